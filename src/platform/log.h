@@ -1,0 +1,12 @@
+#pragma once
+// The platform log: a line-oriented log on standard error, on when the runtime asks for it (test play).
+
+#include <string_view>
+
+namespace platform {
+
+void SetLogEnabled(bool enabled);
+bool IsLogEnabled();
+void LogLine(std::string_view text);  // writes when enabled; text is UTF-8
+
+}  // namespace platform

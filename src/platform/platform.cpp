@@ -1,0 +1,131 @@
+#include "platform/platform.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/gl/gl_api.h"
+#include "platform/internal/main_window.h"
+#include "platform/log.h"
+
+namespace platform {
+namespace {
+
+struct Listener {
+  int id;
+  internal::EventListener fn;
+  void* user;
+};
+
+struct PlatformState {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool running = false;
+  bool quitRequested = false;
+  std::string error;
+  std::vector<Listener> listeners;
+  int nextListenerId = 1;
+  std::vector<void (*)()> shutdownHandlers;
+};
+
+PlatformState& State() {
+  static PlatformState state;
+  return state;
+}
+
+bool Fail(const std::string& what) {
+  State().error = what + ": " + SDL_GetError();
+  LogLine(State().error);
+  return false;
+}
+
+bool CreateContext(const PlatformConfig& config) {
+  PlatformState& s = State();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL | (config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              config.width, config.height, flags);
+  if (!s.window) return Fail("SDL_CreateWindow");
+  s.context = SDL_GL_CreateContext(s.window);
+  if (!s.context) return Fail("SDL_GL_CreateContext");
+  SDL_GL_SetSwapInterval(0);  // the play loop paces frames itself
+  const char* missing = nullptr;
+  if (!gl::LoadFunctions(&missing)) {
+    s.error = std::string("OpenGL entry point missing: ") + missing;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PlatformInit(const PlatformConfig& config) {
+  PlatformState& s = State();
+  if (s.running) return true;
+  s.quitRequested = false;
+  s.error.clear();
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return Fail("SDL_Init");
+  s.running = true;
+  if (!CreateContext(config)) {
+    std::string error = s.error;
+    PlatformQuit();
+    s.error = error;
+    return false;
+  }
+  return true;
+}
+
+void PlatformQuit() {
+  PlatformState& s = State();
+  if (!s.running) return;
+  for (auto it = s.shutdownHandlers.rbegin(); it != s.shutdownHandlers.rend(); ++it) (*it)();
+  s.shutdownHandlers.clear();
+  if (s.context) SDL_GL_DeleteContext(s.context);
+  if (s.window) SDL_DestroyWindow(s.window);
+  s.context = nullptr;
+  s.window = nullptr;
+  SDL_Quit();
+  s.running = false;
+}
+
+bool PlatformIsRunning() { return State().running; }
+const std::string& LastPlatformError() { return State().error; }
+bool QuitRequested() { return State().quitRequested; }
+
+bool ProcessMessages() {
+  PlatformState& s = State();
+  if (!s.running) return false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) s.quitRequested = true;
+    // A copy: a listener may add or remove listeners.
+    std::vector<Listener> listeners = s.listeners;
+    for (const Listener& l : listeners) l.fn(event, l.user);
+  }
+  return !s.quitRequested;
+}
+
+namespace internal {
+
+SDL_Window* MainSdlWindow() { return State().window; }
+SDL_GLContext MainGlContext() { return State().context; }
+
+int AddEventListener(EventListener listener, void* user) {
+  PlatformState& s = State();
+  s.listeners.push_back({s.nextListenerId, listener, user});
+  return s.nextListenerId++;
+}
+
+void RemoveEventListener(int id) {
+  auto& l = State().listeners;
+  std::erase_if(l, [id](const Listener& x) { return x.id == id; });
+}
+
+void AddShutdownHandler(void (*handler)()) { State().shutdownHandlers.push_back(handler); }
+
+}  // namespace internal
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+// Start and end of the platform layer, and the per-frame message pump.
+
+#include <string>
+
+namespace platform {
+
+struct PlatformConfig {
+  std::string title = "Zere";
+  int width = 640;
+  int height = 480;
+  bool hidden = false;  // create the window without showing it (tests)
+};
+
+// Starts SDL, opens the main window with an OpenGL 3.3 core context. Returns false (with the reason in
+// LastPlatformError()) when anything fails; PlatformQuit is safe to call afterwards.
+bool PlatformInit(const PlatformConfig& config);
+void PlatformQuit();
+bool PlatformIsRunning();
+const std::string& LastPlatformError();
+
+// Handles every pending window-system event. Returns false once the window is closing (a quit request).
+bool ProcessMessages();
+
+// True once a quit request was seen; stays true until PlatformQuit.
+bool QuitRequested();
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Bootstraps, builds and runs every test: the unit tests, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and one short run of each benchmark.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/bootstrap
+
+# Tests need no display or sound device.
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+jobs="$(nproc)"
+
+echo "== build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+
+echo "== unit tests"
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+
+echo "== unit tests under ASan+UBSan"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  -DZERE_SANITIZE=ON -DZERE_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 1200
+
+echo "== benchmark smoke run"
+for bench in build/bench/bench_*; do
+  [ -x "$bench" ] || continue
+  echo "-- $(basename "$bench")"
+  "$bench" --benchmark_min_time=0.001 >/dev/null
+done
+echo "all tests passed"

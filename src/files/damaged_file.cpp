@@ -1,0 +1,51 @@
+#include "files/damaged_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "files/error_report.h"
+#include "files/message_text.h"
+#include "platform/hooks.h"
+
+namespace {
+
+// Longest run of added "x" before giving up (names hit the file system's limit long before).
+constexpr int kMaxRenameTries = 256;
+
+// Renames without replacing an existing file. Returns 0 or an errno value.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // File systems without the flag: a hard link fails on an existing name just as well.
+  if (link(from.c_str(), to.c_str()) != 0) return errno;
+  unlink(from.c_str());
+  return 0;
+}
+
+}  // namespace
+
+std::string RenameDamagedFile(const std::string& path) {
+  if (path.empty()) return {};
+  std::string target = path + ".broken";
+  for (int i = 0; i < kMaxRenameTries; ++i) {
+    int error = RenameNoReplace(path, target);
+    if (error == 0) return target;
+    if (error != EEXIST) return {};
+    target += "x";
+  }
+  return {};
+}
+
+void HandleDamagedFile(const std::string& path) {
+  RenameDamagedFile(path);
+  std::string text = FormatMessageText(
+      FilesText(u"ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。"),
+      path);
+  if (!ReportRuntimeError(text, "", "")) {
+    platform::ShowMessageBox(FilesText(u"エラー"), text, platform::MB_KIND_OK);
+  }
+  platform::ExitProcess(1);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// A data or save file whose checksum fails: it is renamed out of the way, reported, and the program ends.
+
+#include <string>
+
+// Moves `path` to `path` + ".broken", adding one "x" at a time while a file of the new name exists; never
+// overwrites. Returns the new name, or an empty text when the file could not be moved at all.
+std::string RenameDamagedFile(const std::string& path);
+
+// Renames the file, reports it (through the runtime's error report, or a message box when that shows nothing)
+// and ends the process with exit code 1.
+[[noreturn]] void HandleDamagedFile(const std::string& path);

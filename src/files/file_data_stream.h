@@ -1,0 +1,42 @@
+#pragma once
+// The one read buffer through which the data-file loaders parse a file: the whole file in memory, a read
+// position and the file's text encoding. Reads are little-endian; a read past the end fails the stream once
+// and for all (every later read fails too), so a loader checks Failed() after a group of reads.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class FileDataStream {
+ public:
+  std::vector<uint8_t> buffer;  // the whole file
+  int size = 0;                 // bytes in the buffer
+  int position = 0;             // next byte to read
+  bool utf8 = false;            // strings are UTF-8; otherwise in the code page of `localeName`
+  std::string localeName = "jpn_jpn.932";
+
+  // Reads the whole file through the file layer. False (and an empty stream) when it cannot be opened or
+  // read.
+  bool Load(const std::string& path);
+  // Takes bytes already in memory (a save file, a test fixture).
+  void LoadFromMemory(std::vector<uint8_t> bytes);
+  // Frees the buffer.
+  void Release();
+
+  int32_t ReadInt32();
+  int16_t ReadInt16();
+  uint8_t ReadByte();
+  // An int32 byte count n, then n bytes; the text ends at the first NUL. Converted to UTF-8 unless `utf8`.
+  std::string ReadString();
+
+  bool Failed() const { return failed_; }
+  int Remaining() const { return size - position; }
+
+ private:
+  // True when `count` more bytes can be read; otherwise marks the stream failed.
+  bool Take(int count);
+  bool failed_ = false;
+};
+
+// The program's one stream (main thread only; loaders do not nest).
+extern FileDataStream gFileDataStream;

@@ -1,0 +1,146 @@
+#include "files/scramble.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "files/damaged_file.h"
+#include "support/fake_hooks.h"
+#include "support/temp_game_folder.h"
+
+namespace {
+
+std::vector<uint8_t> Counting(int count, uint8_t first) {
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < count; ++i) bytes.push_back(uint8_t(first + i));
+  return bytes;
+}
+
+TEST(ScrambleTest, GeneratorFollowsTheLinearCongruentialRule) {
+  // state = state * 214013 + 2531011; output (state >> 16) & 0x7FFF.
+  ScrambleRandom random(1);
+  EXPECT_EQ(random.Next(), 41);
+  EXPECT_EQ(random.Next(), 18467);
+  EXPECT_EQ(random.Next(), 6334);
+}
+
+TEST(ScrambleTest, ThreePassesGiveTheGoldenBytesAndUndoThemselves) {
+  // Golden bytes worked out by hand from the pass rules: pass 1 every byte, pass 2 every second, pass 3 every
+  // fifth, each pass restarting from its seed and drawing only for the bytes it changes.
+  std::vector<uint8_t> header = {0xAA, 0xBB};
+  std::vector<uint8_t> buffer = header;
+  std::vector<uint8_t> body = Counting(12, 0x10);
+  buffer.insert(buffer.end(), body.begin(), body.end());
+  const uint8_t seeds[3] = {1, 2, 3};
+  uint8_t checksum = 0xFF;
+  ScrambleData(buffer.data(), 2, int(buffer.size()), 3, seeds, SCRAMBLE_WRITE, &checksum, "");
+  EXPECT_EQ(checksum, 0x02) << "checksum of the plain body";
+  const std::vector<uint8_t> golden = {0xAA, 0xBB, 0x10, 0x15, 0x14, 0x15, 0x15,
+                                       0x17, 0x10, 0x10, 0x19, 0x1C, 0x1D, 0x1D};
+  EXPECT_EQ(buffer, golden);
+  ScrambleData(buffer.data(), 2, int(buffer.size()), 3, seeds, SCRAMBLE_VERIFY, &checksum, "");
+  EXPECT_EQ(std::vector<uint8_t>(buffer.begin() + 2, buffer.end()), body);
+}
+
+TEST(ScrambleTest, SeedZeroPassStillRunsWhenAnotherSeedIsNot) {
+  std::vector<uint8_t> buffer(7, 0x41);
+  const uint8_t seeds[1] = {0};
+  ScrambleData(buffer.data(), 0, 7, 1, seeds, SCRAMBLE_ONLY, nullptr, "");
+  EXPECT_EQ(buffer, std::vector<uint8_t>(7, 0x41)) << "one seed of 0 alone: no pass";
+  const uint8_t mixed[3] = {0, 1, 0};
+  std::vector<uint8_t> a(7, 0x41);
+  ScrambleData(a.data(), 0, 7, 3, mixed, SCRAMBLE_ONLY, nullptr, "");
+  // Pass 1 with seed 0 over every byte (golden), then pass 2 with seed 1 over bytes 0, 2, 4, 6, then pass 3
+  // with seed 0 over bytes 0, 5.
+  std::vector<uint8_t> expected = {0x41, 0x40, 0x44, 0x41, 0x43, 0x43, 0x43};
+  ScrambleRandom r1(1);
+  for (int i = 0; i < 7; i += 2) expected[size_t(i)] ^= uint8_t(r1.Next() >> 12);
+  ScrambleRandom r0(0);
+  for (int i = 0; i < 7; i += 5) expected[size_t(i)] ^= uint8_t(r0.Next() >> 12);
+  EXPECT_EQ(a, expected);
+}
+
+TEST(ScrambleTest, LaterPassesTouchOnlyTheirStride) {
+  const uint8_t seeds[3] = {11, 22, 33};
+  std::vector<std::vector<uint8_t>> after(4, std::vector<uint8_t>(40, 0x5C));
+  for (int count = 1; count <= 3; ++count) {
+    ScrambleData(after[size_t(count)].data(), 0, 40, count, seeds, SCRAMBLE_ONLY, nullptr, "");
+  }
+  for (int i = 0; i < 40; ++i) {
+    if (i % 2 != 0) {
+      EXPECT_EQ(after[2][size_t(i)], after[1][size_t(i)]) << "pass 2 touched byte " << i;
+    }
+    if (i % 5 != 0) {
+      EXPECT_EQ(after[3][size_t(i)], after[2][size_t(i)]) << "pass 3 touched byte " << i;
+    }
+  }
+  EXPECT_NE(after[2], after[1]);
+  EXPECT_NE(after[3], after[2]);
+}
+
+TEST(ScrambleTest, AllZeroSeedsSkipPassesAndChecksum) {
+  test::ExitTrap trap;
+  std::vector<uint8_t> buffer = Counting(10, 1);
+  const uint8_t seeds[3] = {0, 0, 0};
+  uint8_t wrong = 0x77;
+  ScrambleData(buffer.data(), 0, 10, 3, seeds, SCRAMBLE_VERIFY, &wrong, "nowhere");
+  EXPECT_EQ(buffer, Counting(10, 1));
+  uint8_t stored = 0x55;
+  ScrambleData(buffer.data(), 0, 10, 3, seeds, SCRAMBLE_WRITE, &stored, "");
+  EXPECT_EQ(stored, 0x55) << "no checksum is stored when every seed is 0";
+}
+
+TEST(ScrambleTest, EmptyBodyStoresZeroAndVerifies) {
+  test::ExitTrap trap;
+  uint8_t header[4] = {1, 2, 3, 4};
+  const uint8_t seeds[3] = {9, 8, 7};
+  uint8_t checksum = 0xEE;
+  ScrambleData(header, 4, 4, 3, seeds, SCRAMBLE_WRITE, &checksum, "");
+  EXPECT_EQ(checksum, 0);
+  ScrambleData(header, 4, 4, 3, seeds, SCRAMBLE_VERIFY, &checksum, "x");
+  ScrambleData(header, 4, 4, 0, nullptr, SCRAMBLE_VERIFY, &checksum, "x");
+}
+
+TEST(ScrambleTest, BadRangesAreLeftAlone) {
+  std::vector<uint8_t> buffer = Counting(8, 1);
+  const uint8_t seeds[3] = {1, 2, 3};
+  ScrambleData(buffer.data(), 5, 2, 3, seeds, SCRAMBLE_ONLY, nullptr, "");
+  ScrambleData(buffer.data(), -1, 8, 3, seeds, SCRAMBLE_ONLY, nullptr, "");
+  EXPECT_EQ(buffer, Counting(8, 1));
+}
+
+TEST(ScrambleTest, FailedChecksumRenamesReportsAndExitsWithOne) {
+  test::TempGameFolder folder;
+  std::string path = folder.WriteFile("Data/BasicData/CommonEvent.dat", "abc");
+  folder.WriteFile("Data/BasicData/CommonEvent.dat.broken", "older");
+  test::MessageBoxRecorder boxes;
+  test::ExitTrap trap;
+  std::vector<uint8_t> buffer = Counting(6, 3);
+  uint8_t checksum = 0;
+  try {
+    ScrambleData(buffer.data(), 0, 6, 0, nullptr, SCRAMBLE_VERIFY, &checksum, path);
+    FAIL() << "a failed checksum must end the program";
+  } catch (const test::ProcessExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+  }
+  EXPECT_FALSE(folder.Exists("Data/BasicData/CommonEvent.dat"));
+  EXPECT_EQ(folder.ReadFile("Data/BasicData/CommonEvent.dat.broken"), "older") << "never overwritten";
+  EXPECT_EQ(folder.ReadFile("Data/BasicData/CommonEvent.dat.brokenx"), "abc");
+  ASSERT_EQ(boxes.Boxes().size(), 1u) << "without a runtime report, a message box tells the player";
+  EXPECT_NE(boxes.Boxes()[0].text.find(path), std::string::npos);
+  EXPECT_NE(boxes.Boxes()[0].text.find("破損"), std::string::npos);
+}
+
+TEST(ScrambleTest, RenameLoopAddsOneXPerTakenName) {
+  test::TempGameFolder folder;
+  std::string path = folder.WriteFile("a.dat", "new");
+  for (const char* taken : {"a.dat.broken", "a.dat.brokenx", "a.dat.brokenxx"})
+    folder.WriteFile(taken, taken);
+  EXPECT_EQ(RenameDamagedFile(path), path + ".brokenxxx");
+  EXPECT_EQ(folder.ReadFile("a.dat.brokenxx"), "a.dat.brokenxx");
+  EXPECT_EQ(folder.ReadFile("a.dat.brokenxxx"), "new");
+  EXPECT_EQ(RenameDamagedFile(folder.PathOf("missing.dat")), "")
+      << "a file that cannot be moved ends the loop";
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// The live font handles and the shared glyph atlas, for the font files of the platform layer.
+
+#include <string>
+
+#include "platform/font/glyph_atlas.h"
+
+namespace platform {
+
+struct FontRecord {
+  std::string face;    // as asked for
+  std::string family;  // as drawn
+  int styleId = 0;     // in the atlas
+  int size = 0;
+  int thickness = 0;
+  int type = 0;
+  int edge = 0;
+};
+
+// The record of a live handle, or nullptr.
+const FontRecord* FindFont(int handle);
+GlyphAtlas& SharedGlyphAtlas();
+// Empties the atlas and deletes its page textures.
+void ReleaseGlyphAtlas();
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#include "files/codepage_lead_bytes.h"
+
+uint32_t ValidateArchiveCodePage(uint32_t codePage) {
+  switch (codePage) {
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1252:
+    case 65001:
+    case 1200:
+    case 1201:
+    case 32764:
+    case 32766:
+    case 32767:
+      return codePage;
+    default:
+      return 932;
+  }
+}
+
+bool IsLeadByte(uint32_t codePage, uint8_t byte) {
+  switch (codePage) {
+    case 932:
+      return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+      return byte >= 0x81 && byte <= 0xFE;
+    default:
+      return false;
+  }
+}
+
+size_t CodeUnitSize(uint32_t codePage) {
+  switch (codePage) {
+    case 1200:
+    case 1201:
+      return 2;
+    case 32766:
+    case 32767:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+CodePageChar CodePageCharAt(uint32_t codePage, const uint8_t* p, size_t left) {
+  const size_t unit = CodeUnitSize(codePage);
+  if (unit == 1) {
+    if (IsLeadByte(codePage, p[0]) && left >= 2) return {2, 0x10000u + (uint32_t(p[0]) << 8) + p[1]};
+    return {1, p[0]};
+  }
+  if (left < unit) return {left, 0x10000u};
+  const bool bigEndian = codePage == 1201 || codePage == 32767;
+  uint32_t v = 0;
+  for (size_t i = 0; i < unit; ++i) {
+    uint32_t b = p[bigEndian ? i : unit - 1 - i];
+    v = (v << 8) | b;
+  }
+  return {unit, v};
+}
+
+size_t WriteCodeUnit(uint32_t codePage, uint32_t value, uint8_t* out) {
+  const size_t unit = CodeUnitSize(codePage);
+  const bool bigEndian = codePage == 1201 || codePage == 32767;
+  for (size_t i = 0; i < unit; ++i) {
+    size_t shift = 8 * (bigEndian ? unit - 1 - i : i);
+    out[i] = uint8_t(value >> shift);
+  }
+  return unit;
+}

@@ -1,0 +1,144 @@
+#include "files/huffman_decode.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kLeaves = 256;
+constexpr int kNodes = 511;
+constexpr int kRoot = 510;
+constexpr int kTableBits = 9;
+
+// Reads the head's bit string, most significant bit first; `ok` drops to false when it runs out.
+class HeadReader {
+ public:
+  HeadReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint64_t Bits(int n) {
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) {
+      if (pos_ >= size_ * 8) {
+        ok_ = false;
+        return 0;
+      }
+      v = (v << 1) | ((data_[pos_ / 8] >> (7 - pos_ % 8)) & 1);
+      ++pos_;
+    }
+    return v;
+  }
+  bool ok() const { return ok_; }
+  size_t BytesUsed() const { return (pos_ + 7) / 8; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+struct Tree {
+  std::array<uint16_t, kNodes> child0{}, child1{};
+};
+
+// Nodes 256..510 are made in turn from the two parentless nodes of least weight among those made so far
+// (lowest index first among equals).
+void BuildTree(const std::array<uint16_t, kLeaves>& weights, Tree& tree) {
+  std::array<uint64_t, kNodes> weight{};
+  std::array<bool, kNodes> hasParent{};
+  for (int i = 0; i < kLeaves; ++i) weight[i] = weights[i];
+  for (int made = kLeaves; made < kNodes; ++made) {
+    int a = -1, b = -1;
+    for (int i = 0; i < made; ++i) {
+      if (hasParent[i]) continue;
+      if (a < 0 || weight[i] < weight[a]) {
+        b = a;
+        a = i;
+      } else if (b < 0 || weight[i] < weight[b]) {
+        b = i;
+      }
+    }
+    weight[made] = weight[a] + weight[b];
+    tree.child0[made] = uint16_t(a);
+    tree.child1[made] = uint16_t(b);
+    hasParent[a] = hasParent[b] = true;
+  }
+}
+
+bool ReadHead(HeadReader& head, uint64_t& decodedSize, std::array<uint16_t, kLeaves>& weights) {
+  decodedSize = head.Bits(int(head.Bits(6)) + 1);
+  head.Bits(int(head.Bits(6)) + 1);
+  uint16_t previous = 0;
+  for (int i = 0; i < kLeaves; ++i) {
+    int k = int(head.Bits(3));
+    bool minus = head.Bits(1) != 0;
+    uint16_t v = uint16_t(head.Bits((k + 1) * 2));
+    weights[i] = i == 0 ? v : uint16_t(minus ? previous - v : previous + v);
+    previous = weights[i];
+  }
+  return head.ok();
+}
+
+struct TableEntry {
+  uint16_t node;
+  uint8_t depth;
+};
+
+void BuildTable(const Tree& tree, std::array<TableEntry, 1 << kTableBits>& table) {
+  for (int pattern = 0; pattern < (1 << kTableBits); ++pattern) {
+    int node = kRoot, depth = 0;
+    while (node >= kLeaves && depth < kTableBits) {
+      node = ((pattern >> depth) & 1) ? tree.child1[node] : tree.child0[node];
+      ++depth;
+    }
+    table[pattern] = {uint16_t(node), uint8_t(depth)};
+  }
+}
+
+}  // namespace
+
+uint64_t MaxArchiveHuffmanDecodedSize(uint64_t size) { return size > UINT64_MAX / 8 ? UINT64_MAX : size * 8; }
+
+int64_t DecodeArchiveHuffman(const uint8_t* stream, size_t size, uint8_t* out, uint64_t outSize) {
+  HeadReader head(stream, size);
+  std::array<uint16_t, kLeaves> weights{};
+  uint64_t decodedSize = 0;
+  if (!out) {
+    decodedSize = head.Bits(int(head.Bits(6)) + 1);
+    return head.ok() && decodedSize <= uint64_t(INT64_MAX) ? int64_t(decodedSize) : -1;
+  }
+  if (!ReadHead(head, decodedSize, weights) || decodedSize > outSize) return -1;
+  const uint8_t* in = stream + head.BytesUsed();
+  const uint8_t* const end = stream + size;
+  if (decodedSize > MaxArchiveHuffmanDecodedSize(uint64_t(end - in))) return -1;
+  Tree tree;
+  BuildTree(weights, tree);
+  std::array<TableEntry, 1 << kTableBits> table;
+  BuildTable(tree, table);
+
+  uint64_t bits = 0;  // coded bits waiting, least significant first
+  int count = 0;      // how many of them are real
+  auto refill = [&] {
+    while (count <= 56 && in < end) {
+      bits |= uint64_t(*in++) << count;
+      count += 8;
+    }
+  };
+  for (uint64_t i = 0; i < decodedSize; ++i) {
+    refill();
+    const TableEntry e = table[bits & ((1 << kTableBits) - 1)];
+    if (e.depth > count) return -1;  // the code needs bits past the end
+    bits >>= e.depth;
+    count -= e.depth;
+    int node = e.node;
+    while (node >= kLeaves) {
+      if (count == 0) {
+        refill();
+        if (count == 0) return -1;
+      }
+      node = (bits & 1) ? tree.child1[node] : tree.child0[node];
+      bits >>= 1;
+      --count;
+    }
+    out[i] = uint8_t(node);
+  }
+  return int64_t(decodedSize);
+}

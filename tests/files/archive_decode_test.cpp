@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/huffman_decode.h"
+#include "files/lz_decode.h"
+#include "support/archive_huffman_encoder.h"
+#include "support/archive_lz_encoder.h"
+
+namespace {
+
+using test::ArchiveLzStream;
+
+std::string DecodeLz(const std::vector<uint8_t>& stream, bool* ok = nullptr) {
+  int64_t size = DecodeArchiveLz(stream.data(), stream.size(), nullptr, 0);
+  std::string out(size > 0 ? size_t(size) : 0, '\0');
+  int64_t got =
+      DecodeArchiveLz(stream.data(), stream.size(), reinterpret_cast<uint8_t*>(out.data()), out.size());
+  if (ok) *ok = got == size;
+  return got == size ? out : "<damaged>";
+}
+
+std::string DecodeHuffman(const std::vector<uint8_t>& stream) {
+  int64_t size = DecodeArchiveHuffman(stream.data(), stream.size(), nullptr, 0);
+  if (size < 0) return "<damaged>";
+  std::string out(size_t(size), '\0');
+  int64_t got =
+      DecodeArchiveHuffman(stream.data(), stream.size(), reinterpret_cast<uint8_t*>(out.data()), out.size());
+  return got == size ? out : "<damaged>";
+}
+
+TEST(ArchiveLzDecode, HandMadeStreams) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> stream;
+    std::string expected;
+  } cases[] = {
+      {"escape twice is the escape byte", ArchiveLzStream(1, 0x20, {0x20, 0x20}), " "},
+      {"code E + 1 is a copy with c' = E (length 10, distance 1)",
+       ArchiveLzStream(11, 0x30, {'x', 0x30, 0x31, 0x00}), std::string(11, 'x')},
+      {"distance 1 length 10 repeats the last byte", ArchiveLzStream(11, 0x20, {'a', 0x20, 0x31, 0x00}),
+       std::string(11, 'a')},
+      {"long length through the extra byte (100 = 4 + 3 x 32)",
+       ArchiveLzStream(102, 0xFF, {'a', 'b', 0xFF, 0x04, 0x03, 0x01}),
+       [] {
+         std::string s;
+         for (int i = 0; i < 51; ++i) s += "ab";
+         return s;
+       }()},
+      {"two distance bytes", ArchiveLzStream(8, 0xFF, {'a', 'b', 'c', 'd', 0xFF, 0x01, 0x03, 0x00}),
+       "abcdabcd"},
+      {"empty body, D 0", ArchiveLzStream(0, 0x00, {}), ""},
+      {"bytes after P are ignored",
+       [] {
+         auto s = ArchiveLzStream(2, 0x00, {'h', 'i'});
+         s.push_back('!');
+         return s;
+       }(),
+       "hi"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeLz(c.stream), c.expected) << c.what;
+}
+
+TEST(ArchiveLzDecode, RejectsDamagedStreams) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> stream;
+  } cases[] = {
+      {"copy before the start of the output", ArchiveLzStream(5, 0xFF, {'a', 0xFF, 0x00, 0x01})},
+      {"distance size 3", ArchiveLzStream(5, 0xFF, {'a', 0xFF, 0x03, 0, 0, 0, 0})},
+      {"copy past D", ArchiveLzStream(4, 0xFF, {'a', 0xFF, 0x00, 0x00})},
+      {"literal past D", ArchiveLzStream(1, 0xFF, {'a', 'b'})},
+      {"body ends after the escape", ArchiveLzStream(1, 0xFF, {'a', 0xFF})},
+      {"body ends inside the distance", ArchiveLzStream(9, 0xFF, {'a', 'b', 0xFF, 0x01, 0x00})},
+      {"decoded size short of D", ArchiveLzStream(3, 0xFF, {'a'})},
+      {"empty body but D above 0", ArchiveLzStream(7, 0xFF, {})},
+      {"P beyond the stream",
+       [] {
+         auto s = ArchiveLzStream(1, 0xFF, {'a'});
+         s[4] = 200;
+         return s;
+       }()},
+      {"P below the head",
+       [] {
+         auto s = ArchiveLzStream(0, 0xFF, {});
+         s[4] = 3;
+         return s;
+       }()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeLz(c.stream), "<damaged>") << c.what;
+  std::vector<uint8_t> head(8, 0);
+  EXPECT_EQ(DecodeArchiveLz(head.data(), head.size(), nullptr, 0), -1) << "shorter than the head";
+  auto ok = ArchiveLzStream(2, 0x00, {'h', 'i'});
+  uint8_t small[1];
+  EXPECT_EQ(DecodeArchiveLz(ok.data(), ok.size(), small, 1), -1) << "D above the output size";
+}
+
+TEST(ArchiveLzDecode, RoundTripsTheTestEncoder) {
+  std::string mixed;
+  for (int i = 0; i < 20000; ++i) mixed += char((i * 7 + i / 100) % 251);
+  std::string repetitive(50000, 'z');
+  for (size_t i = 0; i < repetitive.size(); i += 333) repetitive[i] = char(i);
+  for (const std::string& data :
+       {std::string(), std::string("a"), mixed, repetitive, std::string(9000, '\0')}) {
+    EXPECT_EQ(DecodeLz(test::EncodeArchiveLz(data)), data) << "size " << data.size();
+  }
+}
+
+TEST(ArchiveHuffmanDecode, AllZeroWeightsGiveEightBitCodes) {
+  // Written from the format by hand: D = 1 in a 1-bit field, a 1-bit second size of 1, 256 zero weights (6
+  // bits each); the tree of equal weights gives byte b the code of its bits from the highest, so 'A'
+  // (01000001) is stored least significant bit first as 0x82.
+  std::vector<uint8_t> stream(194, 0);
+  stream[0] = 0x02;
+  stream[1] = 0x04;
+  stream.push_back(0x82);
+  EXPECT_EQ(DecodeHuffman(stream), "A");
+  std::array<uint16_t, 256> zeros{};
+  test::ArchiveHuffmanOptions options;
+  options.weights = zeros;
+  EXPECT_EQ(test::EncodeArchiveHuffman("A", options), stream)
+      << "the test encoder agrees with the hand-made stream";
+  for (int b = 0; b < 256; ++b) ASSERT_EQ(test::ArchiveHuffmanCodes(zeros)[b].size(), 8u);
+}
+
+TEST(ArchiveHuffmanDecode, RoundTripsEveryShapeOfInput) {
+  std::string skewed;
+  for (int i = 0; i < 30000; ++i) skewed += char(i % 97 == 0 ? i % 256 : 'e' + (i % 3 == 0));
+  std::string everyByte;
+  for (int i = 0; i < 4096; ++i) everyByte += char(i * 31);
+  const std::string single(1000, 'q');
+  for (const std::string& data : {std::string(), std::string("x"), skewed, everyByte, single}) {
+    EXPECT_EQ(DecodeHuffman(test::EncodeArchiveHuffman(data)), data) << "size " << data.size();
+  }
+  // Head sizes in any width from 1 to 64 bits: the value counts.
+  for (int bits : {4, 13, 33, 64}) {
+    test::ArchiveHuffmanOptions options;
+    options.sizeBits = bits;
+    EXPECT_EQ(DecodeHuffman(test::EncodeArchiveHuffman("hello", options)), "hello") << bits << " bits";
+  }
+  // Skewed weights make codes far longer than the 9-bit table.
+  std::array<uint16_t, 256> fibonacci{};
+  uint16_t a = 1, b = 1;
+  for (int i = 0; i < 24; ++i) {
+    fibonacci[i] = a;
+    uint16_t next = uint16_t(a + b);
+    a = b;
+    b = next;
+  }
+  test::ArchiveHuffmanOptions deep;
+  deep.weights = fibonacci;
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += char(i % 256);
+  EXPECT_EQ(DecodeHuffman(test::EncodeArchiveHuffman(text, deep)), text);
+}
+
+TEST(ArchiveHuffmanDecode, RejectsStreamsThatRunOut) {
+  const std::string data = "the quick brown fox jumps over the lazy dog";
+  auto stream = test::EncodeArchiveHuffman(data);
+  for (size_t cut = 0; cut < stream.size(); ++cut) {
+    std::vector<uint8_t> shorter(stream.begin(), stream.begin() + cut);
+    std::string out(data.size(), '\0');
+    int64_t got = DecodeArchiveHuffman(shorter.data(), shorter.size(), reinterpret_cast<uint8_t*>(out.data()),
+                                       out.size());
+    EXPECT_EQ(got, -1) << "cut at " << cut;
+  }
+  uint8_t small[4];
+  EXPECT_EQ(DecodeArchiveHuffman(stream.data(), stream.size(), small, sizeof small), -1)
+      << "D above the output";
+}
+
+}  // namespace

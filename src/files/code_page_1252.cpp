@@ -7,6 +7,7 @@
 
 #include "files/iconv_core.h"
 #include "files/utf16_codec.h"
+#include "messages/utf16_to_utf8.h"
 
 namespace {
 
@@ -47,8 +48,7 @@ void Cp1252ToUtf8(std::string_view text, std::string& out) {
   const Cp1252Table& table = Table();
   std::u16string wide(text.size(), u'\0');
   for (size_t i = 0; i < text.size(); ++i) wide[i] = table.toUnicode[uint8_t(text[i])];
-  out.clear();
-  AppendUtf16AsUtf8(wide, out);
+  out = Utf16ToUtf8(wide);
 }
 
 void Utf8ToCp1252(std::string_view utf8, std::string& out) {

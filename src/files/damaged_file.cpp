@@ -7,7 +7,8 @@
 #include <cstdio>
 
 #include "files/error_report.h"
-#include "files/message_text.h"
+#include "messages/format_text.h"
+#include "messages/translate.h"
 #include "platform/hooks.h"
 
 namespace {
@@ -41,11 +42,12 @@ std::string RenameDamagedFile(const std::string& path) {
 
 void HandleDamagedFile(const std::string& path) {
   RenameDamagedFile(path);
-  std::string text = FormatMessageText(
-      FilesText(u"ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。"),
-      path);
+  std::string text = FormatText(
+      TranslateText(
+          u"ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。"),
+      path.c_str());
   if (!ReportRuntimeError(text, "", "")) {
-    platform::ShowMessageBox(FilesText(u"エラー"), text, platform::MB_KIND_OK);
+    platform::ShowMessageBox(TranslateText(u"エラー"), text, platform::MB_KIND_OK);
   }
   platform::ExitProcess(1);
 }

@@ -4,6 +4,7 @@
 
 #include "files/game_file.h"
 #include "files/text_conversion.h"
+#include "messages/locale_names.h"
 
 FileDataStream gFileDataStream;
 
@@ -65,5 +66,5 @@ std::string FileDataStream::ReadString() {
   const void* nul = count > 0 ? std::memchr(start, 0, size_t(count)) : nullptr;
   std::string text(start, nul ? static_cast<const char*>(nul) : start + count);
   if (utf8 || text.empty()) return text;
-  return CodePageToUtf8(text.c_str(), nullptr, localeName.c_str());
+  return CodePageToUtf8(text.c_str(), nullptr, CurrentLocaleName());
 }

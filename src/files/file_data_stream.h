@@ -12,8 +12,7 @@ class FileDataStream {
   std::vector<uint8_t> buffer;  // the whole file
   int size = 0;                 // bytes in the buffer
   int position = 0;             // next byte to read
-  bool utf8 = false;            // strings are UTF-8; otherwise in the code page of `localeName`
-  std::string localeName = "jpn_jpn.932";
+  bool utf8 = false;            // strings are UTF-8; otherwise in the game's code page
 
   // Reads the whole file through the file layer. False (and an empty stream) when it cannot be opened or
   // read.

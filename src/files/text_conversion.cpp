@@ -6,6 +6,7 @@
 #include "files/code_page_1252.h"
 #include "files/iconv_core.h"
 #include "files/utf16_codec.h"
+#include "messages/utf16_to_utf8.h"
 
 namespace {
 
@@ -65,20 +66,19 @@ const char16_t* Utf8ToWide(const char* utf8) {
 const char* WideToUtf8(const char16_t* wide) {
   thread_local ResultRing<std::string> ring;
   std::string& out = ring.Next();
-  out.clear();
-  if (wide) AppendUtf16AsUtf8(wide, out);
+  if (wide)
+    out = Utf16ToUtf8(wide);
+  else
+    out.clear();
   return out.c_str();
 }
 
 const char* WideToCodePage(const char* localeName, const char16_t* wide) {
   thread_local ResultRing<std::string> ring;
-  thread_local std::string scratch;
   std::u16string_view text = wide ? std::u16string_view(wide) : std::u16string_view();
   if (text.size() >= 2 && (text[0] == 0xFEFF || text[0] == 0xFFFE)) text.remove_prefix(1);
-  scratch.clear();
-  AppendUtf16AsUtf8(text, scratch);
   std::string& out = ring.Next();
-  ToCodePage(scratch, LocaleCodePage(localeName), out);
+  ToCodePage(Utf16ToUtf8(text), LocaleCodePage(localeName), out);
   return out.c_str();
 }
 

@@ -1,12 +1,10 @@
 #pragma once
-// UTF-8 <-> UTF-16 (char16_t). Malformed input becomes U+FFFD.
+// UTF-8 -> UTF-16 (char16_t); malformed input becomes U+FFFD. The other direction is the message catalogue's
+// Utf16ToUtf8 (messages/utf16_to_utf8.h).
 
 #include <string>
 #include <string_view>
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
-std::string Utf16ToUtf8(std::u16string_view utf16);
-
-// Appending forms, for callers that reuse a buffer.
+// Appends to `out`, for callers that reuse a buffer.
 void AppendUtf8AsUtf16(std::string_view utf8, std::u16string& out);
-void AppendUtf16AsUtf8(std::u16string_view utf16, std::string& out);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "files/damaged_file.h"
+#include "messages/translate.h"
 #include "support/fake_hooks.h"
 #include "support/temp_game_folder.h"
 
@@ -115,6 +116,7 @@ TEST(ScrambleTest, FailedChecksumRenamesReportsAndExitsWithOne) {
   folder.WriteFile("Data/BasicData/CommonEvent.dat.broken", "older");
   test::MessageBoxRecorder boxes;
   test::ExitTrap trap;
+  const int32_t language = gLanguage.exchange(0);
   std::vector<uint8_t> buffer = Counting(6, 3);
   uint8_t checksum = 0;
   try {
@@ -129,6 +131,7 @@ TEST(ScrambleTest, FailedChecksumRenamesReportsAndExitsWithOne) {
   ASSERT_EQ(boxes.Boxes().size(), 1u) << "without a runtime report, a message box tells the player";
   EXPECT_NE(boxes.Boxes()[0].text.find(path), std::string::npos);
   EXPECT_NE(boxes.Boxes()[0].text.find("破損"), std::string::npos);
+  gLanguage = language;
 }
 
 TEST(ScrambleTest, RenameLoopAddsOneXPerTakenName) {

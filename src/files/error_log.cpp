@@ -1,0 +1,71 @@
+#include "files/error_log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "files/exe_folder.h"
+#include "messages/format_text.h"
+#include "messages/translate.h"
+#include "platform/hooks.h"
+#include "platform/log.h"
+
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(size_t(n));
+  }
+  return true;
+}
+
+std::string InGameFolder(const std::string& path) {
+  return !path.empty() && path[0] == '/' ? path : GetExeFolder() + path;
+}
+
+}  // namespace
+
+std::string ToCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+bool AppendErrorLogIn(const std::string& folder, std::string_view line) {
+  std::string path = folder + "Zere_ErrorLog.txt";
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  bool ok = fd >= 0 && WriteAll(fd, ToCrLf(line) + "\r\n");
+  if (fd >= 0 && close(fd) != 0) ok = false;
+  if (!ok) platform::LogLine("cannot append to " + path);
+  return ok;
+}
+
+bool AppendErrorLog(std::string_view line) { return AppendErrorLogIn(GetExeFolder(), line); }
+
+bool WriteTextFile(std::string_view text, const std::string& path) {
+  std::string target = InGameFolder(path);
+  std::string temporary = target + ".tmp-XXXXXX";
+  int fd = mkstemp(temporary.data());
+  bool ok = fd >= 0 && WriteAll(fd, ToCrLf(text)) && fsync(fd) == 0;
+  if (fd >= 0) {
+    fchmod(fd, 0644);
+    if (close(fd) != 0) ok = false;
+  }
+  if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
+  if (ok) return true;
+  if (fd >= 0) unlink(temporary.c_str());
+  std::string message = FormatText(
+      TranslateText(u"%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), path.c_str());
+  platform::ShowMessageBox(TranslateText(u"書き込みエラー"), message, platform::MB_KIND_OK);
+  return false;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Checks on the paths that games give event commands, and creation of the folders on such a path.
+
+#include <string>
+#include <string_view>
+
+// False for a path that could leave the game folder: a leading "/" or "\", "//" or "\\" at the start, ".."
+// after the first character, ":", "%", "./" or ".\", with `strict` >= 1 also "../" and "..\", and any path
+// that resolves (following links that exist) outside the game folder.
+bool IsSafeRelativePath(std::string_view path, int strict);
+bool IsSafeRelativePathIn(const std::string& gameFolder, std::string_view path, int strict);
+
+// Creates the folders of `path` ("\" and "/" both separate) under `baseFolder` and returns the path's last
+// component (normally a file name). A path holding ":\" or a ".." component creates nothing and gives an
+// empty result. Never changes the current folder.
+std::string CreatePathFolders(std::string_view path, std::string_view baseFolder);

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/error_log.h"
+#include "files/exe_folder.h"
+#include "files/safe_path.h"
+#include "files/web_encoding.h"
+#include "support/fake_hooks.h"
+#include "support/temp_game_folder.h"
+
+namespace {
+
+TEST(FileRoutinesTest, IsSafeRelativePath) {
+  test::TempGameFolder game;
+  struct Case {
+    const char* path;
+    int strict;
+    bool safe;
+  };
+  const std::vector<Case> cases = {
+      {"Save/file.txt", 0, true},
+      {"Save\\file.txt", 1, true},
+      {"a/../b.txt", 0, false},
+      {"..abc", 0, true},
+      {"..abc", 1, true},
+      {"../x.txt", 0, false},
+      {"..\\x.txt", 0, false},
+      {"..", 0, false},  // resolves to the folder above
+      {"C:x.txt", 0, false},
+      {"50%.txt", 0, false},
+      {"a//b.txt", 0, true},
+      {"//server/share", 0, false},
+      {"\\\\server\\share", 0, false},
+      {"/etc/passwd", 0, false},  // a single leading separator is refused too
+      {"\\x.txt", 0, false},
+      {"a/./b", 0, false},
+      {"a/.\\b", 0, false},
+      {"", 0, true},
+      {"folder/", 0, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsSafeRelativePathIn(game.Path(), c.path, c.strict), c.safe)
+        << c.path << " strict " << c.strict;
+  }
+}
+
+TEST(FileRoutinesTest, IsSafeRelativePathFollowsLinksThatLeaveTheFolder) {
+  test::TempGameFolder game, outside;
+  game.MakeFolder("Save");
+  ASSERT_EQ(symlink(outside.Path().c_str(), game.PathOf("Escape").c_str()), 0);
+  ASSERT_EQ(symlink(game.PathOf("Save").c_str(), game.PathOf("Inner").c_str()), 0);
+  EXPECT_FALSE(IsSafeRelativePathIn(game.Path(), "Escape/x.txt", 0));
+  EXPECT_FALSE(IsSafeRelativePathIn(game.Path(), "Escape", 0));
+  EXPECT_TRUE(IsSafeRelativePathIn(game.Path(), "Inner/x.txt", 0));
+  EXPECT_TRUE(IsSafeRelativePathIn(game.Path(), "New/Deeper/x.txt", 0));
+}
+
+TEST(FileRoutinesTest, CreatePathFolders) {
+  test::TempGameFolder game;
+  const std::string before = std::filesystem::current_path();
+  struct Case {
+    const char* path;
+    const char* result;
+    std::vector<const char*> folders;  // made under the base
+  };
+  const std::vector<Case> cases = {
+      {"One\\Two\\file.txt", "file.txt", {"One", "One/Two"}},
+      {"bare.txt", "bare.txt", {}},
+      {"C:\\x\\y.txt", "", {}},
+      {"A/../B/c.txt", "", {}},                 // a ".." component is refused, nothing is made
+      {"Name..s/f.txt", "f.txt", {"Name..s"}},  // names keep their dots
+      {"/Lead/f.txt", "f.txt", {"Lead"}},
+      {"Only/", "", {"Only"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CreatePathFolders(c.path, game.Path()), c.result) << c.path;
+    for (const char* folder : c.folders) EXPECT_TRUE(game.Exists(folder)) << c.path << ": " << folder;
+  }
+  EXPECT_FALSE(game.Exists("A")) << "nothing is made for a refused path";
+  EXPECT_FALSE(game.Exists("B"));
+  EXPECT_EQ(std::filesystem::current_path(), before) << "the current folder never changes";
+  // A base given with doubled slashes works the same.
+  EXPECT_EQ(CreatePathFolders("X\\y.txt", game.Path() + "/"), "y.txt");
+  EXPECT_TRUE(game.Exists("X"));
+}
+
+TEST(FileRoutinesTest, AppendErrorLogAppendsCrLfLinesAndNeverDeletes) {
+  test::TempGameFolder game;
+  EXPECT_TRUE(AppendErrorLogIn(game.Path(), "first"));
+  EXPECT_TRUE(AppendErrorLogIn(game.Path(), "second\nline"));
+  EXPECT_EQ(game.ReadFile("Zere_ErrorLog.txt"), "first\r\nsecond\r\nline\r\n");
+  // A log that cannot be opened is reported and left alone.
+  test::TempGameFolder blocked;
+  blocked.MakeFolder("Zere_ErrorLog.txt");
+  blocked.WriteFile("Zere_ErrorLog.txt/keep", "x");
+  EXPECT_FALSE(AppendErrorLogIn(blocked.Path(), "line"));
+  EXPECT_EQ(blocked.ReadFile("Zere_ErrorLog.txt/keep"), "x");
+}
+
+TEST(FileRoutinesTest, WriteTextFileWritesCrLfOrShowsItsMessage) {
+  test::TempGameFolder game;
+  test::MessageBoxRecorder boxes;
+  ASSERT_TRUE(WriteTextFile("a\nb", game.PathOf("out.txt")));
+  EXPECT_EQ(game.ReadFile("out.txt"), "a\r\nb");
+  ASSERT_TRUE(WriteTextFile("new", game.PathOf("out.txt")));
+  EXPECT_EQ(game.ReadFile("out.txt"), "new") << "replaces the file";
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_FALSE(WriteTextFile("x", game.PathOf("NoFolder/out.txt")));
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_NE(boxes.Boxes()[0].text.find(game.PathOf("NoFolder/out.txt")), std::string::npos);
+  for (const auto& entry : std::filesystem::directory_iterator(game.Path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "no temporary left";
+  }
+}
+
+TEST(FileRoutinesTest, GetBaseFolder) {
+  EXPECT_EQ(GetBaseFolder("Some/", 0), "Some/");
+  EXPECT_EQ(GetBaseFolder("Some/", 2), "Some/");
+  EXPECT_EQ(GetBaseFolder("Some/", 1), GetExeFolder());
+  EXPECT_EQ(GetBaseFolder("Some/", 3), "");
+  EXPECT_EQ(GetExeFolder().back(), '/');
+}
+
+TEST(FileRoutinesTest, EncodeBase64) {
+  const std::vector<std::pair<std::string, std::string>> cases = {{"", ""},
+                                                                  {"M", "TQ=="},
+                                                                  {"Ma", "TWE="},
+                                                                  {"Man", "TWFu"},
+                                                                  {"\xFF\xFE\xFD", "//79"},
+                                                                  {"hello world", "aGVsbG8gd29ybGQ="},
+                                                                  {std::string("\0\0", 2), "AAA="}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(EncodeBase64(in.data(), in.size()), out) << in;
+}
+
+TEST(FileRoutinesTest, UrlEncode) {
+  const std::vector<std::pair<std::string, std::string>> cases = {{"azAZ09&*-._=", "azAZ09&*-._="},
+                                                                  {"a b", "a+b"},
+                                                                  {"\xE3", "%E3"},
+                                                                  {"/", "%2F"},
+                                                                  {"?~+%", "%3F%7E%2B%25"},
+                                                                  {"", ""},
+                                                                  {std::string("\x7F\x80", 2), "%7F%80"}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(UrlEncode(in), out) << in;
+}
+
+TEST(FileRoutinesTest, IsMovieFileName) {
+  const std::vector<std::pair<const char*, bool>> cases = {
+      {"intro.OGV", true}, {"a.avi", true}, {"x.Mp4", true},      {".mpg", true},
+      {"song.ogg", false}, {"ogv", false},  {"a.ogv.png", false}, {"aogv", false}};
+  for (const auto& [name, movie] : cases) EXPECT_EQ(IsMovieFileName(name), movie) << name;
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include "platform/audio/audio_device.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/internal/audio_engine.h"
+#include "platform/audio/sound.h"
+#include "platform/audio/sound_voice.h"
+#include "platform/log.h"
+
+namespace platform::audio {
+namespace {
+
+constexpr int LOOPBACK_BLOCK = 1024;  // frames mixed between two worker passes
+constexpr auto WORKER_PERIOD = std::chrono::milliseconds(10);
+
+struct Engine {
+  std::mutex mutex;
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  bool loopback = false;
+  int rate = 0;
+  LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+
+  std::vector<std::shared_ptr<SoundVoice>> voices;
+  std::thread worker;
+  std::condition_variable wake;
+  std::condition_variable passDone;
+  bool quit = false;
+  bool wakeRequested = false;
+  uint64_t passes = 0;
+  uint64_t syncTarget = 0;
+};
+
+// Never destroyed: the device is closed by an exit handler, before OpenAL's own teardown.
+Engine& E() {
+  static Engine* engine = new Engine;
+  return *engine;
+}
+
+void CloseAtExit() { platform::CloseAudioDevice(); }
+
+void WorkerMain() {
+  Engine& e = E();
+  std::unique_lock<std::mutex> lock(e.mutex);
+  while (!e.quit) {
+    std::vector<std::shared_ptr<SoundVoice>> snapshot = e.voices;
+    lock.unlock();
+    for (auto& voice : snapshot) {
+      std::lock_guard<std::mutex> guard(e.mutex);
+      voice->Service();
+    }
+    snapshot.clear();
+    lock.lock();
+    ++e.passes;
+    e.passDone.notify_all();
+    e.wake.wait_for(lock, WORKER_PERIOD,
+                    [&] { return e.quit || e.wakeRequested || e.passes < e.syncTarget; });
+    e.wakeRequested = false;
+  }
+}
+
+bool StartContext(ALCdevice* device, const ALCint* attributes, bool loopback) {
+  Engine& e = E();
+  if (!device) return false;
+  ALCcontext* context = alcCreateContext(device, attributes);
+  if (!context || !alcMakeContextCurrent(context)) {
+    if (context) alcDestroyContext(context);
+    alcCloseDevice(device);
+    LogLine("audio: cannot create an OpenAL context");
+    return false;
+  }
+  e.device = device;
+  e.context = context;
+  e.loopback = loopback;
+  alcGetIntegerv(device, ALC_FREQUENCY, 1, &e.rate);
+  e.quit = false;
+  e.passes = e.syncTarget = 0;
+  e.worker = std::thread(WorkerMain);
+  static bool exitHandler = (std::atexit(CloseAtExit), true);
+  (void)exitHandler;
+  return true;
+}
+
+}  // namespace
+
+std::mutex& AudioMutex() { return E().mutex; }
+
+bool EnsureAudioDeviceLocked() {
+  Engine& e = E();
+  if (e.device) return true;
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (!device) {
+    LogLine("audio: no sound output device");
+    return false;
+  }
+  return StartContext(device, nullptr, false);
+}
+
+void AddWorkerVoice(std::shared_ptr<SoundVoice> voice) { E().voices.push_back(std::move(voice)); }
+
+void RemoveWorkerVoice(const SoundVoice* voice) {
+  auto& voices = E().voices;
+  voices.erase(std::remove_if(voices.begin(), voices.end(), [&](auto& v) { return v.get() == voice; }),
+               voices.end());
+}
+
+void WakeStreamWorker() {
+  E().wakeRequested = true;
+  E().wake.notify_one();
+}
+
+void SyncStreamWorker() {
+  Engine& e = E();
+  std::unique_lock<std::mutex> lock(e.mutex);
+  if (!e.worker.joinable()) return;
+  // A pass already under way may have passed some voices before this call: wait for the one after it.
+  e.syncTarget = std::max(e.syncTarget, e.passes + 2);
+  e.wake.notify_one();
+  e.passDone.wait(lock, [&] { return e.quit || e.passes >= e.syncTarget; });
+}
+
+}  // namespace platform::audio
+
+namespace platform {
+
+using audio::E;
+
+bool OpenAudioDevice() {
+  std::lock_guard<std::mutex> lock(E().mutex);
+  return audio::EnsureAudioDeviceLocked();
+}
+
+bool OpenLoopbackAudioDevice(int sampleRate) {
+  CloseAudioDevice();
+  auto open =
+      reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  if (!open || !render) return false;
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                               ALC_STEREO_SOFT,
+                               ALC_FORMAT_TYPE_SOFT,
+                               ALC_FLOAT_SOFT,
+                               ALC_FREQUENCY,
+                               sampleRate,
+                               ALC_HRTF_SOFT,
+                               ALC_FALSE,
+                               ALC_OUTPUT_LIMITER_SOFT,
+                               ALC_FALSE,
+                               0};
+  std::lock_guard<std::mutex> lock(E().mutex);
+  E().renderSamples = render;
+  return audio::StartContext(open(nullptr), attributes, true);
+}
+
+bool IsAudioDeviceOpen() {
+  std::lock_guard<std::mutex> lock(E().mutex);
+  return E().device != nullptr;
+}
+
+int AudioOutputRate() {
+  std::lock_guard<std::mutex> lock(E().mutex);
+  return E().device ? E().rate : 0;
+}
+
+void RenderLoopbackAudio(float* out, int frames) {
+  audio::Engine& e = E();
+  while (frames > 0) {
+    int block = std::min(frames, audio::LOOPBACK_BLOCK);
+    audio::SyncStreamWorker();
+    {
+      std::lock_guard<std::mutex> lock(e.mutex);
+      if (e.device && e.loopback) {
+        e.renderSamples(e.device, out, block);
+      } else {
+        std::fill(out, out + block * 2, 0.0f);
+      }
+    }
+    out += block * 2;
+    frames -= block;
+  }
+}
+
+void CloseAudioDevice() {
+  DeleteAllSounds();
+  audio::Engine& e = E();
+  std::unique_lock<std::mutex> lock(e.mutex);
+  if (!e.device) return;
+  e.quit = true;
+  e.wake.notify_all();
+  lock.unlock();
+  if (e.worker.joinable()) e.worker.join();
+  lock.lock();
+  for (auto& voice : e.voices) voice->Release();
+  e.voices.clear();
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(e.context);
+  alcCloseDevice(e.device);
+  e.context = nullptr;
+  e.device = nullptr;
+  e.rate = 0;
+  e.loopback = false;
+}
+
+}  // namespace platform

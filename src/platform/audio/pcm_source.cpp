@@ -1,0 +1,104 @@
+#include "platform/audio/pcm_source.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::audio {
+namespace {
+
+// A fully decoded sound longer than this is refused (a small damaged file must not expand without bound).
+constexpr int64_t MAX_DECODED_SAMPLES = int64_t(10) * 60 * 48000 * 2;
+
+bool HasBytes(const std::vector<uint8_t>& data, size_t offset, const char* text, size_t length) {
+  return data.size() >= offset + length && std::memcmp(data.data() + offset, text, length) == 0;
+}
+
+bool ContainsWithin(const std::vector<uint8_t>& data, size_t limit, const char* text, size_t length) {
+  size_t end = std::min(data.size(), limit);
+  for (size_t i = 0; i + length <= end; ++i) {
+    if (std::memcmp(data.data() + i, text, length) == 0) return true;
+  }
+  return false;
+}
+
+class MemoryPcmSource : public PcmSource {
+ public:
+  MemoryPcmSource(PcmBuffer pcm, const PcmFormat& format) : pcm_(std::move(pcm)), format_(format) {}
+  const PcmFormat& Format() const override { return format_; }
+  bool Seek(int64_t frame) override {
+    if (frame < 0 || frame > format_.frames) return false;
+    position_ = frame;
+    return true;
+  }
+  int Read(int16_t* out, int frames) override {
+    int64_t n = std::clamp<int64_t>(format_.frames - position_, 0, frames);
+    std::memcpy(out, pcm_->data() + position_ * format_.channels, size_t(n) * format_.channels * 2);
+    position_ += n;
+    return int(n);
+  }
+
+ private:
+  PcmBuffer pcm_;
+  PcmFormat format_;
+  int64_t position_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<PcmSource> OpenPcmDecoder(FileImage image, FileLoopInfo* loop) {
+  if (!image) return nullptr;
+  const std::vector<uint8_t>& data = *image;
+  if (HasBytes(data, 0, "RIFF", 4) && HasBytes(data, 8, "WAVE", 4)) return OpenWavDecoder(image, loop);
+  if (!HasBytes(data, 0, "OggS", 4)) return nullptr;
+  if (ContainsWithin(data, 128, "OpusHead", 8)) return OpenOpusDecoder(image, loop);
+  if (ContainsWithin(data, 128, "\x01vorbis", 7)) return OpenVorbisDecoder(image, loop);
+  return nullptr;
+}
+
+std::unique_ptr<PcmSource> MakeMemoryPcmSource(PcmBuffer pcm, const PcmFormat& format) {
+  return std::make_unique<MemoryPcmSource>(std::move(pcm), format);
+}
+
+PcmBuffer DecodeAll(PcmSource& source, PcmFormat* format) {
+  *format = source.Format();
+  auto pcm = std::make_shared<std::vector<int16_t>>();
+  if (format->frames > 0 && format->frames * format->channels <= MAX_DECODED_SAMPLES) {
+    pcm->reserve(size_t(format->frames * format->channels));
+  }
+  constexpr int BLOCK = 4096;
+  std::vector<int16_t> block(size_t(BLOCK) * format->channels);
+  for (;;) {
+    int n = source.Read(block.data(), BLOCK);
+    if (n <= 0) break;
+    pcm->insert(pcm->end(), block.begin(), block.begin() + int64_t(n) * format->channels);
+    if (int64_t(pcm->size()) > MAX_DECODED_SAMPLES) return nullptr;
+  }
+  // A truncated file decodes to fewer frames than its headers claim; the data decoded is what plays.
+  format->frames = int64_t(pcm->size()) / format->channels;
+  if (format->frames == 0) return nullptr;
+  return pcm;
+}
+
+int64_t ParseLoopTagValue(const char* text, size_t length) {
+  int64_t value = 0;
+  size_t i = 0;
+  for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > (int64_t(1) << 40)) return -1;
+  }
+  return i == 0 ? -1 : value;
+}
+
+void ReadLoopComment(const char* comment, size_t length, FileLoopInfo* loop) {
+  auto value_of = [&](const char* key) -> int64_t {
+    size_t n = std::strlen(key);
+    if (length < n || strncasecmp(comment, key, n) != 0) return -1;
+    return ParseLoopTagValue(comment + n, length - n);
+  };
+  if (int64_t v = value_of("LOOPSTART="); v >= 0) loop->start = v;
+  if (int64_t v = value_of("LOOPLENGTH="); v >= 0) loop->length = v;
+}
+
+}  // namespace platform::audio

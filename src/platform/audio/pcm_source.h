@@ -1,0 +1,57 @@
+#pragma once
+// Sources of 16-bit interleaved PCM: the decoders of sound files and decoded sounds held in memory.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform::audio {
+
+struct PcmFormat {
+  int channels = 0;    // 1 or 2
+  int sampleRate = 0;  // frames per second
+  int64_t frames = 0;  // total length
+};
+
+// Loop points stored in the file itself (Ogg comments LOOPSTART/LOOPLENGTH, the WAV sampler chunk), in
+// frames; -1 when absent.
+struct FileLoopInfo {
+  int64_t start = -1;
+  int64_t length = -1;
+};
+
+class PcmSource {
+ public:
+  virtual ~PcmSource() = default;
+  virtual const PcmFormat& Format() const = 0;
+  // Moves the read position to a frame (0 .. frames). False when the source cannot seek there.
+  virtual bool Seek(int64_t frame) = 0;
+  // Reads up to `frames` frames; returns the frames read, 0 at the end of the data or on a decode error.
+  virtual int Read(int16_t* out, int frames) = 0;
+};
+
+using FileImage = std::shared_ptr<const std::vector<uint8_t>>;
+
+// Opens a decoder over a file image (Ogg Vorbis, Ogg Opus or RIFF WAV, told by content); the decoder keeps
+// the image alive. Null when the image is not a sound this layer reads or its headers are damaged.
+std::unique_ptr<PcmSource> OpenPcmDecoder(FileImage image, FileLoopInfo* loop);
+
+// The individual decoders, used by OpenPcmDecoder.
+std::unique_ptr<PcmSource> OpenVorbisDecoder(FileImage image, FileLoopInfo* loop);
+std::unique_ptr<PcmSource> OpenOpusDecoder(FileImage image, FileLoopInfo* loop);
+std::unique_ptr<PcmSource> OpenWavDecoder(FileImage image, FileLoopInfo* loop);
+
+// Decoded PCM shared by the sounds that play it.
+using PcmBuffer = std::shared_ptr<const std::vector<int16_t>>;
+std::unique_ptr<PcmSource> MakeMemoryPcmSource(PcmBuffer pcm, const PcmFormat& format);
+
+// Decodes a whole source into memory; null on a decode error or when the data is empty.
+PcmBuffer DecodeAll(PcmSource& source, PcmFormat* format);
+
+// Takes a loop point from one "KEY=value" file comment (LOOPSTART or LOOPLENGTH, key in any case).
+void ReadLoopComment(const char* comment, size_t length, FileLoopInfo* loop);
+
+// Reads a decimal number at the start of a text ("123abc" -> 123); -1 when it has no digits or overflows.
+int64_t ParseLoopTagValue(const char* text, size_t length);
+
+}  // namespace platform::audio

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "audio_test_support.h"
+#include "platform/audio/sound.h"
+#include "support/byte_writer.h"
+
+namespace {
+
+using audio_test::LoopbackTest;
+using audio_test::RATE;
+
+class SoundDecoderTest : public LoopbackTest {};
+
+TEST_F(SoundDecoderTest, OpusLoadsAtItsOwnRateWithItsLoopTags) {
+  std::vector<uint8_t> opus =
+      test::EncodeOggOpus(test::MakeSine(2, 48000, 24000, 440.0), {"LOOPSTART=4800", "LOOPLENGTH=9600"});
+  platform::SetSoundCreateDataType(platform::SOUND_DATA_STREAMED);
+  platform::SetSoundIgnoreLoopInfo(false);
+  int h = platform::LoadSoundFromMemory(opus.data(), opus.size(), 3);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(platform::GetSoundFrequency(h), 48000);
+  EXPECT_EQ(platform::GetSoundLengthSamples(h), 24000);
+  EXPECT_EQ(platform::GetSoundLengthMs(h), 500);
+  platform::PlaySound(h, true, true);
+  std::vector<float> heard = audio_test::Render(RATE);  // 1 s: past the loop end (0.3 s) several times
+  EXPECT_GT(audio_test::Rms(heard, RATE / 2, RATE), 0.2) << "the loop did not keep the sound going";
+  EXPECT_EQ(platform::IsSoundPlaying(h), 1);
+  int64_t position = platform::GetSoundPositionSamples(h);
+  EXPECT_GE(position, 4800);
+  EXPECT_LT(position, 14400) << "the position left the loop";
+}
+
+// 8-bit, 24-bit and float WAV data decode to the same 16-bit samples.
+TEST_F(SoundDecoderTest, WavSampleFormats) {
+  struct Case {
+    const char* name;
+    uint16_t format, bits;
+    std::vector<uint8_t> bytes;
+  };
+  auto f32 = [](float v) { return test::ByteWriter().F32(v).Take(); };
+  auto cat = [](std::vector<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> out;
+    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  const Case cases[] = {
+      {"8-bit", 1, 8, {128, 192, 64, 255}},
+      {"24-bit", 1, 24, {0, 0, 0, 0, 0, 64, 0, 0, 192, 0xFF, 0xFF, 0x7F}},
+      {"float", 3, 32, cat({f32(0.0f), f32(0.5f), f32(-0.5f), f32(2.0f)})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ByteWriter w;
+    w.Bytes("RIFF").U32(0).Bytes("WAVE").Bytes("fmt ").U32(16).U16(c.format).U16(1).U32(8000);
+    w.U32(8000 * c.bits / 8)
+        .U16(c.bits / 8)
+        .U16(c.bits)
+        .Bytes("data")
+        .U32(uint32_t(c.bytes.size()))
+        .Bytes(c.bytes);
+    w.PatchU32(4, uint32_t(w.Size() - 8));
+    int channels = 0;
+    std::vector<int16_t> pcm = audio_test::DecodeReference(w.Data(), &channels);
+    ASSERT_EQ(pcm.size(), 4u);
+    EXPECT_EQ(channels, 1);
+    EXPECT_EQ(pcm[0], 0);
+    EXPECT_NEAR(pcm[1], 16384, 2);
+    EXPECT_NEAR(pcm[2], -16384, 2);
+    EXPECT_GE(pcm[3], 32512) << "full scale";
+  }
+}
+
+// Damaged images: never a crash; broken headers give -1; what loads plays without harm.
+TEST_F(SoundDecoderTest, DamagedImagesFailOrPlaySafely) {
+  const std::vector<uint8_t> images[] = {
+      test::EncodeOggVorbis(test::MakeSweep(1, RATE, 8000), {"LOOPSTART=100"}),
+      test::EncodeOggOpus(test::MakeSweep(2, 48000, 4800)),
+      test::MakeWav(test::MakeSweep(2, RATE, 2000), 10, 500),
+  };
+  for (int dataType : {platform::SOUND_DATA_DECODED, platform::SOUND_DATA_STREAMED}) {
+    platform::SetSoundCreateDataType(dataType);
+    for (const std::vector<uint8_t>& image : images) {
+      for (size_t cut :
+           {size_t(0), size_t(4), size_t(12), size_t(30), size_t(44), image.size() / 2, image.size() - 1}) {
+        SCOPED_TRACE("truncated at " + std::to_string(cut));
+        int h = platform::LoadSoundFromMemory(image.data(), cut, 3);
+        if (cut <= 44) {
+          EXPECT_EQ(h, -1) << "a sound with broken headers loaded";
+        }
+        if (h > 0) platform::PlaySound(h, true, true);
+      }
+      for (size_t i = 0; i < image.size(); i += 7) {
+        std::vector<uint8_t> damaged = image;
+        damaged[i] ^= 0x5A;
+        int h = platform::LoadSoundFromMemory(damaged.data(), damaged.size(), 3);
+        if (h > 0) platform::PlaySound(h, true, true);
+      }
+      audio_test::Render(4096);
+      platform::DeleteAllSounds();
+    }
+  }
+  const std::string garbage = "not a sound file at all, just text";
+  EXPECT_EQ(platform::LoadSoundFromMemory(garbage.data(), garbage.size(), 3), -1);
+  EXPECT_EQ(platform::LoadSoundFromMemory(nullptr, 0, 3), -1);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include "support/sound_writers.h"
+
+#include <ogg/ogg.h>
+#include <opus/opus.h>
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "support/byte_writer.h"
+
+namespace test {
+namespace {
+
+void AppendPage(const ogg_page& page, std::vector<uint8_t>* out) {
+  out->insert(out->end(), page.header, page.header + page.header_len);
+  out->insert(out->end(), page.body, page.body + page.body_len);
+}
+
+void Drain(ogg_stream_state* stream, std::vector<uint8_t>* out, bool flush) {
+  ogg_page page;
+  while (flush ? ogg_stream_flush(stream, &page) : ogg_stream_pageout(stream, &page)) AppendPage(page, out);
+}
+
+PcmClip MakeWave(int channels, int rate, int frames, double (*phase)(double t, double hz), double hz) {
+  PcmClip clip{channels, rate, {}};
+  clip.samples.resize(size_t(frames) * channels);
+  for (int i = 0; i < frames; ++i) {
+    double t = double(i) / rate;
+    double v = 0.5 * std::sin(phase(t, hz));
+    for (int c = 0; c < channels; ++c)
+      clip.samples[size_t(i) * channels + c] = int16_t(v * (c ? -32767 : 32767));
+  }
+  return clip;
+}
+
+ogg_packet Packet(const std::vector<uint8_t>& bytes, int64_t granule, int64_t number, bool bos, bool eos) {
+  ogg_packet p{};
+  p.packet = const_cast<unsigned char*>(bytes.data());
+  p.bytes = long(bytes.size());
+  p.b_o_s = bos;
+  p.e_o_s = eos;
+  p.granulepos = granule;
+  p.packetno = number;
+  return p;
+}
+
+}  // namespace
+
+PcmClip MakeSweep(int channels, int sampleRate, int frames) {
+  return MakeWave(
+      channels, sampleRate, frames, [](double t, double) { return 2 * M_PI * (200 * t + 400 * t * t); }, 0);
+}
+
+PcmClip MakeSine(int channels, int sampleRate, int frames, double hz) {
+  return MakeWave(
+      channels, sampleRate, frames, [](double t, double f) { return 2 * M_PI * f * t; }, hz);
+}
+
+std::vector<uint8_t> EncodeOggVorbis(const PcmClip& clip, const std::vector<std::string>& comments,
+                                     float quality) {
+  vorbis_info info;
+  vorbis_info_init(&info);
+  vorbis_encode_init_vbr(&info, clip.channels, clip.sampleRate, quality);
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  for (const std::string& c : comments) vorbis_comment_add(&comment, c.c_str());
+  vorbis_dsp_state dsp;
+  vorbis_block block;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 1);
+  ogg_packet header, commentPacket, codebook;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebook);
+  ogg_stream_packetin(&stream, &header);
+  ogg_stream_packetin(&stream, &commentPacket);
+  ogg_stream_packetin(&stream, &codebook);
+  std::vector<uint8_t> out;
+  Drain(&stream, &out, true);
+
+  const int64_t frames = clip.Frames();
+  for (int64_t pos = 0, n = 0;; pos += n) {
+    n = std::min<int64_t>(1024, frames - pos);
+    if (n > 0) {
+      float** buffer = vorbis_analysis_buffer(&dsp, n);
+      for (int i = 0; i < n; ++i) {
+        for (int c = 0; c < clip.channels; ++c)
+          buffer[c][i] = clip.samples[size_t(pos + i) * clip.channels + c] / 32768.0f;
+      }
+    }
+    vorbis_analysis_wrote(&dsp, int(n));  // 0 marks the end
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+        ogg_stream_packetin(&stream, &packet);
+        Drain(&stream, &out, false);
+      }
+    }
+    if (n <= 0) break;
+  }
+  Drain(&stream, &out, true);
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return out;
+}
+
+std::vector<uint8_t> EncodeOggOpus(const PcmClip& clip, const std::vector<std::string>& comments) {
+  // Opus runs at 48 kHz; the clip is taken as 48 kHz data whatever its stated rate.
+  constexpr int FRAME = 960;  // 20 ms
+  constexpr int PRESKIP = 312;
+  int error = 0;
+  OpusEncoder* encoder = opus_encoder_create(48000, clip.channels, OPUS_APPLICATION_AUDIO, &error);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 2);
+  ByteWriter head;
+  head.Bytes("OpusHead").U8(1).U8(uint8_t(clip.channels)).U16(PRESKIP).U32(48000).U16(0).U8(0);
+  ByteWriter tags;
+  tags.Bytes("OpusTags").U32(4).Bytes("zere").U32(uint32_t(comments.size()));
+  for (const std::string& c : comments) tags.U32(uint32_t(c.size())).Bytes(c);
+  std::vector<uint8_t> out;
+  ogg_packet p = Packet(head.Data(), 0, 0, true, false);
+  ogg_stream_packetin(&stream, &p);
+  Drain(&stream, &out, true);
+  p = Packet(tags.Data(), 0, 1, false, false);
+  ogg_stream_packetin(&stream, &p);
+  Drain(&stream, &out, true);
+
+  const int64_t frames = clip.Frames();
+  std::vector<int16_t> frame(size_t(FRAME) * clip.channels);
+  std::vector<uint8_t> packet(4000);
+  int64_t number = 2;
+  for (int64_t pos = 0; pos < frames + PRESKIP; pos += FRAME) {
+    std::fill(frame.begin(), frame.end(), 0);
+    for (int64_t i = 0; i < FRAME && pos + i < frames; ++i) {
+      std::memcpy(&frame[size_t(i) * clip.channels], &clip.samples[size_t(pos + i) * clip.channels],
+                  clip.channels * 2);
+    }
+    int bytes = opus_encode(encoder, frame.data(), FRAME, packet.data(), int(packet.size()));
+    bool last = pos + FRAME >= frames + PRESKIP;
+    int64_t granule = last ? frames + PRESKIP : pos + FRAME;
+    std::vector<uint8_t> data(packet.begin(), packet.begin() + std::max(bytes, 0));
+    p = Packet(data, granule, number++, false, last);
+    ogg_stream_packetin(&stream, &p);
+    Drain(&stream, &out, false);
+  }
+  Drain(&stream, &out, true);
+  ogg_stream_clear(&stream);
+  opus_encoder_destroy(encoder);
+  return out;
+}
+
+std::vector<uint8_t> MakeWav(const PcmClip& clip, int64_t loopStart, int64_t loopEnd) {
+  ByteWriter w;
+  uint32_t dataBytes = uint32_t(clip.samples.size() * 2);
+  bool sampler = loopEnd > loopStart;
+  w.Bytes("RIFF").U32(0).Bytes("WAVE");
+  w.Bytes("fmt ").U32(16).U16(1).U16(uint16_t(clip.channels)).U32(uint32_t(clip.sampleRate));
+  w.U32(uint32_t(clip.sampleRate * clip.channels * 2)).U16(uint16_t(clip.channels * 2)).U16(16);
+  if (sampler) {
+    w.Bytes("smpl").U32(36 + 24).Fill(0, 28).U32(1).U32(0);
+    w.U32(0).U32(0).U32(uint32_t(loopStart)).U32(uint32_t(loopEnd - 1)).U32(0).U32(0);
+  }
+  w.Bytes("data").U32(dataBytes);
+  for (int16_t s : clip.samples) w.I16(s);
+  w.PatchU32(4, uint32_t(w.Size() - 8));
+  return w.Take();
+}
+
+}  // namespace test

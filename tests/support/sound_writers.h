@@ -1,0 +1,29 @@
+#pragma once
+// Writers of sound files for fixtures: Ogg Vorbis and Ogg Opus encoded from PCM, and RIFF WAV.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test {
+
+struct PcmClip {
+  int channels = 2;
+  int sampleRate = 44100;
+  std::vector<int16_t> samples;  // interleaved
+  int64_t Frames() const { return int64_t(samples.size()) / channels; }
+};
+
+// A sweep whose pitch rises over the clip, so that every stretch of it differs from every other.
+PcmClip MakeSweep(int channels, int sampleRate, int frames);
+// A steady sine of `hz` at 0.5 of full scale.
+PcmClip MakeSine(int channels, int sampleRate, int frames, double hz);
+
+// Comments are "KEY=value" texts (e.g. "LOOPSTART=1000").
+std::vector<uint8_t> EncodeOggVorbis(const PcmClip& clip, const std::vector<std::string>& comments = {},
+                                     float quality = 0.5f);
+std::vector<uint8_t> EncodeOggOpus(const PcmClip& clip, const std::vector<std::string>& comments = {});
+// 16-bit PCM; a sampler chunk with one loop when loopEnd > loopStart (end exclusive).
+std::vector<uint8_t> MakeWav(const PcmClip& clip, int64_t loopStart = 0, int64_t loopEnd = 0);
+
+}  // namespace test

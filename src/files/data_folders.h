@@ -1,0 +1,15 @@
+#pragma once
+// The folders the data location works in.
+
+#include <string>
+
+struct DataFolders {
+  std::string gameFolder;  // absolute, ending in "/"
+  std::string dataFolder;  // "Data/", or the command line's folder with "/" appended
+
+  std::string DataPath() const { return gameFolder + dataFolder; }
+  // The data folder without its last character ("Data").
+  std::string DataFolderStem() const {
+    return dataFolder.empty() ? std::string() : dataFolder.substr(0, dataFolder.size() - 1);
+  }
+};

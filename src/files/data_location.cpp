@@ -1,0 +1,91 @@
+#include "files/data_location.h"
+
+#include <vector>
+
+#include "files/key_file.h"
+#include "files/path_case.h"
+#include "files/probe_archive.h"
+#include "messages/format_text.h"
+#include "messages/translate.h"
+#include "platform/hooks.h"
+
+std::string gArchiveExtension = ".tarv";
+
+namespace {
+
+bool StopWith(const std::string& text) {
+  platform::ShowMessageBox("Error!", text, platform::MB_KIND_OK);
+  return false;
+}
+
+// Probes the archives of the data folder. False after a stopping message; `kind` is the kind they share, or
+// PROBE_FOLDER when there is none.
+bool ScanDataFolder(const DataFolders& folders, const std::string& extension, int& kind) {
+  kind = PROBE_FOLDER;
+  std::string kindName;
+  for (const std::string& name : ListFilesWithExtension(folders.DataPath(), extension)) {
+    int probe = ProbeArchive(folders.DataPath() + name);
+    if (IsArchiveKind(probe)) {
+      if (kind != PROBE_FOLDER && probe != kind) {
+        return StopWith(FormatText(
+            TranslateText(
+                u"以下の2つの暗号化データの種類が異なります。\r\n暗号化のバージョンが統一されていなければデー"
+                u"タを読み込むことはできません。\r\n起動を中断します。\r\n\r\n %s\r\n\r\n %s"),
+            kindName.c_str(), name.c_str()));
+      }
+      kind = probe;
+      kindName = name;
+    } else if (probe == PROBE_UNKNOWN_TAG) {
+      return StopWith(
+          FormatText(TranslateText(u"以下の暗号化データは、現在の Zere.exe では\r\n動作させられない未知の"
+                                   u"バージョンのため読み込めません。\r\n起動を中断します。\r\n\r\n %s"),
+                     name.c_str()));
+    } else if (probe == PROBE_OLD_VERSION) {
+      return StopWith(
+          FormatText(TranslateText(u"以下の暗号化データは、古すぎるフォーマットのため\r\n読み込むことがで"
+                                   u"きませんでした。\r\n起動を中断します。\r\n\r\n %s"),
+                     name.c_str()));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LocateGameData(const DataFolders& folders, const std::string& extension, DataLocation& location) {
+  location = DataLocation{};
+  location.extension = extension;
+  const std::string key1 = ReadArchiveKeyFile(folders, -1, location.extension);
+  const std::string archive = folders.gameFolder + folders.DataFolderStem() + location.extension;
+  int kind = ProbeArchive(archive);
+  if (kind == PROBE_MISSING) {
+    return StopWith(FormatText(
+        TranslateText(u"以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s"),
+        folders.DataPath().c_str()));
+  }
+  if (kind == PROBE_UNKNOWN_TAG) {
+    return StopWith(FormatText(
+        TranslateText(u"以下のゲームデータの読み込みに失敗しました。起動を中止します。\r\n\r\n %s"),
+        archive.c_str()));
+  }
+  if (kind == PROBE_NOT_ARCHIVE || kind == PROBE_OLD_VERSION) {
+    return StopWith(
+        FormatText(TranslateText(u"以下のゲームデータが古すぎるバージョンで読み込めないか、\r\nゲームデータ"
+                                 u"と認識できませんでした。起動を中止します。\r\n\r\n %s"),
+                   archive.c_str()));
+  }
+  std::string folderKey;
+  if (kind == PROBE_FOLDER) {
+    folderKey = ReadArchiveKeyFile(folders, 0, location.extension);
+    if (!ScanDataFolder(folders, location.extension, kind)) return false;
+  }
+  location.kind = kind;
+  if (kind == ARCHIVE_KIND_UNTAGGED) {
+    location.keyString = folderKey.empty() ? BuiltInArchiveKey(kind) : folderKey;
+  } else if (IsArchiveKind(kind)) {
+    location.keyString = BuiltInArchiveKey(kind);
+  } else {
+    location.keyString = key1;
+  }
+  return true;
+}

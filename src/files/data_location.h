@@ -1,0 +1,20 @@
+#pragma once
+// Start-up: where the game's data lies (plain folder, one archive for the whole data folder, or one archive
+// per folder inside it), which archive extension and key string the file layer uses.
+
+#include <string>
+
+#include "files/data_folders.h"
+
+// The archive extension with its dot; ".tarv" until a key file names another one.
+extern std::string gArchiveExtension;
+
+struct DataLocation {
+  int kind = 0;           // an archive kind (10, 11, 12), or PROBE_FOLDER for plain data
+  std::string keyString;  // for the file layer (may be empty)
+  std::string extension;  // with its dot
+};
+
+// Reads the key files, probes the data and decides the key string, starting from `extension` (with its dot).
+// When the data cannot be used, shows the stopping message (caption "Error!") and returns false.
+bool LocateGameData(const DataFolders& folders, const std::string& extension, DataLocation& location);

@@ -1,0 +1,17 @@
+#pragma once
+// Games are made on a system whose file names ignore letter case: find the file a path names whatever the
+// case of its letters.
+
+#include <string>
+#include <vector>
+
+// The existing path that matches `path` with ASCII letters compared without case, component by component
+// ("\" and "/" both separate); the path with "\" turned into "/" when nothing matches. Exact matches win.
+std::string ResolvePathCase(const std::string& path);
+
+// True when the two texts are equal with ASCII letters compared without case.
+bool EqualsIgnoringCase(const std::string& a, const std::string& b);
+
+// The names of the files and folders in `folder` (letter case ignored) whose names end in `extension` (letter
+// case ignored) and are longer than it, in name order.
+std::vector<std::string> ListFilesWithExtension(const std::string& folder, const std::string& extension);

@@ -1,0 +1,49 @@
+#include "files/preload_archives.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "files/path_case.h"
+#include "files/text_utils.h"
+
+namespace {
+
+// Size of a regular file, or -1.
+int64_t FileSize(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return int64_t(st.st_size);
+}
+
+bool Fits(int64_t size, int64_t budget) { return size > 0 && size < PRELOAD_FILE_LIMIT && size < budget; }
+
+}  // namespace
+
+int64_t PreloadBudget(int64_t availableBytes) {
+  if (availableBytes <= 0) return 0;
+  return std::min<int64_t>(availableBytes / 10 * 6, PRELOAD_BUDGET_CAP);
+}
+
+std::vector<std::string> PreloadArchives(const DataFolders& folders, const std::string& extension,
+                                         int64_t availableBytes, const PreloadServices& services) {
+  std::vector<std::string> done;
+  int64_t budget = PreloadBudget(availableBytes);
+  std::string single = ResolvePathCase(folders.gameFolder + ReplaceAll(folders.dataFolder, "/", extension));
+  int64_t size = FileSize(single);
+  if (size >= 0) {
+    if (Fits(size, budget) && services.preload(single)) done.push_back(single);
+    return done;
+  }
+  std::string dataPath = ResolvePathCase(folders.DataPath());
+  if (!dataPath.empty() && dataPath.back() != '/') dataPath += '/';
+  for (const std::string& name : ListFilesWithExtension(dataPath, extension)) {
+    std::string path = dataPath + name;
+    size = FileSize(path);
+    if (!Fits(size, budget)) continue;
+    budget -= size;
+    if (services.preload(path)) done.push_back(path);
+    if (services.pumpMessages) services.pumpMessages();
+  }
+  return done;
+}

@@ -1,0 +1,85 @@
+#include "files/preload_archives.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temp_game_folder.h"
+
+namespace {
+
+constexpr int64_t kMiB = 1024 * 1024;
+
+// Makes sparse files of the given sizes without writing their bytes.
+void MakeSized(const test::TempGameFolder& game, const std::string& name, int64_t size) {
+  std::string path = game.WriteFile(name, "");
+  ASSERT_EQ(truncate(path.c_str(), size), 0);
+}
+
+struct PreloadRecorder {
+  std::vector<std::string> asked;
+  int pumps = 0;
+  std::string failOn;
+  PreloadServices Services() {
+    return {[this](const std::string& path) {
+              asked.push_back(path);
+              return path.find(failOn) == std::string::npos || failOn.empty();
+            },
+            [this] { ++pumps; }};
+  }
+};
+
+TEST(ArchivePreloadTest, Budget) {
+  EXPECT_EQ(PreloadBudget(1000), 600);
+  EXPECT_EQ(PreloadBudget(0), 0);
+  EXPECT_EQ(PreloadBudget(int64_t(100) << 30), PRELOAD_BUDGET_CAP);
+}
+
+TEST(ArchivePreloadTest, SingleArchiveBesideTheGame) {
+  struct Case {
+    int64_t size, available;
+    bool preloaded;
+  };
+  const std::vector<Case> cases = {
+      {10 * kMiB, 1024 * kMiB, true},
+      {200 * kMiB, int64_t(64) << 30, false},  // 128 MiB or more: read from the file on demand
+      {128 * kMiB, int64_t(64) << 30, false},
+      {10 * kMiB, 16 * kMiB, false},  // budget 9.6 MiB
+      {0, 1024 * kMiB, false},
+  };
+  for (const Case& c : cases) {
+    test::TempGameFolder game;
+    MakeSized(game, "Data.tarv", c.size);
+    MakeSized(game, "Data/Map.tarv", kMiB);  // never looked at while Data.tarv exists
+    PreloadRecorder recorder;
+    std::vector<std::string> done =
+        PreloadArchives({game.Path(), "Data/"}, ".tarv", c.available, recorder.Services());
+    EXPECT_EQ(done.size(), c.preloaded ? 1u : 0u) << c.size;
+    EXPECT_EQ(recorder.asked.size(), c.preloaded ? 1u : 0u) << c.size;
+    if (c.preloaded) {
+      EXPECT_EQ(done[0], game.PathOf("Data.tarv"));
+    }
+  }
+}
+
+TEST(ArchivePreloadTest, PerFolderArchivesShareTheBudget) {
+  test::TempGameFolder game;
+  MakeSized(game, "Data/A.tarv", 40 * kMiB);
+  MakeSized(game, "Data/B.tarv", 30 * kMiB);
+  MakeSized(game, "Data/C.tarv", 20 * kMiB);
+  MakeSized(game, "Data/D.tarv", 5 * kMiB);
+  MakeSized(game, "Data/E.png", 1 * kMiB);
+  PreloadRecorder recorder;
+  recorder.failOn = "D.tarv";
+  // Budget 60 MiB: A (40) fits, B (30) does not fit the 20 left, C (20) does not (not below 20), D (5) does.
+  std::vector<std::string> done =
+      PreloadArchives({game.Path(), "Data/"}, ".tarv", 100 * kMiB, recorder.Services());
+  EXPECT_EQ(recorder.asked,
+            (std::vector<std::string>{game.PathOf("Data/A.tarv"), game.PathOf("Data/D.tarv")}));
+  EXPECT_EQ(done, (std::vector<std::string>{game.PathOf("Data/A.tarv")})) << "a failed preload is not kept";
+  EXPECT_EQ(recorder.pumps, 2);
+}
+
+}  // namespace

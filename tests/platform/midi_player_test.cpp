@@ -1,0 +1,135 @@
+#include "platform/midi/midi_player.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "audio_test_support.h"
+#include "support/smf_writer.h"
+
+namespace {
+
+using audio_test::RATE;
+using audio_test::Render;
+using audio_test::Rms;
+
+// Two seconds of a held chord on a piano at 120 bpm (480 ticks per quarter).
+std::vector<uint8_t> ChordSong() {
+  test::SmfTrack track;
+  track.Tempo(0, 500000).Program(0, 0, 0);
+  for (int key : {60, 64, 67}) track.Note(0, 0, key, 110, 1900);
+  track.End(1920);
+  return test::WriteSmf(0, 480, {track});
+}
+
+int32_t IntAt(const uint8_t* buffer, int offset) {
+  int32_t v;
+  std::memcpy(&v, buffer + offset, 4);
+  return v;
+}
+
+class MidiPlayerTest : public audio_test::LoopbackTest {
+ protected:
+  void TearDown() override {
+    platform::CloseMidiPlayer();
+    platform::SetMidiSynthLibraryNames({"libfluidsynth.so.3", "libfluidsynth.so"});
+    platform::SetMidiSoundFontPaths(
+        {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2"});
+    LoopbackTest::TearDown();
+  }
+};
+
+TEST_F(MidiPlayerTest, RendersTheSongIntoTheSoundOutput) {
+  ASSERT_EQ(platform::LoadMidiPlayer(), 0) << "FluidSynth or the soundfont is not installed";
+  EXPECT_EQ(platform::LoadMidiPlayer(), 0) << "a second load is a no-op";
+  std::vector<uint8_t> smf = ChordSong();
+  EXPECT_EQ(platform::MidiOpenDevice(-1, 0), platform::MIDI_OK);
+  ASSERT_EQ(platform::MidiAddListFromMemory(smf.data(), int(smf.size()), 1, 4), platform::MIDI_OK);
+  uint8_t info[36];
+  ASSERT_EQ(platform::MidiGetSmfInformation(info, 36, 4), platform::MIDI_OK);
+  EXPECT_EQ(IntAt(info, 4), 2000) << "length in ms";
+
+  EXPECT_LT(Rms(Render(4096), 0, 4096), 1e-4) << "sound before anything plays";
+  platform::MidiSetMasterVolume(-12);
+  ASSERT_EQ(platform::MidiPlay(1, 4, 0, 0, 0), platform::MIDI_OK);
+  std::vector<float> heard = Render(RATE / 2);
+  EXPECT_GT(Rms(heard, RATE / 4, RATE / 2), 0.01) << "the chord is not heard";
+  uint8_t status[20];
+  ASSERT_EQ(platform::MidiGetPlayerStatus(status, 20), platform::MIDI_OK);
+  EXPECT_EQ(IntAt(status, 0), 1);
+  EXPECT_NEAR(IntAt(status, 8), 500, 80) << "position in ms (the output runs a few buffers ahead)";
+
+  platform::MidiPause();
+  Render(4096);  // what was queued before the pause
+  EXPECT_LT(Rms(Render(4096), 0, 4096), 1e-6) << "heard while paused";
+  platform::MidiGetPlayerStatus(status, 20);
+  EXPECT_EQ(IntAt(status, 0), 2);
+  platform::MidiRestart();
+  EXPECT_GT(Rms(Render(RATE / 4), RATE / 8, RATE / 4), 0.005)
+      << "the held chord did not go on after the restart";
+
+  platform::MidiStop(0);
+  Render(4096);
+  EXPECT_LT(Rms(Render(4096), 0, 4096), 1e-3) << "heard after the stop";
+  platform::MidiGetPlayerStatus(status, 20);
+  EXPECT_EQ(IntAt(status, 0), 0);
+
+  EXPECT_EQ(platform::MidiDeleteListItem(4), platform::MIDI_OK);
+  EXPECT_EQ(platform::MidiPlay(1, 4, 0, 0, 0), platform::MIDI_ERROR_ARGUMENT);
+  EXPECT_EQ(platform::MidiAddListFromMemory("MThd", 4, 1, 5), platform::MIDI_ERROR_DATA);
+  EXPECT_EQ(platform::MidiClearList(), platform::MIDI_OK);
+}
+
+TEST_F(MidiPlayerTest, MissingSynthesizerOrSoundFontFailsCleanly) {
+  struct {
+    const char* name;
+    std::vector<std::string> libraries;
+    std::vector<std::string> soundFonts;
+  } cases[] = {
+      {"no library", {"libzere-no-such-synth.so.9"}, {"/usr/share/sounds/sf2/TimGM6mb.sf2"}},
+      {"no soundfont", {"libfluidsynth.so.3", "libfluidsynth.so"}, {"/nonexistent/zere.sf2"}},
+  };
+  std::vector<uint8_t> smf = ChordSong();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::CloseMidiPlayer();
+    platform::SetMidiSynthLibraryNames(c.libraries);
+    platform::SetMidiSoundFontPaths(c.soundFonts);
+    EXPECT_EQ(platform::LoadMidiPlayer(), 1);
+    EXPECT_FALSE(platform::IsMidiPlayerLoaded());
+    EXPECT_EQ(platform::MidiOpenDevice(-1, 0), platform::MIDI_ERROR_NOT_LOADED);
+    EXPECT_EQ(platform::MidiAddListFromMemory(smf.data(), int(smf.size()), 1, 1),
+              platform::MIDI_ERROR_NOT_LOADED);
+    EXPECT_EQ(platform::MidiPlay(1, 1, 0, 0, 0), platform::MIDI_ERROR_NOT_LOADED);
+    uint8_t status[20] = {};
+    EXPECT_EQ(platform::MidiGetPlayerStatus(status, 20), platform::MIDI_ERROR_NOT_LOADED);
+    EXPECT_EQ(platform::MidiClearList(), platform::MIDI_ERROR_NOT_LOADED);
+    EXPECT_LT(Rms(Render(2048), 0, 2048), 1e-6);
+  }
+}
+
+TEST_F(MidiPlayerTest, EntryPointsByName) {
+  using PlayFn = int (*)(int, int, int, int, int);
+  using VolumeFn = int (*)(int);
+  const char* names[] = {"GGS4OpenDevice",
+                         "GGS4Play",
+                         "GGS4Stop",
+                         "GGS4Pause",
+                         "GGS4Restart",
+                         "GGS4SetMasterTempo",
+                         "GGS4SetMasterVolume",
+                         "GGS4GetPlayerStatus",
+                         "GGS4GetSmfInformation",
+                         "GGS4AddListFromMemory",
+                         "GGS4DeleteListItem",
+                         "GGS4ClearList"};
+  for (const char* name : names) EXPECT_NE(platform::FindMidiEntryPoint(name), nullptr) << name;
+  EXPECT_EQ(platform::FindMidiEntryPoint("GGS4EnumList"), nullptr);
+  EXPECT_EQ(platform::FindMidiEntryPoint(nullptr), nullptr);
+  auto play = reinterpret_cast<PlayFn>(platform::FindMidiEntryPoint("GGS4Play"));
+  auto volume = reinterpret_cast<VolumeFn>(platform::FindMidiEntryPoint("GGS4SetMasterVolume"));
+  EXPECT_EQ(play, &platform::MidiPlay);
+  EXPECT_EQ(volume(-12), platform::MIDI_ERROR_NOT_LOADED) << "nothing loaded yet in this test";
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#include "runtime/startup_globals.h"
+
+int32_t gTestPlay = 0;
+std::string gCommandLine;
+int32_t gOwnVersion = 0;
+std::string gDataFolder = "Data/";
+std::string gZereFolder;
+std::string gDataPath;
+std::string gSystemLanguageName;
+int32_t gTileSize = 32;
+int32_t gScreenScale = 1;
+int32_t gScreenWidth = 640;
+int32_t gScreenHeight = 480;
+int32_t gFrameStep = 1;
+MonitorRect gMonitorRect;
+std::vector<std::string> gPrivateFonts;
+std::vector<std::string> gPreloadedArchives;
+int32_t gMidiAvailable = 0;
+int32_t gTestPlayOptions = 0;
+int32_t gImageSmoothing = 0;
+int32_t gWindowMaximized = 0;

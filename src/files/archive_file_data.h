@@ -1,0 +1,13 @@
+#pragma once
+// Recovery of a file's data from its deciphered stored bytes: Huffman decoding (whole, or its two ends with
+// the middle stored as it is), then LZ decoding.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "files/archive_format.h"
+
+// Decodes the stored bytes of a packed or coded file into `out` (dataSize bytes). False for damaged data,
+// including decoded sizes that differ from the record's.
+bool DecodeArchiveFileData(const ArchiveFileRecord& record, uint8_t huffmanKb, const uint8_t* stored,
+                           size_t storedLength, uint8_t* out);

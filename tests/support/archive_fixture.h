@@ -1,0 +1,19 @@
+#pragma once
+// Sample contents for archive tests: files of every coding in nested folders, and whole-archive readers.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/archive_packer.h"
+
+namespace test {
+
+// Text-like data of `size` bytes that LZ and Huffman both shrink; `seed` varies it.
+std::string SampleData(size_t size, uint32_t seed);
+
+// Files of every coding (plain, LZ, Huffman, both), large ones for partial Huffman, an empty file, an empty
+// folder and nested folders, with CP932 names whose trail byte is 0x5C.
+std::vector<ArchivePackFile> SampleArchiveFiles();
+
+}  // namespace test

@@ -35,13 +35,13 @@ TEST_F(FontHandleTest, HandlesAreValidUntilDeletedAndNeverReused) {
     ASSERT_GE(handle, 1) << "a created handle is a positive number";
     EXPECT_TRUE(seen.insert(handle).second) << "handle " << handle << " was given twice";
     EXPECT_EQ(platform::IsFontHandleValid(handle), 1);
-    EXPECT_EQ(platform::DeleteFontHandle(handle), 0);
+    EXPECT_EQ(platform::DeleteFontHandle(handle), 1);
     EXPECT_EQ(platform::IsFontHandleValid(handle), 0) << "a deleted handle stays invalid";
-    EXPECT_EQ(platform::DeleteFontHandle(handle), -1) << "a second delete fails";
+    EXPECT_EQ(platform::DeleteFontHandle(handle), 0) << "a second delete fails";
   }
   int a = platform::CreateFontHandle("IPAGothic", 16, 5, platform::FONT_TYPE_EDGE, 2);
   int b = platform::CreateFontHandle(platform::FAKE_FIXED_FONT_FACE, 16, 5, platform::FONT_TYPE_NORMAL);
-  EXPECT_EQ(platform::DeleteAllFontHandles(), 0);
+  EXPECT_EQ(platform::DeleteAllFontHandles(), 1);
   for (int handle : {a, b}) {
     EXPECT_EQ(platform::IsFontHandleValid(handle), 0);
     EXPECT_EQ(platform::IsFontHandleCachedToTexture(handle), 0);

@@ -69,3 +69,20 @@ TEST_F(FontMeasureTest, FakeFixedFontHasHalfAndFullWidthCells) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FontGlyphFallback, CharactersTheFaceLacksComeFromTheFallbackFamily) {
+  if (fonttest::IpaGothicFile().empty() || !platform::IsFontInstalled("DejaVu Sans")) {
+    GTEST_SKIP() << "IPA Gothic or DejaVu Sans is not installed";
+  }
+  int latin = platform::CreateFontHandle("DejaVu Sans", 20, 5, platform::FONT_TYPE_NORMAL);
+  int ipa = platform::CreateFontHandle("IPAGothic", 20, 5, platform::FONT_TYPE_NORMAL);
+  EXPECT_EQ(platform::GetFontHandleFamily(latin), "DejaVu Sans");
+  EXPECT_NE(platform::GetCharAdvance(latin, U'W'), platform::GetCharAdvance(ipa, U'W'))
+      << "Latin letters come from the face itself";
+  EXPECT_EQ(platform::GetCharAdvance(latin, U'漢'), 20) << "a kanji comes from IPA Gothic, one size wide";
+  platform::DeleteAllFontHandles();
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 namespace platform {
 
+void UploadGlyphAtlas() {}
+
 void ReleaseGlyphAtlas() { SharedGlyphAtlas().Clear(); }
 
 }  // namespace platform

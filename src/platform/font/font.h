@@ -31,9 +31,9 @@ constexpr const char* FAKE_FIXED_FONT_FACE = "Zere Fixed Test Font";
 // thickness to 0..9; edgeSize (used only by edged types) < 1 means 1, above 9 means 9. A face that is not
 // installed draws with the fallback family. Returns -1 only when no font file at all can be opened.
 int CreateFontHandle(const std::string& face, int size, int thickness, int fontType, int edgeSize = -1);
-// 0 success, -1 for a handle that is not valid.
+// 1 success, 0 for a handle that is not valid.
 int DeleteFontHandle(int handle);
-// Deletes every font handle (the default font's handle is made again when next needed). Returns 0.
+// Deletes every font handle (the default font's handle is made again when next needed). Returns 1.
 int DeleteAllFontHandles();
 // 1 for a live handle, 0 otherwise.
 int IsFontHandleValid(int handle);

@@ -86,9 +86,9 @@ int CreateFontHandle(const std::string& face, int size, int thickness, int fontT
 
 int DeleteFontHandle(int handle) {
   FontState& state = State();
-  if (state.fonts.erase(handle) == 0) return -1;
+  if (state.fonts.erase(handle) == 0) return 0;
   if (handle == state.defaults.handle) state.defaults.handle = -1;
-  return 0;
+  return 1;
 }
 
 int DeleteAllFontHandles() {
@@ -96,7 +96,7 @@ int DeleteAllFontHandles() {
   state.fonts.clear();
   state.defaults.handle = -1;
   if (state.atlas.Pages().size() > ATLAS_PAGE_BUDGET) ReleaseGlyphAtlas();
-  return 0;
+  return 1;
 }
 
 int IsFontHandleValid(int handle) { return FindFont(handle) ? 1 : 0; }

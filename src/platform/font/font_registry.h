@@ -22,5 +22,7 @@ const FontRecord* FindFont(int handle);
 GlyphAtlas& SharedGlyphAtlas();
 // Empties the atlas and deletes its page textures.
 void ReleaseGlyphAtlas();
+// Makes or updates the page textures of the drawing layer for glyphs packed since the last upload.
+void UploadGlyphAtlas();
 
 }  // namespace platform

@@ -1,0 +1,198 @@
+// The open-file table of the file layer and the operations on its handles.
+
+#include "files/file_layer.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <memory>
+#include <new>
+
+#include "files/archive_reader.h"
+#include "files/archive_stream.h"
+#include "files/archive_table.h"
+#include "files/file_layer_paths.h"
+#include "files/file_layer_state.h"
+#include "platform/log.h"
+
+namespace {
+
+struct OpenFile {
+  bool archived = false;
+  int fd = -1;  // plain files
+  int archiveIndex = -1;
+  PackedArchiveStream stream;
+  bool atEnd = false;  // plain files
+};
+
+std::array<std::unique_ptr<OpenFile>, MAX_OPEN_FILES> gOpenFiles;
+int gOpenFileCount = 0;
+
+OpenFile* Lookup(uint32_t handle) {
+  if ((handle & FILE_HANDLE_FLAG) != FILE_HANDLE_FLAG) return nullptr;
+  const uint32_t index = handle & ~FILE_HANDLE_FLAG;
+  return index < uint32_t(MAX_OPEN_FILES) ? gOpenFiles[index].get() : nullptr;
+}
+
+bool OpenArchived(OpenFile& f, std::string_view path, bool async) {
+  int index = -1;
+  std::string inner;
+  if (ResolveArchivePathLocked(path, index, inner) != 0) return false;
+  PackedArchive* archive = ArchiveAt(index);
+  if (!archive || OpenArchiveStream(f.stream, *archive, inner, async) != 0) {
+    ReleaseArchiveReference(index);
+    return false;
+  }
+  f.archived = true;
+  f.archiveIndex = index;
+  return true;
+}
+
+bool OpenPlain(OpenFile& f, std::string_view path) {
+  const FileLayerState& s = GetFileLayerState();
+  const std::string real = FindRealPath(FileLayerFullPath(path), s.gameFolder);
+  const int fd = open(real.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  f.fd = fd;
+  return true;
+}
+
+void CloseRecord(OpenFile& f) {
+  if (f.archived) {
+    ReleaseArchiveReference(f.archiveIndex);
+    CloseArchiveStream(f.stream);
+  } else if (f.fd >= 0) {
+    close(f.fd);
+  }
+}
+
+int64_t ReadPlain(OpenFile& f, void* buffer, size_t bytes) {
+  size_t done = 0;
+  while (done < bytes) {
+    ssize_t n = read(f.fd, static_cast<char*>(buffer) + done, bytes - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) {
+      // As archived streams do: only a read that finds nothing left sets the end test.
+      if (done == 0) f.atEnd = true;
+      break;
+    }
+    done += size_t(n);
+  }
+  return int64_t(done);
+}
+
+}  // namespace
+
+uint32_t ArchiveFileOpen(std::string_view path, int, bool async) {
+  std::lock_guard<std::mutex> lock(FileLayerLock());
+  StartFileLayerIfNeeded();
+  if (gOpenFileCount >= MAX_OPEN_FILES) {
+    platform::LogLine("同時に開けるファイルの数が限界を超えました\n");
+    return 0;
+  }
+  int index = 0;
+  while (gOpenFiles[size_t(index)]) ++index;
+  auto f = std::unique_ptr<OpenFile>(new (std::nothrow) OpenFile);
+  if (!f) {
+    platform::LogLine("ファイルの情報を格納するメモリの確保に失敗しました\n");
+    return 0;
+  }
+  const FileLayerState& s = GetFileLayerState();
+  bool opened;
+  if (!s.useArchives) {
+    opened = OpenPlain(*f, path);
+  } else if (s.plainFirst) {
+    opened = OpenPlain(*f, path) || OpenArchived(*f, path, async);
+  } else {
+    opened = OpenArchived(*f, path, async) || OpenPlain(*f, path);
+  }
+  if (!opened) return 0;
+  gOpenFiles[size_t(index)] = std::move(f);
+  ++gOpenFileCount;
+  return uint32_t(index) | FILE_HANDLE_FLAG;
+}
+
+int ArchiveFileClose(uint32_t handle) {
+  std::lock_guard<std::mutex> lock(FileLayerLock());
+  OpenFile* f = Lookup(handle);
+  if (!f) return -1;
+  CloseRecord(*f);
+  gOpenFiles[handle & ~FILE_HANDLE_FLAG].reset();
+  --gOpenFileCount;
+  return 0;
+}
+
+int64_t ArchiveFileTell(uint32_t handle) {
+  OpenFile* f = Lookup(handle);
+  if (!f) return -1;
+  if (f->archived) return TellArchiveStream(f->stream);
+  return int64_t(lseek(f->fd, 0, SEEK_CUR));
+}
+
+int ArchiveFileSeek(uint32_t handle, int64_t offset, int origin) {
+  OpenFile* f = Lookup(handle);
+  if (!f) return -1;
+  if (f->archived) return SeekArchiveStream(f->stream, offset, origin);
+  const int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+  if (lseek(f->fd, off_t(offset), whence) < 0) return -1;
+  f->atEnd = false;
+  return 0;
+}
+
+int64_t ArchiveFileRead(void* buffer, size_t elementSize, size_t count, uint32_t handle) {
+  OpenFile* f = Lookup(handle);
+  if (!f) return -1;
+  size_t bytes = 0;
+  if (elementSize == 0 || __builtin_mul_overflow(elementSize, count, &bytes) || bytes > size_t(INT64_MAX))
+    return 0;
+  if (!f->archived && f->atEnd) return 0;
+  const int64_t n = f->archived ? ReadArchiveStream(f->stream, buffer, bytes) : ReadPlain(*f, buffer, bytes);
+  if (!f->archived && n > 0) f->atEnd = false;
+  return n < 0 ? -1 : n / int64_t(elementSize);
+}
+
+int ArchiveFileAtEnd(uint32_t handle) {
+  OpenFile* f = Lookup(handle);
+  if (!f) return -1;
+  if (f->archived) return ArchiveStreamAtEnd(f->stream);
+  return f->atEnd ? -1 : 0;
+}
+
+int ArchiveFileIdle(uint32_t handle) {
+  OpenFile* f = Lookup(handle);
+  if (!f) return -1;
+  return f->archived ? CheckArchiveStreamIdle(f->stream) : 1;
+}
+
+int ArchiveFileIsArchived(uint32_t handle) {
+  OpenFile* f = Lookup(handle);
+  if (!f) return -1;
+  return f->archived ? 1 : 0;
+}
+
+int64_t GetFileSizeByPath(std::string_view path) {
+  const uint32_t h = ArchiveFileOpen(path);
+  if (h == 0) return -1;
+  ArchiveFileSeek(h, 0, 2);
+  const int64_t size = ArchiveFileTell(h);
+  ArchiveFileClose(h);
+  return size;
+}
+
+void CloseAllOpenFiles() {
+  for (auto& f : gOpenFiles) {
+    if (!f) continue;
+    CloseRecord(*f);
+    f.reset();
+  }
+  gOpenFileCount = 0;
+}

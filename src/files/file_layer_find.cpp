@@ -1,0 +1,117 @@
+// Folder listings through the file layer: inside the archive that stands for the folder, else on disk.
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "files/archive_table.h"
+#include "files/file_layer.h"
+#include "files/file_layer_paths.h"
+#include "files/file_layer_state.h"
+
+namespace {
+
+struct FindRecord {
+  bool archived = false;
+  int archiveIndex = -1;
+  std::unique_ptr<ArchiveFindHandle> archiveFind;
+  std::vector<FindData> plain;  // every match of a plain listing, taken in order
+  size_t next = 0;
+};
+
+std::map<int, std::unique_ptr<FindRecord>> gFinds;
+int gLastFind = 0;
+
+FindDateTime LocalTime(const struct timespec& t) {
+  // Windows file time of the Unix time, so both listings fill the times the same way.
+  const uint64_t fileTime = (uint64_t(t.tv_sec) + 11644473600ull) * 10000000ull + uint64_t(t.tv_nsec) / 100;
+  return FileTimeToLocal(fileTime);
+}
+
+bool ListPlain(std::string_view pattern, FindRecord& record) {
+  const FileLayerState& s = GetFileLayerState();
+  const std::string full = FileLayerFullPath(pattern);
+  const size_t slash = full.rfind('/');
+  const std::string folder = FindRealPath(full.substr(0, slash == 0 ? 1 : slash), s.gameFolder);
+  const std::string name = full.substr(slash + 1);
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  while (dirent* e = readdir(dir)) {
+    if (fnmatch(name.c_str(), e->d_name, FNM_CASEFOLD) != 0) continue;
+    struct stat st;
+    const std::string path = folder + "/" + e->d_name;
+    if (stat(path.c_str(), &st) != 0) continue;
+    FindData data;
+    data.name = e->d_name;
+    data.folder = S_ISDIR(st.st_mode);
+    data.size = data.folder ? 0 : uint64_t(st.st_size);
+    data.creationTime = LocalTime(st.st_ctim);
+    data.lastWriteTime = LocalTime(st.st_mtim);
+    record.plain.push_back(std::move(data));
+  }
+  closedir(dir);
+  return !record.plain.empty();
+}
+
+bool ListArchived(std::string_view pattern, FindRecord& record, FindData& data) {
+  int index = -1;
+  std::string inner;
+  if (ResolveArchivePathLocked(pattern, index, inner) != 0) return false;
+  record.archived = true;
+  record.archiveIndex = index;
+  PackedArchive* archive = ArchiveAt(index);
+  if (archive) record.archiveFind = FindFirstInArchive(*archive, inner, data);
+  if (!record.archiveFind) ReleaseArchiveReference(index);
+  return true;  // the archive stands for the folder: no plain listing, even when nothing matched
+}
+
+}  // namespace
+
+int ArchiveFindFirst(std::string_view pattern, FindData& data) {
+  std::lock_guard<std::mutex> lock(FileLayerLock());
+  StartFileLayerIfNeeded();
+  auto record = std::make_unique<FindRecord>();
+  if (GetFileLayerState().useArchives && ListArchived(pattern, *record, data)) {
+    if (!record->archiveFind) return -1;
+  } else {
+    if (!ListPlain(pattern, *record)) return -1;
+    data = record->plain[0];
+    record->next = 1;
+  }
+  gFinds[++gLastFind] = std::move(record);
+  return gLastFind;
+}
+
+int ArchiveFindNext(int find, FindData& data) {
+  FindRecord* record;
+  {
+    std::lock_guard<std::mutex> lock(FileLayerLock());
+    auto it = gFinds.find(find);
+    if (it == gFinds.end()) return -1;
+    record = it->second.get();
+  }
+  if (record->archived) return FindNextInArchive(*record->archiveFind, data);
+  if (record->next >= record->plain.size()) return -1;
+  data = record->plain[record->next++];
+  return 0;
+}
+
+int ArchiveFindClose(int find) {
+  std::lock_guard<std::mutex> lock(FileLayerLock());
+  auto it = gFinds.find(find);
+  if (it == gFinds.end()) return -1;
+  if (it->second->archived) ReleaseArchiveReference(it->second->archiveIndex);
+  gFinds.erase(it);
+  return 0;
+}
+
+void CloseAllFinds() {
+  for (auto& [id, record] : gFinds) {
+    if (record->archived) ReleaseArchiveReference(record->archiveIndex);
+  }
+  gFinds.clear();
+}

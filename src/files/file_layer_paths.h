@@ -1,0 +1,18 @@
+#pragma once
+// Paths for the file layer: full paths with "/" separators, upper-cased keys, and the case-insensitive
+// lookup of names under the game folder (games are made on Windows, where names ignore case).
+
+#include <string>
+#include <string_view>
+
+// The absolute form of `path` ("\" becomes "/", "." and ".." are resolved) against `base` (an absolute
+// folder; the process's current folder when empty).
+std::string MakeFullPath(std::string_view path, const std::string& base);
+
+// ASCII letters upper-cased, other bytes unchanged.
+std::string UpperAscii(std::string_view text);
+
+// The real path of `full` on disk: below `gameFolder` (absolute, ending in "/") each name that does not
+// exist as written is matched without regard to ASCII case; above it names keep their exact case. Returns
+// the path as written when nothing matches (the open then fails).
+std::string FindRealPath(const std::string& full, const std::string& gameFolder);

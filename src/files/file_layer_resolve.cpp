@@ -1,0 +1,141 @@
+// Settings of the file layer, the archive lookup along a path, and preloading.
+
+#include <sys/stat.h>
+
+#include "files/archive_reader.h"
+#include "files/archive_table.h"
+#include "files/file_layer.h"
+#include "files/file_layer_paths.h"
+#include "files/file_layer_state.h"
+#include "files/iconv_core.h"
+
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Converts the inner path to the archive's code page.
+int InnerPathFor(int index, const std::string& inner, std::string& out) {
+  PackedArchive* archive = ArchiveAt(index);
+  if (!archive || !ConvertUtf8ToCodePage(archive->codePage, inner, out)) {
+    ReleaseArchiveReference(index);
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+FileLayerState& GetFileLayerState() {
+  static FileLayerState state;
+  return state;
+}
+
+std::mutex& FileLayerLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+void StartFileLayerIfNeeded() {
+  FileLayerState& s = GetFileLayerState();
+  if (s.started) return;
+  s.started = true;
+  CloseUnusedArchives(false);
+}
+
+std::string FileLayerFullPath(std::string_view path) {
+  const std::string& folder = GetFileLayerState().gameFolder;
+  return MakeFullPath(path, folder.empty() ? std::string() : folder);
+}
+
+int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::string& innerPath) {
+  FileLayerState& s = GetFileLayerState();
+  const std::string full = FileLayerFullPath(path);
+  const std::string upper = UpperAscii(full);
+  if (s.lastIndex >= 0 && upper.size() > s.lastPrefix.size() + 1 &&
+      upper.compare(0, s.lastPrefix.size(), s.lastPrefix) == 0 && upper[s.lastPrefix.size()] == '/') {
+    ArchiveOpenRequest request;
+    request.keyPath = s.lastArchiveKey;
+    request.openPath = s.lastArchivePath;
+    request.hint = s.lastIndex;
+    const int index = OpenOrReuseArchive(request);
+    if (index < 0) return -1;
+    archiveIndex = index;
+    return InnerPathFor(index, full.substr(s.lastPrefix.size() + 1), innerPath);
+  }
+  const std::string extension = s.extension.empty() ? "DXA" : s.extension;
+  // Every folder along the path, shortest first; the file name itself is never tried.
+  for (size_t end = full.find('/', 1); end != std::string::npos; end = full.find('/', end + 1)) {
+    const std::string candidate = full.substr(0, end) + "." + extension;
+    const std::string real = FindRealPath(candidate, s.gameFolder);
+    if (!IsRegularFile(real)) continue;
+    ArchiveOpenRequest request;
+    request.keyPath = UpperAscii(candidate);
+    request.openPath = real;
+    const int index = OpenOrReuseArchive(request);
+    if (index < 0) continue;
+    s.lastPrefix = upper.substr(0, end);
+    s.lastArchiveKey = request.keyPath;
+    s.lastArchivePath = real;
+    s.lastIndex = index;
+    archiveIndex = index;
+    return InnerPathFor(index, full.substr(end + 1), innerPath);
+  }
+  return -1;
+}
+
+int ResolveArchivePath(std::string_view path, int& archiveIndex, std::string& innerPath) {
+  std::lock_guard<std::mutex> lock(FileLayerLock());
+  return ResolveArchivePathLocked(path, archiveIndex, innerPath);
+}
+
+void SetUseArchives(bool on) { GetFileLayerState().useArchives = on; }
+
+void SetArchiveExt(std::string_view extension) {
+  GetFileLayerState().extension =
+      extension.size() >= 1 && extension.size() <= 63 ? std::string(extension) : "";
+}
+
+void SetArchiveKeyString(const std::string* keyString) {
+  std::lock_guard<std::mutex> lock(FileLayerLock());
+  SetArchiveTableKeyString(keyString);
+}
+
+void SetArchivePriority(bool plainFirst) { GetFileLayerState().plainFirst = plainFirst; }
+
+void SetFileLayerGameFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(FileLayerLock());
+  FileLayerState& s = GetFileLayerState();
+  s.gameFolder = folder.empty() ? "" : MakeFullPath(folder, "") + "/";
+  if (s.gameFolder == "//") s.gameFolder = "/";
+}
+
+int PreloadArchive(std::string_view path, bool async) {
+  std::lock_guard<std::mutex> lock(FileLayerLock());
+  const std::string full = FileLayerFullPath(path);
+  ArchiveOpenRequest request;
+  request.keyPath = UpperAscii(full);
+  request.openPath = FindRealPath(full, GetFileLayerState().gameFolder);
+  request.intoMemory = true;
+  request.async = async;
+  return OpenOrReuseArchive(request) >= 0 ? 0 : -1;
+}
+
+int ReleaseArchive(std::string_view path) {
+  std::lock_guard<std::mutex> lock(FileLayerLock());
+  const int index = FindArchiveByPath(UpperAscii(FileLayerFullPath(path)));
+  if (index >= 0) ReleaseArchiveReference(index);
+  CloseUnusedArchives(false);
+  return 0;
+}
+
+void EndFileLayer() {
+  CloseAllFinds();
+  std::lock_guard<std::mutex> lock(FileLayerLock());
+  CloseAllOpenFiles();
+  CloseUnusedArchives(true);
+  SetArchiveTableKeyString(nullptr);
+  GetFileLayerState() = FileLayerState{};
+}

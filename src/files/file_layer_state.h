@@ -1,0 +1,30 @@
+#pragma once
+// State shared by the file layer's parts: settings, the last archive found and the one lock.
+
+#include <mutex>
+#include <string>
+
+struct FileLayerState {
+  bool useArchives = false;
+  std::string extension;  // without the dot; empty means "DXA"
+  bool plainFirst = false;
+  std::string gameFolder;  // absolute, ending in "/"; empty when not set
+  // The last archive found: the upper-cased folder it stands for, its table key and real path, its index.
+  std::string lastPrefix;
+  std::string lastArchiveKey;
+  std::string lastArchivePath;
+  int lastIndex = -1;
+  bool started = false;
+};
+
+FileLayerState& GetFileLayerState();
+std::mutex& FileLayerLock();
+// On the first open: sweep unused archives.
+void StartFileLayerIfNeeded();
+// The resolution of a path under the lock (ResolveArchivePath without taking it).
+int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::string& innerPath);
+// The absolute path of `path` against the game folder.
+std::string FileLayerFullPath(std::string_view path);
+// Closing everything at the end of the file layer.
+void CloseAllOpenFiles();
+void CloseAllFinds();

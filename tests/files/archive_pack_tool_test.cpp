@@ -1,0 +1,119 @@
+// zere-pack: what it packs reads back through the runtime's reader, and it lists, extracts and reports
+// damaged archives.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "files/archive_reader.h"
+#include "files/archive_stream.h"
+#include "support/archive_fixture.h"
+#include "support/temp_game_folder.h"
+
+namespace {
+
+const std::string kPack = std::string(ZERE_TOOLS_DIR) + "/zere-pack";
+
+struct ToolRun {
+  int status;
+  std::string output;
+};
+
+ToolRun RunTool(const std::string& arguments) {
+  std::string output;
+  FILE* p = popen((kPack + " " + arguments + " 2>&1").c_str(), "r");
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
+  int status = pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+struct SourceFile {
+  std::string path;  // UTF-8
+  std::string data;
+  std::string archivePath;  // CP932
+};
+
+std::vector<SourceFile> Sources() {
+  return {
+      {"BasicData/Zere.dat", test::SampleData(4000, 1), "BasicData/Zere.dat"},
+      {"MapData/Map001.mps", test::SampleData(30000, 2), "MapData/Map001.mps"},
+      {"Picture/Face/deep/a.png", test::SampleData(3000, 3), "Picture/Face/deep/a.png"},
+      {"表/ソフト.txt", test::SampleData(2500, 4), "\x95\x5C/\x83\x5C\x83\x74\x83\x67.txt"},
+      {"empty.txt", "", "empty.txt"},
+  };
+}
+
+std::string ReadBack(PackedArchive& a, const std::string& path) {
+  PackedArchiveStream s;
+  if (OpenArchiveStream(s, a, path, false) != 0) return "<missing>";
+  std::string out(size_t(s.record.dataSize), '\0');
+  if (!out.empty() && ReadArchiveStream(s, out.data(), out.size()) != int64_t(out.size())) return "<damaged>";
+  CloseArchiveStream(s);
+  return out;
+}
+
+TEST(ZerePack, EveryOptionSetReadsBackOnFileAndInMemory) {
+  test::TempGameFolder folder;
+  for (const SourceFile& f : Sources()) folder.WriteFile("in/" + f.path, f.data);
+  const struct {
+    const char* options;
+    const char* key;
+  } variants[] = {
+      {"", nullptr},
+      {"-m none", nullptr},
+      {"-m lz -k MyKey", "MyKey"},
+      {"-m huffman -H 1 -r", nullptr},
+      {"-m both -H 0 -n", nullptr},
+      {"-M '*.png=none' -M 'MapData/*=huffman' -H 2 -t 314 -k ab", "ab"},
+  };
+  for (const auto& v : variants) {
+    const std::string archive = folder.PathOf("out.tarv");
+    ToolRun packed = RunTool(std::string(v.options) + " " + folder.PathOf("in") + " " + archive);
+    ASSERT_EQ(packed.status, 0) << v.options << ": " << packed.output;
+    const std::string key = v.key ? v.key : "";
+    for (bool inMemory : {false, true}) {
+      PackedArchive a;
+      const int opened = inMemory ? OpenArchiveIntoMemory(a, archive, v.key ? &key : nullptr, false)
+                                  : OpenArchiveOnFile(a, archive, v.key ? &key : nullptr);
+      ASSERT_EQ(opened, 0) << v.options;
+      for (const SourceFile& f : Sources()) {
+        EXPECT_EQ(ReadBack(a, f.archivePath), f.data)
+            << f.path << " with " << v.options << (inMemory ? " in memory" : "");
+      }
+      DisposeArchive(a);
+    }
+  }
+}
+
+TEST(ZerePack, ListsExtractsAndReportsDamage) {
+  test::TempGameFolder folder;
+  for (const SourceFile& f : Sources()) folder.WriteFile("in/" + f.path, f.data);
+  const std::string archive = folder.PathOf("Data.tarv");
+  ASSERT_EQ(RunTool("-k K " + folder.PathOf("in") + " " + archive).status, 0);
+  ToolRun listed = RunTool("-l -k K " + archive);
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_NE(listed.output.find("表/ソフト.txt"), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("30000"), std::string::npos) << listed.output;
+  ASSERT_EQ(RunTool("-x -k K " + archive + " " + folder.PathOf("out")).status, 0);
+  for (const SourceFile& f : Sources()) EXPECT_EQ(folder.ReadFile("out/" + f.path), f.data) << f.path;
+
+  ToolRun wrongKey = RunTool("-l -k Wrong " + archive);
+  EXPECT_NE(wrongKey.status, 0);
+  EXPECT_NE(wrongKey.output.find("damaged archive"), std::string::npos) << wrongKey.output;
+  // Damage the data of the first file (the LZ stream's head right after the archive header).
+  std::string bytes = folder.ReadFile("Data.tarv");
+  bytes[64 + 1] ^= 0x40;
+  folder.WriteFile("Bad.tarv", bytes);
+  ToolRun damaged = RunTool("-x -k K " + folder.PathOf("Bad.tarv") + " " + folder.PathOf("bad"));
+  EXPECT_NE(damaged.status, 0);
+  EXPECT_NE(damaged.output.find("damaged data"), std::string::npos) << damaged.output;
+  EXPECT_NE(RunTool("").status, 0) << "usage";
+}
+
+}  // namespace

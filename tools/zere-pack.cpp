@@ -1,0 +1,262 @@
+// The archive packer: packs a folder into a packed archive, lists an archive, or extracts it.
+//
+//   zere-pack [pack options] FOLDER ARCHIVE   pack FOLDER (names UTF-8) into ARCHIVE
+//   zere-pack -l [-k KEY] ARCHIVE             list what ARCHIVE holds
+//   zere-pack -x [-k KEY] ARCHIVE OUTFOLDER   extract every file of ARCHIVE into OUTFOLDER
+//
+// Pack options:
+//   -k KEY        key string (default: the default key string)
+//   -c CODEPAGE   code page of the names in the archive (default 932)
+//   -m METHOD     coding of every file: none, lz, huffman or both (default both)
+//   -M GLOB=METHOD  coding of the files whose path (relative, "/" between folders) matches GLOB; ignores
+//                   case; the first matching rule wins; may be repeated
+//   -H KB         Huffman extent: 255 codes whole files (default), 0-254 only the first and last KB x 1024
+//   -n            no cipher
+//   -r            raw (unpacked) table block
+//   -t TAG        program tag: 0, 300 or 314
+// Listing and extraction read through the runtime's own archive reader; a damaged archive or file ends the
+// program with a message and exit code 1.
+
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/archive_reader.h"
+#include "files/archive_records.h"
+#include "files/archive_stream.h"
+#include "files/iconv_core.h"
+#include "support/archive_packer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rule {
+  std::string glob;
+  test::ArchiveCoding coding;
+};
+
+struct Options {
+  std::string mode = "pack";
+  std::optional<std::string> key;
+  test::ArchivePackOptions pack;
+  test::ArchiveCoding coding = test::ArchiveCoding::kBoth;
+  std::vector<Rule> rules;
+  std::vector<std::string> operands;
+};
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "zere-pack: %s\n", message.c_str());
+  std::exit(1);
+}
+
+[[noreturn]] void Usage(const std::string& problem) {
+  std::fprintf(
+      stderr,
+      "zere-pack: %s\nusage: zere-pack [-k KEY] [-c CODEPAGE] [-m METHOD] [-M GLOB=METHOD] [-H KB] [-n] "
+      "[-r] [-t TAG] FOLDER ARCHIVE\n       zere-pack -l [-k KEY] ARCHIVE\n       zere-pack -x [-k KEY] "
+      "ARCHIVE OUTFOLDER\n",
+      problem.c_str());
+  std::exit(2);
+}
+
+test::ArchiveCoding ParseMethod(const std::string& text) {
+  if (text == "none") return test::ArchiveCoding::kPlain;
+  if (text == "lz") return test::ArchiveCoding::kLz;
+  if (text == "huffman") return test::ArchiveCoding::kHuffman;
+  if (text == "both") return test::ArchiveCoding::kBoth;
+  Usage("unknown method " + text);
+}
+
+long ParseNumber(const std::string& text, long low, long high) {
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end || v < low || v > high) Usage("bad number " + text);
+  return v;
+}
+
+Options ParseArgs(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) Usage(a + " needs a value");
+      return argv[++i];
+    };
+    if (a == "-l")
+      o.mode = "list";
+    else if (a == "-x")
+      o.mode = "extract";
+    else if (a == "-k")
+      o.key = value();
+    else if (a == "-c")
+      o.pack.codePage = uint32_t(ParseNumber(value(), 1, 65535));
+    else if (a == "-m")
+      o.coding = ParseMethod(value());
+    else if (a == "-M") {
+      const std::string rule = value();
+      const size_t eq = rule.rfind('=');
+      if (eq == std::string::npos) Usage("a rule is GLOB=METHOD");
+      o.rules.push_back({rule.substr(0, eq), ParseMethod(rule.substr(eq + 1))});
+    } else if (a == "-H")
+      o.pack.huffmanKb = uint8_t(ParseNumber(value(), 0, 255));
+    else if (a == "-n")
+      o.pack.noKey = true;
+    else if (a == "-r")
+      o.pack.rawTable = true;
+    else if (a == "-t") {
+      long tag = ParseNumber(value(), 0, 65535);
+      if (tag != 0 && tag != 300 && tag != 314) Usage("the program tag is 0, 300 or 314");
+      o.pack.programTag = uint16_t(tag);
+    } else if (!a.empty() && a[0] == '-')
+      Usage("unknown option " + a);
+    else
+      o.operands.push_back(a);
+  }
+  o.pack.keyString = o.key;
+  return o;
+}
+
+uint64_t FileTimeOf(const struct timespec& t) {
+  return (uint64_t(t.tv_sec) + 11644473600ull) * 10000000ull + uint64_t(t.tv_nsec) / 100;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (!in) Fail("cannot read " + path.string());
+  return s.str();
+}
+
+int Pack(const Options& o) {
+  if (o.operands.size() != 2) Usage("pack takes FOLDER and ARCHIVE");
+  const fs::path root = o.operands[0];
+  if (!fs::is_directory(root)) Fail(root.string() + " is not a folder");
+  std::vector<test::ArchivePackFile> files;
+  std::vector<fs::path> paths;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    paths.push_back(it->path());
+  }
+  std::sort(paths.begin(), paths.end());
+  for (const fs::path& p : paths) {
+    const std::string relative = fs::relative(p, root).generic_string();
+    const bool folder = fs::is_directory(p);
+    test::ArchivePackFile f;
+    if (!ConvertUtf8ToCodePage(o.pack.codePage, relative + (folder ? "/" : ""), f.path,
+                               ConvertPolicy::kStrict)) {
+      Fail("the name " + relative + " cannot be written in code page " + std::to_string(o.pack.codePage));
+    }
+    if (!folder) {
+      f.data = ReadFile(p);
+      f.coding = o.coding;
+      for (const Rule& r : o.rules) {
+        if (fnmatch(r.glob.c_str(), relative.c_str(), FNM_CASEFOLD) == 0) {
+          f.coding = r.coding;
+          break;
+        }
+      }
+      struct stat st;
+      if (stat(p.c_str(), &st) == 0) f.creationTime = f.lastWriteTime = FileTimeOf(st.st_mtim);
+    }
+    files.push_back(std::move(f));
+  }
+  const std::vector<uint8_t> bytes = test::PackArchive(files, o.pack);
+  std::ofstream out(o.operands[1], std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!out) Fail("cannot write " + o.operands[1]);
+  return 0;
+}
+
+struct Entry {
+  std::string path;  // in the archive's code page
+  ArchiveFileRecord record;
+};
+
+// Every file and folder of the archive, walked through the reader's checked records.
+void Collect(const PackedArchive& a, uint64_t directory, const std::string& prefix, std::vector<Entry>& out) {
+  ArchiveDirectoryRecord d;
+  if (!ReadDirectoryRecordAt(a, directory, d)) Fail("damaged directory record");
+  for (uint64_t i = 0; i < d.entryCount; ++i) {
+    ArchiveFileRecord r;
+    if (!ReadFileRecordAt(a, d.firstEntryOffset + i * ARCHIVE_FILE_RECORD_SIZE, r))
+      Fail("damaged file record");
+    const std::string path = prefix + std::string(DisplayNameOf(a, r));
+    out.push_back({path, r});
+    if (IsFolderRecord(r)) Collect(a, r.dataOffset, path + "/", out);
+  }
+}
+
+std::string Utf8(const PackedArchive& a, const std::string& text) {
+  std::string out;
+  ConvertCodePageToUtf8(a.codePage, text, out);
+  return out;
+}
+
+std::string ReadEntry(PackedArchive& a, const Entry& e) {
+  PackedArchiveStream s;
+  if (OpenArchiveStream(s, a, e.path, false) != 0) Fail("cannot open " + Utf8(a, e.path) + " in the archive");
+  std::string data(size_t(e.record.dataSize), '\0');
+  if (!data.empty() && ReadArchiveStream(s, data.data(), data.size()) != int64_t(data.size())) {
+    Fail("damaged data in " + Utf8(a, e.path));
+  }
+  CloseArchiveStream(s);
+  return data;
+}
+
+bool IsSafeName(const std::string& path) {
+  for (const auto& part : fs::path(path)) {
+    if (part == ".." || part == "." || part.is_absolute()) return false;
+  }
+  return !path.empty() && path.find('\\') == std::string::npos && path[0] != '/';
+}
+
+int ListOrExtract(const Options& o) {
+  const bool extract = o.mode == "extract";
+  if (o.operands.size() != (extract ? 2u : 1u))
+    Usage(extract ? "-x takes ARCHIVE and OUTFOLDER" : "-l takes ARCHIVE");
+  PackedArchive a;
+  if (OpenArchiveOnFile(a, o.operands[0], o.key ? &*o.key : nullptr) != 0) {
+    Fail(o.operands[0] + ": not an archive of version 8, a wrong key, or a damaged archive");
+  }
+  std::vector<Entry> entries;
+  Collect(a, 0, "", entries);
+  for (const Entry& e : entries) {
+    const std::string name = Utf8(a, e.path);
+    const bool folder = IsFolderRecord(e.record);
+    if (!extract) {
+      std::printf("%12llu %s%s %s%s\n", (unsigned long long)e.record.dataSize,
+                  e.record.lzSize != ARCHIVE_NOT_CODED ? "L" : "-",
+                  e.record.huffmanSize != ARCHIVE_NOT_CODED ? "H" : "-", name.c_str(), folder ? "/" : "");
+      if (!folder) ReadEntry(a, e);  // checks the data
+      continue;
+    }
+    if (!IsSafeName(name)) Fail("unsafe name in the archive: " + name);
+    const fs::path target = fs::path(o.operands[1]) / name;
+    std::error_code ec;
+    fs::create_directories(folder ? target : target.parent_path(), ec);
+    if (folder) continue;
+    const std::string data = ReadEntry(a, e);
+    std::ofstream out(target, std::ios::binary);
+    out.write(data.data(), std::streamsize(data.size()));
+    if (!out) Fail("cannot write " + target.string());
+  }
+  DisposeArchive(a);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = ParseArgs(argc, argv);
+  return o.mode == "pack" ? Pack(o) : ListOrExtract(o);
+}

@@ -9,5 +9,30 @@ void PushQuitEvent();
 // Pushes a key press or release; `keyName` is a key name such as "Return", "Z", "Left". Returns false for an
 // unknown name.
 bool PushKeyEvent(const std::string& keyName, bool down);
+// The same by the kit's scan code (0..255) under the current keyboard layout; false for a code no key has.
+bool PushScanCodeEvent(int kitScanCode, bool down);
+
+// Mouse events in window coordinates. `buttonBit` is a MouseButtonBit.
+void PushMouseMotion(int windowX, int windowY);
+bool PushMouseButton(int buttonBit, bool down, int windowX, int windowY);
+// Wheel notches, away from the user positive.
+void PushMouseWheel(int notches);
+
+// Typed text (as the input method delivers it after conversion) and the text being composed, with the
+// cursor as a character index into it.
+void PushTextInput(const std::string& utf8);
+void PushTextEditing(const std::string& utf8, int cursor);
+
+// The main window gains or loses the input focus.
+void PushWindowFocus(bool gained);
+
+// A virtual pad 1 for tests. `gameController` makes it a game controller of SDL's own virtual type (six
+// axes, the standard buttons and no hat); otherwise a plain joystick with the given axes, buttons and hats.
+bool AttachVirtualPad(bool gameController, int axes, int buttons, int hats);
+void DetachVirtualPad();
+// Raw values: axes -32768..32767, buttons 0/1, hats as the bits up 1, right 2, down 4, left 8.
+void SetVirtualPadAxis(int axis, int value);
+void SetVirtualPadButton(int button, bool down);
+void SetVirtualPadHat(int hat, int bits);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/internal/main_window.h"
 
@@ -15,6 +16,19 @@ Hooks& GetHooks() {
 }
 
 namespace {
+
+bool IsHeadlessDriver(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// A message box needs a display that shows windows; the offscreen and dummy drivers have none.
+bool HasDisplay() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return !IsHeadlessDriver(SDL_GetCurrentVideoDriver());
+  if (IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER"))) return false;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
 
 int SdlMessageBox(const std::string& title, const std::string& text, int kind) {
   SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, MB_ANSWER_OK, "OK"};
@@ -30,8 +44,13 @@ int SdlMessageBox(const std::string& title, const std::string& text, int kind) {
   } else {
     buttons[0] = ok;
   }
-  SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, internal::MainSdlWindow(), title.c_str(), text.c_str(),
-                          count, buttons, nullptr};
+  SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION,
+                          internal::MainSdlWindow(),
+                          title.c_str(),
+                          text.c_str(),
+                          count,
+                          buttons,
+                          nullptr};
   int answer = -1;
   if (SDL_ShowMessageBox(&data, &answer) != 0 || answer < 0) return -1;
   return answer;
@@ -41,7 +60,7 @@ int SdlMessageBox(const std::string& title, const std::string& text, int kind) {
 
 int ShowMessageBox(const std::string& title, const std::string& text, int kind) {
   if (GetHooks().messageBox) return GetHooks().messageBox(title, text, kind);
-  int answer = SdlMessageBox(title, text, kind);
+  int answer = HasDisplay() ? SdlMessageBox(title, text, kind) : -1;
   if (answer >= 0) return answer;
   // No display: the text goes to standard error and the default answer is taken.
   std::fprintf(stderr, "[%s]\n%s\n", title.c_str(), text.c_str());

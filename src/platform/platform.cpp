@@ -6,6 +6,7 @@
 
 #include "platform/gl/gl_api.h"
 #include "platform/internal/main_window.h"
+#include "platform/internal/services.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -76,6 +77,7 @@ bool PlatformInit(const PlatformConfig& config) {
     s.error = error;
     return false;
   }
+  internal::StartPlatformServices();
   return true;
 }
 

@@ -1,0 +1,255 @@
+#include "platform/display/display.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/internal/main_window.h"
+#include "platform/internal/services.h"
+
+namespace platform {
+namespace {
+
+struct DisplayState {
+  int screenWidth = 0, screenHeight = 0;  // 0: take the window's size when it opens
+  std::string title;
+  bool titleSet = false;
+  std::vector<uint8_t> icon;
+  int iconWidth = 0, iconHeight = 0;
+  bool windowed = true;
+  double magnification = 1.0;
+  int style = WINDOW_STYLE_FRAMED;
+  bool maximized = false;
+  bool active = true;
+  int displayIndex = -1;
+  void (*maximizeHook)(bool) = nullptr;
+  int listener = 0;
+};
+
+DisplayState& State() {
+  static DisplayState state;
+  return state;
+}
+
+SDL_Window* Window() { return internal::MainSdlWindow(); }
+
+void ApplyWindowSize() {
+  DisplayState& s = State();
+  if (!Window() || !s.windowed || s.screenWidth <= 0) return;
+  int w = std::max(1, int(std::lround(s.screenWidth * s.magnification)));
+  int h = std::max(1, int(std::lround(s.screenHeight * s.magnification)));
+  SDL_SetWindowSize(Window(), w, h);
+}
+
+void ApplyStyle() {
+  if (!Window()) return;
+  bool framed = State().style != WINDOW_STYLE_BORDERLESS;
+  SDL_SetWindowBordered(Window(), framed ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowResizable(Window(), framed ? SDL_TRUE : SDL_FALSE);
+}
+
+void ApplyWindowMode() {
+  if (!Window()) return;
+  SDL_SetWindowFullscreen(Window(), State().windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  ApplyWindowSize();
+}
+
+void SetMaximized(bool maximized) {
+  DisplayState& s = State();
+  if (s.maximized == maximized) return;
+  s.maximized = maximized;
+  if (s.maximizeHook) s.maximizeHook(maximized);
+}
+
+void OnEvent(const SDL_Event& event, void*) {
+  if (event.type != SDL_WINDOWEVENT) return;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      State().active = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      State().active = false;
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      SetMaximized(true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      SetMaximized(false);
+      break;
+    default:
+      break;
+  }
+}
+
+void Stop() {
+  internal::RemoveEventListener(State().listener);
+  State() = DisplayState{};
+}
+
+int WindowDisplay() {
+  int index = Window() ? SDL_GetWindowDisplayIndex(Window()) : 0;
+  return index < 0 ? 0 : index;
+}
+
+}  // namespace
+
+void SetScreenSize(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  State().screenWidth = width;
+  State().screenHeight = height;
+  ApplyWindowSize();
+}
+
+void GetScreenSize(int* width, int* height) {
+  *width = State().screenWidth;
+  *height = State().screenHeight;
+}
+
+void SetWindowTitle(const std::string& utf8) {
+  State().title = utf8;
+  State().titleSet = true;
+  if (Window()) SDL_SetWindowTitle(Window(), utf8.c_str());
+}
+
+std::string GetWindowTitle() {
+  if (Window()) return SDL_GetWindowTitle(Window());
+  return State().title;
+}
+
+bool SetWindowIconImage(const uint8_t* rgba, int width, int height) {
+  if (!rgba || width <= 0 || height <= 0 || width > 1024 || height > 1024) return false;
+  DisplayState& s = State();
+  s.icon.assign(rgba, rgba + size_t(width) * height * 4);
+  s.iconWidth = width;
+  s.iconHeight = height;
+  ApplyWindowIcon();
+  return true;
+}
+
+void ApplyWindowIcon() {
+  DisplayState& s = State();
+  if (!Window() || s.icon.empty()) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(s.icon.data(), s.iconWidth, s.iconHeight, 32,
+                                                            s.iconWidth * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(Window(), surface);
+  SDL_FreeSurface(surface);
+}
+
+void SetWindowMode(bool windowed) {
+  State().windowed = windowed;
+  ApplyWindowMode();
+}
+
+bool IsWindowMode() { return State().windowed; }
+
+void SetWindowMagnification(double factor) {
+  if (!std::isfinite(factor)) return;
+  State().magnification = std::clamp(factor, 0.01, 16.0);
+  ApplyWindowSize();
+}
+
+double GetWindowMagnification() { return State().magnification; }
+
+void GetWindowSize(int* width, int* height) {
+  *width = *height = 0;
+  if (Window()) SDL_GetWindowSize(Window(), width, height);
+}
+
+void SetWindowPosition(int x, int y) {
+  if (Window()) SDL_SetWindowPosition(Window(), x, y);
+}
+
+void GetWindowPosition(int* x, int* y) {
+  *x = *y = 0;
+  if (Window()) SDL_GetWindowPosition(Window(), x, y);
+}
+
+void SetWindowStyle(int style) {
+  State().style = style;
+  ApplyStyle();
+}
+
+int GetWindowStyle() { return State().style; }
+
+void MaximizeWindow() {
+  if (Window()) SDL_MaximizeWindow(Window());
+  SetMaximized(true);
+}
+
+void RestoreWindow() {
+  if (Window()) SDL_RestoreWindow(Window());
+  SetMaximized(false);
+}
+
+bool IsWindowMaximized() { return State().maximized; }
+void SetWindowMaximizeHook(void (*hook)(bool)) { State().maximizeHook = hook; }
+bool IsWindowActive() { return State().active; }
+
+int GetDisplayCount() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+  return std::max(0, SDL_GetNumVideoDisplays());
+}
+
+void SetDisplayNumber(int index) {
+  State().displayIndex = index;
+  if (Window() && index >= 0 && index < GetDisplayCount())
+    SDL_SetWindowPosition(Window(), SDL_WINDOWPOS_CENTERED_DISPLAY(index),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(index));
+}
+
+bool GetDisplayBounds(int index, int* x, int* y, int* width, int* height) {
+  SDL_Rect r{};
+  if (index < 0 || index >= GetDisplayCount() || SDL_GetDisplayBounds(index, &r) != 0) return false;
+  *x = r.x, *y = r.y, *width = r.w, *height = r.h;
+  return true;
+}
+
+int GetDisplayAtPoint(int x, int y) {
+  SDL_Point p{x, y};
+  for (int i = 0; i < GetDisplayCount(); ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayBounds(i, &r) == 0 && SDL_PointInRect(&p, &r)) return i;
+  }
+  return 0;
+}
+
+void GetMaximizedClientSize(int* width, int* height) {
+  *width = *height = 0;
+  if (GetDisplayCount() == 0) return;
+  SDL_Rect r{};
+  if (SDL_GetDisplayUsableBounds(WindowDisplay(), &r) != 0) return;
+  int top = 0;
+  if (!Window() || SDL_GetWindowBordersSize(Window(), &top, nullptr, nullptr, nullptr) != 0) top = 0;
+  *width = r.w;
+  *height = std::max(0, r.h - top);
+}
+
+int GetDesktopColourDepth() {
+  SDL_DisplayMode mode{};
+  if (GetDisplayCount() == 0 || SDL_GetDesktopDisplayMode(WindowDisplay(), &mode) != 0) return 32;
+  int bits = int(SDL_BITSPERPIXEL(mode.format));
+  if (bits == 16 || bits == 15) return 16;
+  return 32;  // 24-bit displays draw 32-bit pixels
+}
+
+namespace internal {
+
+void StartDisplay() {
+  DisplayState& s = State();
+  s.maximized = false;
+  s.active = true;
+  if (s.screenWidth <= 0) SDL_GetWindowSize(Window(), &s.screenWidth, &s.screenHeight);
+  if (s.titleSet) SDL_SetWindowTitle(Window(), s.title.c_str());
+  if (s.displayIndex >= 0) SetDisplayNumber(s.displayIndex);
+  ApplyStyle();
+  ApplyWindowMode();
+  ApplyWindowIcon();
+  s.listener = AddEventListener(OnEvent, nullptr);
+  AddShutdownHandler(Stop);
+}
+
+}  // namespace internal
+}  // namespace platform

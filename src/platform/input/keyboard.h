@@ -1,0 +1,17 @@
+#pragma once
+// The keyboard table of the kit: one byte per scan code 0..255, 1 while the key is down.
+
+#include <cstdint>
+
+namespace platform {
+
+constexpr int KEY_TABLE_SIZE = 256;
+
+// Copies the current table into `table` (256 bytes).
+void GetKeyboardTable(uint8_t* table);
+// True while the key with this kit scan code is down.
+bool IsKeyDown(int scanCode);
+// The asynchronous state of the Print Screen key.
+bool IsPrintScreenDown();
+
+}  // namespace platform

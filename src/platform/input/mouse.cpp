@@ -1,0 +1,138 @@
+#include "platform/input/mouse.h"
+
+#include <SDL.h>
+
+#include "platform/display/display.h"
+#include "platform/internal/main_window.h"
+#include "platform/internal/services.h"
+
+namespace platform {
+namespace {
+
+struct MouseState {
+  int windowX = 0, windowY = 0;  // window coordinates of the last motion
+  int buttons = 0;
+  int wheel = 0, hwheel = 0;
+  bool confined = false;
+  int listener = 0;
+};
+
+MouseState& State() {
+  static MouseState state;
+  return state;
+}
+
+int ButtonBit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return MOUSE_BUTTON_LEFT;
+    case SDL_BUTTON_RIGHT:
+      return MOUSE_BUTTON_RIGHT;
+    case SDL_BUTTON_MIDDLE:
+      return MOUSE_BUTTON_MIDDLE;
+    default:
+      return 0;
+  }
+}
+
+void OnEvent(const SDL_Event& event, void*) {
+  MouseState& s = State();
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      s.windowX = event.motion.x, s.windowY = event.motion.y;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      s.windowX = event.button.x, s.windowY = event.button.y;
+      if (event.type == SDL_MOUSEBUTTONDOWN)
+        s.buttons |= ButtonBit(event.button.button);
+      else
+        s.buttons &= ~ButtonBit(event.button.button);
+      break;
+    case SDL_MOUSEWHEEL: {
+      int sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      s.wheel += sign * event.wheel.y;
+      s.hwheel += sign * event.wheel.x;
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.buttons = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+// Game-screen size over window size, per axis; 1:1 without a window.
+void Scale(int* screenW, int* screenH, int* windowW, int* windowH) {
+  GetScreenSize(screenW, screenH);
+  *windowW = *windowH = 0;
+  if (SDL_Window* window = internal::MainSdlWindow()) SDL_GetWindowSize(window, windowW, windowH);
+  if (*screenW <= 0 || *windowW <= 0) *screenW = *windowW = 1;
+  if (*screenH <= 0 || *windowH <= 0) *screenH = *windowH = 1;
+}
+
+int FloorDiv(long long a, long long b) { return int(a >= 0 ? a / b : -((-a + b - 1) / b)); }
+
+void Stop() {
+  internal::RemoveEventListener(State().listener);
+  State() = MouseState{};
+}
+
+}  // namespace
+
+void GetMousePosition(int* x, int* y) {
+  int sw, sh, ww, wh;
+  Scale(&sw, &sh, &ww, &wh);
+  *x = FloorDiv(static_cast<long long>(State().windowX) * sw, ww);
+  *y = FloorDiv(static_cast<long long>(State().windowY) * sh, wh);
+}
+
+void SetMousePosition(int x, int y) {
+  int sw, sh, ww, wh;
+  Scale(&sw, &sh, &ww, &wh);
+  MouseState& s = State();
+  // The centre of the game pixel, so that reading back gives the same pixel.
+  s.windowX = FloorDiv((2LL * x + 1) * ww, 2LL * sw);
+  s.windowY = FloorDiv((2LL * y + 1) * wh, 2LL * sh);
+  if (SDL_Window* window = internal::MainSdlWindow()) SDL_WarpMouseInWindow(window, s.windowX, s.windowY);
+}
+
+int GetMouseButtons() { return State().buttons; }
+
+int ReadMouseWheel() {
+  int wheel = State().wheel;
+  State().wheel = 0;
+  return wheel;
+}
+
+int ReadMouseHWheel() {
+  int wheel = State().hwheel;
+  State().hwheel = 0;
+  return wheel;
+}
+
+void SetCursorVisible(bool visible) {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool IsCursorVisible() { return !SDL_WasInit(SDL_INIT_VIDEO) || SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
+void ConfineCursor(bool on) {
+  State().confined = on;
+  if (SDL_Window* window = internal::MainSdlWindow())
+    SDL_SetWindowMouseGrab(window, on ? SDL_TRUE : SDL_FALSE);
+}
+
+bool IsCursorConfined() { return State().confined; }
+
+namespace internal {
+
+void StartMouse() {
+  State() = MouseState{};
+  State().listener = AddEventListener(OnEvent, nullptr);
+  AddShutdownHandler(Stop);
+}
+
+}  // namespace internal
+}  // namespace platform

@@ -1,0 +1,13 @@
+#include "platform/internal/services.h"
+
+namespace platform::internal {
+
+void StartPlatformServices() {
+  StartDisplay();
+  StartKeyboard();
+  StartMouse();
+  StartPad();
+  StartTextInput();
+}
+
+}  // namespace platform::internal

@@ -1,0 +1,21 @@
+#pragma once
+// Starting other programs: the desktop's opener for files and URLs, and a new copy of this program.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Starts a program with arguments and does not wait for it; `program` without "/" is looked up in PATH.
+// Returns false when it could not be started.
+bool StartProgram(const std::string& program, const std::vector<std::string>& args);
+
+// Opens a file or URL with the desktop's opener (xdg-open unless replaced).
+bool OpenWithDesktop(const std::string& pathOrUrl);
+// Replaces the opener program (tests); an empty name restores xdg-open.
+void SetDesktopOpener(const std::string& program);
+
+// Starts a new copy of this program with the arguments; the caller then ends this one.
+bool StartNewInstance(const std::vector<std::string>& args);
+
+}  // namespace platform

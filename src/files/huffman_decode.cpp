@@ -1,6 +1,13 @@
 #include "files/huffman_decode.h"
 
+#include <endian.h>
+
 #include <array>
+#include <cstring>
+#include <functional>
+#include <queue>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,26 +47,19 @@ struct Tree {
 };
 
 // Nodes 256..510 are made in turn from the two parentless nodes of least weight among those made so far
-// (lowest index first among equals).
+// (lowest index first among equals): a min-heap ordered by (weight, index) yields exactly those two.
 void BuildTree(const std::array<uint16_t, kLeaves>& weights, Tree& tree) {
-  std::array<uint64_t, kNodes> weight{};
-  std::array<bool, kNodes> hasParent{};
-  for (int i = 0; i < kLeaves; ++i) weight[i] = weights[i];
+  using Item = std::pair<uint64_t, int>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> free;
+  for (int i = 0; i < kLeaves; ++i) free.push({weights[i], i});
   for (int made = kLeaves; made < kNodes; ++made) {
-    int a = -1, b = -1;
-    for (int i = 0; i < made; ++i) {
-      if (hasParent[i]) continue;
-      if (a < 0 || weight[i] < weight[a]) {
-        b = a;
-        a = i;
-      } else if (b < 0 || weight[i] < weight[b]) {
-        b = i;
-      }
-    }
-    weight[made] = weight[a] + weight[b];
-    tree.child0[made] = uint16_t(a);
-    tree.child1[made] = uint16_t(b);
-    hasParent[a] = hasParent[b] = true;
+    const Item a = free.top();
+    free.pop();
+    const Item b = free.top();
+    free.pop();
+    tree.child0[made] = uint16_t(a.second);
+    tree.child1[made] = uint16_t(b.second);
+    free.push({a.first + b.first, made});
   }
 }
 
@@ -117,6 +117,14 @@ int64_t DecodeArchiveHuffman(const uint8_t* stream, size_t size, uint8_t* out, u
   uint64_t bits = 0;  // coded bits waiting, least significant first
   int count = 0;      // how many of them are real
   auto refill = [&] {
+    if (end - in >= 8) {  // a whole little-endian word at once
+      uint64_t word;
+      std::memcpy(&word, in, 8);
+      bits |= le64toh(word) << count;
+      in += (63 - count) >> 3;
+      count |= 56;
+      return;
+    }
     while (count <= 56 && in < end) {
       bits |= uint64_t(*in++) << count;
       count += 8;

@@ -64,11 +64,12 @@ std::vector<uint8_t> EncodeArchiveLz(std::string_view text) {
   std::vector<uint8_t> body;
   body.reserve(n + n / 64 + 16);
   std::vector<int64_t> head(size_t(1) << kHashBits, -1);
-  std::vector<int64_t> chain(n, -1);
+  // Earlier positions of the same hash, kept for the window only (a ring indexed by position).
+  std::vector<int64_t> chain(kWindow, -1);
   auto insert = [&](size_t pos) {
     if (pos + kMinMatch > n) return;
     uint32_t h = Hash4(data + pos);
-    chain[pos] = head[h];
+    chain[pos & (kWindow - 1)] = head[h];
     head[h] = int64_t(pos);
   };
   size_t pos = 0;
@@ -79,7 +80,7 @@ std::vector<uint8_t> EncodeArchiveLz(std::string_view text) {
       const size_t limit = std::min(kMaxMatch, n - pos);
       for (int depth = 0; candidate >= 0 && depth < kChainDepth; ++depth) {
         const size_t c = size_t(candidate);
-        if (pos - c > kWindow) break;
+        if (pos - c >= kWindow) break;
         size_t length = 0;
         while (length < limit && data[c + length] == data[pos + length]) ++length;
         if (length > bestLength) {
@@ -87,7 +88,7 @@ std::vector<uint8_t> EncodeArchiveLz(std::string_view text) {
           bestDistance = pos - c;
           if (length == limit) break;
         }
-        candidate = chain[c];
+        candidate = chain[c & (kWindow - 1)];
       }
     }
     if (bestLength >= kMinMatch) {

@@ -1,0 +1,225 @@
+// Archive decoding speed: the LZ and Huffman decoders on 64 MB, and reading every file of a ~100 MB archive
+// of 5,000 files through the file layer; each beside memcpy and zlib inflate of the same data in the same
+// run. The counters x_memcpy and x_inflate give the time of a benchmark as a multiple of the memcpy and
+// inflate benchmarks of the same data (run first).
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "files/file_layer.h"
+#include "files/huffman_decode.h"
+#include "files/lz_decode.h"
+#include "support/archive_fixture.h"
+#include "support/archive_huffman_encoder.h"
+#include "support/archive_lz_encoder.h"
+#include "support/temp_game_folder.h"
+
+namespace {
+
+constexpr size_t kDecodeSize = 64u << 20;
+constexpr int kArchiveFiles = 5000;
+constexpr size_t kArchiveFileSize = 20 * 1024;
+
+std::vector<uint8_t> Deflate(const std::string& data) {
+  uLongf size = compressBound(uLong(data.size()));
+  std::vector<uint8_t> out(size);
+  compress2(out.data(), &size, reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()), 6);
+  out.resize(size);
+  return out;
+}
+
+bool Inflate(const std::vector<uint8_t>& in, uint8_t* out, size_t size) {
+  uLongf outSize = uLongf(size);
+  return uncompress(out, &outSize, in.data(), uLong(in.size())) == Z_OK && outSize == size;
+}
+
+struct DecodeData {
+  std::string plain;
+  std::vector<uint8_t> lz, huffman, zlib;
+};
+
+const DecodeData& Data64() {
+  static const DecodeData data = [] {
+    DecodeData d;
+    d.plain = test::SampleData(kDecodeSize, 42);
+    d.lz = test::EncodeArchiveLz(d.plain);
+    d.huffman = test::EncodeArchiveHuffman(d.plain);
+    d.zlib = Deflate(d.plain);
+    return d;
+  }();
+  return data;
+}
+
+struct ArchiveData {
+  test::TempGameFolder folder;
+  std::vector<std::string> paths;
+  std::vector<std::string> contents;
+  std::vector<std::vector<uint8_t>> zlib;
+  size_t totalBytes = 0;
+};
+
+ArchiveData& Archive100() {
+  static ArchiveData* data = [] {
+    auto* d = new ArchiveData;
+    std::vector<test::ArchivePackFile> files;
+    for (int i = 0; i < kArchiveFiles; ++i) {
+      char name[64];
+      std::snprintf(name, sizeof name, "F%02d/file%04d.bin", i / 100, i);
+      test::ArchivePackFile f{name, test::SampleData(kArchiveFileSize, uint32_t(i)),
+                              test::ArchiveCoding::kBoth};
+      d->paths.push_back(std::string("Data/") + name);
+      d->zlib.push_back(Deflate(f.data));
+      d->contents.push_back(f.data);
+      d->totalBytes += f.data.size();
+      files.push_back(std::move(f));
+    }
+    d->folder.WriteFile("Data.tarv", test::PackArchive(files, {}));
+    return d;
+  }();
+  return *data;
+}
+
+// Seconds per iteration of the baseline benchmarks, for the ratio counters.
+std::map<std::string, double> gBaseline;
+
+class Timer {
+ public:
+  Timer() : start_(std::chrono::steady_clock::now()) {}
+  double Seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+};
+
+void Finish(benchmark::State& state, const Timer& timer, size_t bytes, const std::string& group,
+            const char* baseline = nullptr) {
+  const double perIteration = timer.Seconds() / double(state.iterations());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+  if (baseline) gBaseline[group + baseline] = perIteration;
+  for (const char* other : {"memcpy", "inflate"}) {
+    auto it = gBaseline.find(group + other);
+    if (it != gBaseline.end() && it->second > 0)
+      state.counters[std::string("x_") + other] = perIteration / it->second;
+  }
+}
+
+void BM_Memcpy64MB(benchmark::State& state) {
+  const DecodeData& d = Data64();
+  std::vector<uint8_t> out(d.plain.size());
+  Timer timer;
+  for (auto _ : state) {
+    std::memcpy(out.data(), d.plain.data(), out.size());
+    benchmark::ClobberMemory();
+  }
+  Finish(state, timer, out.size(), "64", "memcpy");
+}
+BENCHMARK(BM_Memcpy64MB)->Unit(benchmark::kMillisecond);
+
+void BM_ZlibInflate64MB(benchmark::State& state) {
+  const DecodeData& d = Data64();
+  std::vector<uint8_t> out(d.plain.size());
+  Timer timer;
+  for (auto _ : state) {
+    if (!Inflate(d.zlib, out.data(), out.size())) state.SkipWithError("inflate failed");
+  }
+  Finish(state, timer, out.size(), "64", "inflate");
+}
+BENCHMARK(BM_ZlibInflate64MB)->Unit(benchmark::kMillisecond);
+
+void BM_LzDecode64MB(benchmark::State& state) {
+  const DecodeData& d = Data64();
+  std::vector<uint8_t> out(d.plain.size());
+  Timer timer;
+  for (auto _ : state) {
+    if (DecodeArchiveLz(d.lz.data(), d.lz.size(), out.data(), out.size()) != int64_t(out.size())) {
+      state.SkipWithError("LZ decode failed");
+    }
+  }
+  Finish(state, timer, out.size(), "64");
+  state.counters["ratio"] = double(d.lz.size()) / double(d.plain.size());
+}
+BENCHMARK(BM_LzDecode64MB)->Unit(benchmark::kMillisecond);
+
+void BM_HuffmanDecode64MB(benchmark::State& state) {
+  const DecodeData& d = Data64();
+  std::vector<uint8_t> out(d.plain.size());
+  Timer timer;
+  for (auto _ : state) {
+    if (DecodeArchiveHuffman(d.huffman.data(), d.huffman.size(), out.data(), out.size()) !=
+        int64_t(out.size())) {
+      state.SkipWithError("Huffman decode failed");
+    }
+  }
+  Finish(state, timer, out.size(), "64");
+  state.counters["ratio"] = double(d.huffman.size()) / double(d.plain.size());
+}
+BENCHMARK(BM_HuffmanDecode64MB)->Unit(benchmark::kMillisecond);
+
+void BM_ArchiveFilesMemcpy(benchmark::State& state) {
+  ArchiveData& a = Archive100();
+  std::vector<uint8_t> out(kArchiveFileSize);
+  Timer timer;
+  for (auto _ : state) {
+    for (const std::string& c : a.contents) {
+      std::memcpy(out.data(), c.data(), c.size());
+      benchmark::ClobberMemory();
+    }
+  }
+  Finish(state, timer, a.totalBytes, "archive", "memcpy");
+}
+BENCHMARK(BM_ArchiveFilesMemcpy)->Unit(benchmark::kMillisecond);
+
+void BM_ArchiveFilesInflate(benchmark::State& state) {
+  ArchiveData& a = Archive100();
+  std::vector<uint8_t> out(kArchiveFileSize);
+  Timer timer;
+  for (auto _ : state) {
+    for (const auto& z : a.zlib) {
+      if (!Inflate(z, out.data(), out.size())) state.SkipWithError("inflate failed");
+    }
+  }
+  Finish(state, timer, a.totalBytes, "archive", "inflate");
+}
+BENCHMARK(BM_ArchiveFilesInflate)->Unit(benchmark::kMillisecond);
+
+// Every file of the archive by path through the file layer: open, size, read whole, close.
+void ReadEveryFile(benchmark::State& state, bool preload) {
+  ArchiveData& a = Archive100();
+  EndFileLayer();
+  SetFileLayerGameFolder(a.folder.Path());
+  SetUseArchives(true);
+  SetArchiveExt("tarv");
+  if (preload && PreloadArchive("Data.tarv") != 0) state.SkipWithError("preload failed");
+  std::vector<uint8_t> out(kArchiveFileSize);
+  Timer timer;
+  for (auto _ : state) {
+    for (const std::string& path : a.paths) {
+      const uint32_t h = ArchiveFileOpen(path);
+      ArchiveFileSeek(h, 0, 2);
+      const int64_t size = ArchiveFileTell(h);
+      ArchiveFileSeek(h, 0, 0);
+      if (size != int64_t(out.size()) || ArchiveFileRead(out.data(), 1, out.size(), h) != size) {
+        state.SkipWithError("read failed");
+      }
+      ArchiveFileClose(h);
+    }
+  }
+  Finish(state, timer, a.totalBytes, "archive");
+  EndFileLayer();
+}
+
+void BM_ArchiveReadEveryFileOnFile(benchmark::State& state) { ReadEveryFile(state, false); }
+BENCHMARK(BM_ArchiveReadEveryFileOnFile)->Unit(benchmark::kMillisecond);
+
+void BM_ArchiveReadEveryFilePreloaded(benchmark::State& state) { ReadEveryFile(state, true); }
+BENCHMARK(BM_ArchiveReadEveryFilePreloaded)->Unit(benchmark::kMillisecond);
+
+}  // namespace

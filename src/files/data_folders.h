@@ -3,6 +3,10 @@
 
 #include <string>
 
+// gZereFolder and gDataFolder as start-up set them.
+struct DataFolders;
+DataFolders CurrentDataFolders();
+
 struct DataFolders {
   std::string gameFolder;  // absolute, ending in "/"
   std::string dataFolder;  // "Data/", or the command line's folder with "/" appended

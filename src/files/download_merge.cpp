@@ -67,3 +67,5 @@ void MergeDownloadedData(const DataFolders& folders) {
   MoveFolderTree(waiting, data.substr(0, data.size() - 1));
   rmdir(waiting.c_str());
 }
+
+void MergeDownloadedData() { MergeDownloadedData(CurrentDataFolders()); }

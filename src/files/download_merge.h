@@ -8,6 +8,7 @@
 
 // Moves the content of "_NetDownloadData" into the data folder and removes the folder when it is empty.
 void MergeDownloadedData(const DataFolders& folders);
+void MergeDownloadedData();  // in CurrentDataFolders()
 
 // Moves every entry of `source` whose name does not begin with "." into `target` (created when missing),
 // replacing files of the same name; folders are merged and then removed. 1 when everything was moved, 0 at

@@ -5,6 +5,7 @@
 namespace {
 
 RuntimeErrorSink gSink = nullptr;
+EventLocationSource gLocationSource = nullptr;
 
 }  // namespace
 
@@ -19,3 +20,7 @@ bool ReportRuntimeError(const std::string& line1, const std::string& line2, cons
   platform::LogLine(line1 + "\n" + line2 + "\n" + line3);
   return false;
 }
+
+void SetEventLocationSource(EventLocationSource source) { gLocationSource = source; }
+
+std::string CurrentEventLocation() { return gLocationSource ? gLocationSource() : std::string(); }

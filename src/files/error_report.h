@@ -12,4 +12,10 @@ using RuntimeErrorSink = bool (*)(const std::string& line1, const std::string& l
 // Installs the sink and returns the previous one.
 RuntimeErrorSink SetRuntimeErrorSink(RuntimeErrorSink sink);
 
+// The text that names the running event (map event, common event, line), for reports that include it; the
+// interpreter installs it. Empty without one.
+using EventLocationSource = std::string (*)();
+void SetEventLocationSource(EventLocationSource source);
+std::string CurrentEventLocation();
+
 bool ReportRuntimeError(const std::string& line1, const std::string& line2, const std::string& line3);

@@ -2,8 +2,9 @@
 
 #include "files/utf16_codec.h"
 #include "platform/process.h"
+#include "runtime/startup_globals.h"
 
-std::string GetExeFolder() { return platform::GetExecutableFolder(); }
+std::string GetExeFolder() { return gZereFolder.empty() ? platform::GetExecutableFolder() : gZereFolder; }
 
 std::u16string GetExeFolderW() { return Utf8ToUtf16(GetExeFolder()); }
 

@@ -6,9 +6,12 @@
 
 #include <cerrno>
 
+#include "files/path_case.h"
+
 bool ReadWholeGameFile(const std::string& path, std::vector<uint8_t>& out) {
   out.clear();
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) fd = open(ResolvePathCase(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MAX_WHOLE_FILE_SIZE;

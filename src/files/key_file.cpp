@@ -89,3 +89,9 @@ std::string BuiltInArchiveKey(int kind) {
   }
   return key;
 }
+
+std::string ReadArchiveKeyFile(int mode, std::string& extension) {
+  return ReadArchiveKeyFile(CurrentDataFolders(), mode, extension);
+}
+
+std::string AccessKeyStore(int mode) { return AccessKeyStore(CurrentDataFolders(), mode); }

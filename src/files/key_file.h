@@ -11,6 +11,10 @@
 // file names one. Any other mode gives an empty result.
 std::string ReadArchiveKeyFile(const DataFolders& folders, int mode, std::string& extension);
 
+// The same in the game's folders (CurrentDataFolders).
+std::string ReadArchiveKeyFile(int mode, std::string& extension);
+std::string AccessKeyStore(int mode);
+
 // Mode 0: the key string of the data folder's key store, or empty.
 std::string AccessKeyStore(const DataFolders& folders, int mode);
 

@@ -75,6 +75,10 @@ TEST(FileDataStreamTest, LoadReadsTheWholeFileOrFails) {
   s.Release();
   EXPECT_EQ(s.size, 0);
   EXPECT_TRUE(s.buffer.empty());
+  // Games name their files with "\\" and in any letter case.
+  folder.WriteFile("Data/BasicData/Zere.dat", "zz");
+  ASSERT_TRUE(s.Load(folder.Path() + "data\\BASICDATA\\zere.DAT"));
+  EXPECT_EQ(s.size, 2);
 }
 
 std::vector<uint8_t> SampleBody() { return test::ByteWriter().I32(1234).String32("名前").I16(7).Take(); }

@@ -9,6 +9,7 @@
 #include "files/exe_folder.h"
 #include "files/safe_path.h"
 #include "files/web_encoding.h"
+#include "runtime/startup_globals.h"
 #include "support/fake_hooks.h"
 #include "support/temp_game_folder.h"
 
@@ -152,6 +153,22 @@ TEST(FileRoutinesTest, IsMovieFileName) {
       {"intro.OGV", true}, {"a.avi", true}, {"x.Mp4", true},      {".mpg", true},
       {"song.ogg", false}, {"ogv", false},  {"a.ogv.png", false}, {"aogv", false}};
   for (const auto& [name, movie] : cases) EXPECT_EQ(IsMovieFileName(name), movie) << name;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileRoutinesTest, GameFolderIsTheBaseOfTheErrorLog) {
+  test::TempGameFolder game;
+  const std::string saved = gZereFolder;
+  gZereFolder = game.Path();
+  EXPECT_EQ(GetExeFolder(), game.Path());
+  EXPECT_EQ(GetExeFolderW(), std::u16string(game.Path().begin(), game.Path().end()));
+  EXPECT_TRUE(AppendErrorLog("line"));
+  EXPECT_EQ(game.ReadFile("Zere_ErrorLog.txt"), "line\r\n");
+  EXPECT_TRUE(IsSafeRelativePath("Save/x.txt", 1));
+  gZereFolder = saved;
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include "files/download_merge.h"
+#include "files/file_layer.h"
 #include "files/key_file.h"
 #include "files/path_case.h"
 #include "files/probe_archive.h"
+#include "files/scramble.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
@@ -89,3 +92,21 @@ bool LocateGameData(const DataFolders& folders, const std::string& extension, Da
   }
   return true;
 }
+
+bool StartDataLocation(const DataFolders& folders) {
+  SetFileLayerGameFolder(folders.gameFolder);
+  SetUseArchives(true);
+  MergeDownloadedData(folders);
+  DataLocation location;
+  if (!LocateGameData(folders, gArchiveExtension, location)) return false;
+  gArchiveExtension = location.extension;
+  SetArchiveExt(std::string_view(gArchiveExtension).substr(gArchiveExtension.empty() ? 0 : 1));
+  SetArchiveKeyString(&location.keyString);
+  SetArchivePriority(false);
+  // The key does not stay in memory longer than needed.
+  ScrambleRandom random(uint32_t(location.keyString.size()));
+  for (char& c : location.keyString) c = char(random.Next());
+  return true;
+}
+
+bool StartDataLocation() { return StartDataLocation(CurrentDataFolders()); }

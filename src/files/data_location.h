@@ -18,3 +18,9 @@ struct DataLocation {
 // Reads the key files, probes the data and decides the key string, starting from `extension` (with its dot).
 // When the data cannot be used, shows the stopping message (caption "Error!") and returns false.
 bool LocateGameData(const DataFolders& folders, const std::string& extension, DataLocation& location);
+
+// The start-up steps before any data is read: archives on, the waiting downloads merged, the data located,
+// and the file layer given the extension, the key string and the archive-first order; gArchiveExtension
+// follows the key files. False after a stopping message.
+bool StartDataLocation(const DataFolders& folders);
+bool StartDataLocation();  // in CurrentDataFolders()

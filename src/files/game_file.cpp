@@ -6,12 +6,28 @@
 
 #include <cerrno>
 
+#include "files/file_layer.h"
 #include "files/path_case.h"
 
 bool ReadWholeGameFile(const std::string& path, std::vector<uint8_t>& out) {
   out.clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) fd = open(ResolvePathCase(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const uint32_t handle = ArchiveFileOpen(path);
+  if (handle == 0) return false;
+  int64_t size = -1;
+  if (ArchiveFileSeek(handle, 0, 2) == 0) size = ArchiveFileTell(handle);
+  bool ok = size >= 0 && size <= MAX_WHOLE_FILE_SIZE && ArchiveFileSeek(handle, 0, 0) == 0;
+  if (ok) {
+    out.assign(size_t(size), 0);
+    ok = size == 0 || ArchiveFileRead(out.data(), 1, size_t(size), handle) == size;
+  }
+  ArchiveFileClose(handle);
+  if (!ok) out.clear();
+  return ok;
+}
+
+bool ReadWholePlainFile(const std::string& path, std::vector<uint8_t>& out) {
+  out.clear();
+  int fd = open(ResolvePathCase(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MAX_WHOLE_FILE_SIZE;
@@ -21,10 +37,11 @@ bool ReadWholeGameFile(const std::string& path, std::vector<uint8_t>& out) {
     while (ok && done < out.size()) {
       ssize_t n = read(fd, out.data() + done, out.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0)
+      if (n <= 0) {
         ok = false;
-      else
+      } else {
         done += size_t(n);
+      }
     }
   }
   close(fd);

@@ -1,13 +1,16 @@
 #pragma once
-// Whole-file reads of game files.
+// Whole-file reads: game files through the archive-aware file layer, and plain files straight from disk.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Reads the whole file into `out` ("\\" separates too, and letter case is ignored when the exact name is
-// missing). False when it cannot be opened or read, or is larger than the program reads into memory at once.
-bool ReadWholeGameFile(const std::string& path, std::vector<uint8_t>& out);
-
 // The largest file read into memory whole.
 constexpr int64_t MAX_WHOLE_FILE_SIZE = int64_t(1) << 30;
+
+// Reads a game file (from an archive or the plain file, as the file layer finds it) into `out`. False when it
+// cannot be opened or read, or is larger than MAX_WHOLE_FILE_SIZE.
+bool ReadWholeGameFile(const std::string& path, std::vector<uint8_t>& out);
+
+// Reads a file from disk only ("\" separates too; letter case is ignored when the exact name is missing).
+bool ReadWholePlainFile(const std::string& path, std::vector<uint8_t>& out);

@@ -25,7 +25,7 @@ std::string KeyCharacters(const std::vector<uint8_t>& bytes, const KeyFileLayout
 
 // Reads and descrambles a key file; false when it is missing or shorter than its sentinel.
 bool LoadKeyFile(const std::string& path, const KeyFileLayout& layout, std::vector<uint8_t>& bytes) {
-  if (!ReadWholeGameFile(ResolvePathCase(path), bytes) || bytes.size() <= layout.sentinelOffset) return false;
+  if (!ReadWholePlainFile(path, bytes) || bytes.size() <= layout.sentinelOffset) return false;
   ScrambleKeyFile(bytes.data(), bytes.size(), layout);
   return true;
 }

@@ -5,31 +5,11 @@
 
 #include <algorithm>
 
-#include "files/text_utils.h"
+#include "files/file_layer_paths.h"
 
 namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
-
-// The entry of `folder` (ending in "/") whose name equals `name` without case; empty when none.
-std::string FindEntry(const std::string& folder, const std::string& name) {
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return {};
-  std::string found;
-  while (dirent* entry = readdir(dir)) {
-    if (EqualsIgnoringCase(entry->d_name, name)) {
-      found = entry->d_name;
-      break;
-    }
-  }
-  closedir(dir);
-  return found;
-}
 
 }  // namespace
 
@@ -42,29 +22,9 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 std::string ResolvePathCase(const std::string& path) {
-  std::string slashed = ReplaceAll(path, "\\", "/");
-  if (slashed.empty() || Exists(slashed)) return slashed;
-  std::string resolved;
-  size_t start = 0;
-  if (slashed[0] == '/') resolved = "/", start = 1;
-  while (start <= slashed.size()) {
-    size_t slash = slashed.find('/', start);
-    size_t end = slash == std::string::npos ? slashed.size() : slash;
-    std::string component = slashed.substr(start, end - start);
-    if (!component.empty()) {
-      std::string next = resolved + component;
-      if (!Exists(next) && component != "." && component != "..") {
-        std::string match = FindEntry(resolved, component);
-        if (match.empty()) return slashed;
-        next = resolved + match;
-      }
-      resolved = next;
-    }
-    if (slash == std::string::npos) break;
-    if (!resolved.empty() && resolved.back() != '/') resolved += '/';
-    start = slash + 1;
-  }
-  return resolved;
+  if (path.empty()) return path;
+  // Below the root everything is matched without case.
+  return FindRealPath(MakeFullPath(path, ""), "/");
 }
 
 std::vector<std::string> ListFilesWithExtension(const std::string& folder, const std::string& extension) {

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-// The existing path that matches `path` with ASCII letters compared without case, component by component
-// ("\" and "/" both separate); the path with "\" turned into "/" when nothing matches. Exact matches win.
+// The existing absolute path that matches `path` with ASCII letters compared without case, name by name
+// ("\" and "/" both separate; a relative path starts at the current folder); the full path as written when
+// nothing matches. Exact matches win.
 std::string ResolvePathCase(const std::string& path);
 
 // True when the two texts are equal with ASCII letters compared without case.

@@ -4,8 +4,13 @@
 
 #include <algorithm>
 
+#include "files/data_location.h"
+#include "files/file_layer.h"
 #include "files/path_case.h"
 #include "files/text_utils.h"
+#include "platform/platform.h"
+#include "platform/system/memory.h"
+#include "runtime/startup_globals.h"
 
 namespace {
 
@@ -46,4 +51,19 @@ std::vector<std::string> PreloadArchives(const DataFolders& folders, const std::
     if (services.pumpMessages) services.pumpMessages();
   }
   return done;
+}
+
+void PreloadGameArchives() {
+  gPreloadedArchives.clear();
+  platform::MemoryStatus memory;
+  if (!platform::GetMemoryStatus(&memory)) return;
+  PreloadServices services{[](const std::string& path) { return PreloadArchive(path) == 0; },
+                           [] { platform::ProcessMessages(); }};
+  gPreloadedArchives =
+      PreloadArchives(CurrentDataFolders(), gArchiveExtension, memory.availableBytes, services);
+}
+
+void ReleasePreloadedArchives() {
+  for (const std::string& path : gPreloadedArchives) ReleaseArchive(path);
+  gPreloadedArchives.clear();
 }

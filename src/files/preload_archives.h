@@ -24,3 +24,8 @@ int64_t PreloadBudget(int64_t availableBytes);
 // Returns the paths preloaded.
 std::vector<std::string> PreloadArchives(const DataFolders& folders, const std::string& extension,
                                          int64_t availableBytes, const PreloadServices& services);
+
+// Start-up: the archives of CurrentDataFolders() with gArchiveExtension, within the memory the system has
+// available, through the file layer; gPreloadedArchives lists them. At shutdown they are released.
+void PreloadGameArchives();
+void ReleasePreloadedArchives();

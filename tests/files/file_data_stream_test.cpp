@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/data_file_header.h"
+#include "files/file_layer.h"
 #include "support/byte_writer.h"
 #include "support/fake_hooks.h"
 #include "support/scramble_writer.h"
@@ -77,8 +78,10 @@ TEST(FileDataStreamTest, LoadReadsTheWholeFileOrFails) {
   EXPECT_TRUE(s.buffer.empty());
   // Games name their files with "\\" and in any letter case.
   folder.WriteFile("Data/BasicData/Zere.dat", "zz");
-  ASSERT_TRUE(s.Load(folder.Path() + "data\\BASICDATA\\zere.DAT"));
+  SetFileLayerGameFolder(folder.Path());
+  EXPECT_TRUE(s.Load(folder.Path() + "data\\BASICDATA\\zere.DAT"));
   EXPECT_EQ(s.size, 2);
+  SetFileLayerGameFolder("");
 }
 
 std::vector<uint8_t> SampleBody() { return test::ByteWriter().I32(1234).String32("名前").I16(7).Take(); }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "files/error_report.h"
+#include "files/path_case.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
@@ -30,9 +31,10 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 std::string RenameDamagedFile(const std::string& path) {
   if (path.empty()) return {};
-  std::string target = path + ".broken";
+  const std::string real = ResolvePathCase(path);
+  std::string target = real + ".broken";
   for (int i = 0; i < kMaxRenameTries; ++i) {
-    int error = RenameNoReplace(path, target);
+    int error = RenameNoReplace(real, target);
     if (error == 0) return target;
     if (error != EEXIST) return {};
     target += "x";

@@ -3,8 +3,9 @@
 
 #include <string>
 
-// Moves `path` to `path` + ".broken", adding one "x" at a time while a file of the new name exists; never
-// overwrites. Returns the new name, or an empty text when the file could not be moved at all.
+// Moves `path` (letter case ignored, "\" separating too) to its name + ".broken", adding one "x" at a time
+// while a file of the new name exists; never overwrites. Returns the new name, or an empty text when the file
+// could not be moved at all.
 std::string RenameDamagedFile(const std::string& path);
 
 // Renames the file, reports it (through the runtime's error report, or a message box when that shows nothing)

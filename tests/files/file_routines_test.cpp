@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/clipboard_text.h"
 #include "files/error_log.h"
 #include "files/exe_folder.h"
 #include "files/safe_path.h"
@@ -169,6 +170,19 @@ TEST(FileRoutinesTest, GameFolderIsTheBaseOfTheErrorLog) {
   EXPECT_EQ(game.ReadFile("Zere_ErrorLog.txt"), "line\r\n");
   EXPECT_TRUE(IsSafeRelativePath("Save/x.txt", 1));
   gZereFolder = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileRoutinesTest, ClipboardRefusesEmptyText) {
+  EXPECT_FALSE(SetClipboardText(""));
+  EXPECT_FALSE(SetClipboardText(nullptr));
+  // Without a display there is no clipboard: nothing is put and nothing is read.
+  if (!SetClipboardText("x")) {
+    EXPECT_TRUE(GetClipboardText().empty());
+  }
 }
 
 }  // namespace

@@ -144,6 +144,8 @@ TEST(ScrambleTest, RenameLoopAddsOneXPerTakenName) {
   EXPECT_EQ(folder.ReadFile("a.dat.brokenxxx"), "new");
   EXPECT_EQ(RenameDamagedFile(folder.PathOf("missing.dat")), "")
       << "a file that cannot be moved ends the loop";
+  folder.WriteFile("Map/Field.mps", "m");
+  EXPECT_EQ(RenameDamagedFile(folder.Path() + "map\\FIELD.mps"), folder.PathOf("Map/Field.mps.broken"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "data/system_database_lists.h"
 
-// No system database is loaded yet: every type counts as missing.
-int32_t GetSystemDatabaseEntryCount(int32_t) { return -1; }
+#include "data/database.h"
+
+int32_t GetSystemDatabaseEntryCount(int32_t type) { return gSystemDatabase.GetEntryCount(type); }

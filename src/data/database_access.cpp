@@ -1,0 +1,206 @@
+#include "data/database.h"
+#include "files/error_report.h"
+#include "messages/format_text.h"
+#include "messages/translate.h"
+#include "runtime/runtime_error.h"
+
+namespace {
+
+constexpr char ERROR_TEXT[] = "<<ERROR>>";
+
+enum CellStatus { CELL_FOUND, CELL_NO_DATABASE, CELL_BAD_TYPE, CELL_PAST_END, CELL_BAD_ITEM };
+
+void Report(std::string line1, std::string line2, std::string line3) {
+  ShowRuntimeError(true, std::move(line1), std::move(line2), std::move(line3));
+  gDatabaseRangeError = 1;
+}
+
+void ReportBadItem(const Database& db, int32_t type, int32_t entry, int32_t item) {
+  Report(TranslateText(u"エラー：存在しない内容番号を読みに行っています"),
+         FormatText(TranslateText(u"【%s】タイプ %d データ番号%d 項目%d(Max%d種)"), db.DisplayName().c_str(),
+                    type, entry, item, db.GetItemCount(type)),
+         CurrentEventLocation());
+}
+
+// The checks every cell operation makes, in order, with their reports. `kind` receives the item's kind
+// (0 when the item does not exist). An entry past the end of a changeable type is reported only for writes.
+CellStatus LocateCell(Database& db, int32_t type, int32_t entry, int32_t item, bool write,
+                      DatabaseRecord*& record, int32_t& kind) {
+  record = nullptr;
+  kind = 0;
+  if (db.kind == DATABASE_KIND_CHANGEABLE && db.types.empty()) {
+    Report(
+        TranslateText(u"【DBアクセスエラー】 対象のセーブデータ内に可変DBが存在しません！"),
+        TranslateText(
+            u"※Tips:「セーブデータへの書き込み」機能で無から作成したセーブデータには可変DBが保存されません"),
+        CurrentEventLocation());
+    return CELL_NO_DATABASE;
+  }
+  if (!db.HasType(type)) {
+    Report(FormatText(TranslateText(u"【%s】エラー：存在しないタイプ番号 %d を読みに行っています"),
+                      db.DisplayName().c_str(), type),
+           CurrentEventLocation(), "");
+    return CELL_BAD_TYPE;
+  }
+  DatabaseType& t = db.types[size_t(type)];
+  const bool itemExists = item >= 0 && size_t(item) < t.itemKinds.size();
+  if (itemExists) kind = t.itemKinds[size_t(item)];
+  if (entry < 0 || size_t(entry) >= t.entries.size()) {
+    if (write || db.kind != DATABASE_KIND_CHANGEABLE) {
+      Report(
+          FormatText(TranslateText(u"【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています"),
+                     db.DisplayName().c_str(), type, entry),
+          CurrentEventLocation(), "");
+    }
+    return CELL_PAST_END;
+  }
+  if (!itemExists) {
+    ReportBadItem(db, type, entry, item);
+    return CELL_BAD_ITEM;
+  }
+  record = &t.entries[size_t(entry)];
+  return CELL_FOUND;
+}
+
+// The cell a kind names, or null when the entry holds fewer cells (a damaged file).
+template <typename T>
+T* CellOf(std::vector<T>& cells, int32_t index) {
+  return index >= 0 && size_t(index) < cells.size() ? &cells[size_t(index)] : nullptr;
+}
+
+}  // namespace
+
+std::string Database::DisplayName() const {
+  switch (kind) {
+    case DATABASE_KIND_USER:
+      return TranslateText(u"ユーザDB");
+    case DATABASE_KIND_CHANGEABLE:
+      return TranslateText(u"可変DB");
+    case DATABASE_KIND_SYSTEM:
+      return TranslateText(u"システムDB");
+    default:
+      return "Error DB";
+  }
+}
+
+int32_t Database::GetEntryCount(int32_t type) const {
+  return HasType(type) ? int32_t(types[size_t(type)].entries.size()) : -1;
+}
+
+int32_t Database::GetItemCount(int32_t type) const {
+  return HasType(type) ? int32_t(types[size_t(type)].itemKinds.size()) : 0;
+}
+
+int32_t Database::ItemDefault(int32_t type, int32_t item) const {
+  if (type < 0 || size_t(type) >= definitions.size() || item < 0) return 0;
+  const std::vector<int32_t>& defaults = definitions[size_t(type)].itemDefaults;
+  return size_t(item) < defaults.size() ? defaults[size_t(item)] : 0;
+}
+
+int32_t* Database::GetIntCellPointer(int32_t type, int32_t entry, int32_t item) {
+  if (!HasType(type)) return nullptr;
+  DatabaseType& t = types[size_t(type)];
+  if (entry < 0 || size_t(entry) >= t.entries.size() || item < 0 || size_t(item) >= t.itemKinds.size()) {
+    return nullptr;
+  }
+  const int32_t kind = t.itemKinds[size_t(item)];
+  if (!IsIntItemKind(kind)) return nullptr;
+  return CellOf(t.entries[size_t(entry)].ints, kind - 1000);
+}
+
+int32_t Database::ReadInt(int32_t type, int32_t entry, int32_t item) {
+  DatabaseRecord* record;
+  int32_t kind;
+  const CellStatus status = LocateCell(*this, type, entry, item, false, record, kind);
+  if (status == CELL_PAST_END) return ItemDefault(type, item);
+  if (status != CELL_FOUND || !IsIntItemKind(kind)) return 0;
+  const int32_t* cell = CellOf(record->ints, kind - 1000);
+  if (!cell) {
+    ReportBadItem(*this, type, entry, item);
+    return 0;
+  }
+  return *cell;
+}
+
+std::string Database::ReadString(int32_t type, int32_t entry, int32_t item, std::string* copyTo) {
+  DatabaseRecord* record;
+  int32_t kind;
+  const CellStatus status = LocateCell(*this, type, entry, item, false, record, kind);
+  if (status == CELL_PAST_END && this->kind == DATABASE_KIND_CHANGEABLE) {
+    return IsStringItemKind(kind) ? std::string() : ERROR_TEXT;
+  }
+  if (status != CELL_FOUND || !IsStringItemKind(kind)) return ERROR_TEXT;
+  const std::string* cell = CellOf(record->strings, kind - 2000);
+  if (!cell) {
+    ReportBadItem(*this, type, entry, item);
+    return ERROR_TEXT;
+  }
+  if (copyTo && copyTo != cell) *copyTo = *cell;
+  return *cell;
+}
+
+bool Database::WriteInt(int32_t type, int32_t entry, int32_t item, int32_t value) {
+  DatabaseRecord* record;
+  int32_t kind;
+  const CellStatus status = LocateCell(*this, type, entry, item, true, record, kind);
+  if (status == CELL_NO_DATABASE) return true;
+  if (status != CELL_FOUND || !IsIntItemKind(kind)) return false;
+  int32_t* cell = CellOf(record->ints, kind - 1000);
+  if (!cell) {
+    ReportBadItem(*this, type, entry, item);
+    return false;
+  }
+  *cell = value;
+  return true;
+}
+
+bool Database::WriteString(int32_t type, int32_t entry, int32_t item, const std::string& text) {
+  DatabaseRecord* record;
+  int32_t kind;
+  const CellStatus status = LocateCell(*this, type, entry, item, true, record, kind);
+  if (status == CELL_NO_DATABASE) return true;
+  if (status != CELL_FOUND || !IsStringItemKind(kind)) return false;
+  std::string* cell = CellOf(record->strings, kind - 2000);
+  if (!cell) {
+    ReportBadItem(*this, type, entry, item);
+    return false;
+  }
+  *cell = text;
+  return true;
+}
+
+void Database::WriteItemDefaults(int32_t type, int32_t first, int32_t end) {
+  if (!HasType(type)) return;
+  DatabaseType& t = types[size_t(type)];
+  for (int32_t e = std::max(first, 0); e < end && size_t(e) < t.entries.size(); ++e) {
+    std::vector<int32_t>& ints = t.entries[size_t(e)].ints;
+    for (size_t i = 0; i < t.itemKinds.size(); ++i) {
+      const int32_t kind = t.itemKinds[i];
+      if (!IsIntItemKind(kind)) continue;
+      if (int32_t* cell = CellOf(ints, kind - 1000)) *cell = ItemDefault(type, int32_t(i));
+    }
+  }
+}
+
+void Database::SetEntryCount(int32_t type, int32_t count) {
+  if (!HasType(type)) {
+    ShowRuntimeError(
+        true,
+        FormatText(TranslateText(u"このDBにタイプ%dは存在しません、対象DBを間違えていないかご確認下さい"),
+                   type),
+        CurrentEventLocation(), "");
+    return;
+  }
+  if (count < 0) count = 0;
+  DatabaseType& t = types[size_t(type)];
+  const int32_t old = int32_t(t.entries.size());
+  t.entries.resize(size_t(count));
+  if (size_t(type) < definitions.size()) definitions[size_t(type)].entryNames.resize(size_t(count));
+  const size_t intCount = size_t(t.CountIntItems());
+  const size_t stringCount = size_t(t.CountStringItems());
+  for (DatabaseRecord& record : t.entries) {
+    record.ints.resize(intCount, 0);
+    record.strings.resize(stringCount);
+  }
+  WriteItemDefaults(type, old, count);
+}

@@ -1,0 +1,110 @@
+#include "data/database_changeable.h"
+
+#include <algorithm>
+
+#include "data/database.h"
+#include "files/error_report.h"
+#include "messages/format_text.h"
+#include "messages/translate.h"
+#include "runtime/runtime_error.h"
+
+namespace {
+
+void ReportReset(const char* format, int32_t number) {
+  ShowRuntimeError(true, FormatText(format, number), CurrentEventLocation(), "");
+}
+
+void ReportNegativeResetEntry(int32_t entry) {
+  ReportReset(TranslateText(u"DB初期化:初期化しようとしたデータ番号 %d はマイナスです"), entry);
+}
+
+// Cells sized to the type's integer and string items: zeros, empty texts, then the integer defaults.
+void ResetRecord(Database& db, int32_t type, int32_t entry) {
+  DatabaseType& t = db.types[size_t(type)];
+  DatabaseRecord& record = t.entries[size_t(entry)];
+  std::fill(record.ints.begin(), record.ints.end(), 0);
+  std::fill(record.strings.begin(), record.strings.end(), std::string());
+  db.WriteItemDefaults(type, entry, entry + 1);
+}
+
+}  // namespace
+
+void ResetChangeableDbEntry(int32_t type, int32_t entry) {
+  Database& db = gChangeableDatabase;
+  if (type >= int32_t(db.types.size())) {
+    ReportReset(TranslateText(u"DB初期化:初期化しようとしたタイプ番号%dがありません"), type);
+    if (entry < 0) ReportNegativeResetEntry(entry);
+    return;
+  }
+  if (type < 0 || entry < 0 || entry >= db.GetEntryCount(type)) {
+    if (entry < 0) ReportNegativeResetEntry(entry);
+    return;
+  }
+  ResetRecord(db, type, entry);
+}
+
+bool InsertChangeableDbEntries(int32_t type, int32_t position, int32_t count) {
+  Database& db = gChangeableDatabase;
+  if (type < 0 || position < 0 || count < 0) return false;
+  // The type ends with max(current, position) + count entries; a large position must not pass the cap.
+  const int64_t current = db.GetEntryCount(type);
+  if (count + current > CHANGEABLE_DB_MAX_ENTRIES || count + int64_t(position) > CHANGEABLE_DB_MAX_ENTRIES) {
+    return false;
+  }
+  if (!db.HasType(type) || current <= position) {
+    db.SetEntryCount(type, position);
+    if (!db.HasType(type)) return false;
+  }
+  DatabaseType& t = db.types[size_t(type)];
+  DatabaseRecord blank;
+  blank.ints.assign(size_t(t.CountIntItems()), 0);
+  blank.strings.assign(size_t(t.CountStringItems()), std::string());
+  t.entries.insert(t.entries.begin() + position, size_t(count), blank);
+  db.WriteItemDefaults(type, position, position + count);
+  return true;
+}
+
+void Database::ExtendItems(int32_t type, const std::vector<int32_t>& classes, int32_t count,
+                           const std::vector<int32_t>& defaults) {
+  if (!HasType(type) || count < 0) return;
+  DatabaseType& t = types[size_t(type)];
+  const std::vector<int32_t> oldKinds = t.itemKinds;
+  const size_t n = size_t(count);
+  t.itemKinds.resize(n, 0);
+  if (size_t(type) < definitions.size()) definitions[size_t(type)].ResizeItems(n);
+  int32_t intIndex = 0;
+  int32_t stringIndex = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const int32_t itemClass = k < classes.size() ? classes[k] : 0;
+    int32_t& kind = t.itemKinds[k];
+    if (itemClass == 1) {
+      kind = 1000 + intIndex++;
+    } else if (itemClass == 2) {
+      kind = 2000 + stringIndex++;
+    } else if (IsIntItemKind(kind) || IsStringItemKind(kind)) {
+      kind = itemClass * 1000;  // an item without cells must not keep a kind that names a cell
+    }
+  }
+  // Every entry is laid out again by the new kinds. A cell carries over only from an item of the same
+  // class; an item whose class changed, or a new one, starts from its default.
+  for (DatabaseRecord& record : t.entries) {
+    DatabaseRecord rebuilt;
+    rebuilt.ints.assign(size_t(intIndex), 0);
+    rebuilt.strings.assign(size_t(stringIndex), std::string());
+    for (size_t k = 0; k < n; ++k) {
+      const int32_t kind = t.itemKinds[k];
+      const int32_t oldKind = k < oldKinds.size() ? oldKinds[k] : 0;
+      if (IsIntItemKind(kind)) {
+        const size_t old = size_t(oldKind - 1000);
+        const bool kept = IsIntItemKind(oldKind) && old < record.ints.size();
+        rebuilt.ints[size_t(kind - 1000)] = kept ? record.ints[old] : (k < defaults.size() ? defaults[k] : 0);
+      } else if (IsStringItemKind(kind)) {
+        const size_t old = size_t(oldKind - 2000);
+        if (IsStringItemKind(oldKind) && old < record.strings.size()) {
+          rebuilt.strings[size_t(kind - 2000)] = std::move(record.strings[old]);
+        }
+      }
+    }
+    record = std::move(rebuilt);
+  }
+}

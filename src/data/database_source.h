@@ -1,0 +1,33 @@
+#pragma once
+// Where the type and entry readers take their bytes from: the data file stream, or the save buffer while a
+// save's changeable database is read. Both fail once and for all: after the first short read every read
+// answers false.
+
+#include <cstdint>
+#include <string>
+
+class DatabaseSource {
+ public:
+  virtual ~DatabaseSource() = default;
+  virtual bool ReadInt(int32_t& out) = 0;
+  virtual bool ReadInts(int32_t* out, int32_t count) = 0;
+  virtual bool ReadText(std::string& out) = 0;
+  // True when `count` elements of at least `minBytes` bytes each fit in the bytes left (a negative count
+  // never fits); otherwise the source fails.
+  virtual bool Fits(int64_t count, int64_t minBytes) = 0;
+};
+
+// The data file stream, or the save buffer while gDatabaseSaveMode is set.
+DatabaseSource& ActiveDatabaseSource();
+// The save buffer's source (database_save.cpp).
+DatabaseSource& SaveBufferDatabaseSource();
+
+// A count of elements that take no bytes cannot be checked against the bytes left: it is refused above this.
+constexpr int64_t DATABASE_MAX_EMPTY_ELEMENTS = 100000;
+
+// The shared count test: `count` elements of `minBytes` each within `remaining` bytes.
+inline bool CountFits(int64_t count, int64_t minBytes, int64_t remaining) {
+  if (count < 0) return false;
+  if (minBytes <= 0) return count <= DATABASE_MAX_EMPTY_ELEMENTS;
+  return count <= remaining / minBytes;
+}

@@ -1,0 +1,116 @@
+#include "data/database_changeable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/database.h"
+#include "files/error_report.h"
+#include "messages/language_guard.h"
+#include "support/database_writers.h"
+#include "support/runtime_error_capture.h"
+
+namespace {
+
+class ChangeableDatabaseTest : public ::testing::Test {
+ protected:
+  ChangeableDatabaseTest() {
+    SetEventLocationSource([] { return std::string("@event"); });
+    gChangeableDatabase = Database();
+    for (int t = 0; t < 12; ++t) {
+      DatabaseType type = test::MakeDatabaseType({1000, 2000, 1001, 1002}, 10);
+      for (DatabaseRecord& r : type.entries) {
+        r.ints = {1, 2, 3};
+        r.strings = {"text"};
+      }
+      gChangeableDatabase.types.push_back(type);
+      gChangeableDatabase.definitions.push_back(
+          test::MakeDatabaseTypeDef("t", {"a", "b", "c", "d"}, {}, {0, 0, 50}));
+    }
+  }
+  ~ChangeableDatabaseTest() override {
+    SetEventLocationSource(nullptr);
+    gChangeableDatabase = Database();
+  }
+  test::LanguageGuard japanese_{0};
+};
+
+TEST_F(ChangeableDatabaseTest, ResetSetsCellsToTheirDefaults) {
+  ResetChangeableDbEntry(0, 4);
+  const DatabaseRecord& r = gChangeableDatabase.types[0].entries[4];
+  EXPECT_EQ(r.ints, (std::vector<int32_t>{0, 50, 0}));
+  EXPECT_EQ(r.strings, std::vector<std::string>{""});
+  EXPECT_EQ(gChangeableDatabase.types[0].entries[3].ints, (std::vector<int32_t>{1, 2, 3}));
+
+  const std::string loc = "@event";
+  const struct {
+    int32_t type, entry;
+    std::vector<std::string> reports;
+  } cases[] = {
+      {40, 0, {"DB初期化:初期化しようとしたタイプ番号40がありません | " + loc + " | "}},
+      {40,
+       -3,
+       {"DB初期化:初期化しようとしたタイプ番号40がありません | " + loc + " | ",
+        "DB初期化:初期化しようとしたデータ番号 -3 はマイナスです | " + loc + " | "}},
+      {1, -3, {"DB初期化:初期化しようとしたデータ番号 -3 はマイナスです | " + loc + " | "}},
+      {1, 99, {}},
+      {-1, 0, {}},
+  };
+  for (const auto& c : cases) {
+    test::RuntimeErrorCapture capture;
+    ResetChangeableDbEntry(c.type, c.entry);
+    EXPECT_EQ(capture.Lines(), c.reports) << c.type << "/" << c.entry;
+  }
+}
+
+TEST_F(ChangeableDatabaseTest, InsertionIsCappedAndFillsDefaults) {
+  const struct {
+    int32_t startCount, type, position, count;
+    bool ok;
+    int32_t endCount;
+    const char* what;
+  } cases[] = {
+      {9998, 0, 2, 5, false, 9998, "10003 entries would pass the cap"},
+      {9998, 0, 2, 2, true, 10000, "exactly the cap"},
+      {10, 0, 20, 3, true, 23, "grows to the position first"},
+      {10, 0, 9999, 2, false, 10, "a large position must not pass the cap"},
+      {10, 0, 9990, 10, true, 10000, "a large position up to the cap"},
+      {10, 0, -1, 1, false, 10, "negative position"},
+      {10, 0, 0, -1, false, 10, "negative count"},
+      {10, 0, 0, 0, true, 10, "nothing inserted"},
+  };
+  for (const auto& c : cases) {
+    gChangeableDatabase.SetEntryCount(c.type, c.startCount);
+    EXPECT_EQ(InsertChangeableDbEntries(c.type, c.position, c.count), c.ok) << c.what;
+    EXPECT_EQ(gChangeableDatabase.GetEntryCount(c.type), c.endCount) << c.what;
+  }
+  gChangeableDatabase.SetEntryCount(1, 4);
+  ASSERT_TRUE(InsertChangeableDbEntries(1, 1, 2));
+  std::vector<int32_t> firstCells;
+  for (const DatabaseRecord& r : gChangeableDatabase.types[1].entries) firstCells.push_back(r.ints[1]);
+  EXPECT_EQ(firstCells, (std::vector<int32_t>{2, 50, 50, 2, 2, 2}));
+  EXPECT_EQ(gChangeableDatabase.types[1].entries[1].strings, std::vector<std::string>{""});
+
+  test::RuntimeErrorCapture capture;
+  EXPECT_FALSE(InsertChangeableDbEntries(30, 0, 1));
+  EXPECT_EQ(capture.Reports().size(), 1u) << "the missing type is reported by the resize";
+}
+
+TEST_F(ChangeableDatabaseTest, ExtendItemsKeepsCellsOnlyWhereTheClassStayed) {
+  // Saved items: int, string, int, int. The game now has: int, int (was string), string (was int), int, and
+  // two new items (string, int).
+  gChangeableDatabase.types[0].entries[0].ints = {11, 33, 44};
+  gChangeableDatabase.types[0].entries[0].strings = {"kept?"};
+  gChangeableDatabase.ExtendItems(0, {1, 1, 2, 1, 2, 1}, 6, {0, 7, 0, 0, 0, 9});
+  const DatabaseType& t = gChangeableDatabase.types[0];
+  EXPECT_EQ(t.itemKinds, (std::vector<int32_t>{1000, 1001, 2000, 1002, 2001, 1003}));
+  EXPECT_EQ(t.entries[0].ints, (std::vector<int32_t>{11, 7, 44, 9}));
+  EXPECT_EQ(t.entries[0].strings, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(gChangeableDatabase.ReadInt(0, 0, 3), 44);
+  EXPECT_EQ(gChangeableDatabase.ReadString(0, 0, 2), "");
+  EXPECT_EQ(gChangeableDatabase.definitions[0].itemNames.size(), 6u);
+  EXPECT_EQ(gChangeableDatabase.definitions[0].itemDefaults.size(), 6u);
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/database.h"
+#include "files/file_data_stream.h"
+#include "messages/language_guard.h"
+#include "messages/locale_names.h"
+#include "support/database_writers.h"
+#include "support/fake_hooks.h"
+
+namespace {
+
+class DatabaseFileTest : public ::testing::Test {
+ protected:
+  test::LanguageGuard japanese_{0};
+  test::TempGameFolder folder_;
+  test::DatabaseFolderScope scope_{folder_};
+};
+
+// Four types, one per form of the type record, and definitions with every per-item list filled.
+Database SampleDatabase() {
+  Database db;
+  DatabaseType bare = test::MakeDatabaseType({1000, 2000, 1001}, 2);
+  bare.layoutCode = 3;  // written as the item count alone
+  bare.entries[0].ints = {1, -2};
+  bare.entries[0].strings = {"ポーション"};
+  bare.entries[1].ints = {2147483647, -2147483647 - 1};
+  bare.entries[1].strings = {"a,b\"c"};
+  DatabaseType noMode = test::MakeDatabaseType({2000, 2001}, 1);
+  noMode.layoutCode = -1;
+  noMode.entries[0].strings = {"x", ""};
+  DatabaseType withMode = test::MakeDatabaseType({1000, 77}, 3, 10004);
+  withMode.layoutCode = -2;
+  withMode.entries[2].ints = {99};
+  DatabaseType oddCode = test::MakeDatabaseType({}, 0, 1);
+  oddCode.layoutCode = -7;
+  db.types = {bare, noMode, withMode, oddCode};
+  for (size_t t = 0; t < db.types.size(); ++t) {
+    DatabaseTypeDef def =
+        test::MakeDatabaseTypeDef("型" + std::to_string(t), {"HP", "名前", "MP"}, {"e0", "e1"}, {5, 0, 7});
+    def.memo = "memo";
+    def.itemBytes[0] = 3;
+    def.itemBytes[99] = 9;
+    def.itemMemos = {"m0", "", "m2"};
+    def.itemTextLists = {{"a", "b"}, {}, {"c"}};
+    def.itemValueLists = {{1, 2, 3}, {}, {-4}};
+    db.definitions.push_back(def);
+  }
+  return db;
+}
+
+void ExpectSameTypes(const Database& got, const Database& want, bool layoutKept) {
+  ASSERT_EQ(got.types.size(), want.types.size());
+  for (size_t t = 0; t < want.types.size(); ++t) {
+    const DatabaseType& g = got.types[t];
+    const DatabaseType& w = want.types[t];
+    EXPECT_EQ(g.itemKinds, w.itemKinds) << t;
+    EXPECT_EQ(g.namingMode, w.layoutCode <= -2 ? w.namingMode : 0) << t;
+    if (layoutKept) {
+      EXPECT_EQ(g.layoutCode, w.layoutCode < 0 ? w.layoutCode : -2) << t;
+    }
+    ASSERT_EQ(g.entries.size(), w.entries.size()) << t;
+    for (size_t e = 0; e < w.entries.size(); ++e) {
+      EXPECT_EQ(g.entries[e].ints, w.entries[e].ints) << t << "/" << e;
+      EXPECT_EQ(g.entries[e].strings, w.entries[e].strings) << t << "/" << e;
+    }
+  }
+}
+
+void ExpectSameDefinitions(const Database& got, const Database& want) {
+  ASSERT_EQ(got.definitions.size(), want.definitions.size());
+  for (size_t d = 0; d < want.definitions.size(); ++d) {
+    const DatabaseTypeDef& g = got.definitions[d];
+    const DatabaseTypeDef& w = want.definitions[d];
+    EXPECT_EQ(g.name, w.name);
+    EXPECT_EQ(g.memo, w.memo);
+    EXPECT_EQ(g.itemNames, w.itemNames);
+    EXPECT_EQ(g.entryNames, w.entryNames);
+    EXPECT_EQ(g.itemBytes, w.itemBytes);
+    EXPECT_EQ(g.itemMemos, w.itemMemos);
+    EXPECT_EQ(g.itemTextLists, w.itemTextLists);
+    EXPECT_EQ(g.itemValueLists, w.itemValueLists);
+    EXPECT_EQ(g.itemDefaults, w.itemDefaults);
+  }
+}
+
+TEST_F(DatabaseFileTest, LoadsEveryRecordFormInEachContainerAndEncoding) {
+  const Database want = SampleDatabase();
+  struct Case {
+    const char* what;
+    bool scramble, utf8;
+    uint8_t seeds[3];
+  } cases[] = {
+      {"scrambled UTF-8", true, true, {0x5A, 0x13, 0xC7}},
+      {"plain with seeds 0: no checksum", false, true, {0, 0, 0}},
+      {"plain with seeds and a checksum", false, true, {1, 2, 3}},
+      {"scrambled in the game's code page", true, false, {9, 0, 4}},
+  };
+  for (const Case& c : cases) {
+    test::DatabaseFileOptions options;
+    options.container.scramble = c.scramble;
+    options.container.utf8 = c.utf8;
+    std::copy(c.seeds, c.seeds + 3, options.container.seeds);
+    test::WriteDatabaseFiles(folder_, "BasicData/DataBase", want, options);
+    Database db;
+    ASSERT_TRUE(db.Load("BasicData/DataBase")) << c.what;
+    EXPECT_EQ(gDatabaseFileVersion, DATABASE_VERSION_DEFAULT) << c.what;
+    EXPECT_EQ(gFileDataStream.utf8, c.utf8) << c.what;
+    ExpectSameTypes(db, want, true);
+    ExpectSameDefinitions(db, want);
+  }
+}
+
+TEST_F(DatabaseFileTest, OldestVersionReadsDefinitionsUpToTheMemo) {
+  Database want = SampleDatabase();
+  test::DatabaseFileOptions options;
+  options.version = DATABASE_VERSION_OLDEST;
+  test::WriteDatabaseFiles(folder_, "BasicData/DataBase", want, options);
+  Database db;
+  ASSERT_TRUE(db.Load("BasicData/DataBase"));
+  ASSERT_EQ(db.definitions.size(), 4u);
+  for (const DatabaseTypeDef& def : db.definitions) {
+    EXPECT_EQ(def.memo, "memo");
+    EXPECT_EQ(def.itemDefaults, std::vector<int32_t>(3, 0));
+    EXPECT_EQ(def.itemBytes, std::vector<uint8_t>(100, 0));
+    EXPECT_EQ(def.itemMemos, std::vector<std::string>(3));
+  }
+}
+
+TEST_F(DatabaseFileTest, DefinitionCountMayDifferFromTypeCount) {
+  for (size_t definitions : {1u, 6u}) {
+    Database want = SampleDatabase();
+    want.definitions.resize(definitions);
+    test::WriteDatabaseFiles(folder_, "BasicData/SysDataBase", want);
+    Database db;
+    ASSERT_TRUE(db.Load("BasicData/SysDataBase"));
+    EXPECT_EQ(db.types.size(), 4u);
+    EXPECT_EQ(db.definitions.size(), definitions);
+  }
+}
+
+TEST_F(DatabaseFileTest, WrongVersionAndClosingBytes) {
+  const Database want = SampleDatabase();
+  // Loads the sample written with a version and closing byte; gives the message boxes shown.
+  auto load = [&](int32_t version, int32_t closing, Database& db) {
+    test::DatabaseFileOptions options;
+    options.version = version;
+    options.closing = closing;
+    test::WriteDatabaseFiles(folder_, "BasicData/DataBase", want, options);
+    test::MessageBoxRecorder boxes;
+    EXPECT_FALSE(db.Load("BasicData/DataBase")) << version << "/" << closing;
+    return boxes.Boxes();
+  };
+  Database badVersion;
+  EXPECT_TRUE(load(0xBF, 0xC1, badVersion).empty());
+  EXPECT_TRUE(badVersion.types.empty());
+  EXPECT_TRUE(badVersion.definitions.empty());
+  EXPECT_EQ(gDatabaseFileVersion, DATABASE_VERSION_OLDEST);
+
+  Database badClosing;
+  const auto boxes = load(0xC1, 0, badClosing);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "MsgBox");
+  EXPECT_EQ(boxes[0].text,
+            "データベースファイル\nBasicData/DataBaseが\n破損しているか、バージョンが古い可能性があります。");
+  ExpectSameTypes(badClosing, want, true);
+  EXPECT_TRUE(badClosing.definitions.empty());
+}
+
+TEST_F(DatabaseFileTest, MissingFilesEndTheProgramNamingThePath) {
+  const Database want = SampleDatabase();
+  for (const char* missing : {".dat", ".project"}) {
+    test::TempGameFolder folder;
+    test::DatabaseFolderScope scope(folder);
+    test::WriteDatabaseFiles(folder, "BasicData/CDataBase", want);
+    std::remove(folder.PathOf(std::string("Data/BasicData/CDataBase") + missing).c_str());
+    test::MessageBoxRecorder boxes;
+    test::ExitTrap trap;
+    Database db;
+    try {
+      db.Load("BasicData/CDataBase");
+      ADD_FAILURE() << missing << ": Load returned";
+    } catch (const test::ProcessExit& exit) {
+      EXPECT_EQ(exit.code, 1);
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << missing;
+    EXPECT_EQ(boxes.Boxes()[0].title, "読み込みエラー");
+    EXPECT_EQ(
+        boxes.Boxes()[0].text,
+        std::string("データベースファイル読み込みに失敗、強制終了します。\n\r\n\rData/BasicData/CDataBase") +
+            missing + "\r\nのファイルがあるか確認してください");
+  }
+}
+
+TEST_F(DatabaseFileTest, ChecksumMismatchTakesTheDamagedFilePath) {
+  std::vector<uint8_t> dat = test::WriteDatabaseDat(SampleDatabase().types);
+  dat[2] ^= 0xFF;
+  folder_.WriteFile("Data/BasicData/DataBase.dat", dat);
+  folder_.WriteFile("Data/BasicData/DataBase.project", test::WriteDatabaseProject({}));
+  test::MessageBoxRecorder boxes;
+  test::ExitTrap trap;
+  Database db;
+  EXPECT_THROW(db.Load("BasicData/DataBase"), test::ProcessExit);
+  EXPECT_TRUE(folder_.Exists("Data/BasicData/DataBase.dat.broken"));
+}
+
+// Every cut and every flipped byte of a plain file (no checksum to stop it) loads or fails without a crash,
+// and counts that promise more than the file holds allocate nothing big.
+TEST_F(DatabaseFileTest, DamagedFilesNeverCrash) {
+  test::DatabaseFileOptions options;
+  options.container.scramble = false;
+  std::fill(options.container.seeds, options.container.seeds + 3, 0);
+  const Database want = SampleDatabase();
+  const std::vector<uint8_t> dat = test::WriteDatabaseDat(want.types, options);
+  const std::vector<uint8_t> project = test::WriteDatabaseProject(want.definitions);
+  test::MessageBoxRecorder boxes;
+  auto load = [&](const std::vector<uint8_t>& d, const std::vector<uint8_t>& p) {
+    Database db;
+    db.LoadFromMemory("BasicData/DataBase", d, p);
+    // Entries without cells cannot be weighed against the bytes left; their count is capped instead.
+    for (const DatabaseType& t : db.types)
+      EXPECT_LE(t.entries.size(), t.itemKinds.empty() ? 100000 : dat.size());
+  };
+  for (size_t cut = 0; cut < dat.size(); ++cut) load({dat.begin(), dat.begin() + long(cut)}, project);
+  for (size_t cut = 0; cut < project.size(); ++cut) load(dat, {project.begin(), project.begin() + long(cut)});
+  for (size_t i = 11; i < dat.size(); ++i) {
+    for (uint8_t flip : {0x80, 0xFF}) {
+      std::vector<uint8_t> d = dat;
+      d[i] ^= flip;
+      load(d, project);
+    }
+  }
+  for (size_t i = 0; i < project.size(); ++i) {
+    std::vector<uint8_t> p = project;
+    p[i] ^= 0x80;
+    load(dat, p);
+  }
+}
+
+}  // namespace

@@ -15,10 +15,7 @@ namespace {
 // The report texts are checked in Japanese, the catalogue's key language.
 class DatabaseAccessTest : public ::testing::Test {
  protected:
-  DatabaseAccessTest() {
-    SetEventLocationSource([] { return std::string("@event"); });
-  }
-  ~DatabaseAccessTest() override { SetEventLocationSource(nullptr); }
+  test::EventLocationStub location_;
   test::LanguageGuard japanese_{0};
 };
 

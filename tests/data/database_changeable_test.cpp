@@ -16,7 +16,6 @@ namespace {
 class ChangeableDatabaseTest : public ::testing::Test {
  protected:
   ChangeableDatabaseTest() {
-    SetEventLocationSource([] { return std::string("@event"); });
     gChangeableDatabase = Database();
     for (int t = 0; t < 12; ++t) {
       DatabaseType type = test::MakeDatabaseType({1000, 2000, 1001, 1002}, 10);
@@ -29,11 +28,9 @@ class ChangeableDatabaseTest : public ::testing::Test {
           test::MakeDatabaseTypeDef("t", {"a", "b", "c", "d"}, {}, {0, 0, 50}));
     }
   }
-  ~ChangeableDatabaseTest() override {
-    SetEventLocationSource(nullptr);
-    gChangeableDatabase = Database();
-  }
+  ~ChangeableDatabaseTest() override { gChangeableDatabase = Database(); }
   test::LanguageGuard japanese_{0};
+  test::EventLocationStub location_;
 };
 
 TEST_F(ChangeableDatabaseTest, ResetSetsCellsToTheirDefaults) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "files/error_report.h"
 #include "runtime/runtime_error.h"
 
 namespace test {
@@ -27,6 +28,17 @@ class RuntimeErrorCapture {
  private:
   std::vector<RuntimeErrorRecord>* previous_;
   std::vector<RuntimeErrorRecord> reports_;
+};
+
+// Makes every report's event location read "@event" while it lives.
+class EventLocationStub {
+ public:
+  EventLocationStub() {
+    SetEventLocationSource([] { return std::string("@event"); });
+  }
+  ~EventLocationStub() { SetEventLocationSource(nullptr); }
+  EventLocationStub(const EventLocationStub&) = delete;
+  EventLocationStub& operator=(const EventLocationStub&) = delete;
 };
 
 }  // namespace test

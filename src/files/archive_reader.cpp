@@ -159,15 +159,22 @@ size_t LastComponentStart(std::string_view path, uint32_t codePage) {
   return start;
 }
 
+// Opens the archive file and sets the key; `size` receives the file's size.
+bool OpenArchiveFile(PackedArchive& archive, const std::string& path, const std::string* keyString,
+                     uint64_t& size) {
+  archive.fd = OpenForReading(path, size);
+  if (archive.fd < 0) return false;
+  archive.path = path;
+  SetArchiveKey(archive, keyString);
+  return true;
+}
+
 }  // namespace
 
 int OpenArchiveOnFile(PackedArchive& archive, const std::string& path, const std::string* keyString) {
   if (archive.isOpen) return -1;
   uint64_t size = 0;
-  archive.fd = OpenForReading(path, size);
-  if (archive.fd < 0) return Fail(archive);
-  archive.path = path;
-  SetArchiveKey(archive, keyString);
+  if (!OpenArchiveFile(archive, path, keyString, size)) return Fail(archive);
   uint8_t head[ARCHIVE_HEADER_SIZE];
   if (size < ARCHIVE_HEADER_SIZE || !ReadFileAt(archive.fd, 0, head, sizeof head) ||
       !ReadHeader(archive, head, size)) {
@@ -194,10 +201,7 @@ int OpenArchiveIntoMemory(PackedArchive& archive, const std::string& path, const
                           bool) {
   if (archive.isOpen) return -1;
   uint64_t size = 0;
-  archive.fd = OpenForReading(path, size);
-  if (archive.fd < 0) return Fail(archive);
-  archive.path = path;
-  SetArchiveKey(archive, keyString);
+  if (!OpenArchiveFile(archive, path, keyString, size)) return Fail(archive);
   try {
     archive.ownedImage.resize(size_t(size));
   } catch (const std::bad_alloc&) {

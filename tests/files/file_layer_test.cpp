@@ -10,6 +10,7 @@
 #include "files/archive_table.h"
 #include "files/file_layer_paths.h"
 #include "files/file_stream.h"
+#include "files/iconv_core.h"
 #include "platform/log.h"
 #include "support/archive_fixture.h"
 #include "support/temp_game_folder.h"
@@ -238,6 +239,27 @@ TEST_F(FileLayerTest, DamagedArchivedDataFailsTheRead) {
   char buffer[100];
   EXPECT_EQ(ArchiveFileRead(buffer, 1, sizeof buffer, h), -1);
   ArchiveFileClose(h);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileLayerTest, ArchivesWithUtf16NamesAndDoubleByteFolders) {
+  test::ArchivePackOptions utf16;
+  utf16.codePage = 1200;
+  std::string path, name;
+  ASSERT_TRUE(ConvertUtf8ToCodePage(1200, "表/ソフト.txt", path));
+  WriteArchive("Data.tarv", {{path, "wide"}}, utf16);
+  EXPECT_EQ(Read("Data/表/ソフト.TXT"), "wide");
+  EXPECT_EQ(List("Data/表/*.txt"), std::vector<std::string>{"ソフト.txt"});
+  EndFileLayer();
+  SetFileLayerGameFolder(folder_.Path());
+  SetUseArchives(true);
+  SetArchiveExt("tarv");
+  test::ArchivePackOptions cp932;
+  WriteArchive("Data2.tarv", {{"\x95\x5C/\x83\x5C.txt", "narrow"}}, cp932);
+  EXPECT_EQ(Read("Data2/表/ソ.txt"), "narrow") << "UTF-8 paths convert to the archive's code page";
 }
 
 }  // namespace

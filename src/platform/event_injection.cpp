@@ -125,11 +125,33 @@ void PushTextEditing(const std::string& utf8, int cursor) {
   SDL_PushEvent(&event);
 }
 
+void PushTouch(int action, long long fingerId, float x, float y) {
+  SDL_Event event{};
+  event.type = action == TOUCH_DOWN ? SDL_FINGERDOWN : action == TOUCH_UP ? SDL_FINGERUP : SDL_FINGERMOTION;
+  event.tfinger.touchId = 1;
+  event.tfinger.fingerId = fingerId;
+  event.tfinger.x = x;
+  event.tfinger.y = y;
+  event.tfinger.pressure = 1.0f;
+  event.tfinger.windowID = MainWindowId();
+  SDL_PushEvent(&event);
+}
+
 void PushWindowFocus(bool gained) {
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;
   event.window.windowID = MainWindowId();
   event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&event);
+}
+
+void PushWindowResize(int width, int height) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = MainWindowId();
+  event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  event.window.data1 = width;
+  event.window.data2 = height;
   SDL_PushEvent(&event);
 }
 

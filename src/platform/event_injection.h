@@ -23,8 +23,13 @@ void PushMouseWheel(int notches);
 void PushTextInput(const std::string& utf8);
 void PushTextEditing(const std::string& utf8, int cursor);
 
-// The main window gains or loses the input focus.
+// A touch point goes down, moves or goes up; x and y are 0..1 across the window.
+enum TouchAction { TOUCH_DOWN, TOUCH_MOVE, TOUCH_UP };
+void PushTouch(int action, long long fingerId, float x, float y);
+
+// The main window gains or loses the input focus; the user resizes it.
 void PushWindowFocus(bool gained);
+void PushWindowResize(int width, int height);
 
 // A virtual pad 1 for tests. `gameController` makes it a game controller of SDL's own virtual type (six
 // axes, the standard buttons and no hat); otherwise a plain joystick with the given axes, buttons and hats.

@@ -44,6 +44,20 @@ TEST_F(DisplayTest, MagnificationSizesTheWindowFromTheScreen) {
   EXPECT_DOUBLE_EQ(platform::GetWindowMagnification(), 0.01) << "factors below 0.01 are raised to it";
 }
 
+TEST_F(DisplayTest, MagnificationFollowsTheUserResizingTheWindow) {
+  platform::SetWindowMagnification(1.001);
+  Pump();
+  EXPECT_DOUBLE_EQ(platform::GetWindowMagnification(), 1.001) << "its own resize keeps the factor as set";
+  platform::PushWindowResize(800, 600);
+  Pump();
+  EXPECT_DOUBLE_EQ(platform::GetWindowMagnification(), 2.5);
+  platform::MaximizeWindow();
+  platform::PushWindowResize(1000, 700);
+  Pump();
+  EXPECT_DOUBLE_EQ(platform::GetWindowMagnification(), 2.5) << "a maximised window keeps its factor";
+  platform::RestoreWindow();
+}
+
 TEST_F(DisplayTest, FullScreenToggleReturnsToTheMagnifiedWindow) {
   platform::SetWindowMagnification(2.0);
   platform::SetWindowMode(false);

@@ -29,10 +29,6 @@ TEST_F(PadTest, WithoutAPadEverythingReadsAsNoPad) {
   EXPECT_FALSE(platform::GetPadXState(&x));
   EXPECT_EQ(platform::GetPadType(), -1);
   EXPECT_EQ(platform::GetPadName(), "");
-  EXPECT_EQ(platform::GetTouchCount(), 0);
-  int tx, ty;
-  int64_t id;
-  EXPECT_FALSE(platform::GetTouchPoint(0, &tx, &ty, &id));
 }
 
 TEST_F(PadTest, JoystickAxesAreScaledWithTheDeadZone) {

@@ -20,6 +20,7 @@ struct DisplayState {
   int iconWidth = 0, iconHeight = 0;
   bool windowed = true;
   double magnification = 1.0;
+  int requestedWidth = 0, requestedHeight = 0;  // the size the magnification last asked for
   int style = WINDOW_STYLE_FRAMED;
   bool maximized = false;
   bool active = true;
@@ -40,7 +41,17 @@ void ApplyWindowSize() {
   if (!Window() || !s.windowed || s.screenWidth <= 0) return;
   int w = std::max(1, int(std::lround(s.screenWidth * s.magnification)));
   int h = std::max(1, int(std::lround(s.screenHeight * s.magnification)));
+  s.requestedWidth = w, s.requestedHeight = h;
   SDL_SetWindowSize(Window(), w, h);
+}
+
+// The user dragged the window to a new size: the magnification follows, as the kit's does.
+void FollowUserResize(int w, int h) {
+  DisplayState& s = State();
+  if (!s.windowed || s.maximized || s.screenWidth <= 0 || w <= 0) return;
+  if (w == s.requestedWidth && h == s.requestedHeight) return;
+  s.magnification = std::clamp(double(w) / s.screenWidth, 0.01, 16.0);
+  s.requestedWidth = w, s.requestedHeight = h;
 }
 
 void ApplyStyle() {
@@ -77,6 +88,9 @@ void OnEvent(const SDL_Event& event, void*) {
       break;
     case SDL_WINDOWEVENT_RESTORED:
       SetMaximized(false);
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      FollowUserResize(event.window.data1, event.window.data2);
       break;
     default:
       break;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "platform/display/display.h"
 #include "platform/internal/main_window.h"
 #include "platform/internal/services.h"
@@ -14,6 +16,7 @@ struct MouseState {
   int buttons = 0;
   int wheel = 0, hwheel = 0;
   bool confined = false;
+  bool outside = false;  // the pointer left the window
   int listener = 0;
 };
 
@@ -57,6 +60,8 @@ void OnEvent(const SDL_Event& event, void*) {
     }
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.buttons = 0;
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE) s.outside = true;
+      if (event.window.event == SDL_WINDOWEVENT_ENTER) s.outside = false;
       break;
     default:
       break;
@@ -72,6 +77,25 @@ void Scale(int* screenW, int* screenH, int* windowW, int* windowH) {
   if (*screenH <= 0 || *windowH <= 0) *screenH = *windowH = 1;
 }
 
+// Window systems that tell where the pointer is on the desktop (Wayland does not).
+bool HasDesktopPointer() {
+  const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+  return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "windows") == 0 ||
+                    std::strcmp(driver, "cocoa") == 0);
+}
+
+// Outside the window no motion arrives; the kit still reports the pointer, relative to the window (negative
+// over the title bar).
+void FollowPointerOutside() {
+  MouseState& s = State();
+  SDL_Window* window = internal::MainSdlWindow();
+  if (!s.outside || s.buttons || !window || !HasDesktopPointer()) return;
+  int gx, gy, wx, wy;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(window, &wx, &wy);
+  s.windowX = gx - wx, s.windowY = gy - wy;
+}
+
 int FloorDiv(long long a, long long b) { return int(a >= 0 ? a / b : -((-a + b - 1) / b)); }
 
 void Stop() {
@@ -82,6 +106,7 @@ void Stop() {
 }  // namespace
 
 void GetMousePosition(int* x, int* y) {
+  FollowPointerOutside();
   int sw, sh, ww, wh;
   Scale(&sw, &sh, &ww, &wh);
   *x = FloorDiv(static_cast<long long>(State().windowX) * sw, ww);
@@ -96,6 +121,13 @@ void SetMousePosition(int x, int y) {
   s.windowX = FloorDiv((2LL * x + 1) * ww, 2LL * sw);
   s.windowY = FloorDiv((2LL * y + 1) * wh, 2LL * sh);
   if (SDL_Window* window = internal::MainSdlWindow()) SDL_WarpMouseInWindow(window, s.windowX, s.windowY);
+}
+
+bool GetDesktopMousePosition(int* x, int* y) {
+  *x = *y = 0;
+  if (!HasDesktopPointer()) return false;
+  SDL_GetGlobalMouseState(x, y);
+  return true;
 }
 
 int GetMouseButtons() { return State().buttons; }

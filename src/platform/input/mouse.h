@@ -8,6 +8,9 @@ enum MouseButtonBit { MOUSE_BUTTON_LEFT = 1, MOUSE_BUTTON_RIGHT = 2, MOUSE_BUTTO
 // Cursor position in game-screen pixels (the window's position scaled by screen size / window size); may
 // lie outside the screen while a button drags outside the window.
 void GetMousePosition(int* x, int* y);
+// Where the pointer is on the desktop (to find the display under it); false where the window system does
+// not tell.
+bool GetDesktopMousePosition(int* x, int* y);
 // Moves the cursor to a point of the game screen.
 void SetMousePosition(int x, int y);
 // MouseButtonBit flags of the buttons held.

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/display/display.h"
 #include "platform/internal/main_window.h"
 #include "platform/internal/services.h"
 
@@ -308,23 +307,6 @@ void SetPadDeadZone(double fraction) {
 }
 
 double GetPadDeadZone() { return State().deadZone; }
-
-int GetTouchCount() {
-  if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetNumTouchDevices() <= 0) return 0;
-  return std::max(0, SDL_GetNumTouchFingers(SDL_GetTouchDevice(0)));
-}
-
-bool GetTouchPoint(int index, int* x, int* y, int64_t* id) {
-  if (index < 0 || index >= GetTouchCount()) return false;
-  SDL_Finger* finger = SDL_GetTouchFinger(SDL_GetTouchDevice(0), index);
-  if (!finger) return false;
-  int w, h;
-  GetScreenSize(&w, &h);
-  *x = int(finger->x * w);
-  *y = int(finger->y * h);
-  *id = finger->id;
-  return true;
-}
 
 namespace internal {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Pad 1 as the kit reports it: direction and button bits, a DirectInput-style state, an XInput-style state,
-// its type and name, its dead zone; and the touch points.
+// its type and name, its dead zone.
 
 #include <cstdint>
 #include <string>
@@ -63,9 +63,5 @@ std::string GetPadName();
 // Fraction 0..1 of each axis's travel that reads as 0 (default 0.35).
 void SetPadDeadZone(double fraction);
 double GetPadDeadZone();
-
-// Touch points of the first touch device, in game-screen pixels.
-int GetTouchCount();
-bool GetTouchPoint(int index, int* x, int* y, int64_t* id);
 
 }  // namespace platform

@@ -7,6 +7,7 @@ void StartPlatformServices() {
   StartKeyboard();
   StartMouse();
   StartPad();
+  StartTouch();
   StartTextInput();
 }
 

@@ -10,6 +10,7 @@ void StartPlatformServices();
 void StartKeyboard();
 void StartMouse();
 void StartPad();
+void StartTouch();
 void StartTextInput();
 void StartDisplay();
 

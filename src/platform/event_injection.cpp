@@ -36,6 +36,16 @@ size_t CopyWholeCharacters(char* out, size_t size, const std::string& text, size
   return n;
 }
 
+void PushWindowEvent(SDL_WindowEventID kind, int data1, int data2) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = MainWindowId();
+  event.window.event = kind;
+  event.window.data1 = data1;
+  event.window.data2 = data2;
+  SDL_PushEvent(&event);
+}
+
 struct VirtualPad {
   int deviceIndex = -1;
   SDL_Joystick* joystick = nullptr;
@@ -138,22 +148,10 @@ void PushTouch(int action, long long fingerId, float x, float y) {
 }
 
 void PushWindowFocus(bool gained) {
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.windowID = MainWindowId();
-  event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-  SDL_PushEvent(&event);
+  PushWindowEvent(gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST, 0, 0);
 }
 
-void PushWindowResize(int width, int height) {
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.windowID = MainWindowId();
-  event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-  event.window.data1 = width;
-  event.window.data2 = height;
-  SDL_PushEvent(&event);
-}
+void PushWindowResize(int width, int height) { PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, width, height); }
 
 bool AttachVirtualPad(bool gameController, int axes, int buttons, int hats) {
   DetachVirtualPad();

@@ -153,13 +153,19 @@ void PushWindowFocus(bool gained) {
 
 void PushWindowResize(int width, int height) { PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, width, height); }
 
-bool AttachVirtualPad(bool gameController, int axes, int buttons, int hats) {
+bool AttachVirtualPad(bool gameController, int axes, int buttons, int hats, int vendorId, int productId) {
   DetachVirtualPad();
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK) != 0) return false;
-  int index = gameController
-                  ? SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                              SDL_CONTROLLER_BUTTON_MAX, 0)
-                  : SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, axes, buttons, hats);
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = gameController ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
+  desc.naxes = Uint16(gameController ? SDL_CONTROLLER_AXIS_MAX : axes);
+  desc.nbuttons = Uint16(gameController ? SDL_CONTROLLER_BUTTON_MAX : buttons);
+  desc.nhats = Uint16(gameController ? 0 : hats);
+  desc.vendor_id = Uint16(vendorId);
+  desc.product_id = Uint16(productId);
+  desc.name = "Zere Test Pad";
+  int index = SDL_JoystickAttachVirtualEx(&desc);
   if (index < 0) {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK);
     return false;

@@ -31,9 +31,10 @@ void PushTouch(int action, long long fingerId, float x, float y);
 void PushWindowFocus(bool gained);
 void PushWindowResize(int width, int height);
 
-// A virtual pad 1 for tests. `gameController` makes it a game controller of SDL's own virtual type (six
-// axes, the standard buttons and no hat); otherwise a plain joystick with the given axes, buttons and hats.
-bool AttachVirtualPad(bool gameController, int axes, int buttons, int hats);
+// A virtual pad 1 for tests. `gameController` makes it a game controller (six axes, the standard buttons and
+// no hat) whose type follows the USB vendor and product ids (0, 0: SDL's own virtual type); otherwise a plain
+// joystick with the given axes, buttons and hats.
+bool AttachVirtualPad(bool gameController, int axes, int buttons, int hats, int vendorId = 0, int productId = 0);
 void DetachVirtualPad();
 // Raw values: axes -32768..32767, buttons 0/1, hats as the bits up 1, right 2, down 4, left 8.
 void SetVirtualPadAxis(int axis, int value);

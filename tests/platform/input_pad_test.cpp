@@ -136,3 +136,69 @@ TEST_F(PadTest, ADetachedPadReadsAsNoPad) {
 }
 
 }  // namespace
+
+namespace {
+
+class PadFamilyTest : public test::PlatformWindowTest {
+ protected:
+  void TearDown() override {
+    platform::DetachVirtualPad();
+    test::PlatformWindowTest::TearDown();
+  }
+  // A controller with the right stick full right, the left trigger fully pulled and the right released.
+  bool AttachController(int vendor, int product) {
+    if (!platform::AttachVirtualPad(true, 0, 0, 0, vendor, product)) return false;
+    Pump();
+    platform::SetPadDeadZone(0.0);
+    platform::SetVirtualPadAxis(2, 32767);
+    platform::SetVirtualPadAxis(4, 32767);
+    platform::SetVirtualPadAxis(5, -32768);
+    platform::SetVirtualPadButton(0, true);  // the controller's A (south) button
+    Pump();
+    return true;
+  }
+};
+
+TEST_F(PadFamilyTest, AnXboxPadHasAnXInputStateAndItsRightStickOnRxRy) {
+  if (!AttachController(0x045e, 0x028e)) GTEST_SKIP() << "no virtual pads here";
+  EXPECT_EQ(platform::GetPadType(), platform::PAD_TYPE_XBOX_360);
+  platform::PadState s;
+  ASSERT_TRUE(platform::GetPadState(&s));
+  EXPECT_EQ(s.rx, 1000);
+  EXPECT_EQ(s.z, 1000) << "the left trigger pulled alone turns Z";
+  EXPECT_NE(s.buttons[0], 0) << "A is button 1";
+  platform::PadXState x;
+  ASSERT_TRUE(platform::GetPadXState(&x));
+  EXPECT_EQ(x.leftTrigger, 255);
+  EXPECT_EQ(x.rightTrigger, 0);
+  EXPECT_EQ(x.thumbRX, 32767);
+  EXPECT_EQ(x.buttons[12], 1) << "A in the XInput order";
+  EXPECT_EQ(platform::GetPadBits() & 0x10u, 0x10u);
+}
+
+TEST_F(PadFamilyTest, APlayStationPadPutsItsRightStickOnZRzAndTriggersOnRxRy) {
+  if (!AttachController(0x054c, 0x05c4)) GTEST_SKIP() << "no virtual pads here";
+  EXPECT_EQ(platform::GetPadType(), platform::PAD_TYPE_PS_DUAL_SHOCK_4);
+  platform::PadState s;
+  ASSERT_TRUE(platform::GetPadState(&s));
+  EXPECT_EQ(s.z, 1000);
+  EXPECT_EQ(s.rx, 1000) << "left trigger pulled";
+  EXPECT_EQ(s.ry, -1000) << "right trigger released";
+  EXPECT_NE(s.buttons[6], 0);
+  EXPECT_EQ(s.buttons[7], 0);
+  EXPECT_NE(s.buttons[1], 0) << "cross (south) is button 2";
+  platform::PadXState x;
+  EXPECT_FALSE(platform::GetPadXState(&x));
+}
+
+TEST_F(PadFamilyTest, ASwitchPadKeepsItsRightStickOnRxRy) {
+  if (!AttachController(0x057e, 0x2009)) GTEST_SKIP() << "no virtual pads here";
+  EXPECT_EQ(platform::GetPadType(), platform::PAD_TYPE_SWITCH_PRO_CON);
+  platform::PadState s;
+  ASSERT_TRUE(platform::GetPadState(&s));
+  EXPECT_EQ(s.rx, 1000);
+  EXPECT_EQ(s.z, 0);
+  EXPECT_NE(s.buttons[6], 0) << "ZL as button 7";
+}
+
+}  // namespace

@@ -1,11 +1,24 @@
 #include "platform/window.h"
 
-#include <algorithm>
-
-#include "platform/gl/gl_api.h"
+#include "platform/graphics/blend.h"
+#include "platform/graphics/internal/graphics_state.h"
 #include "platform/internal/main_window.h"
 
 namespace platform {
+
+int SetScreenSize(int width, int height) {
+  if (!graphics::ValidImageSize(width, height)) return 0;
+  graphics::GraphicsState& raw = graphics::RawGfx();
+  if (raw.recording) return graphics::ResizeScreen(*graphics::Gfx(), width, height) ? 1 : 0;
+  graphics::RequestScreenSize(width, height);
+  return raw.backend ? (graphics::ResizeScreen(raw, width, height) ? 1 : 0) : 1;
+}
+
+void GetScreenSize(int* width, int* height) {
+  graphics::GraphicsState* g = graphics::Gfx();
+  if (width) *width = g ? g->screenWidth : 0;
+  if (height) *height = g ? g->screenHeight : 0;
+}
 
 void GetBackBufferSize(int* width, int* height) {
   int w = 0, h = 0;
@@ -15,36 +28,23 @@ void GetBackBufferSize(int* width, int* height) {
 }
 
 void ClearBackBuffer(uint8_t r, uint8_t g, uint8_t b) {
-  if (!internal::MainSdlWindow()) return;
-  int w, h;
-  GetBackBufferSize(&w, &h);
-  gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl::glViewport(0, 0, w, h);
-  gl::glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
-  gl::glClear(GL_COLOR_BUFFER_BIT);
+  graphics::Record("ClearBackBuffer", -1, {double(r), double(g), double(b)});
+  if (graphics::GraphicsState* gfx = graphics::Gfx()) gfx->backend->Clear(gfx->backBuffer, r / 255.0f, g / 255.0f, b / 255.0f);
 }
 
 void FlipScreen() {
-  if (SDL_Window* window = internal::MainSdlWindow()) SDL_GL_SwapWindow(window);
+  graphics::Record("FlipScreen", -1, {});
+  if (graphics::GraphicsState* gfx = graphics::Gfx())
+    gfx->backend->Present(gfx->backBuffer, gfx->draw.sampling != SAMPLING_NEAREST);
 }
 
 bool ReadBackBuffer(std::vector<uint8_t>* rgba, int* width, int* height) {
-  if (!internal::MainSdlWindow()) return false;
-  int w, h;
-  GetBackBufferSize(&w, &h);
-  if (w <= 0 || h <= 0) return false;
-  std::vector<uint8_t> pixels(size_t(w) * h * 4);
-  gl::glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  gl::glReadBuffer(GL_BACK);
-  gl::glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  gl::glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  // GL rows run bottom-up.
-  rgba->resize(pixels.size());
-  const size_t row = size_t(w) * 4;
-  for (int y = 0; y < h; ++y)
-    std::copy_n(pixels.data() + size_t(h - 1 - y) * row, row, rgba->data() + size_t(y) * row);
-  *width = w;
-  *height = h;
+  graphics::GraphicsState* g = graphics::Gfx();
+  if (!g || !rgba) return false;
+  rgba->resize(size_t(g->screenWidth) * g->screenHeight * 4);
+  if (!g->backend->ReadTexture({g->backBuffer, 0, 0, g->screenWidth, g->screenHeight}, rgba->data())) return false;
+  *width = g->screenWidth;
+  *height = g->screenHeight;
   return true;
 }
 

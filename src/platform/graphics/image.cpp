@@ -1,0 +1,212 @@
+#include "platform/graphics/image.h"
+
+#include <algorithm>
+
+#include "platform/graphics/image_decode.h"
+#include "platform/graphics/internal/graphics_state.h"
+#include "platform/graphics/screen.h"
+
+namespace platform {
+namespace {
+
+using graphics::Gfx;
+using graphics::GraphicsState;
+using graphics::ImageInfo;
+
+// Pixels in RGBA whatever the input format (an alpha map becomes white with that alpha).
+const uint8_t* AsRgba(const uint8_t* pixels, int width, int height, PixelFormat format,
+                      std::vector<uint8_t>* scratch) {
+  if (format == PixelFormat::RGBA8) return pixels;
+  const size_t count = size_t(width) * height;
+  scratch->resize(count * 4);
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t* p = scratch->data() + i * 4;
+    p[0] = p[1] = p[2] = 255;
+    p[3] = pixels[i];
+  }
+  return scratch->data();
+}
+
+int ImageFromDecoded(const graphics::DecodedImage& decoded) {
+  GraphicsState* g = Gfx();
+  if (!g) return -1;
+  return graphics::MakeRootImage(*g, decoded.width, decoded.height, decoded.rgba.data(), true, false);
+}
+
+// Puts decoded pixels into an existing image: a root image takes the new size, a derived one the part that
+// fits its rectangle.
+int ReloadDecoded(int image, const graphics::DecodedImage& decoded) {
+  GraphicsState* g = Gfx();
+  if (!g) return 0;
+  auto it = g->images.find(image);
+  if (it == g->images.end()) return 0;
+  ImageInfo& info = it->second;
+  graphics::TextureInfo& texture = g->textures[info.texture];
+  const bool root = info.x == 0 && info.y == 0 && info.width == texture.width && info.height == texture.height;
+  if (root && (decoded.width != info.width || decoded.height != info.height) && texture.refs == 1) {
+    int fresh = g->backend->CreateTexture(decoded.width, decoded.height, decoded.rgba.data(), texture.alpha);
+    if (fresh < 0) return 0;
+    graphics::TextureInfo moved = texture;
+    moved.width = decoded.width;
+    moved.height = decoded.height;
+    g->backend->DeleteTexture(info.texture);
+    g->textures.erase(info.texture);
+    g->textures[fresh] = moved;
+    info = ImageInfo{fresh, 0, 0, decoded.width, decoded.height};
+    return 1;
+  }
+  const int w = std::min(info.width, decoded.width), h = std::min(info.height, decoded.height);
+  std::vector<uint8_t> part(size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(decoded.rgba.data() + size_t(y) * decoded.width * 4, size_t(w) * 4, part.data() + size_t(y) * w * 4);
+  g->backend->UpdateTexture({info.texture, info.x, info.y, w, h}, part.data());
+  return 1;
+}
+
+int Split(int image, int cellWidth, int cellHeight, int columns, int rows, std::vector<int>* cells) {
+  if (cells) cells->clear();
+  GraphicsState* g = Gfx();
+  const ImageInfo* source = g ? graphics::FindImage(*g, image) : nullptr;
+  if (!source || !cells || cellWidth <= 0 || cellHeight <= 0 || columns <= 0 || rows <= 0 ||
+      int64_t(cellWidth) * columns > source->width || int64_t(cellHeight) * rows > source->height)
+    return 0;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) cells->push_back(DeriveImage(c * cellWidth, r * cellHeight, cellWidth, cellHeight, image));
+  return 1;
+}
+
+}  // namespace
+
+int LoadImageFile(const std::string& path) {
+  graphics::DecodedImage decoded;
+  int handle = graphics::DecodeImageFile(path, &decoded) ? ImageFromDecoded(decoded) : -1;
+  graphics::Record("LoadImageFile", handle, {});
+  return handle;
+}
+
+int LoadImageFromMemory(const void* data, size_t size) {
+  graphics::DecodedImage decoded;
+  int handle = graphics::DecodeImage(static_cast<const uint8_t*>(data), size, &decoded) ? ImageFromDecoded(decoded) : -1;
+  graphics::Record("LoadImageFromMemory", handle, {double(size)});
+  return handle;
+}
+
+int CreateImageFromPixels(const uint8_t* pixels, int width, int height, PixelFormat format) {
+  GraphicsState* g = Gfx();
+  if (!g || !pixels || !graphics::ValidImageSize(width, height)) return -1;
+  std::vector<uint8_t> scratch;
+  int handle = graphics::MakeRootImage(*g, width, height, AsRgba(pixels, width, height, format, &scratch), true, false);
+  graphics::Record("CreateImageFromPixels", handle, {double(width), double(height)});
+  return handle;
+}
+
+int UpdateImagePixels(int image, int x, int y, int width, int height, const uint8_t* pixels, PixelFormat format) {
+  GraphicsState* g = Gfx();
+  const ImageInfo* info = g ? graphics::FindImage(*g, image) : nullptr;
+  if (!info || !pixels || width <= 0 || height <= 0 || x < 0 || y < 0 || int64_t(x) + width > info->width ||
+      int64_t(y) + height > info->height)
+    return 0;
+  std::vector<uint8_t> scratch;
+  g->backend->UpdateTexture({info->texture, info->x + x, info->y + y, width, height},
+                            AsRgba(pixels, width, height, format, &scratch));
+  graphics::Record("UpdateImagePixels", image, {double(x), double(y), double(width), double(height)});
+  return 1;
+}
+
+int ReloadImageFile(int image, const std::string& path) {
+  graphics::DecodedImage decoded;
+  int ok = graphics::DecodeImageFile(path, &decoded) ? ReloadDecoded(image, decoded) : 0;
+  graphics::Record("ReloadImageFile", image, {double(ok)});
+  return ok;
+}
+
+int ReloadImageFromMemory(int image, const void* data, size_t size) {
+  graphics::DecodedImage decoded;
+  int ok = graphics::DecodeImage(static_cast<const uint8_t*>(data), size, &decoded) ? ReloadDecoded(image, decoded) : 0;
+  graphics::Record("ReloadImageFromMemory", image, {double(ok)});
+  return ok;
+}
+
+int DeriveImage(int x, int y, int width, int height, int source) {
+  GraphicsState* g = Gfx();
+  const ImageInfo* info = g ? graphics::FindImage(*g, source) : nullptr;
+  if (!info || width <= 0 || height <= 0 || x < 0 || y < 0 || int64_t(x) + width > info->width ||
+      int64_t(y) + height > info->height)
+    return -1;
+  ImageInfo derived{info->texture, info->x + x, info->y + y, width, height};
+  g->textures[derived.texture].refs++;
+  int handle = graphics::NextHandle();
+  g->images[handle] = derived;
+  graphics::Record("DeriveImage", handle, {double(x), double(y), double(width), double(height), double(source)});
+  return handle;
+}
+
+int SplitImageByCount(int image, int columns, int rows, std::vector<int>* cells) {
+  int w = 0, h = 0;
+  if (!GetImageSize(image, &w, &h) || columns <= 0 || rows <= 0) {
+    if (cells) cells->clear();
+    return 0;
+  }
+  return Split(image, w / columns, h / rows, columns, rows, cells);
+}
+
+int SplitImageBySize(int image, int cellWidth, int cellHeight, int columns, int rows, std::vector<int>* cells) {
+  return Split(image, cellWidth, cellHeight, columns, rows, cells);
+}
+
+int GetImageSize(int image, int* width, int* height) {
+  GraphicsState* g = Gfx();
+  const ImageInfo* info = g ? graphics::FindImage(*g, image) : nullptr;
+  if (!info) return 0;
+  if (width) *width = info->width;
+  if (height) *height = info->height;
+  return 1;
+}
+
+bool IsImage(int image) {
+  GraphicsState* g = Gfx();
+  return g && graphics::FindImage(*g, image);
+}
+
+int DeleteImage(int image) {
+  GraphicsState* g = Gfx();
+  if (!g) return 0;
+  auto it = g->images.find(image);
+  if (it == g->images.end()) return 0;
+  const int texture = it->second.texture;
+  g->images.erase(it);
+  if (g->draw.target == image) SetDrawTarget(BACK_BUFFER);
+  if (--g->textures[texture].refs <= 0) {
+    g->backend->DeleteTexture(texture);
+    g->textures.erase(texture);
+  }
+  graphics::Record("DeleteImage", image, {});
+  return 1;
+}
+
+void DeleteAllImages() {
+  GraphicsState* g = Gfx();
+  if (!g) return;
+  std::vector<int> handles;
+  for (const auto& [handle, info] : g->images) handles.push_back(handle);
+  for (int handle : handles) DeleteImage(handle);
+  graphics::Record("DeleteAllImages", -1, {});
+}
+
+int ImageHandleCount() {
+  GraphicsState* g = Gfx();
+  return g ? int(g->images.size()) : 0;
+}
+
+int ReadImagePixels(int image, std::vector<uint8_t>* rgba, int* width, int* height) {
+  GraphicsState* g = Gfx();
+  const ImageInfo* info = g ? graphics::FindImage(*g, image) : nullptr;
+  if (!info || !rgba) return 0;
+  rgba->resize(size_t(info->width) * info->height * 4);
+  if (!g->backend->ReadTexture({info->texture, info->x, info->y, info->width, info->height}, rgba->data())) return 0;
+  if (width) *width = info->width;
+  if (height) *height = info->height;
+  return 1;
+}
+
+}  // namespace platform

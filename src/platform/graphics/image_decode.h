@@ -1,0 +1,23 @@
+#pragma once
+// Decoding of PNG, JPEG, TIFF and BMP data (told apart by their first bytes) into straight RGBA pixels.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::graphics {
+
+struct DecodedImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// Largest side accepted from a file; larger images are refused instead of allocated.
+constexpr int MAX_IMAGE_SIDE = 16384;
+constexpr int64_t MAX_IMAGE_PIXELS = 64 * 1024 * 1024;
+
+bool DecodeImage(const uint8_t* data, size_t size, DecodedImage* out);
+bool DecodeImageFile(const std::string& path, DecodedImage* out);
+
+}  // namespace platform::graphics

@@ -1,0 +1,79 @@
+#pragma once
+// The drawing front end's state shared by its files: the active backend, the handle tables and the draw
+// state. Internal to the graphics layer.
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/graphics/internal/backend.h"
+#include "platform/graphics/recording.h"
+
+namespace platform::graphics {
+
+struct TextureInfo {
+  int width = 0, height = 0;
+  bool alpha = true;
+  bool screen = false;
+  int refs = 0;  // images that view it
+};
+
+// An image is a rectangle of a texture; a root image covers its whole texture.
+struct ImageInfo {
+  int texture = -1;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+struct SoftImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+struct MaskImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> bits;  // 1 bright, 0 dark
+};
+
+struct GraphicsState {
+  std::unique_ptr<Backend> backend;
+  bool recording = false;
+  std::unordered_map<int, TextureInfo> textures;  // by backend id
+  std::unordered_map<int, ImageInfo> images;      // by handle
+  std::unordered_map<int, SoftImage> softImages;
+  std::unordered_map<int, MaskImage> maskImages;
+  DrawState draw;
+  int backBuffer = -1;  // backend texture of the logical screen
+  int screenWidth = 0, screenHeight = 0;
+  bool maskExists = false;
+  std::vector<uint8_t> maskValues;
+  std::vector<RecordedCall> calls;
+};
+
+// The state with a ready backend (the recording one, or OpenGL once the main window exists), or nullptr.
+GraphicsState* Gfx();
+// The state whatever the backend (for settings that need none).
+GraphicsState& RawGfx();
+// Drops every handle and the backend; the next Gfx() makes a new one.
+void ResetGraphics(bool recording, int screenWidth, int screenHeight);
+int NextHandle();
+// The logical screen size for the next OpenGL start (0 x 0: the window's size).
+void RequestScreenSize(int width, int height);
+// Remakes the back buffer (and the mask screen) at a new logical size.
+bool ResizeScreen(GraphicsState& g, int width, int height);
+
+// Records a call in the recording backend (nothing otherwise).
+void Record(const char* name, int image, std::initializer_list<double> args);
+
+const ImageInfo* FindImage(const GraphicsState& g, int image);
+const TextureInfo* TextureOf(const GraphicsState& g, const ImageInfo& image);
+// The draw target's backend texture and size.
+int TargetTexture(const GraphicsState& g);
+void TargetSize(const GraphicsState& g, int* width, int* height);
+
+// A new image handle over a new texture (rgba may be null). -1 on failure.
+int MakeRootImage(GraphicsState& g, int width, int height, const uint8_t* rgba, bool alpha, bool screen);
+bool ValidImageSize(int width, int height);
+
+}  // namespace platform::graphics

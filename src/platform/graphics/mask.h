@@ -1,0 +1,27 @@
+#pragma once
+// The mask screen: one screen-sized 8-bit map. While the use-mask flag is on, a pixel is drawn only where
+// the mask is 0. Mask images are 1-bit maps loaded from image files: 1 where the pixel is bright
+// (luminance 128 or more), 0 where it is dark.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+int CreateMaskScreen();  // the size of the logical screen; 1, or 0 without graphics
+int DeleteMaskScreen();
+bool MaskScreenExists();
+int FillMaskScreen(int value);  // 0 or 1
+// Mode 0: the mask image's bright pixels are transparent (its dark pixels write 0);
+// mode 1: its dark pixels are transparent (its bright pixels write 1).
+int DrawMaskImage(int x, int y, int maskImage, int mode);
+int LoadMaskImage(const std::string& path);  // -1 on failure
+int GetMaskImageSize(int maskImage, int* width, int* height);
+int DeleteMaskImage(int maskImage);
+void DeleteAllMaskImages();
+void SetUseMask(bool on);
+bool GetUseMask();
+// The mask screen's values (0 or 1), rows top first.
+const std::vector<uint8_t>* MaskScreenValues();
+
+}  // namespace platform

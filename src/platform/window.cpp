@@ -6,20 +6,6 @@
 
 namespace platform {
 
-int SetScreenSize(int width, int height) {
-  if (!graphics::ValidImageSize(width, height)) return 0;
-  graphics::GraphicsState& raw = graphics::RawGfx();
-  if (raw.recording) return graphics::ResizeScreen(*graphics::Gfx(), width, height) ? 1 : 0;
-  graphics::RequestScreenSize(width, height);
-  return raw.backend ? (graphics::ResizeScreen(raw, width, height) ? 1 : 0) : 1;
-}
-
-void GetScreenSize(int* width, int* height) {
-  graphics::GraphicsState* g = graphics::Gfx();
-  if (width) *width = g ? g->screenWidth : 0;
-  if (height) *height = g ? g->screenHeight : 0;
-}
-
 void GetBackBufferSize(int* width, int* height) {
   int w = 0, h = 0;
   if (SDL_Window* window = internal::MainSdlWindow()) SDL_GL_GetDrawableSize(window, &w, &h);

@@ -9,6 +9,7 @@
 #include "graphics_fixtures.h"
 #include "platform/graphics/blend.h"
 #include "platform/graphics/image.h"
+#include "platform/display/display.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 
@@ -24,7 +25,7 @@ class GlGraphicsTest : public ::testing::Test {
     config.height = 48;
     config.hidden = true;
     ASSERT_TRUE(platform::PlatformInit(config)) << platform::LastPlatformError();
-    ASSERT_EQ(platform::SetScreenSize(W, H), 1);
+    platform::SetScreenSize(W, H);
     platform::ClearBackBuffer(0, 0, 0);
   }
   void TearDown() override { platform::PlatformQuit(); }

@@ -1,5 +1,6 @@
 #include "platform/graphics/internal/graphics_state.h"
 
+#include "platform/display/display.h"
 #include "platform/graphics/image_decode.h"
 #include "platform/graphics/screen.h"
 #include "platform/internal/main_window.h"
@@ -8,7 +9,6 @@ namespace platform::graphics {
 namespace {
 
 int gNextHandle = 1;  // never reset: a handle is never reused within a run
-int gRequestedWidth = 0, gRequestedHeight = 0;
 
 void OnWindowShutdown() {
   // The GL context goes away with the window; the recording backend does not depend on it.
@@ -45,11 +45,16 @@ GraphicsState& RawGfx() {
 
 GraphicsState* Gfx() {
   GraphicsState& g = RawGfx();
-  if (g.backend) return &g;
-  if (!g.recording) {
-    g.screenWidth = gRequestedWidth;
-    g.screenHeight = gRequestedHeight;
+  if (g.recording) return g.backend || StartBackend(g) ? &g : nullptr;
+  // The OpenGL back buffer follows the screen size the window services keep.
+  int w = 0, h = 0;
+  platform::GetScreenSize(&w, &h);
+  if (g.backend) {
+    if ((w != g.screenWidth || h != g.screenHeight) && w > 0 && h > 0) ResizeScreen(g, w, h);
+    return &g;
   }
+  g.screenWidth = w;
+  g.screenHeight = h;
   return StartBackend(g) ? &g : nullptr;
 }
 
@@ -61,11 +66,6 @@ void ResetGraphics(bool recording, int screenWidth, int screenHeight) {
   g.recording = recording;
   g.screenWidth = screenWidth;
   g.screenHeight = screenHeight;
-}
-
-void RequestScreenSize(int width, int height) {
-  gRequestedWidth = width;
-  gRequestedHeight = height;
 }
 
 bool ResizeScreen(GraphicsState& g, int width, int height) {

@@ -58,8 +58,6 @@ GraphicsState& RawGfx();
 // Drops every handle and the backend; the next Gfx() makes a new one.
 void ResetGraphics(bool recording, int screenWidth, int screenHeight);
 int NextHandle();
-// The logical screen size for the next OpenGL start (0 x 0: the window's size).
-void RequestScreenSize(int width, int height);
 // Remakes the back buffer (and the mask screen) at a new logical size.
 bool ResizeScreen(GraphicsState& g, int width, int height);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/key_file.h"
+#include "files/key_file_format.h"
 #include "files/probe_archive.h"
 #include "messages/translate.h"
 #include "support/fake_hooks.h"
@@ -311,6 +312,39 @@ TEST(DataLocationTest, BuiltInKeysHaveTheirLengths) {
   EXPECT_EQ(BuiltInArchiveKey(ARCHIVE_KIND_300).size(), 40u);
   EXPECT_EQ(BuiltInArchiveKey(ARCHIVE_KIND_314).size(), 45u);
   EXPECT_EQ(BuiltInArchiveKey(ARCHIVE_KIND_314), BuiltInArchiveKey(ARCHIVE_KIND_314));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DataLocationTest, DamagedKeyFilesNeverCrash) {
+  TempGameFolder game;
+  test::KeyFileSpec spec;
+  spec.key = "a key of some length";
+  const std::vector<uint8_t> good = test::MakeArchiveKeyFile(spec);
+  test::KeyFileSpec storeSpec;
+  storeSpec.key = "store";
+  const std::vector<uint8_t> store = test::MakeKeyStore(storeSpec);
+  for (size_t size = 0; size <= good.size(); size += 7) {
+    game.WriteFile("Data/Zere.tarv", std::vector<uint8_t>(good.begin(), good.begin() + long(size)));
+    game.WriteFile("Data/ZereFile.data",
+                   std::vector<uint8_t>(store.begin(), store.begin() + long(std::min(size, store.size()))));
+    std::string extension = ".tarv";
+    std::string key = ReadArchiveKeyFile({game.Path(), "Data/"}, 0, extension);
+    if (size <= KEY_FILE_SENTINEL_OFFSET) {
+      EXPECT_TRUE(key.empty() || key == "store") << "a file without its sentinel holds no key: " << size;
+    }
+  }
+  for (size_t at = 0; at < good.size(); at += 5) {
+    std::vector<uint8_t> flipped = good;
+    flipped[at] ^= 0xA7;
+    game.WriteFile("Data/Zere.tarv", flipped);
+    std::string extension = ".tarv";
+    std::string key = ReadArchiveKeyFile({game.Path(), "Data/"}, 0, extension);
+    EXPECT_LE(key.size(), 127u);
+    EXPECT_LE(extension.size(), 9u);
+  }
 }
 
 }  // namespace

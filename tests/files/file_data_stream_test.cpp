@@ -168,3 +168,35 @@ TEST(DataFileHeaderTest, TruncatedHeaderIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataFileHeaderTest, TruncatedAndFlippedFilesNeverCrash) {
+  test::ExitTrap trap;
+  test::TempGameFolder folder;
+  test::MessageBoxRecorder boxes;
+  const std::vector<uint8_t> file = test::WriteDataFile(DATA_FILE_MAP, SampleBody());
+  auto parse = [&](const std::vector<uint8_t>& bytes) {
+    FileDataStream s = StreamOf(bytes, false);
+    if (!PrepareDataFile(s, DATA_FILE_MAP)) return;
+    for (int i = 0; i < 4 && !s.Failed(); ++i) {
+      s.ReadInt32();
+      s.ReadString();
+      s.ReadInt16();
+    }
+    std::string path = folder.WriteFile("Map.mps", std::string(bytes.begin(), bytes.end()));
+    try {
+      VerifyDataFileChecksum(s, DATA_FILE_MAP, path);
+    } catch (const test::ProcessExit& exit) {
+      EXPECT_EQ(exit.code, 1);
+    }
+  };
+  for (size_t size = 0; size <= file.size(); ++size) parse({file.begin(), file.begin() + long(size)});
+  for (size_t at = 0; at < file.size(); ++at) {
+    std::vector<uint8_t> flipped = file;
+    flipped[at] ^= 0x5B;
+    parse(flipped);
+  }
+}
+
+}  // namespace

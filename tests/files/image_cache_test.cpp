@@ -1,0 +1,198 @@
+#include "files/image_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/error_report.h"
+#include "messages/translate.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/recording.h"
+#include "platform/png_file.h"
+#include "runtime/startup_globals.h"
+#include "support/temp_game_folder.h"
+
+namespace {
+
+struct Report {
+  std::string line1, line2, line3;
+};
+std::vector<Report>* gReports = nullptr;
+
+bool RecordReport(const std::string& a, const std::string& b, const std::string& c) {
+  gReports->push_back({a, b, c});
+  return true;
+}
+
+// A game folder, the recording backend, an empty cache and recorded reports.
+class ImageCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::UseRecordingGraphics();
+    gImageCache.Clear();
+    savedDataPath_ = gDataPath;
+    gDataPath = game_.PathOf("Data/");
+    gReports = &reports_;
+    previous_ = SetRuntimeErrorSink(&RecordReport);
+  }
+  void TearDown() override {
+    gImageCache.Clear();
+    SetRuntimeErrorSink(previous_);
+    gReports = nullptr;
+    gDataPath = savedDataPath_;
+    platform::UseGlGraphics();
+  }
+  // A PNG whose pixel (x, y) holds red x, green y, blue 7.
+  void WritePng(const std::string& name, int width, int height) {
+    std::vector<uint8_t> rgba(size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+        p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = 7, p[3] = 255;
+      }
+    }
+    game_.MakeFolder("Data");
+    std::string path = game_.PathOf("Data/" + name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(platform::WritePngFile(path, rgba.data(), width, height));
+  }
+  static std::pair<int, int> SizeOf(int image) {
+    int w = 0, h = 0;
+    platform::GetImageSize(image, &w, &h);
+    return {w, h};
+  }
+
+  test::TempGameFolder game_;
+  std::vector<Report> reports_;
+  RuntimeErrorSink previous_ = nullptr;
+  std::string savedDataPath_;
+};
+
+TEST_F(ImageCacheTest, DividesByCountRowByRow) {
+  WritePng("Chara/hero.png", 96, 128);
+  ASSERT_TRUE(gImageCache.Load(3, 4, 0, "Chara/hero.png"));
+  ASSERT_EQ(gImageCache.slots.size(), 1u);
+  const std::vector<int>& slot = gImageCache.slots[0];
+  ASSERT_EQ(slot.size(), 13u);
+  EXPECT_EQ(SizeOf(slot[0]), std::make_pair(96, 128));
+  for (int i = 1; i < 13; ++i) EXPECT_EQ(SizeOf(slot[size_t(i)]), std::make_pair(32, 32)) << i;
+  // Cell (2, 1) is element 1 + 1 x 3 + 2 and starts at pixel (64, 32).
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(platform::ReadImagePixels(gImageCache.Cell(0, 2, 1), &rgba, &w, &h));
+  EXPECT_EQ(gImageCache.Cell(0, 2, 1), slot[6]);
+  EXPECT_EQ(rgba[0], 64);
+  EXPECT_EQ(rgba[1], 32);
+  EXPECT_EQ(gImageCache.columns[0], 3);
+  EXPECT_EQ(gImageCache.rows[0], 4);
+  EXPECT_EQ(gImageCache.Cell(0, 3, 0), -1);
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(ImageCacheTest, DividesByCellSize) {
+  WritePng("a.png", 96, 128);
+  WritePng("b.png", 96, 128);
+  ASSERT_TRUE(gImageCache.Load(40, 40, 1, "a.png"));
+  EXPECT_EQ(gImageCache.columns[0], 2);
+  EXPECT_EQ(gImageCache.rows[0], 3);
+  ASSERT_EQ(gImageCache.slots[0].size(), 7u);
+  EXPECT_EQ(SizeOf(gImageCache.slots[0][1]), std::make_pair(48, 42)) << "cells are a little larger";
+  ASSERT_TRUE(gImageCache.Load(200, 40, 1, "b.png"));
+  EXPECT_EQ(gImageCache.slots[1].size(), 1u) << "a cell larger than the image: the whole image only";
+  ASSERT_TRUE(gImageCache.Load(0, 0, 1, "c.png") == false);  // missing; also no division by zero
+}
+
+TEST_F(ImageCacheTest, SecondLoadKeepsTheFirstDivisionWithoutTheFile) {
+  WritePng("a.png", 64, 64);
+  ASSERT_TRUE(gImageCache.Load(2, 2, 0, "a.png"));
+  std::filesystem::remove(game_.PathOf("Data/a.png"));
+  EXPECT_TRUE(gImageCache.Load(4, 4, 0, "a.png"));
+  EXPECT_EQ(gImageCache.slots.size(), 1u);
+  EXPECT_EQ(gImageCache.slots[0].size(), 5u);
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(ImageCacheTest, FailuresReportAndCacheNothing) {
+  game_.WriteFile("Data/intro.OGV", "not an image");
+  game_.WriteFile("Data/bad.png", "not an image either");
+  EXPECT_FALSE(gImageCache.Load(1, 1, 0, ""));
+  EXPECT_TRUE(reports_.empty()) << "an empty name fails silently";
+  EXPECT_FALSE(gImageCache.Load(1, 1, 0, "missing.png"));
+  EXPECT_FALSE(gImageCache.Load(1, 1, 0, "intro.OGV"));
+  EXPECT_FALSE(gImageCache.Load(1, 1, 0, "bad.png"));
+  ASSERT_EQ(reports_.size(), 3u);
+  EXPECT_NE(reports_[0].line1.find("LoadGraphic"), std::string::npos);
+  EXPECT_NE(reports_[0].line2.find("missing.png"), std::string::npos);
+  EXPECT_NE(reports_[1].line1.find("LoadGraphic"), std::string::npos);
+  EXPECT_EQ(reports_[1].line2, "intro.OGV");
+  EXPECT_EQ(reports_[2].line3, "bad.png");
+  EXPECT_TRUE(gImageCache.names.empty());
+  EXPECT_TRUE(gImageCache.slots.empty());
+}
+
+TEST_F(ImageCacheTest, ClearDeletesHandlesAndStartsAtSlotZero) {
+  WritePng("a.png", 32, 32);
+  WritePng("b.png", 32, 32);
+  ASSERT_TRUE(gImageCache.Load(2, 2, 0, "a.png"));
+  ASSERT_TRUE(gImageCache.Load(1, 1, 0, "b.png"));
+  std::vector<int> handles = gImageCache.slots[0];
+  EXPECT_TRUE(gImageCache.Clear());
+  for (int handle : handles) EXPECT_FALSE(platform::IsImage(handle));
+  ASSERT_TRUE(gImageCache.Load(1, 1, 0, "b.png"));
+  EXPECT_EQ(gImageCache.names.at("b.png"), 0);
+}
+
+TEST_F(ImageCacheTest, ReloadAllGoesOnPastAMissingFile) {
+  WritePng("a.png", 32, 32);
+  WritePng("b.png", 32, 32);
+  WritePng("c.png", 32, 32);
+  for (const char* name : {"a.png", "b.png", "c.png"}) ASSERT_TRUE(gImageCache.Load(2, 2, 0, name));
+  std::vector<int> before = gImageCache.slots[2];
+  std::filesystem::remove(game_.PathOf("Data/b.png"));
+  WritePng("c.png", 64, 32);
+  EXPECT_FALSE(gImageCache.ReloadAll(1));
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].line1.find("b.png"), std::string::npos);
+  EXPECT_TRUE(gImageCache.slots[1].empty()) << "the missing file's slot is left empty";
+  ASSERT_EQ(gImageCache.slots[2].size(), 5u) << "entries after the missing one are reloaded";
+  EXPECT_NE(gImageCache.slots[2][0], before[0]) << "mode 1 makes new handles";
+  EXPECT_FALSE(platform::IsImage(before[0]));
+  EXPECT_EQ(SizeOf(gImageCache.slots[2][1]), std::make_pair(32, 16)) << "divided again with 2 x 2";
+  EXPECT_EQ(gImageCache.Cell(1, 0, 0), -1);
+}
+
+TEST_F(ImageCacheTest, ReloadAllModeZeroKeepsHandles) {
+  WritePng("a.png", 8, 8);
+  ASSERT_TRUE(gImageCache.Load(2, 2, 0, "a.png"));
+  std::vector<int> before = gImageCache.slots[0];
+  EXPECT_TRUE(gImageCache.ReloadAll(0));
+  EXPECT_EQ(gImageCache.slots[0], before);
+  for (int handle : before) EXPECT_TRUE(platform::IsImage(handle));
+}
+
+TEST_F(ImageCacheTest, LoadImageFileWithoutTheCache) {
+  WritePng("win.png", 64, 32);
+  std::vector<int> cells = {42};
+  int single = LoadImageFile(1, 1, &cells, false, "win.png");
+  EXPECT_GE(single, 0);
+  EXPECT_EQ(cells, std::vector<int>{42}) << "one column and one row leave the list alone";
+  int divided = LoadImageFile(2, 2, &cells, false, "win.png");
+  ASSERT_EQ(cells.size(), 5u);
+  EXPECT_EQ(cells[0], divided);
+  EXPECT_EQ(SizeOf(cells[4]), std::make_pair(32, 16));
+  EXPECT_TRUE(gImageCache.names.empty());
+  EXPECT_EQ(LoadImageFile(1, 1, nullptr, true, "missing.png"), -1);
+  EXPECT_TRUE(reports_.empty()) << "quiet";
+  const int32_t language = gLanguage.exchange(0);
+  EXPECT_EQ(LoadImageFile(3, 2, nullptr, false, "missing.png"), -1);
+  gLanguage = language;
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].line1.find("missing.png (分割 3,2)"), std::string::npos) << reports_[0].line1;
+  EXPECT_EQ(LoadImageFile(1, 1, nullptr, false, ""), -1);
+  platform::DeleteImage(single);
+  for (int handle : cells) platform::DeleteImage(handle);
+}
+
+}  // namespace

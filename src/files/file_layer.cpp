@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <new>
@@ -30,6 +31,7 @@ struct OpenFile {
 
 std::array<std::unique_ptr<OpenFile>, MAX_OPEN_FILES> gOpenFiles;
 int gOpenFileCount = 0;
+int gLowestFree = 0;  // no entry below this index is empty
 
 OpenFile* Lookup(uint32_t handle) {
   if ((handle & FILE_HANDLE_FLAG) != FILE_HANDLE_FLAG) return nullptr;
@@ -99,7 +101,7 @@ uint32_t ArchiveFileOpen(std::string_view path, int, bool async) {
     platform::LogLine("同時に開けるファイルの数が限界を超えました\n");
     return 0;
   }
-  int index = 0;
+  int index = gLowestFree;
   while (gOpenFiles[size_t(index)]) ++index;
   auto f = std::unique_ptr<OpenFile>(new (std::nothrow) OpenFile);
   if (!f) {
@@ -118,6 +120,7 @@ uint32_t ArchiveFileOpen(std::string_view path, int, bool async) {
   if (!opened) return 0;
   gOpenFiles[size_t(index)] = std::move(f);
   ++gOpenFileCount;
+  gLowestFree = index + 1;
   return uint32_t(index) | FILE_HANDLE_FLAG;
 }
 
@@ -128,6 +131,7 @@ int ArchiveFileClose(uint32_t handle) {
   CloseRecord(*f);
   gOpenFiles[handle & ~FILE_HANDLE_FLAG].reset();
   --gOpenFileCount;
+  gLowestFree = std::min(gLowestFree, int(handle & ~FILE_HANDLE_FLAG));
   return 0;
 }
 
@@ -195,4 +199,5 @@ void CloseAllOpenFiles() {
     f.reset();
   }
   gOpenFileCount = 0;
+  gLowestFree = 0;
 }

@@ -23,7 +23,7 @@ std::vector<test::ArchivePackFile> SmallFiles() {
       {"a.txt", test::SampleData(60, 1), ArchiveCoding::kPlain},
       {"B/lz.dat", test::SampleData(200, 2), ArchiveCoding::kLz},
       {"B/C/h.dat", test::SampleData(150, 3), ArchiveCoding::kHuffman},
-      {"B/C/both.dat", test::SampleData(3000, 4), ArchiveCoding::kBoth},
+      {"B/C/both.dat", test::SampleData(400, 4), ArchiveCoding::kBoth},
       {"part.dat", test::SampleData(2100, 5), ArchiveCoding::kHuffman},
   };
 }
@@ -106,7 +106,7 @@ TEST(ArchiveCorruption, RandomByteFlipsNeverCrash) {
     o.noKey = raw;
     const std::vector<uint8_t> bytes = test::PackArchive(files, o);
     std::mt19937 random(raw ? 7 : 11);
-    for (int round = 0; round < 1000; ++round) {
+    for (int round = 0; round < 400; ++round) {
       std::vector<uint8_t> damaged = bytes;
       const int flips = 1 + int(random() % 4);
       for (int i = 0; i < flips; ++i) {

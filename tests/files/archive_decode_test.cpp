@@ -121,7 +121,8 @@ TEST(ArchiveHuffmanDecode, AllZeroWeightsGiveEightBitCodes) {
   options.weights = zeros;
   EXPECT_EQ(test::EncodeArchiveHuffman("A", options), stream)
       << "the test encoder agrees with the hand-made stream";
-  for (int b = 0; b < 256; ++b) ASSERT_EQ(test::ArchiveHuffmanCodes(zeros)[b].size(), 8u);
+  const auto codes = test::ArchiveHuffmanCodes(zeros);
+  for (int b = 0; b < 256; ++b) ASSERT_EQ(codes[b].size(), 8u) << b;
 }
 
 TEST(ArchiveHuffmanDecode, RoundTripsEveryShapeOfInput) {

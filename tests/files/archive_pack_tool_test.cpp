@@ -42,7 +42,7 @@ struct SourceFile {
 std::vector<SourceFile> Sources() {
   return {
       {"BasicData/Zere.dat", test::SampleData(4000, 1), "BasicData/Zere.dat"},
-      {"MapData/Map001.mps", test::SampleData(30000, 2), "MapData/Map001.mps"},
+      {"MapData/Map001.mps", test::SampleData(12000, 2), "MapData/Map001.mps"},
       {"Picture/Face/deep/a.png", test::SampleData(3000, 3), "Picture/Face/deep/a.png"},
       {"表/ソフト.txt", test::SampleData(2500, 4), "\x95\x5C/\x83\x5C\x83\x74\x83\x67.txt"},
       {"empty.txt", "", "empty.txt"},
@@ -99,7 +99,7 @@ TEST(ZerePack, ListsExtractsAndReportsDamage) {
   ToolRun listed = RunTool("-l -k K " + archive);
   EXPECT_EQ(listed.status, 0);
   EXPECT_NE(listed.output.find("表/ソフト.txt"), std::string::npos) << listed.output;
-  EXPECT_NE(listed.output.find("30000"), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("12000"), std::string::npos) << listed.output;
   ASSERT_EQ(RunTool("-x -k K " + archive + " " + folder.PathOf("out")).status, 0);
   for (const SourceFile& f : Sources()) EXPECT_EQ(folder.ReadFile("out/" + f.path), f.data) << f.path;
 

@@ -63,14 +63,17 @@ std::vector<uint8_t> EncodeArchiveLz(std::string_view text) {
   const uint8_t escape = LeastFrequentByte(data, n);
   std::vector<uint8_t> body;
   body.reserve(n + n / 64 + 16);
-  std::vector<int64_t> head(size_t(1) << kHashBits, -1);
+  std::vector<int32_t> head(size_t(1) << kHashBits, -1);
   // Earlier positions of the same hash, kept for the window only (a ring indexed by position).
-  std::vector<int64_t> chain(kWindow, -1);
+  size_t ring = 1024;
+  while (ring < n && ring < kWindow) ring *= 2;
+  const size_t mask = ring - 1;
+  std::vector<int64_t> chain(ring, -1);
   auto insert = [&](size_t pos) {
     if (pos + kMinMatch > n) return;
     uint32_t h = Hash4(data + pos);
-    chain[pos & (kWindow - 1)] = head[h];
-    head[h] = int64_t(pos);
+    chain[pos & mask] = head[h];
+    head[h] = int32_t(pos);
   };
   size_t pos = 0;
   while (pos < n) {
@@ -80,7 +83,7 @@ std::vector<uint8_t> EncodeArchiveLz(std::string_view text) {
       const size_t limit = std::min(kMaxMatch, n - pos);
       for (int depth = 0; candidate >= 0 && depth < kChainDepth; ++depth) {
         const size_t c = size_t(candidate);
-        if (pos - c >= kWindow) break;
+        if (pos - c >= ring) break;
         size_t length = 0;
         while (length < limit && data[c + length] == data[pos + length]) ++length;
         if (length > bestLength) {
@@ -88,7 +91,7 @@ std::vector<uint8_t> EncodeArchiveLz(std::string_view text) {
           bestDistance = pos - c;
           if (length == limit) break;
         }
-        candidate = chain[c & (kWindow - 1)];
+        candidate = chain[c & mask];
       }
     }
     if (bestLength >= kMinMatch) {

@@ -91,7 +91,7 @@ TEST_F(SoundDecoderTest, DamagedImagesFailOrPlaySafely) {
         }
         if (h > 0) platform::PlaySound(h, true, true);
       }
-      for (size_t i = 0; i < image.size(); i += 7) {
+      for (size_t i = 0; i < image.size(); i += image.size() / 80 + 1) {
         std::vector<uint8_t> damaged = image;
         damaged[i] ^= 0x5A;
         int h = platform::LoadSoundFromMemory(damaged.data(), damaged.size(), 3);

@@ -57,56 +57,83 @@ PcmClip MakeSine(int channels, int sampleRate, int frames, double hz) {
       channels, sampleRate, frames, [](double t, double f) { return 2 * M_PI * f * t; }, hz);
 }
 
-std::vector<uint8_t> EncodeOggVorbis(const PcmClip& clip, const std::vector<std::string>& comments,
-                                     float quality) {
+struct OggVorbisWriter::State {
+  int channels;
   vorbis_info info;
-  vorbis_info_init(&info);
-  vorbis_encode_init_vbr(&info, clip.channels, clip.sampleRate, quality);
   vorbis_comment comment;
-  vorbis_comment_init(&comment);
-  for (const std::string& c : comments) vorbis_comment_add(&comment, c.c_str());
   vorbis_dsp_state dsp;
   vorbis_block block;
-  vorbis_analysis_init(&dsp, &info);
-  vorbis_block_init(&dsp, &block);
   ogg_stream_state stream;
-  ogg_stream_init(&stream, 1);
   ogg_packet header, commentPacket, codebook;
-  vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebook);
-  ogg_stream_packetin(&stream, &header);
-  ogg_stream_packetin(&stream, &commentPacket);
-  ogg_stream_packetin(&stream, &codebook);
-  std::vector<uint8_t> out;
-  Drain(&stream, &out, true);
+};
 
-  const int64_t frames = clip.Frames();
-  for (int64_t pos = 0, n = 0;; pos += n) {
-    n = std::min<int64_t>(1024, frames - pos);
-    if (n > 0) {
-      float** buffer = vorbis_analysis_buffer(&dsp, n);
-      for (int i = 0; i < n; ++i) {
-        for (int c = 0; c < clip.channels; ++c)
-          buffer[c][i] = clip.samples[size_t(pos + i) * clip.channels + c] / 32768.0f;
-      }
+OggVorbisWriter::OggVorbisWriter(int channels, int sampleRate, float quality,
+                                 const std::vector<std::string>& comments, int serial)
+    : state_(new State) {
+  State& s = *state_;
+  s.channels = channels;
+  vorbis_info_init(&s.info);
+  vorbis_encode_init_vbr(&s.info, channels, sampleRate, quality);
+  vorbis_comment_init(&s.comment);
+  for (const std::string& c : comments) vorbis_comment_add(&s.comment, c.c_str());
+  vorbis_analysis_init(&s.dsp, &s.info);
+  vorbis_block_init(&s.dsp, &s.block);
+  ogg_stream_init(&s.stream, serial);
+  vorbis_analysis_headerout(&s.dsp, &s.comment, &s.header, &s.commentPacket, &s.codebook);
+}
+
+OggVorbisWriter::~OggVorbisWriter() {
+  ogg_stream_clear(&state_->stream);
+  vorbis_block_clear(&state_->block);
+  vorbis_dsp_clear(&state_->dsp);
+  vorbis_comment_clear(&state_->comment);
+  vorbis_info_clear(&state_->info);
+  delete state_;
+}
+
+void OggVorbisWriter::FirstHeaderPage(std::vector<uint8_t>* out) {
+  ogg_stream_packetin(&state_->stream, &state_->header);
+  Drain(&state_->stream, out, true);
+}
+
+void OggVorbisWriter::OtherHeaderPages(std::vector<uint8_t>* out) {
+  ogg_stream_packetin(&state_->stream, &state_->commentPacket);
+  ogg_stream_packetin(&state_->stream, &state_->codebook);
+  Drain(&state_->stream, out, true);
+}
+
+void OggVorbisWriter::Write(const int16_t* samples, int frames, std::vector<uint8_t>* out) {
+  State& s = *state_;
+  if (frames > 0) {
+    float** buffer = vorbis_analysis_buffer(&s.dsp, frames);
+    for (int i = 0; i < frames; ++i) {
+      for (int c = 0; c < s.channels; ++c) buffer[c][i] = samples[size_t(i) * s.channels + c] / 32768.0f;
     }
-    vorbis_analysis_wrote(&dsp, int(n));  // 0 marks the end
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-      vorbis_analysis(&block, nullptr);
-      vorbis_bitrate_addblock(&block);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-        ogg_stream_packetin(&stream, &packet);
-        Drain(&stream, &out, false);
-      }
-    }
-    if (n <= 0) break;
   }
-  Drain(&stream, &out, true);
-  ogg_stream_clear(&stream);
-  vorbis_block_clear(&block);
-  vorbis_dsp_clear(&dsp);
-  vorbis_comment_clear(&comment);
-  vorbis_info_clear(&info);
+  vorbis_analysis_wrote(&s.dsp, frames);  // 0 marks the end
+  while (vorbis_analysis_blockout(&s.dsp, &s.block) == 1) {
+    vorbis_analysis(&s.block, nullptr);
+    vorbis_bitrate_addblock(&s.block);
+    ogg_packet packet;
+    while (vorbis_bitrate_flushpacket(&s.dsp, &packet)) {
+      ogg_stream_packetin(&s.stream, &packet);
+      Drain(&s.stream, out, false);
+    }
+  }
+  if (frames == 0) Drain(&s.stream, out, true);
+}
+
+std::vector<uint8_t> EncodeOggVorbis(const PcmClip& clip, const std::vector<std::string>& comments,
+                                     float quality) {
+  OggVorbisWriter writer(clip.channels, clip.sampleRate, quality, comments, 1);
+  std::vector<uint8_t> out;
+  writer.FirstHeaderPage(&out);
+  writer.OtherHeaderPages(&out);
+  for (int64_t pos = 0; pos < clip.Frames(); pos += 1024) {
+    int n = int(std::min<int64_t>(1024, clip.Frames() - pos));
+    writer.Write(&clip.samples[size_t(pos) * clip.channels], n, &out);
+  }
+  writer.Write(nullptr, 0, &out);
   return out;
 }
 

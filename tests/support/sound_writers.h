@@ -19,6 +19,24 @@ PcmClip MakeSweep(int channels, int sampleRate, int frames);
 // A steady sine of `hz` at 0.5 of full scale.
 PcmClip MakeSine(int channels, int sampleRate, int frames, double hz);
 
+// A Vorbis encoder writing into an Ogg stream, page by page; used alone or beside a video stream.
+class OggVorbisWriter {
+ public:
+  OggVorbisWriter(int channels, int sampleRate, float quality, const std::vector<std::string>& comments,
+                  int serial);
+  ~OggVorbisWriter();
+  OggVorbisWriter(const OggVorbisWriter&) = delete;
+  OggVorbisWriter& operator=(const OggVorbisWriter&) = delete;
+  void FirstHeaderPage(std::vector<uint8_t>* out);   // the stream's first page (all of them come first)
+  void OtherHeaderPages(std::vector<uint8_t>* out);  // after every stream's first page
+  // Encodes interleaved frames; `frames` 0 ends the stream and flushes its last page.
+  void Write(const int16_t* samples, int frames, std::vector<uint8_t>* out);
+
+ private:
+  struct State;
+  State* state_;
+};
+
 // Comments are "KEY=value" texts (e.g. "LOOPSTART=1000").
 std::vector<uint8_t> EncodeOggVorbis(const PcmClip& clip, const std::vector<std::string>& comments = {},
                                      float quality = 0.5f);

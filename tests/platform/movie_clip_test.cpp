@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/movie/theora_clip.h"
+#include "support/movie_writer.h"
+
+namespace {
+
+using platform::movie::TheoraClip;
+
+std::unique_ptr<TheoraClip> Open(const std::vector<uint8_t>& bytes) {
+  return TheoraClip::Open(std::make_shared<const std::vector<uint8_t>>(bytes));
+}
+
+// The colour in the middle of the picture is the frame's colour (within the codec's loss).
+void ExpectFrameColour(const std::vector<uint8_t>& rgba, int width, int height, int frame) {
+  auto want = test::MovieFrameColour(frame);
+  const uint8_t* p = &rgba[(size_t(height / 2) * width + width / 2) * 4];
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], want[c], 12) << "frame " << frame << " channel " << c;
+  EXPECT_EQ(p[3], 255);
+}
+
+TEST(MovieClipTest, DecodesEveryFrameInOrderAndAfterGoingBack) {
+  test::MovieClipSpec spec;
+  spec.width = 40;
+  spec.height = 24;
+  spec.fpsNumerator = 25;
+  spec.frames = 10;
+  auto clip = Open(test::EncodeTheoraClip(spec));
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->Info().width, 40);
+  EXPECT_EQ(clip->Info().height, 24);
+  EXPECT_EQ(clip->Info().frameCount, 10);
+  EXPECT_EQ(clip->Info().frameTimeUs, 40000);
+  EXPECT_FALSE(clip->Sound()) << "no sound track was written";
+  std::vector<uint8_t> rgba;
+  for (int frame : {0, 1, 2, 5, 9, 3, 0, 7}) {
+    ASSERT_TRUE(clip->DecodeTo(frame, &rgba)) << frame;
+    EXPECT_EQ(clip->DecodedFrame(), frame);
+    ASSERT_EQ(rgba.size(), 40u * 24 * 4);
+    ExpectFrameColour(rgba, 40, 24, frame);
+  }
+  EXPECT_FALSE(clip->DecodeTo(10, &rgba));
+  EXPECT_FALSE(clip->DecodeTo(-1, &rgba));
+}
+
+TEST(MovieClipTest, SoundTrackIsDecodedWhole) {
+  test::MovieClipSpec spec;
+  spec.sound = true;
+  spec.frames = 10;  // 1 s at 10 frames a second
+  auto clip = Open(test::EncodeTheoraClip(spec));
+  ASSERT_TRUE(clip);
+  ASSERT_TRUE(clip->Sound());
+  EXPECT_EQ(clip->SoundFormat().channels, 1);
+  EXPECT_EQ(clip->SoundFormat().sampleRate, 44100);
+  EXPECT_NEAR(double(clip->SoundFormat().frames), 44100, 1100);
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(clip->DecodeTo(4, &rgba));
+  ExpectFrameColour(rgba, spec.width, spec.height, 4);
+}
+
+TEST(MovieClipTest, OtherFilesAndDamagedMoviesAreRefusedOrDecodeSafely) {
+  test::MovieClipSpec spec;
+  spec.sound = true;
+  std::vector<uint8_t> good = test::EncodeTheoraClip(spec);
+  const std::string notMovie = "RIFF....AVI LIST";
+  EXPECT_FALSE(Open({notMovie.begin(), notMovie.end()}));
+  EXPECT_FALSE(Open({}));
+  std::vector<uint8_t> rgba;
+  for (size_t cut : {size_t(10), size_t(60), good.size() / 4, good.size() / 2, good.size() - 10}) {
+    if (auto clip = Open(std::vector<uint8_t>(good.begin(), good.begin() + cut))) {
+      for (int f = 0; f < clip->Info().frameCount; ++f) clip->DecodeTo(f, &rgba);
+    }
+  }
+  for (size_t i = 0; i < good.size(); i += good.size() / 60 + 1) {
+    std::vector<uint8_t> damaged = good;
+    damaged[i] ^= 0x41;
+    if (auto clip = Open(damaged)) {
+      EXPECT_LE(clip->Info().width, 4096);
+      for (int f = 0; f < clip->Info().frameCount; ++f) clip->DecodeTo(f, &rgba);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// Writer of small Ogg Theora movies for fixtures: every frame is one flat colour, optionally with a Vorbis
+// sound track (a sine) of the movie's length.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace test {
+
+struct MovieClipSpec {
+  int width = 40;  // picture size (the coded frame is rounded up to 16)
+  int height = 24;
+  int fpsNumerator = 10;
+  int fpsDenominator = 1;
+  int frames = 12;
+  bool sound = false;
+  int soundRate = 44100;
+};
+
+// The RGB colour of frame `index`: far apart from its neighbours.
+std::array<uint8_t, 3> MovieFrameColour(int index);
+
+std::vector<uint8_t> EncodeTheoraClip(const MovieClipSpec& spec);
+
+}  // namespace test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/database.h"
+#include "data/database_changeable.h"
 #include "files/error_report.h"
 #include "files/file_data_stream.h"
 #include "files/text_conversion.h"
@@ -214,7 +215,10 @@ void Database::BuildCsvText(std::string& out, int32_t type, int32_t first, int32
     AppendQuoted(out, def && size_t(k) < def->itemNames.size() ? def->itemNames[size_t(k)] : std::string());
   }
   out += "\r\n";
-  for (int64_t e = first; e < int64_t(first) + count; ++e) {
+  // Event commands give the range: rows past every entry a type can have are not written.
+  const int64_t end = std::min<int64_t>(int64_t(first) + count,
+                                        std::max<int64_t>(GetEntryCount(type), CHANGEABLE_DB_MAX_ENTRIES));
+  for (int64_t e = first; e < end; ++e) {
     for (int32_t k = 0; k < itemCount; ++k) {
       const int32_t itemClass = types[size_t(type)].itemKinds[size_t(k)] / 1000;
       if (itemClass == 1) {

@@ -173,6 +173,14 @@ TEST_F(DatabaseCsvTest, MissingAndUnwritableFiles) {
             std::vector<std::string>{"読み込みエラー | データファイル nothing.csv がありません | @event"});
   EXPECT_FALSE(db.ExportCsv("no/such/folder/out.csv", 0, 0, 1));
   EXPECT_FALSE(folder_.Exists("no"));
+
+  Database changeable = HpNameDatabase(2);
+  changeable.kind = DATABASE_KIND_CHANGEABLE;
+  ASSERT_TRUE(changeable.ExportCsv("huge.csv", 0, 0, INT32_MAX));
+  const std::string text = folder_.ReadFile("huge.csv");
+  size_t lines = 0;
+  for (size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p + 2)) ++lines;
+  EXPECT_EQ(lines, 10001u) << "the header and rows up to the most entries a type can have";
 }
 
 TEST(LeadingDecimalNumberTest, ReadsTheLeadingNumber) {

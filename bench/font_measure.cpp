@@ -3,31 +3,16 @@
 
 #include <string>
 
+#include "font_text.h"
 #include "platform/font/font.h"
 #include "platform/font/font_registry.h"
 #include "platform/font/string_layout.h"
 
 namespace {
 
-// 300 characters: kana, kanji, Latin letters, digits and punctuation.
-std::string MixedText300() {
-  const std::string pieces[] = {"Hello, ", "世界！", "これは", "テスト", "です。", "Text 123 ", "漢字と", "かな "};
-  std::string text;
-  int count = 0;
-  for (int i = 0; count < 300; ++i) {
-    const std::string& piece = pieces[i % 8];
-    for (size_t pos = 0; pos < piece.size() && count < 300; ++count) {
-      size_t bytes = (uint8_t(piece[pos]) < 0x80) ? 1 : 3;
-      text.append(piece, pos, bytes);
-      pos += bytes;
-    }
-  }
-  return text;
-}
-
 void BM_MeasureMixedText(benchmark::State& state) {
   int font = platform::CreateFontHandle("IPAGothic", 16, 5, platform::FONT_TYPE_ANTIALIASING_EDGE_8X8, 1);
-  std::string text = MixedText300();
+  std::string text = benchfont::MixedText300();
   platform::GetStringWidth(font, text);  // warm the atlas
   for (auto _ : state) benchmark::DoNotOptimize(platform::GetStringWidth(font, text));
   state.SetItemsProcessed(state.iterations() * 300);
@@ -37,7 +22,7 @@ BENCHMARK(BM_MeasureMixedText)->Unit(benchmark::kMicrosecond);
 
 void BM_LayoutMixedText(benchmark::State& state) {
   int font = platform::CreateFontHandle("IPAGothic", 16, 5, platform::FONT_TYPE_ANTIALIASING_EDGE_8X8, 1);
-  std::string text = MixedText300();
+  std::string text = benchfont::MixedText300();
   platform::StringLayout layout;
   platform::LayoutString(*platform::FindFont(font), text, &layout);
   for (auto _ : state) {

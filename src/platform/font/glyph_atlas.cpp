@@ -33,6 +33,7 @@ void GlyphAtlas::Clear() {
   styleIds_.clear();
   pages_.clear();
   rasterized_ = 0;
+  ++generation_;
 }
 
 int GlyphAtlas::Reserve(int w, int h, int* x, int* y) {

@@ -54,6 +54,8 @@ class GlyphAtlas {
   std::vector<AtlasPage>& Pages() { return pages_; }
   const std::vector<AtlasPage>& Pages() const { return pages_; }
   size_t RasterizedCount() const { return rasterized_; }
+  // Changes at every Clear: a glyph found before stays where it is until then.
+  size_t Generation() const { return generation_; }
 
   // Forgets every style and glyph and empties the pages (their textures are left to the caller).
   void Clear();
@@ -75,6 +77,7 @@ class GlyphAtlas {
   std::map<GlyphStyle, int> styleIds_;
   std::vector<AtlasPage> pages_;
   size_t rasterized_ = 0;
+  size_t generation_ = 0;
 };
 
 }  // namespace platform

@@ -52,4 +52,22 @@ void LayoutString(const FontRecord& font, std::string_view text, StringLayout* l
   }
 }
 
+const StringLayout& CachedLayout(const FontRecord& font, std::string_view text) {
+  struct Cache {
+    int styleId = -1;
+    size_t generation = 0;
+    std::string text;
+    StringLayout layout;
+  };
+  static Cache cache;
+  size_t generation = SharedGlyphAtlas().Generation();
+  if (cache.styleId != font.styleId || cache.generation != generation || cache.text != text) {
+    LayoutString(font, text, &cache.layout);
+    cache.styleId = font.styleId;
+    cache.generation = generation;
+    cache.text.assign(text);
+  }
+  return cache.layout;
+}
+
 }  // namespace platform

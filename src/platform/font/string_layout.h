@@ -2,6 +2,7 @@
 // Places the glyphs of a string: where each packed glyph goes relative to the string's origin, unscaled.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,5 +24,9 @@ struct StringLayout {
   std::vector<PlacedGlyph> bodies;
 };
 void LayoutString(const FontRecord& font, std::string_view text, StringLayout* layout);
+
+// The layout of the text, kept from the previous call when the same text is drawn in the same style again (a
+// text drawn many times a frame is laid out once). Valid until the next call.
+const StringLayout& CachedLayout(const FontRecord& font, std::string_view text);
 
 }  // namespace platform

@@ -1,0 +1,42 @@
+#include "platform/graphics/image_quads.h"
+
+#include <algorithm>
+
+#include "platform/graphics/internal/graphics_state.h"
+#include "platform/graphics/internal/quad_emit.h"
+
+namespace platform {
+
+int DrawImageQuads(int image, const ImageQuad* quads, int count, bool transparent) {
+  graphics::Record("DrawImageQuads", image, {double(count), double(transparent)});
+  graphics::GraphicsState* g = graphics::Gfx();
+  const graphics::ImageInfo* info = g ? graphics::FindImage(*g, image) : nullptr;
+  const graphics::TextureInfo* tex = info ? graphics::TextureOf(*g, *info) : nullptr;
+  if (!tex) return 0;
+  if (count <= 0) return 1;
+  const DrawState& d = g->draw;
+  const uint8_t r = uint8_t(d.red), gr = uint8_t(d.green), b = uint8_t(d.blue), a = uint8_t(d.blendParam);
+  const uint8_t opaque = transparent ? 0 : 255;
+  const float su = 1.0f / float(tex->width), sv = 1.0f / float(tex->height);
+  const graphics::DrawKey key = graphics::CurrentKey(*g, info->texture);
+  // Vertices are built in chunks small enough to stay in the cache on their way into the batch.
+  constexpr int CHUNK = 128;
+  graphics::Vertex vertices[CHUNK * 6];
+  for (int first = 0; first < count; first += CHUNK) {
+    const int n = std::min(CHUNK, count - first);
+    graphics::Vertex* out = vertices;
+    for (int i = first; i < first + n; ++i) {
+      const ImageQuad& q = quads[i];
+      const float u0 = (float(info->x) + q.srcX) * su, u1 = (float(info->x) + q.srcX + q.srcWidth) * su;
+      const float v0 = (float(info->y) + q.srcY) * sv, v1 = (float(info->y) + q.srcY + q.srcHeight) * sv;
+      const float u[4] = {u0, u1, u0, u1}, v[4] = {v0, v0, v1, v1};
+      for (int k : {0, 1, 2, 1, 3, 2}) {
+        *out++ = graphics::Vertex{q.x[k], q.y[k], u[k], v[k], r, gr, b, a, opaque, 0, 0, 0, 0, 0};
+      }
+    }
+    g->backend->DrawTriangles(key, vertices, n * 6);
+  }
+  return 1;
+}
+
+}  // namespace platform

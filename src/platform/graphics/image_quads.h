@@ -1,0 +1,17 @@
+#pragma once
+// Many parts of one image in one call (glyphs of a text from an atlas page): each source rectangle onto its
+// four corners, as DrawFourCorner draws a whole image, with the current draw state.
+
+#include <cstdint>
+
+namespace platform {
+
+struct ImageQuad {
+  float x[4], y[4];  // corners: top left, top right, bottom left, bottom right
+  float srcX, srcY, srcWidth, srcHeight;  // in the image's pixels
+};
+
+// Returns 1, or 0 for a bad handle (nothing drawn).
+int DrawImageQuads(int image, const ImageQuad* quads, int count, bool transparent);
+
+}  // namespace platform

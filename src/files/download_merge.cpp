@@ -46,6 +46,8 @@ int MoveFolderTree(const std::string& source, const std::string& target) {
   std::string from = source.back() == '/' ? source : source + "/";
   std::string to = target.back() == '/' ? target : target + "/";
   if (!IsFolder(from) || EqualsIgnoringCase(from, to)) return 0;
+  // A target inside the source would move the tree into itself without end.
+  if (to.size() > from.size() && EqualsIgnoringCase(to.substr(0, from.size()), from)) return 0;
   if (mkdir(to.c_str(), 0777) != 0 && !IsFolder(to)) return 0;
   for (const std::string& name : EntryNames(from)) {
     std::string entry = from + name;

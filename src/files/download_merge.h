@@ -12,5 +12,5 @@ void MergeDownloadedData();  // in CurrentDataFolders()
 
 // Moves every entry of `source` whose name does not begin with "." into `target` (created when missing),
 // replacing files of the same name; folders are merged and then removed. 1 when everything was moved, 0 at
-// the first failure (what was moved stays moved). No limit on path lengths.
+// the first failure (what was moved stays moved). No limit on path lengths; a target inside the source fails.
 int MoveFolderTree(const std::string& source, const std::string& target);

@@ -42,6 +42,8 @@ TEST(DownloadMergeTest, MoveFolderTreeRefusalsAndLongPaths) {
   EXPECT_EQ(MoveFolderTree(game.PathOf("Src"), ""), 0);
   EXPECT_EQ(MoveFolderTree(game.PathOf("Missing"), game.PathOf("Dst")), 0);
   EXPECT_EQ(MoveFolderTree(game.PathOf("Src"), game.PathOf("SRC/")), 0) << "the same folder ignoring case";
+  EXPECT_EQ(MoveFolderTree(game.PathOf("Src"), game.PathOf("Src/Inner")), 0) << "into itself";
+  EXPECT_FALSE(game.Exists("Src/Inner"));
   // Paths far beyond 260 bytes move as well.
   std::string deep = "Src";
   for (int i = 0; i < 12; ++i) deep += "/" + std::string(40, char('a' + i));

@@ -93,14 +93,23 @@ int ResolveArchivePath(std::string_view path, int& archiveIndex, std::string& in
 
 void SetUseArchives(bool on) { GetFileLayerState().useArchives = on; }
 
+// The last archive found stood for the old extension or key; the next lookup searches again.
+static void ForgetLastArchive(FileLayerState& s) {
+  s.lastPrefix.clear();
+  s.lastIndex = -1;
+}
+
 void SetArchiveExt(std::string_view extension) {
-  GetFileLayerState().extension =
-      extension.size() >= 1 && extension.size() <= 63 ? std::string(extension) : "";
+  std::lock_guard<std::mutex> lock(FileLayerLock());
+  FileLayerState& s = GetFileLayerState();
+  s.extension = extension.size() >= 1 && extension.size() <= 63 ? std::string(extension) : "";
+  ForgetLastArchive(s);
 }
 
 void SetArchiveKeyString(const std::string* keyString) {
   std::lock_guard<std::mutex> lock(FileLayerLock());
   SetArchiveTableKeyString(keyString);
+  ForgetLastArchive(GetFileLayerState());
 }
 
 void SetArchivePriority(bool plainFirst) { GetFileLayerState().plainFirst = plainFirst; }

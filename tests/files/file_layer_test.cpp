@@ -125,6 +125,11 @@ TEST_F(FileLayerTest, SearchOrderExtensionAndKey) {
   SetArchivePriority(true);
   EXPECT_EQ(Read("Data/x.txt"), "from folder") << "plain first";
   SetArchivePriority(false);
+  WriteArchive("Data.res", {{"x.txt", "from res"}});
+  SetArchiveExt("res");
+  EXPECT_EQ(Read("Data/x.txt"), "from folder") << "a new extension searches again; the key does not fit";
+  SetArchiveKeyString(nullptr);
+  EXPECT_EQ(Read("Data/x.txt"), "from res");
   SetArchiveExt(std::string(64, 'x'));
   EndFileLayer();
   SetFileLayerGameFolder(folder_.Path());

@@ -1,0 +1,176 @@
+// Every loader of this folder meets truncated files and files with damaged bytes: it must answer (success or
+// failure) without crashing, hanging or asking for a huge allocation.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
+
+#include "data/basic_data.h"
+#include "data/common_event.h"
+#include "data/map_data.h"
+#include "data/tile_set.h"
+#include "files/error_report.h"
+#include "files/file_data_stream.h"
+#include "save/save_buffer.h"
+#include "support/data_writers.h"
+#include "support/fake_hooks.h"
+
+namespace {
+std::atomic<size_t> gLargestAllocation{0};
+}  // namespace
+
+// The largest single allocation of the test program, recorded for the sweep.
+void* operator new(size_t size) {
+  size_t largest = gLargestAllocation.load(std::memory_order_relaxed);
+  while (size > largest && !gLargestAllocation.compare_exchange_weak(largest, size)) {
+  }
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Far above anything the fixtures need, far below a count taken from damaged bytes.
+constexpr size_t ALLOCATION_LIMIT = size_t(64) << 20;
+
+bool Quiet(const std::string&, const std::string&, const std::string&) { return true; }
+
+class CorruptionSweepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousSink_ = SetRuntimeErrorSink(Quiet);
+    InitBasicData();
+  }
+  void TearDown() override {
+    SetRuntimeErrorSink(previousSink_);
+    gCommonEvents = InitCommonEventList();
+  }
+
+  // Loads every truncation of `file` and every body byte replaced by a few values; the header is left intact
+  // so that no checksum is verified.
+  void Sweep(const char* name, const std::vector<uint8_t>& file, size_t headerSize,
+             const std::function<void(FileDataStream&)>& load) {
+    SCOPED_TRACE(name);
+    gLargestAllocation = 0;
+    int loads = 0;
+    const auto run = [&](const std::vector<uint8_t>& bytes) {
+      gFileDataStream.LoadFromMemory(bytes);
+      load(gFileDataStream);
+      ++loads;
+    };
+    for (size_t size = 0; size < file.size(); ++size) {
+      run(std::vector<uint8_t>(file.begin(), file.begin() + std::ptrdiff_t(size)));
+    }
+    for (size_t i = headerSize; i < file.size(); ++i) {
+      for (const uint8_t value : {uint8_t(file[i] ^ 0xFF), uint8_t(0x80), uint8_t(0x7F), uint8_t(0x00)}) {
+        std::vector<uint8_t> bytes = file;
+        bytes[i] = value;
+        run(bytes);
+      }
+    }
+    EXPECT_LT(gLargestAllocation.load(), ALLOCATION_LIMIT) << "after " << loads << " loads";
+  }
+
+  test::MessageBoxRecorder boxes_;
+  RuntimeErrorSink previousSink_ = nullptr;
+};
+
+MapData SweepMap() {
+  MapData map;
+  map.info.width = 2;
+  map.info.height = 2;
+  map.ResetLayers();
+  MapEventData event;
+  event.id = 3;
+  event.options = {1};
+  event.pages.resize(2);
+  event.pages[1].route.steps.resize(2);
+  event.pages[1].route.steps[0].args = {1, 2};
+  event.pages[1].route.steps[1].text = "step";
+  event.pages[1].commands = {test::MakeCommand({101, 2}, {"t"}, 1), test::MakeCommand({0})};
+  event.pages[1].commands[0].route.resize(1);
+  map.events = {event, event};
+  return map;
+}
+
+CommonEvent SweepEvent() {
+  CommonEvent e;
+  e.name = "c";
+  e.commands = {test::MakeCommand({101}, {"x"}), test::MakeCommand({0})};
+  e.choiceTexts[0] = {"a"};
+  e.choiceValues[0] = {1};
+  return e;
+}
+
+TEST_F(CorruptionSweepTest, BasicData) {
+  test::BasicDataFile file = test::BasicDataFile::Defaults();
+  file.scattered = "abc";
+  Sweep("Zere.dat", test::WriteBasicDataFile(file, test::PlainCodePageFile()), 10,
+        [](FileDataStream& s) { LoadBasicDataFromStream(s, "Zere.dat", true); });
+}
+
+TEST_F(CorruptionSweepTest, MapFile) {
+  Sweep("map", test::WriteMapFile(SweepMap(), test::PlainUtf8File()), 20, [](FileDataStream& s) {
+    MapData map;
+    map.LoadFromStream(s, "m.mps", "m.mps");
+  });
+}
+
+TEST_F(CorruptionSweepTest, CommonEventFiles) {
+  Sweep("CommonEvent.dat", test::WriteCommonEventFile({SweepEvent(), SweepEvent()}, test::PlainUtf8File()),
+        10, [](FileDataStream& s) {
+          std::vector<CommonEvent> list = InitCommonEventList();
+          LoadCommonEventsFromStream(list, s, "CommonEvent.dat");
+        });
+  Sweep(".common", test::WriteCommonFile({SweepEvent()}, false, {2, -1}), 0, [](FileDataStream& s) {
+    gCommonEvents = InitCommonEventList();
+    LoadCommonEventFileFromStream(s, "x.common", 1);
+  });
+}
+
+TEST_F(CorruptionSweepTest, TileSetFiles) {
+  TileSet t;
+  t.tags.resize(34);
+  t.flags.assign(34, 0x10);
+  for (const int version : {1, 4}) {
+    Sweep(version == 1 ? "tilesets v1" : "tilesets v4",
+          test::WriteTileSetFile({t, t}, version, test::PlainUtf8File()), 10, [](FileDataStream& s) {
+            std::vector<TileSet> list;
+            LoadTileSetsFromStream(list, s, "TileSetData.dat");
+          });
+  }
+}
+
+TEST_F(CorruptionSweepTest, MoveRouteFromSaveBuffer) {
+  MoveRoute route = SweepMap().events[0].pages[1].route;
+  SaveBuffer b;
+  b.BeginMeasure();
+  route.Save(b);
+  b.BeginWrite();
+  route.Save(b);
+  const std::vector<uint8_t> bytes(b.data, b.data + b.position);
+  gLargestAllocation = 0;
+  for (size_t size = 0; size <= bytes.size(); ++size) {
+    for (size_t i = 0; i < size; ++i) {
+      for (const uint8_t value : {uint8_t(0xFF), uint8_t(0x80), uint8_t(0x00)}) {
+        std::vector<uint8_t> damaged(bytes.begin(), bytes.begin() + std::ptrdiff_t(size));
+        damaged[i] = value;
+        b.BeginRead(damaged);
+        MoveRoute back;
+        const bool ok = back.Read(b);
+        EXPECT_EQ(ok, !b.overrun) << "size " << size << " byte " << i;
+      }
+    }
+  }
+  EXPECT_LT(gLargestAllocation.load(), ALLOCATION_LIMIT);
+}
+
+}  // namespace

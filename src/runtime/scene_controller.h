@@ -1,0 +1,147 @@
+#pragma once
+// The running game's unsaved state: the scene state of the main loop, the requests that event commands leave
+// for the windows and the map transfer, the screen transition, and the per-frame flags through which the
+// subsystems hand work to each other. One live record, gSceneController, replaced by a fresh one (move
+// assignment) at every title restart; never saved.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class Zere_Interpreter;
+class BackdropLayer;
+class TilemapRenderer;
+
+constexpr int32_t SCENE_PLAY = 1;
+constexpr int32_t SCENE_TITLE = 0;
+constexpr int32_t SCENE_QUIT = -1;
+
+constexpr int32_t MAX_CHOICES = 10;
+constexpr int32_t TILE_DRAW_UNSET = -99999;
+
+// What this runtime keeps of the operating-system version: the platform id the font sizing tests.
+struct OsVersionInfo {
+  int32_t platformId = 2;
+};
+
+class SceneController {
+ public:
+  SceneController();
+  ~SceneController() = default;
+  SceneController(const SceneController&) = delete;
+  SceneController& operator=(const SceneController&) = delete;
+  // Takes every field of the source; the source's strings are left empty.
+  SceneController& operator=(SceneController&& other) noexcept = default;
+
+  // Recreates the two screen-size work images (transition capture, frozen map).
+  void CreateWorkScreens();
+  // Configures the next transition: image >= 0 a rule image from the system database (type 11), -2 reloads
+  // the last rule image after a device reset, other negatives a plain fade.
+  void SetTransitionImage(int image, int duration, bool holdsPlay);
+  // Starts the configured transition (execute-transition command, after a load). False: retry next frame.
+  bool StartTransition();
+  // Transition start of a transfer request with transition kind 1 or 2 (other kinds do nothing).
+  void StartTransferTransition(int kind);
+  // Counts the running transition down by one frame (after the sound update).
+  void CountDownTransition();
+  // Draws the old screen over the frame while a transition runs, and ends it.
+  void DrawTransition();
+  // mode -1 keeps the mode; otherwise 0 release, 1 confine the cursor to the window.
+  void ConfineMouse(int mode);
+  // Spare-entry starts and cycling counters of the system database's BGM, BGS and SE lists.
+  void SetSoundListSizes();
+
+  // Scene and message/choice requests.
+  int32_t sceneState = SCENE_TITLE;
+  std::string pendingMessageText;
+  std::string transitionImageFile;  // data-folder path of the rule image last loaded
+  std::string pendingChoicesText;
+  int32_t messageRequest = -1;
+  int32_t choiceCount = 0;
+  int32_t choiceCancelCase = 0;
+  int32_t choiceFlags = 0;
+  int32_t choiceResultSlot = -1;
+  int32_t reservedCommonEvent = -1;
+  uint8_t windowOpen = 0;
+  uint8_t transferRequested = 0;
+  uint8_t transitionRunning = 0;
+  int32_t transferMapId = 0;
+  int32_t transferX = 0;  // half-tiles
+  int32_t transferY = 0;
+  int32_t transferDirection = 0;  // 0 keeps the player's direction
+  Zere_Interpreter* messageInterpreter = nullptr;
+  Zere_Interpreter* choiceInterpreter = nullptr;
+  uint8_t choicesFollowMessage = 0;
+  uint8_t closeMessageAfterChoices = 0;
+
+  // Screen transition.
+  uint8_t transitionPrepared = 0;  // the old screen is captured; frame drawing is suspended
+  uint8_t transitionHoldsPlay = 0;
+  uint8_t transitionIsFade = 1;
+  int32_t transitionCountdown = 20;
+  int32_t transitionDuration = 20;
+  int32_t transitionRuleImage = 0;  // 0 none
+  int32_t transitionScreen = 0;
+  uint8_t mapHiddenForTransition = 0;
+  uint8_t stateReplaced = 0;
+  int32_t frozenMapScreen = 0;
+
+  // Message window state, timing and test-play data.
+  int32_t messageShowing = 0;
+  uint8_t messageComplete = 0;
+  uint8_t messageCloseRequest = 0;
+  int32_t overlayMode = 0;
+  int32_t choiceCursor = -1;
+  uint8_t choicesPending = 0;
+  uint8_t tileAttributesDirty = 0;
+  int64_t frameTime = 0;  // microseconds
+  std::array<int64_t, 4> frameTimeHistory{};
+  int64_t drawTime = 0;
+  OsVersionInfo osVersion;
+  std::string lastMessageText;
+  uint8_t characterGraphicsDirty = 0;
+  std::array<std::string, MAX_CHOICES> choiceTexts;
+  int32_t textInputOpen = 0;
+  uint8_t midiPaused = 0;
+  std::array<int32_t, 3> soundListSpareStart{};  // BGM, BGS, SE: entry count - 10
+  std::array<int32_t, 3> nextSpareSound{};
+  uint8_t panoramaChanged = 0;
+  uint8_t fogChanged = 0;
+  int32_t bgmVolumePercent = 0;
+  int32_t bgsVolumePercent = 0;
+  int32_t commandStepCount = 0;
+  int32_t legacyTextLayout = 0;
+  int32_t namedSoundVolume = 0;
+  int32_t mouseConfineMode = 1;
+  int32_t mouseConfineAvailable = 0;
+  int32_t downloadResult = 0;
+  uint8_t mapLoading = 0;
+  std::string errorLogText;
+  uint8_t tileRowsDirty = 1;
+  Zere_Interpreter* currentInterpreter = nullptr;
+  TilemapRenderer* tilemapRenderer = nullptr;
+  std::array<int32_t, 6> tileDrawCache{TILE_DRAW_UNSET, TILE_DRAW_UNSET, TILE_DRAW_UNSET,
+                                       TILE_DRAW_UNSET, TILE_DRAW_UNSET, TILE_DRAW_UNSET};
+  int32_t playSecondStartMs = 0;
+  uint8_t tilesetReloadRequest = 0;  // the map renderer reloads its tileset images
+  int32_t clockUsesUtc = 0;          // 75; nothing sets it
+  int32_t clockOffsetSeconds = 0;    // 83; nothing sets it
+
+  // Running transition.
+  int32_t runningTransitionIsFade = -1;
+  int32_t runningTransitionImage = -1;
+  int32_t transitionRemaining = -1;
+  int32_t runningTransitionDuration = -1;
+
+  // Other per-frame links.
+  int32_t clearScreenRequest = 0;
+  BackdropLayer* panoramaLayer = nullptr;
+  BackdropLayer* fogLayer = nullptr;
+  int32_t messageOpenDelay = 0;
+
+ private:
+  void CaptureScreen();
+  void BeginRunningTransition();
+};
+
+extern SceneController gSceneController;

@@ -122,7 +122,9 @@ bool ReadItemBytes(DatabaseSource& source, std::vector<uint8_t>& places) {
 
 }  // namespace
 
-DatabaseSource& ActiveDatabaseSource() { return gFileStreamSource; }
+DatabaseSource& ActiveDatabaseSource() {
+  return gDatabaseSaveMode ? SaveBufferDatabaseSource() : gFileStreamSource;
+}
 
 bool DatabaseRecord::Read(int32_t intCount, int32_t stringCount) {
   DatabaseSource& source = ActiveDatabaseSource();

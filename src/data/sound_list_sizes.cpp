@@ -4,6 +4,7 @@
 
 #include "data/database.h"
 #include "data/database_load.h"
+#include "runtime/scene_controller.h"
 
 void SetSoundListSizes(SoundListSizes& sizes, const Database& systemDatabase) {
   for (int32_t k = 0; k < SOUND_LIST_COUNT; ++k) {
@@ -21,4 +22,15 @@ int32_t SoundListSizes::TakeSpareEntry(int32_t k) {
   const int32_t slot = nextSpareSoundSlot[k] % spareSoundSlots[k];
   nextSpareSoundSlot[k] = (slot + 1) % spareSoundSlots[k];
   return soundListSizes[k] + slot;
+}
+
+// The scene controller keeps the first spare entry of each list; a missing list starts at 0 and has no
+// entries, so nothing below it is ever addressed.
+void SceneController::SetSoundListSizes() {
+  SoundListSizes sizes;
+  ::SetSoundListSizes(sizes, gSystemDatabase);
+  for (int32_t k = 0; k < SOUND_LIST_COUNT; ++k) {
+    soundListSpareStart[size_t(k)] = sizes.soundListSizes[k];
+    nextSpareSound[size_t(k)] = 0;
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "data/sound_list_sizes.h"
 #include "data/system_database_lists.h"
 #include "messages/language_guard.h"
+#include "runtime/scene_controller.h"
 #include "support/database_writers.h"
 #include "support/runtime_error_capture.h"
 
@@ -98,6 +100,12 @@ TEST_F(LoadDatabasesTest, MissingSoundTypesAreReportedAndGetNoSpareSlots) {
     EXPECT_EQ(sizes.TakeSpareEntry(k), -1) << "nothing is ever registered into a missing list";
   }
   EXPECT_EQ(sizes.TakeSpareEntry(3), -1);
+
+  SceneController controller;
+  controller.nextSpareSound = {5, 5, 5};
+  controller.SetSoundListSizes();
+  EXPECT_EQ(controller.soundListSpareStart, (std::array<int32_t, 3>{4, 0, 0})) << "never -11";
+  EXPECT_EQ(controller.nextSpareSound, (std::array<int32_t, 3>{0, 0, 0}));
 }
 
 }  // namespace

@@ -28,6 +28,25 @@ bool MoveFile(const std::string& from, const std::string& to) {
   return !ec && unlink(from.c_str()) == 0;
 }
 
+// The entry of `folder` that `name` stands for: an existing one whose name differs only in letter case is
+// merged into (game files are looked up without case, so a second spelling beside it would shadow or be
+// shadowed); otherwise `name` itself.
+std::string TargetEntry(const std::string& folder, const std::string& name) {
+  if (DIR* dir = opendir(folder.c_str())) {
+    std::string found = name;
+    while (dirent* entry = readdir(dir)) {
+      if (entry->d_name == name) {
+        found = name;
+        break;
+      }
+      if (EqualsIgnoringCase(entry->d_name, name)) found = entry->d_name;
+    }
+    closedir(dir);
+    return folder + found;
+  }
+  return folder + name;
+}
+
 std::vector<std::string> EntryNames(const std::string& folder) {
   std::vector<std::string> names;
   if (DIR* dir = opendir(folder.c_str())) {
@@ -51,11 +70,12 @@ int MoveFolderTree(const std::string& source, const std::string& target) {
   if (mkdir(to.c_str(), 0777) != 0 && !IsFolder(to)) return 0;
   for (const std::string& name : EntryNames(from)) {
     std::string entry = from + name;
+    std::string destination = TargetEntry(to, name);
     struct stat st;
     if (lstat(entry.c_str(), &st) != 0) return 0;
     if (S_ISDIR(st.st_mode)) {
-      if (!MoveFolderTree(entry, to + name) || rmdir(entry.c_str()) != 0) return 0;
-    } else if (!MoveFile(entry, to + name)) {
+      if (!MoveFolderTree(entry, destination) || rmdir(entry.c_str()) != 0) return 0;
+    } else if (!MoveFile(entry, destination)) {
       return 0;
     }
   }

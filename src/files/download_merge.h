@@ -11,6 +11,7 @@ void MergeDownloadedData(const DataFolders& folders);
 void MergeDownloadedData();  // in CurrentDataFolders()
 
 // Moves every entry of `source` whose name does not begin with "." into `target` (created when missing),
-// replacing files of the same name; folders are merged and then removed. 1 when everything was moved, 0 at
-// the first failure (what was moved stays moved). No limit on path lengths; a target inside the source fails.
+// replacing files of the same name; a name that differs from an existing entry only in letter case goes into
+// that entry. Folders are merged and then removed. 1 when everything was moved, 0 at the first failure (what
+// was moved stays moved). No limit on path lengths; a target inside the source fails.
 int MoveFolderTree(const std::string& source, const std::string& target);

@@ -80,4 +80,16 @@ TEST_F(DataLocationArchiveTest, PlainFolderAfterMergingDownloads) {
   ExpectBasicDataReads(game_.Path() + "Data/BasicData/Zere.dat");
 }
 
+// A per-folder archive that waited in the downloads folder is in place before the data folder is probed.
+TEST_F(DataLocationArchiveTest, ArchiveWaitingInDownloadsIsMergedBeforeTheProbe) {
+  test::ArchivePackOptions options;
+  options.keyString = BuiltInArchiveKey(ARCHIVE_KIND_UNTAGGED);
+  game_.WriteFile("Data/_NetDownloadData/BasicData.tarv",
+                  test::PackArchive({{"Zere.dat", BasicDataFile()}}, options));
+  ASSERT_TRUE(StartDataLocation({game_.Path(), "Data/"}));
+  EXPECT_TRUE(game_.Exists("Data/BasicData.tarv"));
+  ExpectBasicDataReads(game_.Path() + "Data/BasicData/Zere.dat");
+  EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
 }  // namespace

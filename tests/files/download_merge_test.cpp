@@ -21,6 +21,18 @@ TEST(DownloadMergeTest, MovesWaitingDownloadsIntoTheDataFolder) {
   EXPECT_FALSE(game.Exists("Data/_NetDownloadData")) << "the emptied folder is removed";
 }
 
+TEST(DownloadMergeTest, MergesIntoEntriesThatDifferOnlyInLetterCase) {
+  test::TempGameFolder game;
+  game.WriteFile("Data/map/x.PNG", "old");
+  game.WriteFile("Data/_NetDownloadData/Map/X.png", "new");
+  game.WriteFile("Data/_NetDownloadData/Map/New.png", "added");
+  MergeDownloadedData({game.Path(), "Data/"});
+  EXPECT_EQ(game.ReadFile("Data/map/x.PNG"), "new") << "the older spelling holds the new file";
+  EXPECT_EQ(game.ReadFile("Data/map/New.png"), "added") << "a new name keeps its own spelling";
+  EXPECT_FALSE(game.Exists("Data/Map")) << "no second folder beside the one the lookups find";
+  EXPECT_FALSE(game.Exists("Data/map/X.png"));
+}
+
 TEST(DownloadMergeTest, DotNamesStayAndNothingWaitingIsFine) {
   test::TempGameFolder game;
   game.WriteFile("Data/_NetDownloadData/.partial", "p");

@@ -44,19 +44,25 @@ class ImageCacheTest : public ::testing::Test {
     gDataPath = savedDataPath_;
     platform::UseGlGraphics();
   }
-  // A PNG whose pixel (x, y) holds red x, green y, blue 7.
-  void WritePng(const std::string& name, int width, int height) {
+  // A PNG whose pixel (x, y) holds red x, green y and `blue`.
+  void WritePng(const std::string& name, int width, int height, uint8_t blue = 7) {
     std::vector<uint8_t> rgba(size_t(width) * height * 4);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
-        p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = 7, p[3] = 255;
+        p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = blue, p[3] = 255;
       }
     }
     game_.MakeFolder("Data");
     std::string path = game_.PathOf("Data/" + name);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     ASSERT_TRUE(platform::WritePngFile(path, rgba.data(), width, height));
+  }
+  // Blue of the image's first pixel, or -1 when it cannot be read.
+  static int BlueOf(int image) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    return platform::ReadImagePixels(image, &rgba, &w, &h) && rgba.size() >= 4 ? rgba[2] : -1;
   }
   static std::pair<int, int> SizeOf(int image) {
     int w = 0, h = 0;
@@ -145,31 +151,48 @@ TEST_F(ImageCacheTest, ClearDeletesHandlesAndStartsAtSlotZero) {
 }
 
 TEST_F(ImageCacheTest, ReloadAllGoesOnPastAMissingFile) {
+  for (int mode : {0, 1}) {
+    gImageCache.Clear();
+    reports_.clear();
+    WritePng("a.png", 32, 32);
+    WritePng("b.png", 32, 32);
+    WritePng("c.png", 32, 32);
+    for (const char* name : {"a.png", "b.png", "c.png"}) ASSERT_TRUE(gImageCache.Load(2, 2, 0, name));
+    const std::vector<int> before = gImageCache.slots[2];
+    std::filesystem::remove(game_.PathOf("Data/b.png"));
+    WritePng("c.png", 32, 32, 9);
+    EXPECT_FALSE(gImageCache.ReloadAll(mode)) << "mode " << mode;
+    ASSERT_EQ(reports_.size(), 1u) << "mode " << mode;
+    EXPECT_NE(reports_[0].line1.find("b.png"), std::string::npos);
+    EXPECT_TRUE(gImageCache.slots[1].empty()) << "mode " << mode << ": the missing file's slot is left empty";
+    EXPECT_EQ(gImageCache.Cell(1, 0, 0), -1);
+    ASSERT_EQ(gImageCache.slots[2].size(), 5u) << "mode " << mode << ": entries after the missing one stay";
+    EXPECT_EQ(BlueOf(gImageCache.slots[2][0]), 9) << "mode " << mode << ": the later entry was not reloaded";
+    EXPECT_EQ(BlueOf(gImageCache.Cell(2, 1, 1)), 9) << "mode " << mode << ": its cells show the new pixels";
+    EXPECT_EQ(gImageCache.slots[2] == before, mode == 0) << "mode 0 keeps the handles, mode 1 makes new ones";
+    EXPECT_EQ(platform::IsImage(before[0]), mode == 0);
+  }
+}
+
+TEST_F(ImageCacheTest, ReloadAllModeOneDividesTheNewImageAgain) {
   WritePng("a.png", 32, 32);
-  WritePng("b.png", 32, 32);
-  WritePng("c.png", 32, 32);
-  for (const char* name : {"a.png", "b.png", "c.png"}) ASSERT_TRUE(gImageCache.Load(2, 2, 0, name));
-  std::vector<int> before = gImageCache.slots[2];
-  std::filesystem::remove(game_.PathOf("Data/b.png"));
-  WritePng("c.png", 64, 32);
-  EXPECT_FALSE(gImageCache.ReloadAll(1));
-  ASSERT_EQ(reports_.size(), 1u);
-  EXPECT_NE(reports_[0].line1.find("b.png"), std::string::npos);
-  EXPECT_TRUE(gImageCache.slots[1].empty()) << "the missing file's slot is left empty";
-  ASSERT_EQ(gImageCache.slots[2].size(), 5u) << "entries after the missing one are reloaded";
-  EXPECT_NE(gImageCache.slots[2][0], before[0]) << "mode 1 makes new handles";
-  EXPECT_FALSE(platform::IsImage(before[0]));
-  EXPECT_EQ(SizeOf(gImageCache.slots[2][1]), std::make_pair(32, 16)) << "divided again with 2 x 2";
-  EXPECT_EQ(gImageCache.Cell(1, 0, 0), -1);
+  ASSERT_TRUE(gImageCache.Load(2, 2, 0, "a.png"));
+  WritePng("a.png", 64, 32);
+  EXPECT_TRUE(gImageCache.ReloadAll(1));
+  ASSERT_EQ(gImageCache.slots[0].size(), 5u);
+  EXPECT_EQ(SizeOf(gImageCache.slots[0][1]), std::make_pair(32, 16)) << "divided again with 2 x 2";
+  EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(ImageCacheTest, ReloadAllModeZeroKeepsHandles) {
   WritePng("a.png", 8, 8);
   ASSERT_TRUE(gImageCache.Load(2, 2, 0, "a.png"));
   std::vector<int> before = gImageCache.slots[0];
+  WritePng("a.png", 8, 8, 200);
   EXPECT_TRUE(gImageCache.ReloadAll(0));
   EXPECT_EQ(gImageCache.slots[0], before);
   for (int handle : before) EXPECT_TRUE(platform::IsImage(handle));
+  EXPECT_EQ(BlueOf(before[0]), 200) << "the image was decoded again into its handle";
 }
 
 TEST_F(ImageCacheTest, LoadImageFileWithoutTheCache) {

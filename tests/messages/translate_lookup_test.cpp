@@ -64,6 +64,8 @@ constexpr LookupCase kLookups[] = {
     // Rows mended in the table.
     {1, u"実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\r\nMIDI再生なしで起動します。",
      u"Unable to find [GuruGuruSMF4.dll]. \r\nStarting without MIDI playback."},
+    {1, u"【注意】テストプレイ時はShiftを押しながらF11で全画面化になります（【非テストプレイ時】ならF11だけで全画面化です！）",
+     u"[Note] In test play, Shift+F11 switches to full screen (outside test play, F11 alone does!)"},
     {1, u"・マップファイル", u"- Map File"},
     {1, u"・タイルセット設定", u"- Tile Setting"},
     {1, u"・ユーザデータベース・システムデータベース", u"- User Database / System Database"},

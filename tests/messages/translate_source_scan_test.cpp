@@ -50,16 +50,19 @@ TEST(TranslateSourceScanTest, EveryLiteralKeyInTheSourceTreeIsInTheTable) {
   for (const MessageRow& row : MessageTable()) keys.insert(Utf16ToUtf8(row.key));
   const std::filesystem::path root = std::filesystem::path(ZERE_SOURCE_DIR) / "src";
   ASSERT_TRUE(std::filesystem::is_regular_file(root / "messages" / "translate.h")) << root;
+  int found = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file() || !IsSourceFile(entry.path())) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     for (const test::TranslateCall& call : test::FindTranslateCalls(text.str())) {
+      ++found;
       EXPECT_TRUE(keys.contains(call.key))
           << entry.path().string() << ":" << call.line << ": not a catalogue key: \"" << call.key << "\"";
     }
   }
+  EXPECT_GT(found, 0) << "the scan found no literal keys at all under " << root;
 }
 
 }  // namespace

@@ -177,6 +177,8 @@ bool DecodeArchiveTableBlock(PackedArchive& archive, const uint8_t* stored, size
   }
   std::vector<uint8_t> lz(static_cast<size_t>(lzSize));
   if (DecodeArchiveHuffman(coded.data(), coded.size(), lz.data(), lz.size()) != lzSize) return false;
+  // The LZ head must announce tableSize before that much is allocated.
+  if (DecodeArchiveLz(lz.data(), lz.size(), nullptr, 0) != int64_t(tableSize)) return false;
   archive.tableBlock.resize(tableSize);
   return DecodeArchiveLz(lz.data(), lz.size(), archive.tableBlock.data(), tableSize) == int64_t(tableSize);
 }

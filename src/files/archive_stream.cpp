@@ -30,9 +30,8 @@ bool DecodeStream(PackedArchiveStream& s) {
   try {
     std::vector<uint8_t> staging;
     const uint8_t* stored = StoredBytes(s, layout.storedLength, staging);
-    s.decoded.resize(size_t(s.record.dataSize));
     return stored && DecodeArchiveFileData(s.record, s.archive->header.huffmanKb, stored,
-                                           size_t(layout.storedLength), s.decoded.data());
+                                           size_t(layout.storedLength), s.decoded);
   } catch (const std::bad_alloc&) {
     return false;
   }

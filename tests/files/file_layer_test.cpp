@@ -138,6 +138,35 @@ TEST_F(FileLayerTest, SearchOrderExtensionAndKey) {
   EXPECT_EQ(Read("Data/x.txt"), "from DXA") << "an empty extension means DXA";
 }
 
+TEST_F(FileLayerTest, KeyStringsAreCutTo63Bytes) {
+  const std::string key63 = std::string(60, 'k') + "END";
+  test::ArchivePackOptions keyed;
+  keyed.keyString = key63;
+  WriteArchive("Data.tarv", {{"x.txt", "keyed", ArchiveCoding::kHuffman}}, keyed);
+  const std::string longer = key63 + "-these bytes are cut off";
+  SetArchiveKeyString(&longer);
+  EXPECT_EQ(Read("Data/x.txt"), "keyed") << "bytes past the 63rd do not count";
+  PackedArchive direct;
+  EXPECT_EQ(OpenArchiveOnFile(direct, folder_.PathOf("Data.tarv"), &longer), 0) << "nor in the reader";
+  DisposeArchive(direct);
+  EndFileLayer();
+  SetFileLayerGameFolder(folder_.Path());
+  SetUseArchives(true);
+  SetArchiveExt("tarv");
+  const std::string shorter = key63.substr(0, 62);
+  SetArchiveKeyString(&shorter);
+  EXPECT_EQ(Read("Data/x.txt"), "<missing>") << "the 63rd byte still counts";
+}
+
+TEST_F(FileLayerTest, ArchivesAboveTheGameFolderNeedTheirExactCase) {
+  WriteArchive("Outer.tarv", {{"x.txt", "outer"}});
+  WriteArchive("Game/Inner.tarv", {{"x.txt", "inner"}});
+  SetFileLayerGameFolder(folder_.PathOf("Game"));
+  EXPECT_EQ(Read("inner/X.TXT"), "inner") << "below the game folder case does not matter";
+  EXPECT_EQ(Read("../outer/x.txt"), "<missing>") << "above it, names keep their exact case";
+  EXPECT_EQ(Read("../Outer/x.txt"), "outer");
+}
+
 TEST_F(FileLayerTest, HandlesAndElementReads) {
   WriteArchive("Data.tarv", {{"ten.bin", "0123456789", ArchiveCoding::kLz}});
   folder_.WriteFile("plain.bin", "0123456789");

@@ -72,29 +72,36 @@ TEST_F(SoundDecoderTest, WavSampleFormats) {
   }
 }
 
-// Damaged images: never a crash; broken headers give -1; what loads plays without harm.
-TEST_F(SoundDecoderTest, DamagedImagesFailOrPlaySafely) {
-  const std::vector<uint8_t> images[] = {
-      test::EncodeOggVorbis(test::MakeSweep(1, RATE, 8000), {"LOOPSTART=100"}),
-      test::EncodeOggOpus(test::MakeSweep(2, 48000, 4800)),
-      test::MakeWav(test::MakeSweep(2, RATE, 2000), 10, 500),
+// Damaged images never crash. A file cut short anywhere gives -1, and so does an Ogg file with any byte
+// changed (its page checksums tell); a WAV file whose samples changed loads and plays them.
+TEST_F(SoundDecoderTest, TruncatedAndDamagedImagesGiveMinusOne) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> image;
+    bool flipsRefused;
+  };
+  const Case cases[] = {
+      {"vorbis", test::EncodeOggVorbis(test::MakeSweep(2, RATE, RATE), {"LOOPSTART=100"}), true},
+      {"opus", test::EncodeOggOpus(test::MakeSweep(2, 48000, 48000)), true},
+      {"wav", test::MakeWav(test::MakeSweep(2, RATE, 2000), 10, 500), false},
   };
   for (int dataType : {platform::SOUND_DATA_DECODED, platform::SOUND_DATA_STREAMED}) {
     platform::SetSoundCreateDataType(dataType);
-    for (const std::vector<uint8_t>& image : images) {
-      for (size_t cut :
-           {size_t(0), size_t(4), size_t(12), size_t(30), size_t(44), image.size() / 2, image.size() - 1}) {
-        SCOPED_TRACE("truncated at " + std::to_string(cut));
-        int h = platform::LoadSoundFromMemory(image.data(), cut, 3);
-        if (cut <= 44) {
-          EXPECT_EQ(h, -1) << "a sound with broken headers loaded";
-        }
-        if (h > 0) platform::PlaySound(h, true, true);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (dataType == platform::SOUND_DATA_STREAMED ? ", streamed" : ""));
+      const std::vector<uint8_t>& image = c.image;
+      ASSERT_GT(platform::LoadSoundFromMemory(image.data(), image.size(), 3), 0) << "the whole file";
+      for (size_t cut : {size_t(0), size_t(4), size_t(12), size_t(30), size_t(44), size_t(100),
+                         image.size() / 2, image.size() - 100, image.size() - 1}) {
+        EXPECT_EQ(platform::LoadSoundFromMemory(image.data(), cut, 3), -1) << "loaded when cut at " << cut;
       }
       for (size_t i = 0; i < image.size(); i += image.size() / 80 + 1) {
         std::vector<uint8_t> damaged = image;
         damaged[i] ^= 0x5A;
         int h = platform::LoadSoundFromMemory(damaged.data(), damaged.size(), 3);
+        if (c.flipsRefused) {
+          EXPECT_EQ(h, -1) << "loaded with byte " << i << " changed";
+        }
         if (h > 0) platform::PlaySound(h, true, true);
       }
       audio_test::Render(4096);
@@ -104,6 +111,16 @@ TEST_F(SoundDecoderTest, DamagedImagesFailOrPlaySafely) {
   const std::string garbage = "not a sound file at all, just text";
   EXPECT_EQ(platform::LoadSoundFromMemory(garbage.data(), garbage.size(), 3), -1);
   EXPECT_EQ(platform::LoadSoundFromMemory(nullptr, 0, 3), -1);
+}
+
+// Bytes after the end of the last stream (a tag some tools append) do not make a whole file damaged.
+TEST_F(SoundDecoderTest, BytesAfterTheLastOggPageAreIgnored) {
+  std::vector<uint8_t> image = test::EncodeOggVorbis(test::MakeSweep(2, RATE, 4000));
+  std::string tail = "TAG trailing bytes that are no Ogg page";
+  image.insert(image.end(), tail.begin(), tail.end());
+  int h = platform::LoadSoundFromMemory(image.data(), image.size(), 3);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(platform::GetSoundLengthSamples(h), 4000);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "audio_test_support.h"
@@ -136,6 +137,17 @@ TEST_F(SoundTest, PositionStopAndResume) {
   heard = Render(1000);
   expected.assign(ref.begin(), ref.begin() + 2000);
   EXPECT_EQ(FirstMismatch(heard, expected, TOLERANCE), -1) << "play from the top did not rewind";
+  platform::StopSound(h);
+  // Positions outside the sound are clamped to it, whatever their size.
+  const struct {
+    int64_t ms;
+    int64_t expect;
+  } clamped[] = {{-5, 0}, {INT64_MAX, CLIP_FRAMES}, {INT64_MIN, 0}};
+  for (const auto& c : clamped) {
+    platform::SetSoundPositionMs(h, c.ms);
+    EXPECT_EQ(platform::GetSoundPositionSamples(h), c.expect) << "position set to " << c.ms << " ms";
+  }
+  EXPECT_EQ(platform::SetSoundLoopStartMs(h, INT64_MAX), 1);
 }
 
 TEST_F(SoundTest, FrequencyChangesThePitch) {

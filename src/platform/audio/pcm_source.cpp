@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/audio/ogg_check.h"
+
 namespace platform::audio {
 namespace {
 
@@ -51,7 +53,8 @@ std::unique_ptr<PcmSource> OpenPcmDecoder(FileImage image, FileLoopInfo* loop) {
   if (!image) return nullptr;
   const std::vector<uint8_t>& data = *image;
   if (HasBytes(data, 0, "RIFF", 4) && HasBytes(data, 8, "WAVE", 4)) return OpenWavDecoder(image, loop);
-  if (!HasBytes(data, 0, "OggS", 4)) return nullptr;
+  // A damaged or truncated Ogg file is refused whole rather than found out while it plays.
+  if (!HasBytes(data, 0, "OggS", 4) || !IsWholeOggImage(data)) return nullptr;
   if (ContainsWithin(data, 128, "OpusHead", 8)) return OpenOpusDecoder(image, loop);
   if (ContainsWithin(data, 128, "\x01vorbis", 7)) return OpenVorbisDecoder(image, loop);
   return nullptr;

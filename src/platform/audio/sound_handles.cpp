@@ -79,7 +79,10 @@ R WithSound(int handle, R fail, Op op) {
 
 float VolumeToGain(int volume) { return float(std::pow(volume / 255.0, 2.5)); }
 
-int64_t MsToFrames(int64_t ms, int rate) { return ms * rate / 1000; }
+// Negative times are 0; times beyond about 30 years are cut there so that the product cannot overflow.
+int64_t MsToFrames(int64_t ms, int rate) {
+  return std::clamp<int64_t>(ms, 0, int64_t(1) << 40) * rate / 1000;
+}
 
 }  // namespace
 
@@ -188,7 +191,7 @@ int SetSoundFrequency(int handle, int hz) {
 
 int SetSoundLoopStartMs(int handle, int64_t ms) {
   return WithSound(handle, 0, [&](Sound& s) {
-    s.voice->SetLoopStart(MsToFrames(std::max<int64_t>(ms, 0), s.data->format.sampleRate));
+    s.voice->SetLoopStart(MsToFrames(ms, s.data->format.sampleRate));
     return 1;
   });
 }
@@ -209,7 +212,7 @@ int SetSoundLoopEndSamples(int handle, int64_t samples) {
 
 int SetSoundPositionMs(int handle, int64_t ms) {
   return WithSound(handle, 0, [&](Sound& s) {
-    s.voice->SetPosition(MsToFrames(std::max<int64_t>(ms, 0), s.data->format.sampleRate), !Streamed(*s.data));
+    s.voice->SetPosition(MsToFrames(ms, s.data->format.sampleRate), !Streamed(*s.data));
     return 1;
   });
 }

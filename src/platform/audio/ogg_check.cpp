@@ -1,0 +1,55 @@
+#include "platform/audio/ogg_check.h"
+
+#include <ogg/ogg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace platform::audio {
+namespace {
+
+constexpr size_t FEED_BYTES = 64 * 1024;
+
+// Walks the pages while they are intact and belong to streams that have begun; false at the first fault.
+// `open` holds the streams that have begun and not ended.
+bool WalkPages(ogg_sync_state* sync, const std::vector<uint8_t>& data, std::set<int>* open) {
+  size_t fed = 0;
+  bool began = false;
+  for (;;) {
+    ogg_page page;
+    long n = ogg_sync_pageseek(sync, &page);
+    if (n < 0) return began && open->empty();  // skipped bytes: damage, or junk after the end
+    if (n == 0) {
+      if (fed >= data.size()) return began && open->empty();  // cut short inside a page or a stream
+      size_t chunk = std::min(FEED_BYTES, data.size() - fed);
+      char* buffer = ogg_sync_buffer(sync, long(chunk));
+      if (!buffer) return false;
+      std::memcpy(buffer, data.data() + fed, chunk);
+      ogg_sync_wrote(sync, long(chunk));
+      fed += chunk;
+      continue;
+    }
+    int serial = ogg_page_serialno(&page);
+    if (ogg_page_bos(&page)) {
+      if (!open->insert(serial).second) return false;  // begins twice
+      began = true;
+    } else if (!open->count(serial)) {
+      return began && open->empty();  // a page of no open stream: junk after the end, or damage
+    }
+    if (ogg_page_eos(&page)) open->erase(serial);
+  }
+}
+
+}  // namespace
+
+bool IsWholeOggImage(const std::vector<uint8_t>& data) {
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  std::set<int> open;
+  bool whole = WalkPages(&sync, data, &open);
+  ogg_sync_clear(&sync);
+  return whole;
+}
+
+}  // namespace platform::audio

@@ -9,6 +9,7 @@
 #include "files/key_file.h"
 #include "files/key_file_format.h"
 #include "files/probe_archive.h"
+#include "files/scramble.h"
 #include "messages/translate.h"
 #include "support/fake_hooks.h"
 #include "support/key_file_writer.h"
@@ -305,6 +306,37 @@ TEST(DataLocationTest, MalformedKeyFilesHoldNoKey) {
   std::string extension;
   EXPECT_EQ(ReadArchiveKeyFile({game.Path(), "Data/"}, -1, extension), longest.key);
   EXPECT_EQ(ReadArchiveKeyFile({game.Path(), "Data/"}, 1, extension), "") << "unknown mode";
+}
+
+// Key files laid out byte by byte here, apart from the test writer: seed at byte 4, length at byte 19, the
+// key from byte 30 at the stride, the sentinel unscrambled, everything from byte 20 to the sentinel XORed
+// with the generator's draws >> 12; the key store the same with its own numbers.
+std::vector<uint8_t> HandMadeKeyFile(const KeyFileLayout& layout, const std::string& key, uint8_t seed,
+                                     uint8_t extensionIndex) {
+  std::vector<uint8_t> bytes(layout.sentinelOffset + 1, 0x20);
+  if (&layout == &ARCHIVE_KEY_FILE_LAYOUT) bytes[KEY_FILE_EXTENSION_OFFSET] = extensionIndex;
+  bytes[layout.seedOffset] = seed;
+  bytes[layout.lengthOffset] = uint8_t(key.size());
+  for (size_t i = 0; i < key.size(); ++i) {
+    bytes[layout.keyOffset + i * (layout.strideConstant / key.size())] = uint8_t(key[i]);
+  }
+  ScrambleRandom random(seed);
+  for (size_t i = layout.scrambleStart; i < layout.sentinelOffset; ++i)
+    bytes[i] ^= uint8_t(random.Next() >> 12);
+  bytes[layout.sentinelOffset] = layout.sentinel;
+  return bytes;
+}
+
+TEST(DataLocationTest, KeyFilesLaidOutByHandRead) {
+  TempGameFolder game;
+  game.WriteFile("List.bin", HandMadeKeyFile(ARCHIVE_KEY_FILE_LAYOUT, "hand key", 0xC3, 6));
+  std::string extension = ".tarv";
+  EXPECT_EQ(ReadArchiveKeyFile({game.Path(), "Data/"}, -1, extension), "hand key");
+  EXPECT_EQ(extension, ".res");
+  game.WriteFile("Data/Zere.data", HandMadeKeyFile(ARCHIVE_KEY_FILE_LAYOUT, "", 0x11, 0));
+  game.WriteFile("Data/ZereFile.data", HandMadeKeyFile(KEY_STORE_LAYOUT, "stored by hand", 0x7E, 0));
+  EXPECT_EQ(ReadArchiveKeyFile({game.Path(), "Data/"}, 0, extension), "stored by hand");
+  EXPECT_EQ(AccessKeyStore({game.Path(), "Data/"}, 0), "stored by hand");
 }
 
 TEST(DataLocationTest, BuiltInKeysHaveTheirLengths) {

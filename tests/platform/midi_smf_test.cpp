@@ -99,4 +99,20 @@ TEST(MidiSmfTest, DamagedFilesAreRefusedWithoutHarm) {
   }
 }
 
+// Delta times of the largest size at the slowest tempo add up past what an int64_t of microseconds holds;
+// the times stop at a bound instead of wrapping.
+TEST(MidiSmfTest, HugeDeltaTimesAtTheSlowestTempoStayInRange) {
+  std::vector<uint8_t> track = {0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF};  // 16.7 s per quarter
+  for (int i = 0; i < 3000; ++i) track.insert(track.end(), {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x01, 0x00});
+  track.insert(track.end(), {0x00, 0x90, 60, 64, 0x00, 0xFF, 0x2F, 0x00});
+  std::vector<uint8_t> smf = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 1, 'M', 'T', 'r', 'k'};
+  for (int shift : {24, 16, 8, 0}) smf.push_back(uint8_t(track.size() >> shift));
+  smf.insert(smf.end(), track.begin(), track.end());
+  auto song = ReadSmf(smf.data(), smf.size());
+  ASSERT_TRUE(song);
+  ASSERT_EQ(song->events.size(), 1u);
+  EXPECT_GT(song->events[0].timeUs, int64_t(1) << 40) << "the note's time wrapped";
+  EXPECT_GE(song->lengthUs, song->events[0].timeUs) << "the length wrapped";
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/midi/midi_player.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -111,6 +113,8 @@ int WithPlayer(Op op) {
   return p ? op(*p) : MIDI_ERROR_NOT_LOADED;
 }
 
+int32_t UsToMs(int64_t us) { return int32_t(std::min<int64_t>(us / 1000, INT32_MAX)); }
+
 void PutInts(void* buffer, std::initializer_list<int32_t> values, int size) {
   std::memset(buffer, 0, size_t(size));
   std::memcpy(buffer, values.begin(), values.size() * 4);
@@ -219,7 +223,7 @@ int MidiGetPlayerStatus(void* buffer, int size) {
   return WithPlayer([&](Player& p) {
     if (!buffer || size < 20) return MIDI_ERROR_ARGUMENT;
     midi::SequencerStatus s = p.sequencer->Status();
-    PutInts(buffer, {int32_t(s.state), s.listNumber, int32_t(s.positionUs / 1000)}, size);
+    PutInts(buffer, {int32_t(s.state), s.listNumber, UsToMs(s.positionUs)}, size);
     return MIDI_OK;
   });
 }
@@ -230,8 +234,8 @@ int MidiGetSmfInformation(void* buffer, int size, int listNumber) {
     if (!buffer || size < 36 || it == p.list.end()) return MIDI_ERROR_ARGUMENT;
     const midi::MidiSong& song = *it->second;
     PutInts(buffer,
-            {song.format, int32_t(song.lengthUs / 1000),
-             int32_t(std::min<int64_t>(song.totalTicks, INT32_MAX)), song.division, song.tracks},
+            {song.format, UsToMs(song.lengthUs), int32_t(std::min<int64_t>(song.totalTicks, INT32_MAX)),
+             song.division, song.tracks},
             size);
     return MIDI_OK;
   });

@@ -8,6 +8,9 @@ namespace {
 
 constexpr size_t MAX_EVENTS = 4'000'000;
 constexpr int LOOP_CONTROLLER = 111;
+// Times are held below about 35 years: a damaged file of huge delta times and a slow tempo must not run
+// them past what an int64_t holds.
+constexpr double MAX_SONG_US = double(int64_t(1) << 50);
 
 // Bounded cursor over one chunk: every read checks the bytes left and fails the whole read once.
 class Cursor {
@@ -137,7 +140,7 @@ std::shared_ptr<const MidiSong> ReadSmf(const uint8_t* data, size_t size) {
   bool loopFound = false;
   song->events.reserve(events.size());
   for (const TickEvent& e : events) {
-    timeUs += double(e.tick - lastTick) * usPerTick;
+    timeUs = std::min(timeUs + double(e.tick - lastTick) * usPerTick, MAX_SONG_US);
     lastTick = e.tick;
     if (e.status == 0xFF) {
       if (!smpte) usPerTick = double(e.tempo) / song->division;
@@ -150,7 +153,7 @@ std::shared_ptr<const MidiSong> ReadSmf(const uint8_t* data, size_t size) {
     song->events.push_back({int64_t(timeUs), e.status, e.data1, e.data2});
   }
   song->totalTicks = endTick;
-  song->lengthUs = int64_t(timeUs + double(endTick - lastTick) * usPerTick);
+  song->lengthUs = int64_t(std::min(timeUs + double(endTick - lastTick) * usPerTick, MAX_SONG_US));
   return song;
 }
 

@@ -39,6 +39,8 @@ class Zere_System {
   int TakeScreenSnapshot(int kind);
   // Alpha of the flash box this frame, 0 when no flash shows.
   int FlashAlpha() const;
+  // Draws the flash box over the screen while a flash shows (after the pictures from 100000 on).
+  void DrawFlash() const;
 
   // Frame pacing and the main interpreter (not saved).
   float drawRatio = 1.0f;  // 1.0, 0.5, 0.25 for frame-skip modes 0, 1, 2

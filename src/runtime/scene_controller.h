@@ -40,8 +40,10 @@ class SceneController {
   void SetTransitionImage(int image, int duration, bool holdsPlay);
   // Starts the configured transition (execute-transition command, after a load). False: retry next frame.
   bool StartTransition();
-  // Transition start of a transfer request with transition kind 1 or 2 (other kinds do nothing).
-  void StartTransferTransition(int kind);
+  // The transfer request of the place-character command: false (retry next frame) while a transfer is
+  // pending or a transition runs; otherwise records the target (half-tiles) and, for transition kind 1 or 2,
+  // starts the transition (kind 2 hides the map until its fade-out has ended).
+  bool RequestTransfer(int32_t mapId, int32_t x, int32_t y, int kind);
   // Counts the running transition down by one frame (after the sound update).
   void CountDownTransition();
   // Draws the old screen over the frame while a transition runs, and ends it.

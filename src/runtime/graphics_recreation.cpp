@@ -1,0 +1,41 @@
+#include "runtime/graphics_recreation.h"
+
+#include "files/image_cache.h"
+#include "runtime/scene_controller.h"
+
+namespace {
+
+void RunGraphicsSteps(int mode) {
+  for (const GraphicsStep& step : GraphicsSteps()) {
+    if (step.run) step.run(mode);
+  }
+}
+
+}  // namespace
+
+// The process never changes its current folder, so no step sets it first.
+std::vector<GraphicsStep>& GraphicsSteps() {
+  static std::vector<GraphicsStep> steps = {
+      {"choice window images", nullptr},
+      {"message cursor image", nullptr},
+      {"image cache", [](int mode) { gImageCache.ReloadAll(mode); }},
+      {"icon set", nullptr},
+      {"picture images", nullptr},
+      {"work screens", [](int) { gSceneController.CreateWorkScreens(); }},
+      {"transition rule image", [](int) { gSceneController.SetTransitionImage(-2, 0, false); }},
+      {"tile attributes", [](int) { gSceneController.tileAttributesDirty = 1; }},
+  };
+  return steps;
+}
+
+bool SetGraphicsStep(const std::string& name, std::function<void(int mode)> run) {
+  for (GraphicsStep& step : GraphicsSteps()) {
+    if (step.name != name) continue;
+    step.run = std::move(run);
+    return true;
+  }
+  return false;
+}
+
+void RestoreGraphics() { RunGraphicsSteps(0); }
+void RecreateGraphics() { RunGraphicsSteps(1); }

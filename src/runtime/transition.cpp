@@ -1,0 +1,125 @@
+#include <algorithm>
+#include <vector>
+
+#include "data/database.h"
+#include "files/game_file.h"
+#include "platform/graphics/blend.h"
+#include "platform/graphics/draw.h"
+#include "platform/graphics/filter.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/screen.h"
+#include "runtime/scene_controller.h"
+#include "runtime/startup_globals.h"
+
+namespace {
+
+constexpr int32_t kTransitionImageType = 11;
+constexpr int32_t kCountdownFloor = -10;
+constexpr int kRuleBorderRange = 64;
+
+// A rule image from the game's data; -1 when it cannot be read.
+int LoadRuleImage(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeGameFile(path, bytes)) return -1;
+  return platform::LoadImageFromMemory(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+void SceneController::SetTransitionImage(int image, int duration, bool holdsPlay) {
+  if (transitionRuleImage >= 1 && transitionRuleImage != runningTransitionImage) {
+    platform::DeleteImage(transitionRuleImage);
+  }
+  transitionRuleImage = 0;
+  if (image == -2) {
+    if (!transitionImageFile.empty()) transitionRuleImage = LoadRuleImage(transitionImageFile);
+    return;
+  }
+  if (image >= 0) {
+    transitionImageFile = gDataPath + gSystemDatabase.ReadString(kTransitionImageType, image, 0);
+    transitionRuleImage = LoadRuleImage(transitionImageFile);
+    transitionIsFade = 0;
+  } else {
+    transitionImageFile.clear();
+    transitionIsFade = 1;
+  }
+  transitionDuration = duration;
+  transitionHoldsPlay = holdsPlay ? 1 : 0;
+}
+
+void SceneController::CaptureScreen() {
+  platform::CaptureDrawTarget(0, 0, gScreenWidth, gScreenHeight, transitionScreen);
+}
+
+void SceneController::BeginRunningTransition() {
+  transitionPrepared = 0;
+  transitionRunning = 1;
+  transitionCountdown = transitionDuration;
+  if (runningTransitionImage != transitionRuleImage) platform::DeleteImage(runningTransitionImage);
+  runningTransitionIsFade = transitionIsFade;
+  runningTransitionImage = transitionRuleImage;
+  runningTransitionDuration = transitionRemaining = transitionDuration;
+}
+
+// With a window open and nothing prepared, the transition starts from the picture captured earlier.
+bool SceneController::StartTransition() {
+  if (!transitionPrepared && !windowOpen) {
+    if (transitionRunning) return false;
+    CaptureScreen();
+    transitionPrepared = 1;
+  }
+  if (transitionRunning) return false;
+  BeginRunningTransition();
+  return true;
+}
+
+bool SceneController::RequestTransfer(int32_t mapId, int32_t x, int32_t y, int kind) {
+  if (transferRequested || transitionRunning) return false;
+  transferRequested = 1;
+  transferMapId = mapId;
+  transferX = x;
+  transferY = y;
+  if ((kind == 1 || kind == 2) && !windowOpen) {
+    CaptureScreen();
+    BeginRunningTransition();
+    // The map stays hidden only behind a transition that runs, so its end shows the map again.
+    if (kind == 2) mapHiddenForTransition = 1;
+  }
+  return true;
+}
+
+void SceneController::CountDownTransition() {
+  transitionCountdown = std::max(transitionCountdown - gFrameStep, kCountdownFloor);
+  transitionRemaining = std::max(transitionCountdown - gFrameStep, kCountdownFloor);
+}
+
+void SceneController::DrawTransition() {
+  if (!transitionRunning) return;
+  platform::SetDrawBrightness(255, 255, 255);
+  if (transitionRemaining >= 0 && runningTransitionDuration > 0) {
+    const int k = transitionRemaining * 255 / runningTransitionDuration;
+    // A rule image that failed to load falls back to the plain fade rather than cutting at once.
+    if (runningTransitionIsFade || !platform::IsImage(runningTransitionImage)) {
+      platform::SetBlendMode(platform::BLEND_ALPHA, k);
+      platform::DrawImage(0, 0, transitionScreen, false);
+    } else {
+      platform::SetBlendMode(platform::BLEND_ALPHA, 255);
+      platform::DrawImageWithRule(0, 0, transitionScreen, runningTransitionImage, 255 - k, kRuleBorderRange, false);
+    }
+    return;
+  }
+  if (mapHiddenForTransition) {
+    // The fade-out without the map has ended: the same transition runs again as the map's fade-in.
+    mapHiddenForTransition = 0;
+    CaptureScreen();
+    transitionPrepared = 0;
+    transitionCountdown = transitionRemaining = runningTransitionDuration;
+    return;
+  }
+  transitionRunning = 0;
+  runningTransitionIsFade = -1;
+  if (runningTransitionImage != transitionRuleImage) {
+    platform::DeleteImage(runningTransitionImage);
+    runningTransitionImage = -1;
+  }
+}

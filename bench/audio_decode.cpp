@@ -45,6 +45,28 @@ void BM_DecodeOpus(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeOpus)->Unit(benchmark::kMillisecond);
 
+// The caller's cost of loading a streamed sound (10 s of Vorbis): the page check and the decoder's opening;
+// the decoding itself happens later on the stream worker.
+void BM_LoadStreamedVorbis(benchmark::State& state) {
+  static const auto image = test::EncodeOggVorbis(test::MakeSweep(2, 44100, 44100 * SECONDS));
+  if (!platform::OpenLoopbackAudioDevice(44100)) {
+    state.SkipWithError("no loopback device");
+    return;
+  }
+  platform::SetSoundCreateDataType(platform::SOUND_DATA_STREAMED);
+  for (auto _ : state) {
+    int h = platform::LoadSoundFromMemory(image.data(), image.size(), 3);
+    if (h < 0) {
+      state.SkipWithError("the fixture does not load");
+      break;
+    }
+    platform::DeleteSound(h);
+  }
+  state.counters["bytes"] = double(image.size());
+  platform::CloseAudioDevice();
+}
+BENCHMARK(BM_LoadStreamedVorbis)->Unit(benchmark::kMicrosecond);
+
 // Arg 0: 32 decoded WAV sounds; arg 1: 32 streamed Ogg Vorbis sounds. Each iteration mixes 100 ms.
 void BM_Mix32Sounds(benchmark::State& state) {
   constexpr int RATE = 44100;

@@ -49,12 +49,12 @@ class MemoryPcmSource : public PcmSource {
 
 }  // namespace
 
-std::unique_ptr<PcmSource> OpenPcmDecoder(FileImage image, FileLoopInfo* loop) {
+std::unique_ptr<PcmSource> OpenPcmDecoder(FileImage image, FileLoopInfo* loop, bool checkPages) {
   if (!image) return nullptr;
   const std::vector<uint8_t>& data = *image;
   if (HasBytes(data, 0, "RIFF", 4) && HasBytes(data, 8, "WAVE", 4)) return OpenWavDecoder(image, loop);
   // A damaged or truncated Ogg file is refused whole rather than found out while it plays.
-  if (!HasBytes(data, 0, "OggS", 4) || !IsWholeOggImage(data)) return nullptr;
+  if (!HasBytes(data, 0, "OggS", 4) || (checkPages && !IsWholeOggImage(data))) return nullptr;
   if (ContainsWithin(data, 128, "OpusHead", 8)) return OpenOpusDecoder(image, loop);
   if (ContainsWithin(data, 128, "\x01vorbis", 7)) return OpenVorbisDecoder(image, loop);
   return nullptr;

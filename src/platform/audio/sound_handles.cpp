@@ -49,11 +49,13 @@ bool Streamed(const SoundData& data) { return data.pcm == nullptr; }
 
 std::unique_ptr<audio::PcmSource> OpenSource(const SoundData& data) {
   if (!Streamed(data)) return audio::MakeMemoryPcmSource(data.pcm, data.format);
-  return audio::OpenPcmDecoder(data.image, nullptr);
+  return audio::OpenPcmDecoder(data.image, nullptr, false);  // the image passed the checks at load
 }
 
-int AddSound(std::shared_ptr<const SoundData> data, int bufferCount) {
-  std::unique_ptr<audio::PcmSource> source = OpenSource(*data);
+// `source` reads the data; null opens a new one.
+int AddSound(std::shared_ptr<const SoundData> data, int bufferCount,
+             std::unique_ptr<audio::PcmSource> source = nullptr) {
+  if (!source) source = OpenSource(*data);
   if (!source) return -1;
   auto voice = std::make_shared<SoundVoice>(std::move(source), bufferCount, CHUNK_FRAMES);
   if (!voice->Ok()) return -1;
@@ -120,7 +122,8 @@ int LoadSoundFromMemory(const void* image, size_t size, int bufferCount) {
   }
   std::lock_guard<std::mutex> lock(AudioMutex());
   if (!audio::EnsureAudioDeviceLocked()) return -1;
-  int handle = AddSound(data, bufferCount);
+  // A streamed sound plays through the decoder opened here; a decoded one through its samples.
+  int handle = AddSound(data, bufferCount, streamed ? std::move(decoder) : nullptr);
   if (handle > 0 && !ignoreLoop) {
     SoundVoice& voice = *T().sounds[handle].voice;
     if (loop.start > 0) voice.SetLoopStart(loop.start);

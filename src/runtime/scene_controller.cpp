@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "data/basic_data.h"
-#include "data/system_database_lists.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/screen.h"
 #include "platform/input/mouse.h"
@@ -28,12 +27,4 @@ void SceneController::CreateWorkScreens() {
 void SceneController::ConfineMouse(int mode) {
   if (mode != -1) mouseConfineMode = std::clamp(mode, 0, 1);
   platform::ConfineCursor(gWindowMode != 0 && mouseConfineMode != 0 && mouseConfineAvailable != 0);
-}
-
-// Each list ends in ten spare entries for sounds played by file name; a missing list counts -1 entries.
-void SceneController::SetSoundListSizes() {
-  for (size_t k = 0; k < 3; ++k) {
-    soundListSpareStart[k] = GetSystemDatabaseEntryCount(int32_t(k) + 1) - 10;
-    nextSpareSound[k] = 0;
-  }
 }

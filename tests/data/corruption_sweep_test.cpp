@@ -22,18 +22,27 @@ namespace {
 std::atomic<size_t> gLargestAllocation{0};
 }  // namespace
 
-// The largest single allocation of the test program, recorded for the sweep.
-void* operator new(size_t size) {
+namespace {
+void* RecordedAllocation(size_t size) {
   size_t largest = gLargestAllocation.load(std::memory_order_relaxed);
   while (size > largest && !gLargestAllocation.compare_exchange_weak(largest, size)) {
   }
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  return std::malloc(size ? size : 1);
+}
+}  // namespace
+
+// The largest single allocation of the test program, recorded for the sweep. The non-throwing form is
+// replaced too, so that every scalar new of the program pairs with the delete below.
+void* operator new(size_t size) {
+  if (void* p = RecordedAllocation(size)) return p;
   throw std::bad_alloc();
 }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return RecordedAllocation(size); }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
 namespace {

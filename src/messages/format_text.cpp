@@ -13,8 +13,20 @@ constexpr std::string_view INT64_MODIFIER = "I64";
 // PRId64 is the length modifier for int64_t followed by 'd'.
 constexpr std::string_view LIBC_INT64_MODIFIER{PRId64, sizeof(PRId64) - 2};
 
+// A width or precision: digits, or '*' for one taken from the arguments.
 std::size_t SkipDigits(std::string_view s, std::size_t i) {
+  if (i < s.size() && s[i] == '*') return i + 1;
   while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  return i;
+}
+
+// The C library's own length modifiers, longest first.
+constexpr std::string_view LENGTH_MODIFIERS[] = {"hh", "ll", "h", "l", "j", "z", "t", "L"};
+
+std::size_t SkipLengthModifier(std::string_view s, std::size_t i) {
+  for (std::string_view modifier : LENGTH_MODIFIERS) {
+    if (s.substr(i, modifier.size()) == modifier) return i + modifier.size();
+  }
   return i;
 }
 
@@ -25,7 +37,7 @@ bool ParseConversion(std::string_view format, std::size_t begin, FormatConversio
   i = SkipDigits(format, i);
   if (i < format.size() && format[i] == '.') i = SkipDigits(format, i + 1);
   out.int64 = format.substr(i, INT64_MODIFIER.size()) == INT64_MODIFIER;
-  if (out.int64) i += INT64_MODIFIER.size();
+  i = out.int64 ? i + INT64_MODIFIER.size() : SkipLengthModifier(format, i);
   if (i >= format.size() || CONVERSION_CHARS.find(format[i]) == std::string_view::npos) return false;
   if (format[i] == '%' && i != begin + 1) return false;
   if (out.int64 && format[i] != 'd' && format[i] != 'i') return false;
@@ -53,16 +65,30 @@ std::vector<FormatConversion> ParseFormat(std::string_view format) {
 
 std::string ToLibcFormat(std::string_view format) {
   std::string out;
-  out.reserve(format.size());
+  out.reserve(format.size() + 8);
+  // Plain text between conversions: a '%' there starts no conversion, so it is doubled for the C library
+  // (which would otherwise read "%n" and the like as conversions).
+  auto appendText = [&out](std::string_view text) {
+    for (char c : text) {
+      if (c == '%') out += '%';
+      out += c;
+    }
+  };
   std::size_t copied = 0;
   for (const FormatConversion& c : ParseFormat(format)) {
-    if (!c.int64) continue;
-    const std::size_t modifier = format.find(INT64_MODIFIER, c.begin);
-    out.append(format.substr(copied, modifier - copied));
-    out.append(LIBC_INT64_MODIFIER);
-    copied = modifier + INT64_MODIFIER.size();
+    appendText(format.substr(copied, c.begin - copied));
+    const std::string_view conversion = format.substr(c.begin, c.length);
+    const std::size_t modifier = c.int64 ? conversion.find(INT64_MODIFIER) : std::string_view::npos;
+    if (modifier == std::string_view::npos) {
+      out.append(conversion);
+    } else {
+      out.append(conversion.substr(0, modifier));
+      out.append(LIBC_INT64_MODIFIER);
+      out.append(conversion.substr(modifier + INT64_MODIFIER.size()));
+    }
+    copied = c.begin + c.length;
   }
-  out.append(format.substr(copied));
+  appendText(format.substr(copied));
   return out;
 }
 

@@ -18,7 +18,8 @@ struct FormatConversion {
 // The conversions of `format`, in order. A '%' that starts no valid conversion is plain text.
 std::vector<FormatConversion> ParseFormat(std::string_view format);
 
-// `format` with every "%...I64d" turned into the C library's conversion for int64_t.
+// `format` with every "%...I64d" turned into the C library's conversion for int64_t and every '%' that starts
+// no conversion doubled, so that the C library prints it as text.
 std::string ToLibcFormat(std::string_view format);
 
 // Formats like snprintf after ToLibcFormat. A null format gives an empty text.

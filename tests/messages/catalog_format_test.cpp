@@ -18,9 +18,14 @@ TEST(CatalogFormatTest, MapsTheSixtyFourBitConversion) {
       {"%I64d", "%" PRId64},
       {"a%5I64d b%-I64i", "a%5" PRId64 " b%-" PRIi64},
       {"%d=%I64d.%I64dms", "%d=%" PRId64 ".%" PRId64 "ms"},
-      {"100%% %I64", "100%% %I64"},  // no conversion letter: left alone
-      {"[%]", "[%]"},                // a lone percent sign is text
-      {"%I64s", "%I64s"},            // I64 only for integers
+      // A '%' that starts no conversion is text, doubled for the C library.
+      {"100%% %I64", "100%% %%I64"},
+      {"[%]", "[%%]"},
+      {"BGM Vol % [%]", "BGM Vol %% [%%]"},
+      {"%I64s", "%%I64s"},   // I64 only for integers
+      {"%n%hn", "%%n%%hn"},  // never a write through an argument
+      {"%", "%%"},
+      {"%ld %zu %lld %hhx %*d %.*s %02d%c", "%ld %zu %lld %hhx %*d %.*s %02d%c"},  // the C library's own
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ToLibcFormat(c.format), c.expected) << c.format;
@@ -32,6 +37,7 @@ TEST(CatalogFormatTest, FormatsCatalogTexts) {
   EXPECT_EQ(FormatText("[% d][% d][% s][%.2i][%5d][%2d][%.2f]", 5, -5, "x", 3, 42, 1, 2.345),
             "[ 5][-5][x][03][   42][ 1][2.35]");
   EXPECT_EQ(FormatText(nullptr), "");
+  EXPECT_EQ(FormatText("[%]%n %d%", 7), "[%]%n 7%") << "stray percent signs print as text";
   EXPECT_EQ(FormatText("%s", std::string(5000, 'a').c_str()).size(), 5000u);
 
   test::LanguageGuard guard(1);

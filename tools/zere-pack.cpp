@@ -33,6 +33,7 @@
 #include "files/archive_reader.h"
 #include "files/archive_records.h"
 #include "files/archive_stream.h"
+#include "files/codepage_lead_bytes.h"
 #include "files/iconv_core.h"
 #include "support/archive_packer.h"
 
@@ -182,6 +183,12 @@ struct Entry {
   ArchiveFileRecord record;
 };
 
+// "/" in the archive's code page (two or four bytes in the wide ones).
+std::string Separator(uint32_t codePage) {
+  uint8_t unit[4];
+  return std::string(reinterpret_cast<const char*>(unit), WriteCodeUnit(codePage, '/', unit));
+}
+
 // Every file and folder of the archive, walked through the reader's checked records.
 void Collect(const PackedArchive& a, uint64_t directory, const std::string& prefix, std::vector<Entry>& out) {
   ArchiveDirectoryRecord d;
@@ -192,7 +199,7 @@ void Collect(const PackedArchive& a, uint64_t directory, const std::string& pref
       Fail("damaged file record");
     const std::string path = prefix + std::string(DisplayNameOf(a, r));
     out.push_back({path, r});
-    if (IsFolderRecord(r)) Collect(a, r.dataOffset, path + "/", out);
+    if (IsFolderRecord(r)) Collect(a, r.dataOffset, path + Separator(a.codePage), out);
   }
 }
 

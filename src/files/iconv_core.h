@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
-// The iconv charset name of a Windows code page: 932 -> "CP932" (never "SHIFT_JIS"), 65001 -> "UTF-8",
-// 1200 -> "UTF-16LE", 1201 -> "UTF-16BE", 0 or 32764 -> "CP1252"; any other n -> "CP<n>".
+// The iconv charset name of a Windows code page: 932 -> "CP932" (never "SHIFT_JIS"), 0 and 65001 -> "UTF-8",
+// 1200 -> "UTF-16LE", 1201 -> "UTF-16BE", 32764 (single-byte text) -> "ISO-8859-1", 32766 -> "UTF-32LE",
+// 32767 -> "UTF-32BE"; any other n -> "CP<n>".
 std::string CodePageCharset(uint32_t codePage);
 
 // True when every byte is below 0x80.

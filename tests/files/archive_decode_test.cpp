@@ -125,6 +125,28 @@ TEST(ArchiveHuffmanDecode, AllZeroWeightsGiveEightBitCodes) {
   for (int b = 0; b < 256; ++b) ASSERT_EQ(codes[b].size(), 8u) << b;
 }
 
+TEST(ArchiveHuffmanDecode, GoldenStreamWithUnevenWeights) {
+  // Made by a separate script from the format's text: weights 'a' 5, 'b' 2, 'c' 1, 0xFF 300, all others 0;
+  // each new node joins the two lightest parentless nodes among the leaves and the nodes already made, which
+  // gives 0xFF the code 1, 'a' 01, 'b' 001 and 'c' 0001. The 7 bytes "abacab\xFF" are 17 coded bits.
+  std::vector<uint8_t> stream(199, 0);
+  const std::pair<size_t, uint8_t> nonZero[] = {
+      {0, 0x0B},   {1, 0x85},   {2, 0xC0},   {75, 0x25},  {76, 0x1C},  {77, 0x51}, {78, 0x40},
+      {193, 0x02}, {194, 0x12}, {195, 0xC0}, {196, 0x52}, {197, 0x94}, {198, 0x01}};
+  for (const auto& [at, byte] : nonZero) stream[at] = byte;
+  EXPECT_EQ(DecodeHuffman(stream), "abacab\xFF");
+  std::array<uint16_t, 256> weights{};
+  weights['a'] = 5;
+  weights['b'] = 2;
+  weights['c'] = 1;
+  weights[0xFF] = 300;
+  const auto codes = test::ArchiveHuffmanCodes(weights);
+  const std::pair<int, std::vector<bool>> expected[] = {
+      {0xFF, {1}}, {'a', {0, 1}}, {'b', {0, 0, 1}}, {'c', {0, 0, 0, 1}}};
+  for (const auto& [byte, code] : expected)
+    EXPECT_EQ(codes[size_t(byte)], code) << "test encoder, byte " << byte;
+}
+
 TEST(ArchiveHuffmanDecode, RoundTripsEveryShapeOfInput) {
   std::string skewed;
   for (int i = 0; i < 30000; ++i) skewed += char(i % 97 == 0 ? i % 256 : 'e' + (i % 3 == 0));

@@ -94,6 +94,19 @@ TEST(ZerePack, EveryOptionSetReadsBackOnFileAndInMemory) {
 TEST(ZerePack, ListsExtractsAndReportsDamage) {
   test::TempGameFolder folder;
   for (const SourceFile& f : Sources()) folder.WriteFile("in/" + f.path, f.data);
+  // Names in a double-byte, a wide and a 4-byte-unit code page come back as UTF-8 paths.
+  for (const char* codePage : {"936", "1200", "1201", "32766"}) {
+    const std::string packed = folder.PathOf(std::string("cp") + codePage + ".tarv");
+    ASSERT_EQ(RunTool(std::string("-c ") + codePage + " " + folder.PathOf("in") + " " + packed).status, 0);
+    ToolRun listed = RunTool("-l " + packed);
+    EXPECT_EQ(listed.status, 0) << codePage << ": " << listed.output;
+    EXPECT_NE(listed.output.find("Picture/Face/deep/a.png"), std::string::npos) << codePage << listed.output;
+    const std::string out = std::string("out") + codePage;
+    ASSERT_EQ(RunTool("-x " + packed + " " + folder.PathOf(out)).status, 0) << codePage;
+    for (const SourceFile& f : Sources()) {
+      EXPECT_EQ(folder.ReadFile(out + "/" + f.path), f.data) << f.path << " in code page " << codePage;
+    }
+  }
   const std::string archive = folder.PathOf("Data.tarv");
   ASSERT_EQ(RunTool("-k K " + folder.PathOf("in") + " " + archive).status, 0);
   ToolRun listed = RunTool("-l -k K " + archive);

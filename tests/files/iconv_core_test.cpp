@@ -41,6 +41,10 @@ TEST(IconvCore, NamesCodePagesAsWindowsCharsets) {
   EXPECT_EQ(CodePageCharset(949), "CP949");
   EXPECT_EQ(CodePageCharset(65001), "UTF-8");
   EXPECT_EQ(CodePageCharset(1200), "UTF-16LE");
+  EXPECT_EQ(CodePageCharset(1201), "UTF-16BE");
+  EXPECT_EQ(CodePageCharset(32764), "ISO-8859-1");
+  EXPECT_EQ(CodePageCharset(32766), "UTF-32LE");
+  EXPECT_EQ(CodePageCharset(32767), "UTF-32BE");
 }
 
 TEST(IconvCore, ReplacesMalformedInputUnlessStrict) {

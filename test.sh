@@ -23,7 +23,8 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
   -DZERE_SANITIZE=ON -DZERE_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 # Leak checking is off: the GL driver (Mesa) leaks at unload in ways LeakSanitizer cannot attribute.
-export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1"
+# A single allocation above 1 GB fails the test: readers must not size buffers from damaged counts.
+export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:max_allocation_size_mb=1024"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 1200
 

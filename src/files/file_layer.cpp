@@ -103,8 +103,11 @@ uint32_t ArchiveFileOpen(std::string_view path, int, bool async) {
   }
   int index = gLowestFree;
   while (gOpenFiles[size_t(index)]) ++index;
-  auto f = std::unique_ptr<OpenFile>(new (std::nothrow) OpenFile);
-  if (!f) {
+  // Plain new (not the nothrow form), so a program that replaces operator new pairs it with its delete.
+  std::unique_ptr<OpenFile> f;
+  try {
+    f = std::make_unique<OpenFile>();
+  } catch (const std::bad_alloc&) {
     platform::LogLine("ファイルの情報を格納するメモリの確保に失敗しました\n");
     return 0;
   }

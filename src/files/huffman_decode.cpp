@@ -130,9 +130,22 @@ int64_t DecodeArchiveHuffman(const uint8_t* stream, size_t size, uint8_t* out, u
       count += 8;
     }
   };
-  for (uint64_t i = 0; i < decodedSize; ++i) {
+  constexpr uint64_t kMask = (1 << kTableBits) - 1;
+  uint64_t i = 0;
+  while (i < decodedSize) {
     refill();
-    const TableEntry e = table[bits & ((1 << kTableBits) - 1)];
+    // Codes of up to 9 bits, one table step each, while 9 real bits are at hand.
+    while (count >= kTableBits && i < decodedSize) {
+      const TableEntry e = table[bits & kMask];
+      if (e.node >= kLeaves) break;
+      bits >>= e.depth;
+      count -= e.depth;
+      out[i++] = uint8_t(e.node);
+    }
+    if (i == decodedSize) break;
+    // One longer code, or one near the end of the data, bit by bit after its table step.
+    refill();
+    const TableEntry e = table[bits & kMask];
     if (e.depth > count) return -1;  // the code needs bits past the end
     bits >>= e.depth;
     count -= e.depth;
@@ -146,7 +159,7 @@ int64_t DecodeArchiveHuffman(const uint8_t* stream, size_t size, uint8_t* out, u
       bits >>= 1;
       --count;
     }
-    out[i] = uint8_t(node);
+    out[i++] = uint8_t(node);
   }
   return int64_t(decodedSize);
 }

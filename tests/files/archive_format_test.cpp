@@ -87,6 +87,11 @@ TEST(ArchiveFormat, SearchNamesPadAndUpperCase) {
       {"\xB1\x61", 1252, 1, std::string("\xB1\x41\0\0", 4), 2},
       // UTF-16LE works in 2-byte units.
       {std::string("a\0/\0", 4), 1200, 1, std::string("A\0\0\0", 4), 2},
+      // UTF-16BE: the letter is the second byte of its unit; a byte 'a' in the high half is no letter.
+      {std::string("\0ba\0\0/", 6), 1201, 2, std::string("\0Ba\0\0\0\0\0", 8), 4},
+      // 4-byte units, little- and big-endian.
+      {std::string("a\0\0\0\\\0\0\0", 8), 32766, 2, std::string("A\0\0\0\0\0\0\0", 8), 4},
+      {std::string("\0\0\0a", 4), 32767, 2, std::string("\0\0\0A\0\0\0\0", 8), 4},
   };
   for (const auto& c : cases) {
     ArchiveSearchName s;

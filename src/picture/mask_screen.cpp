@@ -1,0 +1,3 @@
+#include "picture/mask_screen.h"
+
+MaskScreen gMaskScreen;

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "platform/graphics/image.h"
+#include "platform/graphics/screen.h"
+#include "recorded_draws.h"
+#include "screen_settings.h"
+
+namespace {
+
+using test::ScopedRecordingGraphics;
+using test::ScopedScreenSettings;
+
+class SnapshotTest : public ::testing::Test {
+ protected:
+  ScopedScreenSettings settings_{{}};
+  ScopedRecordingGraphics graphics_{640, 480};
+};
+
+TEST_F(SnapshotTest, MapSnapshotIsTakenWhenMissingOrRequestedOncePerFrame) {
+  Zere_System& sys = gSystem;
+  EXPECT_EQ(sys.TakeScreenSnapshot(1), 1) << "none exists yet";
+  const int firstImage = sys.mapSnapshotImage;
+  const int soft = sys.mapSnapshotSoft;
+  ASSERT_TRUE(platform::IsImage(firstImage));
+  int w = 0, h = 0;
+  ASSERT_TRUE(platform::GetSoftImageSize(soft, &w, &h));
+  EXPECT_EQ(w * 1000 + h, 640 * 1000 + 480);
+  EXPECT_EQ(sys.TakeScreenSnapshot(1), 0) << "one exists and none was requested";
+  sys.mapSnapshotRequested = 1;
+  EXPECT_EQ(sys.TakeScreenSnapshot(1), 0) << "already taken in this frame";
+  sys.UpdateScreenEffects();
+  EXPECT_EQ(sys.TakeScreenSnapshot(1), 1) << "requested in a new frame";
+  EXPECT_EQ(sys.mapSnapshotRequested, 0);
+  EXPECT_EQ(sys.mapSnapshotSoft, soft) << "the soft image is reused";
+  EXPECT_FALSE(platform::IsImage(firstImage)) << "the old snapshot image is deleted";
+  EXPECT_TRUE(platform::IsImage(sys.mapSnapshotImage));
+}
+
+TEST_F(SnapshotTest, TwoScreenshotPicturesInOneFrameCaptureOnce) {
+  Zere_System& sys = gSystem;
+  int captures = 0;
+  for (int picture = 0; picture < 2; ++picture) {
+    sys.fullSnapshotRequested = 1;  // what showing a "<SCREENSHOT>" picture does
+    captures += sys.TakeScreenSnapshot(2);
+  }
+  EXPECT_EQ(captures, 1);
+  EXPECT_EQ(test::CallsNamed("CaptureDrawTargetToSoftImage").size(), 1u);
+  sys.UpdateScreenEffects();
+  sys.fullSnapshotRequested = 1;
+  EXPECT_EQ(sys.TakeScreenSnapshot(2), 1) << "the next frame captures again";
+}
+
+TEST_F(SnapshotTest, RebuildRemakesImagesFromSoftImagesAndCopiesLeaveThemAlone) {
+  Zere_System& sys = gSystem;
+  EXPECT_EQ(sys.TakeScreenSnapshot(99), 0);
+  EXPECT_EQ(sys.mapSnapshotImage, -1) << "nothing to rebuild from";
+  ASSERT_EQ(sys.TakeScreenSnapshot(1), 1);
+  const int before = sys.mapSnapshotImage;
+  EXPECT_EQ(sys.TakeScreenSnapshot(99), 0);
+  EXPECT_NE(sys.mapSnapshotImage, before);
+  EXPECT_TRUE(platform::IsImage(sys.mapSnapshotImage));
+  EXPECT_EQ(sys.fullSnapshotImage, -1) << "no full-screen soft image exists";
+
+  { const Zere_System copy = gSystem; }
+  EXPECT_NE(platform::SoftImagePixels(sys.mapSnapshotSoft), nullptr)
+      << "a copy's destruction must not delete the live record's soft image";
+}
+
+}  // namespace

@@ -46,6 +46,28 @@ TEST(MovieClipTest, DecodesEveryFrameInOrderAndAfterGoingBack) {
   EXPECT_FALSE(clip->DecodeTo(-1, &rgba));
 }
 
+// The frame time comes from the frame rate; a rate far below one frame an hour is held at an hour a frame,
+// so that a movie's length in microseconds cannot overflow.
+TEST(MovieClipTest, FrameTimeFollowsTheFrameRateUpToAnHour) {
+  const struct {
+    uint32_t numerator, denominator;
+    int64_t frameTimeUs;
+  } cases[] = {{30000, 1001, 33366},
+               {1, 10, 10'000'000},
+               {1, 100'000, int64_t(3600) * 1000000},
+               {1, 0xFFFFFFFF, int64_t(3600) * 1000000}};
+  test::MovieClipSpec spec;
+  spec.frames = 2;
+  const std::vector<uint8_t> written = test::EncodeTheoraClip(spec);
+  for (const auto& c : cases) {
+    std::vector<uint8_t> bytes = written;
+    ASSERT_TRUE(test::SetTheoraFrameRate(&bytes, c.numerator, c.denominator));
+    auto clip = Open(bytes);
+    ASSERT_TRUE(clip) << c.numerator << "/" << c.denominator;
+    EXPECT_EQ(clip->Info().frameTimeUs, c.frameTimeUs) << c.numerator << "/" << c.denominator;
+  }
+}
+
 TEST(MovieClipTest, SoundTrackIsDecodedWhole) {
   test::MovieClipSpec spec;
   spec.sound = true;

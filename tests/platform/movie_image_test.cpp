@@ -99,6 +99,13 @@ TEST_F(MovieImageTest, PlaysIntoTheImageFollowingTheClock) {
   platform::SeekMovieImage(image, 0);
   platform::PlayMovieImage(image);
   EXPECT_EQ(platform::GetMovieImageState(image), 1) << "a movie sought back to 0 plays again";
+  platform::PauseMovieImage(image);
+  // Seeks outside the movie stop at its ends, whatever their size.
+  const struct { int64_t ms, expect; } seeks[] = {{-5, 0}, {INT64_MAX, 1200}, {INT64_MIN, 0}};
+  for (const auto& c : seeks) {
+    platform::SeekMovieImage(image, c.ms);
+    EXPECT_EQ(platform::GetMovieImagePositionMs(image), c.expect) << "sought to " << c.ms;
+  }
 }
 
 TEST_F(MovieImageTest, SoundTrackPlaysWithThePicture) {

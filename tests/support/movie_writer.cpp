@@ -107,4 +107,22 @@ std::vector<uint8_t> EncodeTheoraClip(const MovieClipSpec& spec) {
   return out;
 }
 
+bool SetTheoraFrameRate(std::vector<uint8_t>* clip, uint32_t numerator, uint32_t denominator) {
+  std::vector<uint8_t>& b = *clip;
+  if (b.size() < 27 || b[26] != 1) return false;  // one lacing value: the header packet alone
+  ogg_page page;
+  page.header = b.data();
+  page.header_len = 28;
+  page.body = b.data() + 28;
+  page.body_len = b[27];
+  // The identification header: 0x80 "theora", version (3), sizes (10), offsets (2), then the rate.
+  if (b.size() < size_t(28 + page.body_len) || page.body_len < 30 || page.body[0] != 0x80) return false;
+  for (int i = 0; i < 4; ++i) {
+    page.body[22 + i] = uint8_t(numerator >> (24 - 8 * i));
+    page.body[26 + i] = uint8_t(denominator >> (24 - 8 * i));
+  }
+  ogg_page_checksum_set(&page);
+  return true;
+}
+
 }  // namespace test

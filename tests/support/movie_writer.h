@@ -23,4 +23,8 @@ std::array<uint8_t, 3> MovieFrameColour(int index);
 
 std::vector<uint8_t> EncodeTheoraClip(const MovieClipSpec& spec);
 
+// Rewrites the frame rate in a written clip's first page (and its checksum): for rates the encoder is
+// slow to encode at. False when the clip does not begin with a Theora header page.
+bool SetTheoraFrameRate(std::vector<uint8_t>* clip, uint32_t numerator, uint32_t denominator);
+
 }  // namespace test

@@ -161,7 +161,7 @@ int PauseMovieImage(int image) {
 
 int SeekMovieImage(int image, int64_t ms) {
   int result = WithMovie(image, [&](Movie& m) {
-    m.positionUs = double(std::clamp<int64_t>(ms * 1000, 0, m.DurationUs()));
+    m.positionUs = double(std::clamp<int64_t>(ms, 0, m.DurationUs() / 1000) * 1000);
     m.lastClockUs = GetNowUs();
     int64_t frame = SoundFrame(m);
     WithSound(m, [&](audio::SoundVoice& v) { v.SetPosition(frame, true); });

@@ -9,6 +9,8 @@ namespace platform::movie {
 namespace {
 
 constexpr int MAX_SIDE = 4096;
+// At most an hour a frame: with the frame count bounded by the file, the length fits in microseconds.
+constexpr int64_t MAX_FRAME_TIME_US = int64_t(3600) * 1000000;
 constexpr int64_t MAX_SOUND_SAMPLES = int64_t(10) * 60 * 48000 * 2;
 
 bool StartsWith(const ogg_page& page, const char* magic, size_t n) {
@@ -81,8 +83,10 @@ std::unique_ptr<TheoraClip> TheoraClip::Open(FileImage image) {
   ogg_packet packet;
   while (clip->packets_.Next(&packet)) ++frames;
   if (frames <= 0 || !clip->StartVideo()) return nullptr;
-  clip->info_ = {int(ti.pic_width), int(ti.pic_height),
-                 std::max<int64_t>(1, int64_t(1000000) * ti.fps_denominator / ti.fps_numerator), frames};
+  clip->info_ = {
+      int(ti.pic_width), int(ti.pic_height),
+      std::clamp<int64_t>(int64_t(1000000) * ti.fps_denominator / ti.fps_numerator, 1, MAX_FRAME_TIME_US),
+      frames};
   if (sound >= 0) clip->DecodeSound(sound);
   return clip;
 }

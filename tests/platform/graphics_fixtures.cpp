@@ -1,5 +1,8 @@
 #include "graphics_fixtures.h"
 
+#include <gtest/gtest.h>
+
+#include "platform/graphics/image.h"
 #include "support/byte_writer.h"
 
 namespace test {
@@ -12,6 +15,13 @@ std::vector<uint8_t> SolidPixels(int width, int height, Rgba c) {
 
 std::vector<uint8_t> FourColourPixels() {
   return {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+}
+
+std::vector<uint8_t> ImagePixels(int image) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  EXPECT_EQ(platform::ReadImagePixels(image, &rgba, &w, &h), 1) << "image " << image << " cannot be read";
+  return rgba;
 }
 
 std::vector<uint8_t> EncodeBmp(const std::vector<uint8_t>& rgba, int width, int height) {

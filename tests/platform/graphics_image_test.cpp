@@ -24,12 +24,6 @@ class GraphicsImageTest : public ::testing::Test {
     EXPECT_TRUE(platform::WritePngFile(path, rgba.data(), w, h));
     return folder_.ReadFile("image.png");
   }
-  static std::vector<uint8_t> Pixels(int image) {
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    EXPECT_EQ(platform::ReadImagePixels(image, &rgba, &w, &h), 1) << "image " << image;
-    return rgba;
-  }
 
   test::TempGameFolder folder_;
 };
@@ -51,7 +45,7 @@ TEST_F(GraphicsImageTest, EveryFormatDecodesToTheSamePixels) {
     EXPECT_EQ(platform::GetImageSize(image, &w, &h), 1);
     EXPECT_EQ(w, 2) << c.name;
     EXPECT_EQ(h, 2) << c.name;
-    EXPECT_EQ(Pixels(image), pixels) << c.name << " pixels differ";
+    EXPECT_EQ(test::ImagePixels(image), pixels) << c.name << " pixels differ";
   }
 }
 
@@ -62,7 +56,7 @@ TEST_F(GraphicsImageTest, JpegSavedAndLoadedAgainKeepsTheColoursClosely) {
   ASSERT_EQ(platform::SaveImageJpeg(path, image, 0, 0, 16, 16, 95), 1);
   int loaded = platform::LoadImageFile(path);
   ASSERT_GT(loaded, 0) << "the JPEG written could not be read";
-  std::vector<uint8_t> back = Pixels(loaded);
+  std::vector<uint8_t> back = test::ImagePixels(loaded);
   for (size_t i = 0; i < back.size(); ++i) EXPECT_NEAR(back[i], pixels[i], 4) << "byte " << i;
 }
 
@@ -96,22 +90,22 @@ TEST_F(GraphicsImageTest, CellsShareThePixelsAndSurviveAReload) {
     for (int x = 2; x < 4; ++x) sheet[(y * 4 + x) * 4] = 99;
   const std::string png = PngOf(sheet, 4, 2);
   ASSERT_EQ(platform::ReloadImageFromMemory(image, png.data(), png.size()), 1);
-  EXPECT_EQ(Pixels(cells[1])[0], 99) << "the cell does not show the reloaded pixels";
-  EXPECT_EQ(Pixels(cells[0])[0], 10);
+  EXPECT_EQ(test::ImagePixels(cells[1])[0], 99) << "the cell does not show the reloaded pixels";
+  EXPECT_EQ(test::ImagePixels(cells[0])[0], 10);
   // Deleting the sheet keeps its cells alive.
   platform::DeleteImage(image);
-  EXPECT_EQ(Pixels(cells[1])[0], 99);
+  EXPECT_EQ(test::ImagePixels(cells[1])[0], 99);
 }
 
 TEST_F(GraphicsImageTest, AlphaPixelsBecomeWhiteWithThatAlphaAndUpdateInPlace) {
   const uint8_t alpha[4] = {0, 64, 128, 255};
   int image = platform::CreateImageFromPixels(alpha, 2, 2, platform::PixelFormat::ALPHA8);
   ASSERT_GT(image, 0);
-  EXPECT_EQ(Pixels(image), (std::vector<uint8_t>{255, 255, 255, 0, 255, 255, 255, 64, 255, 255, 255, 128,
+  EXPECT_EQ(test::ImagePixels(image), (std::vector<uint8_t>{255, 255, 255, 0, 255, 255, 255, 64, 255, 255, 255, 128,
                                                   255, 255, 255, 255}));
   const uint8_t one[1] = {7};
   EXPECT_EQ(platform::UpdateImagePixels(image, 1, 1, 1, 1, one, platform::PixelFormat::ALPHA8), 1);
-  EXPECT_EQ(Pixels(image)[15], 7);
+  EXPECT_EQ(test::ImagePixels(image)[15], 7);
   EXPECT_EQ(platform::UpdateImagePixels(image, 1, 1, 2, 1, one, platform::PixelFormat::ALPHA8), 0)
       << "a rectangle outside the image must fail";
 }

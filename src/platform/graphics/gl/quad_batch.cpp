@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/gl/gl_api.h"
 #include "platform/graphics/gl/shaders.h"
@@ -35,30 +36,44 @@ void QuadBatch::Destroy() {
   if (buffer_) glDeleteBuffers(1, &buffer_);
   if (array_) glDeleteVertexArrays(1, &array_);
   buffer_ = array_ = 0;
-  capacity_ = 0;
+  capacity_ = used_ = 0;
   vertices_.clear();
 }
 
-void QuadBatch::Upload(GlStateTracker& state, const Vertex* v, int count) {
+int QuadBatch::Upload(GlStateTracker& state, const Vertex* v, int count) {
   state.BindVertexArray(array_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   const size_t bytes = size_t(count) * sizeof(Vertex);
-  if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
-  // New storage each time (orphaning), so the driver need not wait for draws still reading the old one.
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), v);
+  // Vertices go after the ones already drawn, without waiting for those draws; only a full buffer is
+  // replaced by new storage (orphaning), and the buffer grows when one batch does not fit.
+  if (used_ + bytes > capacity_) {
+    capacity_ = std::max({capacity_, bytes, RING_BYTES});
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
+    used_ = 0;
+  }
+  void* to = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(used_), GLsizeiptr(bytes),
+                              GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+  if (to) {
+    std::memcpy(to, v, bytes);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+  } else {
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(used_), GLsizeiptr(bytes), v);
+  }
+  const int first = int(used_ / sizeof(Vertex));
+  used_ += bytes;
+  return first;
 }
 
 void QuadBatch::Submit(GlStateTracker& state) {
   if (vertices_.empty()) return;
-  Upload(state, vertices_.data(), int(vertices_.size()));
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
+  const int first = Upload(state, vertices_.data(), int(vertices_.size()));
+  glDrawArrays(GL_TRIANGLES, first, GLsizei(vertices_.size()));
   vertices_.clear();
 }
 
 void QuadBatch::DrawNow(GlStateTracker& state, const Vertex* v, int count) {
-  Upload(state, v, count);
-  glDrawArrays(GL_TRIANGLES, 0, count);
+  const int first = Upload(state, v, count);
+  glDrawArrays(GL_TRIANGLES, first, count);
 }
 
 }  // namespace platform::graphics

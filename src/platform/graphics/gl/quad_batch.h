@@ -29,10 +29,12 @@ class QuadBatch {
   void DrawNow(GlStateTracker& state, const Vertex* v, int count);
 
  private:
-  void Upload(GlStateTracker& state, const Vertex* v, int count);
+  static constexpr size_t RING_BYTES = size_t(4) << 20;
+  // Copies the vertices into the buffer and returns the index of the first.
+  int Upload(GlStateTracker& state, const Vertex* v, int count);
 
   GLuint array_ = 0, buffer_ = 0;
-  size_t capacity_ = 0;  // bytes of the buffer
+  size_t capacity_ = 0, used_ = 0;  // bytes of the buffer, bytes written since it was last replaced
   DrawKey key_;
   std::vector<Vertex> vertices_;
 };

@@ -3,6 +3,8 @@
 // stream worker while they play).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -14,6 +16,20 @@
 namespace {
 
 constexpr int SECONDS = 10;
+
+// Music-like content for the codecs: the sweep with a quieter second voice and noise, so that the encoders
+// spend bits as on real music (a bare sweep encodes to a few kbit/s and decodes unusually fast).
+test::PcmClip MakeMusicLikeClip(int sampleRate) {
+  test::PcmClip clip = test::MakeSweep(2, sampleRate, sampleRate * SECONDS);
+  test::PcmClip voice = test::MakeSine(2, sampleRate, sampleRate * SECONDS, 660.0);
+  uint32_t noise = 12345;
+  for (size_t i = 0; i < clip.samples.size(); ++i) {
+    noise = noise * 1664525u + 1013904223u;
+    int mixed = clip.samples[i] / 2 + voice.samples[i] / 4 + int(noise >> 16) / 16 - 2048;
+    clip.samples[i] = int16_t(std::clamp(mixed, -32768, 32767));
+  }
+  return clip;
+}
 
 void DecodeBenchmark(benchmark::State& state, const std::vector<uint8_t>& image) {
   auto shared = std::make_shared<const std::vector<uint8_t>>(image);
@@ -31,16 +47,17 @@ void DecodeBenchmark(benchmark::State& state, const std::vector<uint8_t>& image)
   }
   // Seconds of sound decoded per second of time: the multiple of real time.
   state.counters["x_real_time"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
+  state.counters["kbit_per_s"] = double(image.size()) * 8 / 1000 / SECONDS;
 }
 
 void BM_DecodeVorbis(benchmark::State& state) {
-  static const auto image = test::EncodeOggVorbis(test::MakeSweep(2, 44100, 44100 * SECONDS));
+  static const auto image = test::EncodeOggVorbis(MakeMusicLikeClip(44100));
   DecodeBenchmark(state, image);
 }
 BENCHMARK(BM_DecodeVorbis)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeOpus(benchmark::State& state) {
-  static const auto image = test::EncodeOggOpus(test::MakeSweep(2, 48000, 48000 * SECONDS));
+  static const auto image = test::EncodeOggOpus(MakeMusicLikeClip(48000));
   DecodeBenchmark(state, image);
 }
 BENCHMARK(BM_DecodeOpus)->Unit(benchmark::kMillisecond);
@@ -48,7 +65,7 @@ BENCHMARK(BM_DecodeOpus)->Unit(benchmark::kMillisecond);
 // The caller's cost of loading a streamed sound (10 s of Vorbis): the page check and the decoder's opening;
 // the decoding itself happens later on the stream worker.
 void BM_LoadStreamedVorbis(benchmark::State& state) {
-  static const auto image = test::EncodeOggVorbis(test::MakeSweep(2, 44100, 44100 * SECONDS));
+  static const auto image = test::EncodeOggVorbis(MakeMusicLikeClip(44100));
   if (!platform::OpenLoopbackAudioDevice(44100)) {
     state.SkipWithError("no loopback device");
     return;

@@ -1,13 +1,17 @@
-// Headless driver: runs the runtime on a game folder for a number of frames with scripted input and writes
-// the final screen as PNG.
+// Headless driver: runs the runtime on a game folder for a number of frames under the offscreen video
+// driver with scripted input and writes the final screen as PNG.
 //
 //   zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] [--screenshot OUT.png]
 //
-// The key script has one event a line: "<frame> down|up|tap <key name>", key names as SDL names them
-// ("Return", "Z", "Left", "Escape"); frames count from 1 (frame 0 runs before any script input); "tap" presses
-// at the frame and releases at the next. '#' starts a comment.
+// The input script has one event a line, "<frame> down|up|tap <input>", where <input> is a key as SDL
+// names it ("Return", "Z", "Left", "Keypad 8", "Left Ctrl") or a mouse button ("mouse-left", "mouse-right",
+// "mouse-middle", optionally followed by the window position "X Y"). Frames count from 1 (frame 0 runs
+// before any script input); "tap" presses at the frame and releases at the next. '#' starts a comment.
 // Exit code 0 when the frames ran, non-zero with the message on standard error otherwise.
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,15 +21,22 @@
 #include <vector>
 
 #include "platform/event_injection.h"
+#include "platform/input/mouse.h"
+#include "platform/input/scan_codes.h"
 #include "platform/png_file.h"
 #include "platform/window.h"
 #include "runtime/run_zere.h"
 
 namespace {
 
-struct KeyEvent {
+constexpr long MAX_FRAMES = 100'000'000;
+
+// A key (mouseButton 0) or a mouse button at a window position going down or up.
+struct InputEvent {
   std::string key;
-  bool down;
+  int mouseButton = 0;
+  int x = 0, y = 0;
+  bool down = true;
 };
 
 struct DriverArgs {
@@ -36,9 +47,27 @@ struct DriverArgs {
 };
 
 [[noreturn]] void Usage(const std::string& problem) {
-  std::fprintf(stderr, "zere-driver: %s\nusage: zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] "
-               "[--screenshot OUT.png]\n", problem.c_str());
+  std::fprintf(stderr,
+               "zere-driver: %s\nusage: zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] "
+               "[--screenshot OUT.png]\n",
+               problem.c_str());
   std::exit(2);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A whole decimal number in [low, high]; false for anything else.
+bool ParseNumber(const std::string& text, long low, long high, long* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+  *value = v;
+  return true;
 }
 
 DriverArgs ParseArgs(int argc, char** argv) {
@@ -50,8 +79,9 @@ DriverArgs ParseArgs(int argc, char** argv) {
       return argv[++i];
     };
     if (arg == "--frames") {
-      a.frames = std::atoi(value().c_str());
-      if (a.frames <= 0) Usage("--frames must be a positive number");
+      long frames = 0;
+      if (!ParseNumber(value(), 1, MAX_FRAMES, &frames)) Usage("--frames must be a number from 1 to 100000000");
+      a.frames = int(frames);
     } else if (arg == "--keys") {
       a.keysPath = value();
     } else if (arg == "--screenshot") {
@@ -63,34 +93,106 @@ DriverArgs ParseArgs(int argc, char** argv) {
     }
   }
   if (a.gameFolder.empty()) Usage("no game folder given");
+  // The runtime would fall back to its own folder; a driver run must play the folder it was given.
+  if (!IsFolder(a.gameFolder)) Usage("no game folder at " + a.gameFolder);
   return a;
 }
 
-std::multimap<int, KeyEvent> ReadKeyScript(const std::string& path) {
-  std::multimap<int, KeyEvent> events;
+std::string Trim(const std::string& s) {
+  size_t from = s.find_first_not_of(" \t\r");
+  if (from == std::string::npos) return {};
+  return s.substr(from, s.find_last_not_of(" \t\r") - from + 1);
+}
+
+int MouseButtonNamed(const std::string& name) {
+  if (name == "mouse-left") return platform::MOUSE_BUTTON_LEFT;
+  if (name == "mouse-right") return platform::MOUSE_BUTTON_RIGHT;
+  if (name == "mouse-middle") return platform::MOUSE_BUTTON_MIDDLE;
+  return 0;
+}
+
+// The input part of a script line: a mouse button with an optional position, or a key name.
+bool ParseInput(const std::string& text, InputEvent* event) {
+  std::istringstream fields(text);
+  std::string first;
+  fields >> first;
+  if (int button = MouseButtonNamed(first)) {
+    event->mouseButton = button;
+    std::string x, y, extra;
+    fields >> x >> y >> extra;
+    long vx = 0, vy = 0;
+    if (x.empty() && y.empty()) return true;
+    if (!extra.empty() || !ParseNumber(x, -100000, 100000, &vx) || !ParseNumber(y, -100000, 100000, &vy))
+      return false;
+    event->x = int(vx), event->y = int(vy);
+    return true;
+  }
+  event->key = text;
+  return platform::KitScanCodeFromKeyName(text, platform::LAYOUT_US) != 0;
+}
+
+// One script line into `events`; false when the line is malformed.
+bool ParseScriptLine(const std::string& line, std::multimap<int, InputEvent>* events) {
+  std::istringstream fields(line);
+  std::string frameText, action;
+  fields >> frameText >> action;
+  std::string rest;
+  std::getline(fields, rest);
+  long frame = 0;
+  InputEvent event;
+  if (!ParseNumber(frameText, 1, MAX_FRAMES, &frame) || !ParseInput(Trim(rest), &event)) return false;
+  if (action != "down" && action != "up" && action != "tap") return false;
+  event.down = action != "up";
+  events->insert({int(frame), event});
+  if (action == "tap") {
+    event.down = false;
+    events->insert({int(frame) + 1, event});
+  }
+  return true;
+}
+
+std::multimap<int, InputEvent> ReadInputScript(const std::string& path) {
+  std::multimap<int, InputEvent> events;
   std::ifstream in(path);
-  if (!in) Usage("cannot read key script " + path);
+  if (!in) Usage("cannot read input script " + path);
   std::string line;
   for (int lineNo = 1; std::getline(in, line); ++lineNo) {
-    line = line.substr(0, line.find('#'));
-    std::istringstream fields(line);
-    int frame;
-    std::string action, key;
-    if (!(fields >> frame)) continue;
-    if (!(fields >> action >> key) || frame < 0 || (action != "down" && action != "up" && action != "tap"))
-      Usage(path + ":" + std::to_string(lineNo) + ": expected \"<frame> down|up|tap <key>\"");
-    events.insert({frame, {key, action != "up"}});
-    if (action == "tap") events.insert({frame + 1, {key, false}});
+    line = Trim(line.substr(0, line.find('#')));
+    if (!line.empty() && !ParseScriptLine(line, &events))
+      Usage(path + ":" + std::to_string(lineNo) +
+            ": expected \"<frame from 1> down|up|tap <key name | mouse-left|right|middle [X Y]>\"");
   }
   return events;
+}
+
+void PushInput(const InputEvent& event) {
+  if (event.mouseButton)
+    platform::PushMouseButton(event.mouseButton, event.down, event.x, event.y);
+  else
+    platform::PushKeyEvent(event.key, event.down);
+}
+
+bool WriteScreenshot(const std::string& path) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  return platform::ReadBackBuffer(&rgba, &w, &h) && platform::WritePngFile(path, rgba.data(), w, h);
+}
+
+// No display or sound device is used, whatever the environment says about video; sound settings made by
+// the caller stay.
+void UseHeadlessDrivers() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("ALSOFT_DRIVERS", "null", 0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   DriverArgs args = ParseArgs(argc, argv);
-  std::multimap<int, KeyEvent> keys;
-  if (!args.keysPath.empty()) keys = ReadKeyScript(args.keysPath);
+  std::multimap<int, InputEvent> input;
+  if (!args.keysPath.empty()) input = ReadInputScript(args.keysPath);
+  UseHeadlessDrivers();
 
   int framesRun = 0;
   bool screenshotFailed = false;
@@ -98,18 +200,10 @@ int main(int argc, char** argv) {
   options.hiddenWindow = true;
   options.onPass = [&](int pass) {
     framesRun = pass + 1;
-    auto range = keys.equal_range(pass + 1);  // input for the next pass
-    for (auto it = range.first; it != range.second; ++it) {
-      if (!platform::PushKeyEvent(it->second.key, it->second.down))
-        std::fprintf(stderr, "zere-driver: unknown key name %s\n", it->second.key.c_str());
-    }
+    auto range = input.equal_range(pass + 1);  // input for the next pass
+    for (auto it = range.first; it != range.second; ++it) PushInput(it->second);
     if (framesRun < args.frames) return true;
-    if (!args.screenshotPath.empty()) {
-      std::vector<uint8_t> rgba;
-      int w = 0, h = 0;
-      screenshotFailed = !platform::ReadBackBuffer(&rgba, &w, &h) ||
-                         !platform::WritePngFile(args.screenshotPath, rgba.data(), w, h);
-    }
+    if (!args.screenshotPath.empty()) screenshotFailed = !WriteScreenshot(args.screenshotPath);
     return false;
   };
   int code = RunZere({args.gameFolder}, options);

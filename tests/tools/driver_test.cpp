@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/graphics/image_decode.h"
 #include "support/temp_game_folder.h"
 
 namespace {
@@ -14,35 +15,59 @@ int RunCommand(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-uint32_t BigEndian32(const std::string& s, size_t at) {
-  return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
-         uint32_t(uint8_t(s[at + 3]));
-}
-
 const std::string kDriver = std::string(ZERE_TOOLS_DIR) + "/zere-driver";
 
-TEST(DriverTest, RunsTheFramesAndWritesAPngOfTheScreen) {
+TEST(DriverTest, RunsTheFramesAndWritesAPngOfTheClearedScreen) {
   test::TempGameFolder game;
-  game.WriteFile("keys.txt", "# a comment\n2 tap Return\n3 down Left\n4 up Left\n");
+  game.WriteFile("keys.txt",
+                 "# a comment\n"
+                 "2 tap Return\n"
+                 "3 down Left Ctrl   # a key name of two words\n"
+                 "4 up Left Ctrl\n"
+                 "\n"
+                 "3 tap mouse-left 10 20\n"
+                 "4 tap mouse-right\n");
   std::string png = game.PathOf("shot.png");
   ASSERT_EQ(RunCommand(kDriver + " " + game.Path() + " --frames 5 --keys " + game.PathOf("keys.txt") +
-                " --screenshot " + png),
+                       " --screenshot " + png),
             0);
-  std::string bytes = game.ReadFile("shot.png");
-  ASSERT_GT(bytes.size(), 24u);
-  EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-  EXPECT_EQ(bytes.substr(12, 4), "IHDR");
-  EXPECT_GT(BigEndian32(bytes, 16), 0u) << "width";
-  EXPECT_GT(BigEndian32(bytes, 20), 0u) << "height";
+  platform::graphics::DecodedImage image;
+  ASSERT_TRUE(platform::graphics::DecodeImageFile(png, &image)) << "the screenshot is no readable PNG";
+  EXPECT_EQ(image.width, 640);
+  EXPECT_EQ(image.height, 480);
+  size_t notCleared = 0;
+  for (size_t i = 0; i < image.rgba.size(); i += 4)
+    if (image.rgba[i] || image.rgba[i + 1] || image.rgba[i + 2] || image.rgba[i + 3] != 255) ++notCleared;
+  EXPECT_EQ(notCleared, 0u) << "pixels of the empty loop's screen that are not cleared to opaque black";
 }
 
 TEST(DriverTest, BadArgumentsAndScriptsExitNonZero) {
   test::TempGameFolder game;
-  game.WriteFile("bad.txt", "1 press Return\n");
-  EXPECT_NE(RunCommand(kDriver), 0) << "no game folder";
-  EXPECT_NE(RunCommand(kDriver + " " + game.Path() + " --frames 0"), 0);
-  EXPECT_NE(RunCommand(kDriver + " " + game.Path() + " --keys " + game.PathOf("bad.txt")), 0);
-  EXPECT_NE(RunCommand(kDriver + " " + game.Path() + " --keys " + game.PathOf("missing.txt")), 0);
+  const std::string folder = game.Path();
+  struct Case {
+    const char* why;
+    std::string args;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"no game folder", "", nullptr},
+      {"a game folder that does not exist", game.PathOf("missing"), nullptr},
+      {"a file is no game folder", game.PathOf("keys.txt"), "1 tap Z\n"},
+      {"zero frames", folder + " --frames 0", nullptr},
+      {"a frame count with junk", folder + " --frames 5x", nullptr},
+      {"a frame count too large", folder + " --frames 99999999999999999999", nullptr},
+      {"a missing input script", folder + " --keys " + game.PathOf("missing.txt"), nullptr},
+      {"an unknown action", folder + " --keys " + game.PathOf("keys.txt"), "1 press Return\n"},
+      {"an unknown key", folder + " --keys " + game.PathOf("keys.txt"), "1 tap NoSuchKey\n"},
+      {"frame 0 gets no input", folder + " --keys " + game.PathOf("keys.txt"), "0 tap Return\n"},
+      {"a line without a frame", folder + " --keys " + game.PathOf("keys.txt"), "tap Return\n"},
+      {"a mouse position of one number", folder + " --keys " + game.PathOf("keys.txt"), "1 tap mouse-left 5\n"},
+      {"no input named", folder + " --keys " + game.PathOf("keys.txt"), "1 tap\n"},
+  };
+  for (const Case& c : cases) {
+    if (c.script) game.WriteFile("keys.txt", c.script);
+    EXPECT_EQ(RunCommand(kDriver + " " + c.args), 2) << c.why;
+  }
 }
 
 }  // namespace

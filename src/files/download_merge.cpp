@@ -32,19 +32,7 @@ bool MoveFile(const std::string& from, const std::string& to) {
 // merged into (game files are looked up without case, so a second spelling beside it would shadow or be
 // shadowed); otherwise `name` itself.
 std::string TargetEntry(const std::string& folder, const std::string& name) {
-  if (DIR* dir = opendir(folder.c_str())) {
-    std::string found = name;
-    while (dirent* entry = readdir(dir)) {
-      if (entry->d_name == name) {
-        found = name;
-        break;
-      }
-      if (EqualsIgnoringCase(entry->d_name, name)) found = entry->d_name;
-    }
-    closedir(dir);
-    return folder + found;
-  }
-  return folder + name;
+  return ResolvePathCase(folder + name);
 }
 
 std::vector<std::string> EntryNames(const std::string& folder) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "files/exe_folder.h"
+#include "files/path_case.h"
+#include "files/text_utils.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
@@ -25,8 +27,14 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::string InGameFolder(const std::string& path) {
-  return !path.empty() && path[0] == '/' ? path : GetExeFolder() + path;
+// Where a write of `path` goes: relative paths lie in the game folder, "\" separates folders, and the folders
+// and the file take the spelling of existing ones that differ only in letter case (games are made where names
+// ignore case).
+std::string WriteTarget(const std::string& path) {
+  std::string full = ReplaceAll(path, "\\", "/");
+  if (full.empty() || full[0] != '/') full = GetExeFolder() + full;
+  const size_t slash = full.rfind('/');
+  return ResolvePathCase(ResolvePathCase(full.substr(0, slash)) + full.substr(slash));
 }
 
 }  // namespace
@@ -53,7 +61,7 @@ bool AppendErrorLogIn(const std::string& folder, std::string_view line) {
 bool AppendErrorLog(std::string_view line) { return AppendErrorLogIn(GetExeFolder(), line); }
 
 bool WriteTextFile(std::string_view text, const std::string& path) {
-  std::string target = InGameFolder(path);
+  std::string target = WriteTarget(path);
   std::string temporary = target + ".tmp-XXXXXX";
   int fd = mkstemp(temporary.data());
   bool ok = fd >= 0 && WriteAll(fd, ToCrLf(text)) && fsync(fd) == 0;

@@ -9,7 +9,8 @@
 bool AppendErrorLog(std::string_view line);
 bool AppendErrorLogIn(const std::string& folder, std::string_view line);
 
-// Writes the text to `path` (relative paths lie in the game folder) through a temporary file renamed over it.
+// Writes the text to `path` (relative paths lie in the game folder; "\" separates; existing folders and files
+// are found whatever the case of their letters) through a temporary file renamed over it.
 // When that fails, a message box says so and the result is false.
 bool WriteTextFile(std::string_view text, const std::string& path);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "files/exe_folder.h"
+#include "files/path_case.h"
 #include "files/text_utils.h"
 
 namespace fs = std::filesystem;
@@ -65,7 +66,8 @@ std::string CreatePathFolders(std::string_view path, std::string_view baseFolder
     std::string component = rest.substr(start, slash - start);
     start = slash + 1;
     if (component.empty()) continue;
-    folder += component + "/";
+    // An existing folder whose name differs only in letter case is the one the game means.
+    folder = ResolvePathCase(folder + component) + "/";
     mkdir(folder.c_str(), 0777);  // an existing folder is fine; a later open reports other failures
   }
   return rest.substr(start);

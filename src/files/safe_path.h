@@ -11,6 +11,7 @@ bool IsSafeRelativePath(std::string_view path, int strict);
 bool IsSafeRelativePathIn(const std::string& gameFolder, std::string_view path, int strict);
 
 // Creates the folders of `path` ("\" and "/" both separate) under `baseFolder` and returns the path's last
-// component (normally a file name). A path holding ":\" or a ".." component creates nothing and gives an
-// empty result. Never changes the current folder.
+// component (normally a file name). Existing folders are used whatever the case of their letters. A path
+// holding ":\" or a ".." component creates nothing and gives an empty result. Never changes the current
+// folder.
 std::string CreatePathFolders(std::string_view path, std::string_view baseFolder);

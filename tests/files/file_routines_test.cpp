@@ -85,6 +85,11 @@ TEST(FileRoutinesTest, CreatePathFolders) {
   EXPECT_FALSE(game.Exists("A")) << "nothing is made for a refused path";
   EXPECT_FALSE(game.Exists("B"));
   EXPECT_EQ(std::filesystem::current_path(), before) << "the current folder never changes";
+  // Existing folders are found whatever their letter case; no second spelling is made beside them.
+  game.MakeFolder("save/deep");
+  EXPECT_EQ(CreatePathFolders("SAVE\\Deep\\New\\f.txt", game.Path()), "f.txt");
+  EXPECT_TRUE(game.Exists("save/deep/New"));
+  EXPECT_FALSE(game.Exists("SAVE"));
   // A base given with doubled slashes works the same.
   EXPECT_EQ(CreatePathFolders("X\\y.txt", game.Path() + "/"), "y.txt");
   EXPECT_TRUE(game.Exists("X"));
@@ -117,6 +122,26 @@ TEST(FileRoutinesTest, WriteTextFileWritesCrLfOrShowsItsMessage) {
   for (const auto& entry : std::filesystem::directory_iterator(game.Path())) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "no temporary left";
   }
+}
+
+TEST(FileRoutinesTest, WriteTextFileFindsFoldersAndFilesWhateverTheirCase) {
+  test::TempGameFolder game;
+  test::MessageBoxRecorder boxes;
+  game.WriteFile("save/Note.TXT", "old");
+  ASSERT_TRUE(WriteTextFile("new", game.Path() + "SAVE\\note.txt"));
+  EXPECT_EQ(game.ReadFile("save/Note.TXT"), "new") << "the existing file is replaced";
+  ASSERT_TRUE(WriteTextFile("other", game.Path() + "Save\\Other.txt"));
+  EXPECT_EQ(game.ReadFile("save/Other.txt"), "other") << "a new file goes into the existing folder";
+  EXPECT_FALSE(game.Exists("SAVE")) << "no folder or file named with a backslash or another spelling";
+  EXPECT_FALSE(game.Exists("Save"));
+  EXPECT_TRUE(boxes.Boxes().empty());
+  // A relative path lies in the game folder.
+  const std::string saved = gZereFolder;
+  gZereFolder = game.Path();
+  const bool written = WriteTextFile("rel", "SAVE\\rel.txt");
+  gZereFolder = saved;
+  EXPECT_TRUE(written);
+  EXPECT_EQ(game.ReadFile("save/rel.txt"), "rel");
 }
 
 TEST(FileRoutinesTest, GetBaseFolder) {

@@ -36,6 +36,12 @@ void SetClockSource(const ClockSource& source) {
 
 int64_t GetNowUs() { return Source().nowUs(); }
 int64_t GetNowMs() { return Source().nowUs() / 1000; }
+
+uint32_t GetTickCountMs() {
+  if (Source().nowUs != RealNowUs) return static_cast<uint32_t>(GetNowMs());
+  auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceBoot).count());
+}
 void SleepUs(int64_t us) { Source().sleepUs(us); }
 
 bool WaitMs(int ms) {

@@ -7,6 +7,9 @@ namespace platform {
 
 int64_t GetNowMs();  // milliseconds since an arbitrary start
 int64_t GetNowUs();  // microseconds since the same start
+// Milliseconds since the system started, wrapping at 2^32 (a seed that differs from run to run); with a
+// replaced time source, that source's milliseconds.
+uint32_t GetTickCountMs();
 
 // Waits the given milliseconds while pumping window messages; returns false when the window is closing.
 bool WaitMs(int ms);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/input/scripted_devices.h"
 #include "platform/internal/main_window.h"
 #include "platform/internal/services.h"
 
@@ -200,7 +201,10 @@ void RestoreWindow() {
 
 bool IsWindowMaximized() { return State().maximized; }
 void SetWindowMaximizeHook(void (*hook)(bool)) { State().maximizeHook = hook; }
-bool IsWindowActive() { return State().active; }
+bool IsWindowActive() {
+  if (ScriptedDevices* script = GetScriptedDevices()) return script->windowActive;
+  return State().active;
+}
 
 int GetDisplayCount() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;

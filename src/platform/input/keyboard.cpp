@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/input/scan_codes.h"
+#include "platform/input/scripted_devices.h"
 #include "platform/internal/main_window.h"
 #include "platform/internal/services.h"
 
@@ -47,12 +48,18 @@ void Stop() {
   State() = KeyboardState{};
 }
 
+// The scripted table while a script is set, else the one the events keep.
+const uint8_t* CurrentKeys() {
+  if (ScriptedDevices* script = GetScriptedDevices()) return script->keys;
+  return State().keys;
+}
+
 }  // namespace
 
-void GetKeyboardTable(uint8_t* table) { std::memcpy(table, State().keys, KEY_TABLE_SIZE); }
+void GetKeyboardTable(uint8_t* table) { std::memcpy(table, CurrentKeys(), KEY_TABLE_SIZE); }
 
 bool IsKeyDown(int scanCode) {
-  return scanCode >= 0 && scanCode < KEY_TABLE_SIZE && State().keys[scanCode] != 0;
+  return scanCode >= 0 && scanCode < KEY_TABLE_SIZE && CurrentKeys()[scanCode] != 0;
 }
 
 bool IsPrintScreenDown() { return IsKeyDown(KIT_KEY_SYSRQ); }

@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <utility>
 
 #include "platform/display/display.h"
+#include "platform/input/scripted_devices.h"
 #include "platform/internal/main_window.h"
 #include "platform/internal/services.h"
 
@@ -106,6 +108,10 @@ void Stop() {
 }  // namespace
 
 void GetMousePosition(int* x, int* y) {
+  if (ScriptedDevices* script = GetScriptedDevices()) {
+    *x = script->mouseX, *y = script->mouseY;
+    return;
+  }
   FollowPointerOutside();
   int sw, sh, ww, wh;
   Scale(&sw, &sh, &ww, &wh);
@@ -130,9 +136,13 @@ bool GetDesktopMousePosition(int* x, int* y) {
   return true;
 }
 
-int GetMouseButtons() { return State().buttons; }
+int GetMouseButtons() {
+  if (ScriptedDevices* script = GetScriptedDevices()) return script->mouseButtons;
+  return State().buttons;
+}
 
 int ReadMouseWheel() {
+  if (ScriptedDevices* script = GetScriptedDevices()) return std::exchange(script->wheel, 0);
   int wheel = State().wheel;
   State().wheel = 0;
   return wheel;
@@ -145,10 +155,17 @@ int ReadMouseHWheel() {
 }
 
 void SetCursorVisible(bool visible) {
+  if (ScriptedDevices* script = GetScriptedDevices()) {
+    script->cursorVisible = visible;
+    return;
+  }
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-bool IsCursorVisible() { return !SDL_WasInit(SDL_INIT_VIDEO) || SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+bool IsCursorVisible() {
+  if (ScriptedDevices* script = GetScriptedDevices()) return script->cursorVisible;
+  return !SDL_WasInit(SDL_INIT_VIDEO) || SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+}
 
 void ConfineCursor(bool on) {
   State().confined = on;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/input/scripted_devices.h"
 #include "platform/internal/main_window.h"
 #include "platform/internal/services.h"
 
@@ -228,6 +229,10 @@ int GetPadCount() { return State().started ? std::max(0, SDL_NumJoysticks()) : 0
 
 bool GetPadState(PadState* state) {
   *state = PadState{};
+  if (ScriptedDevices* script = GetScriptedDevices()) {
+    if (script->padPresent) *state = script->pad;
+    return script->padPresent;
+  }
   PadDevice* pad = Pad();
   if (!pad) return false;
   if (pad->controller)
@@ -238,6 +243,7 @@ bool GetPadState(PadState* state) {
 }
 
 uint32_t GetPadBits() {
+  if (ScriptedDevices* script = GetScriptedDevices()) return script->padPresent ? script->padBits : 0;
   PadState st;
   if (!GetPadState(&st)) return 0;
   uint32_t bits = 0;
@@ -254,6 +260,11 @@ uint32_t GetPadBits() {
 
 bool GetPadXState(PadXState* state) {
   *state = PadXState{};
+  if (ScriptedDevices* script = GetScriptedDevices()) {
+    if (!script->padPresent || !script->padXInput) return false;
+    *state = script->padX;
+    return true;
+  }
   PadDevice* pad = Pad();
   if (!pad || FamilyOf(KitType(*pad)) != FAMILY_XBOX) return false;
   SDL_GameController* gc = pad->controller;
@@ -290,6 +301,7 @@ bool GetPadXState(PadXState* state) {
 }
 
 int GetPadType() {
+  if (ScriptedDevices* script = GetScriptedDevices()) return script->padPresent ? script->padType : -1;
   PadDevice* pad = Pad();
   return pad ? KitType(*pad) : -1;
 }
@@ -303,10 +315,17 @@ std::string GetPadName() {
 }
 
 void SetPadDeadZone(double fraction) {
-  if (fraction >= 0.0 && fraction <= 1.0) State().deadZone = fraction;
+  if (fraction < 0.0 || fraction > 1.0) return;
+  if (ScriptedDevices* script = GetScriptedDevices())
+    script->padDeadZone = fraction;
+  else
+    State().deadZone = fraction;
 }
 
-double GetPadDeadZone() { return State().deadZone; }
+double GetPadDeadZone() {
+  if (ScriptedDevices* script = GetScriptedDevices()) return script->padDeadZone;
+  return State().deadZone;
+}
 
 namespace internal {
 

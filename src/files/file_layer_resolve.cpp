@@ -7,6 +7,7 @@
 #include "files/file_layer.h"
 #include "files/file_layer_paths.h"
 #include "files/file_layer_state.h"
+#include "files/file_stream.h"
 #include "files/iconv_core.h"
 
 namespace {
@@ -91,7 +92,12 @@ int ResolveArchivePath(std::string_view path, int& archiveIndex, std::string& in
   return ResolveArchivePathLocked(path, archiveIndex, innerPath);
 }
 
-void SetUseArchives(bool on) { GetFileLayerState().useArchives = on; }
+void SetUseArchives(bool on) {
+  GetFileLayerState().useArchives = on;
+  // The platform's loaders read through the file layer, unless a caller installed an opener of its own.
+  const platform::FileOpener current = platform::GetFileOpener();
+  if (!current || current == &OpenFileStream) platform::SetFileOpener(&OpenFileStream);
+}
 
 // The last archive found stood for the old extension or key; the next lookup searches again.
 static void ForgetLastArchive(FileLayerState& s) {
@@ -147,4 +153,5 @@ void EndFileLayer() {
   CloseUnusedArchives(true);
   SetArchiveTableKeyString(nullptr);
   GetFileLayerState() = FileLayerState{};
+  if (platform::GetFileOpener() == &OpenFileStream) platform::SetFileOpener(nullptr);
 }

@@ -11,7 +11,11 @@
 #include "files/file_layer_paths.h"
 #include "files/file_stream.h"
 #include "files/iconv_core.h"
+#include "platform/file_source.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/recording.h"
 #include "platform/log.h"
+#include "platform/png_file.h"
 #include "support/archive_fixture.h"
 #include "support/temp_game_folder.h"
 
@@ -260,6 +264,29 @@ TEST_F(FileLayerTest, FileStreamsReadArchivedAndPlainFiles) {
   EXPECT_EQ(head, kMap.substr(0, 4));
   EXPECT_EQ(archived->Tell(), 4);
   EXPECT_FALSE(OpenFileStream("Data/Picture/none.png"));
+}
+
+// A caller's own opener, which the file layer leaves in place.
+std::unique_ptr<platform::FileSource> OpenNothing(std::string_view) { return nullptr; }
+
+TEST_F(FileLayerTest, PlatformLoadersReadGameFilesThroughTheLayer) {
+  std::vector<uint8_t> rgba(3 * 2 * 4, 200);
+  const std::string png = folder_.PathOf("source.png");
+  ASSERT_TRUE(platform::WritePngFile(png, rgba.data(), 3, 2));
+  WriteArchive("Data.tarv", {{"Picture/a.png", folder_.ReadFile("source.png"), ArchiveCoding::kBoth}});
+  platform::UseRecordingGraphics();
+  const int image = platform::LoadImageFile("Data/picture/A.PNG");
+  int width = 0, height = 0;
+  EXPECT_TRUE(platform::GetImageSize(image, &width, &height)) << "decoded from the archive";
+  EXPECT_EQ(width * 10 + height, 32);
+  EndFileLayer();
+  EXPECT_EQ(platform::GetFileOpener(), nullptr) << "plain files once the layer ends";
+  EXPECT_GT(platform::LoadImageFile(png), 0);
+  const platform::FileOpener previous = platform::SetFileOpener(&OpenNothing);
+  SetUseArchives(true);
+  EXPECT_EQ(platform::GetFileOpener(), &OpenNothing) << "a caller's opener stays";
+  platform::SetFileOpener(previous);
+  platform::UseGlGraphics();
 }
 
 TEST_F(FileLayerTest, DamagedArchivedDataFailsTheRead) {

@@ -5,9 +5,8 @@
 #include <tiffio.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "platform/file_source.h"
 #include "platform/graphics/internal/jpeg_codec.h"
 
 namespace platform::graphics {
@@ -163,9 +162,8 @@ bool DecodeImage(const uint8_t* data, size_t size, DecodedImage* out) {
 }
 
 bool DecodeImageFile(const std::string& path, DecodedImage* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFileSource(path, MAX_IMAGE_FILE_BYTES, bytes)) return false;
   return DecodeImage(bytes.data(), bytes.size(), out);
 }
 

@@ -16,6 +16,8 @@ struct DecodedImage {
 // Largest side accepted from a file; larger images are refused instead of allocated.
 constexpr int MAX_IMAGE_SIDE = 16384;
 constexpr int64_t MAX_IMAGE_PIXELS = 64 * 1024 * 1024;
+// Largest image file read whole (an uncompressed image of the largest size, with room for its headers).
+constexpr size_t MAX_IMAGE_FILE_BYTES = size_t(MAX_IMAGE_PIXELS) * 4 + (size_t(1) << 20);
 
 bool DecodeImage(const uint8_t* data, size_t size, DecodedImage* out);
 bool DecodeImageFile(const std::string& path, DecodedImage* out);

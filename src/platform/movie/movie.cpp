@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <mutex>
 
 #include "platform/audio/internal/audio_engine.h"
 #include "platform/audio/sound_voice.h"
 #include "platform/clock.h"
+#include "platform/file_source.h"
 #include "platform/graphics/image.h"
 #include "platform/movie/theora_clip.h"
 
@@ -126,13 +126,8 @@ int LoadMovieImageFromMemory(const void* data, size_t size) {
 }
 
 int LoadMovieImage(const std::string& path) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) return -1;
-  std::streamoff size = file.tellg();
-  if (size <= 0 || size_t(size) > MAX_MOVIE_BYTES) return -1;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  file.seekg(0);
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return -1;
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFileSource(path, MAX_MOVIE_BYTES, bytes)) return -1;
   return LoadMovieImageFromMemory(bytes.data(), bytes.size());
 }
 

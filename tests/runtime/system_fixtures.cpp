@@ -68,6 +68,7 @@ ScopedSystemDatabase::ScopedSystemDatabase(const std::vector<int>& entryCounts,
                                            const std::vector<std::string>& transitionFiles)
     : saved_(gSystemDatabase) {
   Database db;
+  db.kind = DATABASE_KIND_SYSTEM;
   db.types.resize(1);
   for (int count : entryCounts) {
     if (count < 0) break;

@@ -134,8 +134,13 @@ TEST_F(GraphicsImageTest, BadInputFailsCleanly) {
 TEST_F(GraphicsImageTest, DamagedFilesNeverCrashTheDecoders) {
   const std::vector<uint8_t> pixels = test::SolidPixels(5, 3, {9, 8, 7, 255});
   const std::string png = PngOf(pixels, 5, 3);
+  int source = platform::CreateImageFromPixels(pixels.data(), 5, 3);
+  ASSERT_EQ(platform::SaveImageJpeg(folder_.PathOf("small.jpg"), source, 0, 0, 5, 3), 1);
+  platform::DeleteImage(source);
+  const std::string jpeg = folder_.ReadFile("small.jpg");
   const std::vector<std::vector<uint8_t>> files = {
-      std::vector<uint8_t>(png.begin(), png.end()), test::EncodeBmp(pixels, 5, 3), test::EncodeTiff(pixels, 5, 3)};
+      std::vector<uint8_t>(png.begin(), png.end()), test::EncodeBmp(pixels, 5, 3), test::EncodeTiff(pixels, 5, 3),
+      std::vector<uint8_t>(jpeg.begin(), jpeg.end())};
   for (const auto& file : files) {
     for (size_t cut = 0; cut < file.size(); ++cut) {
       int image = platform::LoadImageFromMemory(file.data(), cut);

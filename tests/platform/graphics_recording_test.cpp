@@ -49,6 +49,9 @@ TEST_F(GraphicsRecordingTest, TargetAndMaskStateFollowTheCalls) {
   int screen = platform::MakeScreen(32, 32, true);
   ASSERT_EQ(platform::SetDrawTarget(screen), 1);
   EXPECT_EQ(platform::SetDrawTarget(image_), 0) << "a plain image is no draw target";
+  EXPECT_EQ(platform::SetDrawTarget(platform::DeriveImage(0, 0, 16, 32, screen)), 0) << "part of a screen";
+  const int whole = platform::DeriveImage(0, 0, 32, 32, screen);
+  EXPECT_EQ(platform::SetDrawTarget(whole), 1) << "all of a screen";
   ASSERT_EQ(platform::CreateMaskScreen(), 1);
   platform::SetUseMask(true);
   platform::DrawBox(0, 0, 4, 4, platform::MakeColor(1, 2, 3), true);
@@ -56,10 +59,11 @@ TEST_F(GraphicsRecordingTest, TargetAndMaskStateFollowTheCalls) {
   platform::FlipScreen();
   std::vector<std::string> names;
   for (const auto& c : platform::RecordedGraphicsCalls()) names.push_back(c.name);
-  ASSERT_EQ(names, (std::vector<std::string>{"MakeScreen", "SetDrawTarget", "SetDrawTarget", "CreateMaskScreen",
+  ASSERT_EQ(names, (std::vector<std::string>{"MakeScreen", "SetDrawTarget", "SetDrawTarget", "DeriveImage",
+                                             "SetDrawTarget", "DeriveImage", "SetDrawTarget", "CreateMaskScreen",
                                              "DrawBox", "SetDrawTarget", "FlipScreen"}));
-  const platform::RecordedCall& box = platform::RecordedGraphicsCalls()[4];
-  EXPECT_EQ(box.state.target, screen);
+  const platform::RecordedCall& box = platform::RecordedGraphicsCalls()[8];
+  EXPECT_EQ(box.state.target, whole);
   EXPECT_TRUE(box.state.useMask);
   EXPECT_EQ(box.args[4], double(0x010203));
 }

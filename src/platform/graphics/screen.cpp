@@ -77,8 +77,11 @@ int SetDrawTarget(int target) {
   GraphicsState* g = Gfx();
   if (!g) return 0;
   if (target != BACK_BUFFER) {
+    // Draws use the whole texture of the target, so a view of a part of a screen is no target.
     const graphics::ImageInfo* image = graphics::FindImage(*g, target);
-    if (!image || !g->textures[image->texture].screen) return 0;
+    const graphics::TextureInfo* texture = image ? graphics::TextureOf(*g, *image) : nullptr;
+    if (!texture || !texture->screen || image->width != texture->width || image->height != texture->height)
+      return 0;
   }
   g->draw.target = target;
   g->backend->SetTarget(graphics::TargetTexture(*g));

@@ -11,7 +11,8 @@ constexpr int BACK_BUFFER = -2;
 
 // A drawable image; without alpha it stays opaque whatever is drawn into it.
 int MakeScreen(int width, int height, bool withAlpha);
-// Sets the draw target: a screen image or BACK_BUFFER. Returns 1, or 0 for anything else.
+// Sets the draw target: a screen image (or a view of all of one) or BACK_BUFFER. Returns 1, or 0 for anything
+// else (a view of a part of a screen included).
 int SetDrawTarget(int target);
 int GetDrawTarget();
 // Clears the draw target: black, transparent on a screen with alpha.

@@ -6,6 +6,8 @@
 
 #include "audio_test_support.h"
 #include "platform/audio/sound.h"
+#include "platform/midi/midi_player.h"
+#include "support/smf_writer.h"
 
 namespace {
 
@@ -243,3 +245,28 @@ TEST_F(SoundTest, DeleteAllSilencesEverythingAndHandlesAreNotReused) {
 }
 
 }  // namespace
+
+// Sounds and MIDI still playing when the program exits are released by the sound layer's exit handler.
+// The first load opens the default device (the null device in tests) as a game does, in a fresh process.
+TEST(SoundExitTest, ProgramExitsCleanlyWithSoundsPlaying) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::vector<uint8_t> wav = test::MakeWav(test::MakeSine(2, RATE, RATE, 441.0));
+        int decoded = platform::LoadSoundFromMemory(wav.data(), wav.size(), 3);
+        platform::SetSoundCreateDataType(platform::SOUND_DATA_STREAMED);
+        int streamed = platform::LoadSoundFromMemory(wav.data(), wav.size(), 3);
+        if (decoded < 0 || streamed < 0) std::exit(2);
+        platform::PlaySound(decoded, true, true);
+        platform::PlaySound(streamed, true, true);
+        test::SmfTrack track;
+        track.Note(0, 0, 60, 100, 960).End(960);
+        std::vector<uint8_t> smf = test::WriteSmf(0, 480, {track});
+        if (platform::LoadMidiPlayer() == 0) {
+          platform::MidiAddListFromMemory(smf.data(), int(smf.size()), 1, 1);
+          platform::MidiPlay(1, 1, 0, 0, 0);
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}

@@ -35,9 +35,11 @@ struct SoundTable {
   bool ignoreLoopInfo = false;
 };
 
+// Never destroyed: the device's exit handler deletes the sounds, and it may run after static objects made
+// later than its registration are gone.
 SoundTable& T() {
-  static SoundTable table;
-  return table;
+  static SoundTable* table = new SoundTable;
+  return *table;
 }
 
 Sound* Find(int handle) {

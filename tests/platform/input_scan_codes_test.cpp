@@ -10,39 +10,7 @@ using platform::LAYOUT_JAPANESE;
 using platform::LAYOUT_US;
 using platform::SdlScancodeFromKit;
 
-// Every scan code the game's key-name table gives a name to.
-constexpr int kNamedKeys[] = {
-    1,  2,  3,  4,  5,  6,  7,  8,   9,   10, 11,  12,  14,  15,  28,  57,  58,  16,  17,  18,
-    19, 20, 21, 22, 23, 24, 25, 30,  31,  32, 33,  34,  35,  36,  37,  38,  44,  45,  46,  47,
-    48, 49, 50, 26, 27, 39, 43, 51,  52,  53, 125, 144, 145, 146, 29,  157, 42,  54,  56,  184,
-    59, 60, 61, 62, 63, 64, 65, 66,  67,  68, 87,  88,  69,  71,  72,  73,  74,  75,  76,  77,
-    78, 79, 80, 81, 82, 83, 55, 181, 156, 70, 197, 199, 201, 207, 209, 211, 200, 203, 205, 208,
-};
-// Keys that only the Japanese layout has.
-constexpr int kJapaneseOnly[] = {144, 145, 146};
-
-bool IsJapaneseOnly(int code) {
-  for (int c : kJapaneseOnly)
-    if (c == code) return true;
-  return false;
-}
-
-TEST(ScanCodesTest, EveryNamedKeyHasAnSdlKey) {
-  static_assert(std::size(kNamedKeys) == 100);
-  for (int code : kNamedKeys) {
-    int us = SdlScancodeFromKit(code, LAYOUT_US);
-    int japanese = SdlScancodeFromKit(code, LAYOUT_JAPANESE);
-    EXPECT_TRUE(us != 0 || japanese != 0) << "no key gives scan code " << code;
-    if (!IsJapaneseOnly(code)) {
-      EXPECT_NE(us, 0) << "no US key gives scan code " << code;
-    }
-    for (auto [layout, sdl] : {std::pair{LAYOUT_US, us}, std::pair{LAYOUT_JAPANESE, japanese}}) {
-      if (sdl != 0) {
-        EXPECT_EQ(KitScanCodeFromSdl(sdl, layout), code) << "round trip of scan code " << code;
-      }
-    }
-  }
-}
+// Every key the game names is checked against the key-name table in the runtime tests.
 
 TEST(ScanCodesTest, KeysTheGameReadsMapToTheirScanCodes) {
   struct Case {

@@ -103,7 +103,7 @@ constexpr Pair kCommonKeys[] = {
     {SDL_SCANCODE_F14, 101},
     {SDL_SCANCODE_F15, 102},
     {SDL_SCANCODE_INTERNATIONAL2, 112},  // katakana/hiragana
-    {SDL_SCANCODE_INTERNATIONAL1, 115},  // "ro"
+    {SDL_SCANCODE_INTERNATIONAL1, 115},  // Brazilian "/?"; "ro" on the Japanese layout
     {SDL_SCANCODE_INTERNATIONAL4, 121},  // henkan
     {SDL_SCANCODE_INTERNATIONAL5, 123},  // muhenkan
     {SDL_SCANCODE_INTERNATIONAL3, 125},  // yen
@@ -163,6 +163,7 @@ constexpr Pair kJapaneseKeys[] = {
     {SDL_SCANCODE_BACKSLASH, 27},     // ]
     {SDL_SCANCODE_NONUSHASH, 27},     // ]
     {SDL_SCANCODE_GRAVE, 148},        // hankaku/zenkaku
+    {SDL_SCANCODE_INTERNATIONAL1, 43},  // "ro" types "\"; the yen key keeps 125
 };
 
 using Table = std::array<unsigned char, SDL_NUM_SCANCODES>;

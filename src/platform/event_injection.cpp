@@ -127,12 +127,18 @@ void PushTextInput(const std::string& utf8) {
 
 void PushTextEditing(const std::string& utf8, int cursor) {
   SDL_Event event{};
-  event.type = SDL_TEXTEDITING;
   event.edit.windowID = MainWindowId();
-  CopyWholeCharacters(event.edit.text, sizeof(event.edit.text), utf8, 0);
-  event.edit.start = cursor;
-  event.edit.length = 0;
-  SDL_PushEvent(&event);
+  if (utf8.size() < sizeof(event.edit.text)) {
+    event.type = SDL_TEXTEDITING;
+    CopyWholeCharacters(event.edit.text, sizeof(event.edit.text), utf8, 0);
+    event.edit.start = cursor;
+  } else {
+    // As the input method sends a long composition; the pump releases the text.
+    event.type = SDL_TEXTEDITING_EXT;
+    event.editExt.text = SDL_strdup(utf8.c_str());
+    event.editExt.start = cursor;
+  }
+  if (SDL_PushEvent(&event) <= 0 && event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
 }
 
 void PushTouch(int action, long long fingerId, float x, float y) {

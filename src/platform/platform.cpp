@@ -62,6 +62,12 @@ bool CreateContext(const PlatformConfig& config) {
   return true;
 }
 
+// Texts that SDL allocates for an event belong to whoever takes the event from the queue.
+void ReleaseEventText(SDL_Event& event) {
+  if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
+  if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) SDL_free(event.drop.file);
+}
+
 }  // namespace
 
 bool PlatformInit(const PlatformConfig& config) {
@@ -107,6 +113,7 @@ bool ProcessMessages() {
     // A copy: a listener may add or remove listeners.
     std::vector<Listener> listeners = s.listeners;
     for (const Listener& l : listeners) l.fn(event, l.user);
+    ReleaseEventText(event);
   }
   return !s.quitRequested;
 }

@@ -102,6 +102,21 @@ TEST_F(TextInputTest, EnterWhileComposingGoesToTheInputMethod) {
   EXPECT_EQ(platform::GetTextInputComposition(h, nullptr), "");
 }
 
+TEST_F(TextInputTest, ALongCompositionIsKeptWhole) {
+  int h = StartLine(200, true);
+  std::string kana;
+  for (int i = 0; i < 20; ++i) kana += "か";  // 60 bytes, more than a plain editing event holds
+  platform::PushTextEditing(kana, 15);
+  Pump();
+  int cursor = -1;
+  EXPECT_EQ(platform::GetTextInputComposition(h, &cursor), kana);
+  EXPECT_EQ(cursor, 45);
+  platform::PushTextEditing("かな", 1);
+  Pump();
+  EXPECT_EQ(platform::GetTextInputComposition(h, &cursor), "かな") << "a short one after it replaces it";
+  EXPECT_EQ(cursor, 3);
+}
+
 TEST_F(TextInputTest, StaleAndBadHandlesAreRefused) {
   EXPECT_EQ(platform::MakeTextInput(0, true), -1);
   int first = platform::MakeTextInput(10, true);

@@ -129,6 +129,11 @@ int CharToByte(const std::string& s, int n) {
   return int(pos);
 }
 
+void SetComposition(TextLine& line, const char* text, int cursorChars) {
+  line.composition = text ? text : "";
+  line.compositionCursor = CharToByte(line.composition, cursorChars);
+}
+
 void OnEvent(const SDL_Event& event, void*) {
   TextLine* line = Find(State().active);
   if (!line) return;
@@ -141,8 +146,10 @@ void OnEvent(const SDL_Event& event, void*) {
       Insert(*line, event.text.text);
       break;
     case SDL_TEXTEDITING:
-      line->composition = event.edit.text;
-      line->compositionCursor = CharToByte(line->composition, event.edit.start);
+      SetComposition(*line, event.edit.text, event.edit.start);
+      break;
+    case SDL_TEXTEDITING_EXT:  // a composition too long for the plain event
+      SetComposition(*line, event.editExt.text, event.editExt.start);
       break;
     default:
       break;
@@ -241,6 +248,8 @@ void StartTextInput() {
   TextInputState& s = State();
   s.active = 0;
   s.lines.clear();
+  // Compositions longer than the plain editing event holds arrive whole.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   SDL_StopTextInput();  // SDL starts with text input on; the input method stays off until a line asks
   s.listener = AddEventListener(OnEvent, nullptr);
   AddShutdownHandler(Stop);

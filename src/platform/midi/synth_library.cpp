@@ -37,7 +37,8 @@ bool BindAll(void* m, SynthLibrary* s) {
 }  // namespace
 
 const SynthLibrary* LoadSynthLibrary(const std::vector<std::string>& names) {
-  static std::map<std::string, std::unique_ptr<SynthLibrary>> loaded;
+  // Never destroyed: the stream worker may still render through a library while the program exits.
+  static auto& loaded = *new std::map<std::string, std::unique_ptr<SynthLibrary>>;
   for (const std::string& name : names) {
     if (auto it = loaded.find(name); it != loaded.end()) return it->second.get();
     void* module = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -12,23 +12,13 @@
 #include "platform/display/display.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "support/gl_screen_test.h"
 
 namespace test {
 
-class GlGraphicsTest : public ::testing::Test {
+class GlGraphicsTest : public GlScreenTest {
  protected:
-  static constexpr int W = 32, H = 24;
-
-  void SetUp() override {
-    platform::PlatformConfig config;
-    config.width = 64;
-    config.height = 48;
-    config.hidden = true;
-    ASSERT_TRUE(platform::PlatformInit(config)) << platform::LastPlatformError();
-    platform::SetScreenSize(W, H);
-    platform::ClearBackBuffer(0, 0, 0);
-  }
-  void TearDown() override { platform::PlatformQuit(); }
+  static constexpr int W = kWidth, H = kHeight;
 
   // The back buffer's pixel at (x, y).
   Rgba Pixel(int x, int y) {

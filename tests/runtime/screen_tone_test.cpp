@@ -3,6 +3,7 @@
 #include "platform/graphics/blend.h"
 #include "platform/graphics/draw.h"
 #include "recorded_draws.h"
+#include "runtime_gl_test.h"
 #include "screen_settings.h"
 
 namespace {
@@ -145,13 +146,9 @@ TEST(ToneTest, FlashAlphaFallsAndABrokenFlashEnds) {
   }
 }
 
-class ToneGlTest : public test::GlScreenTest {};
+class ToneGlTest : public test::RuntimeGlTest {};
 
 TEST_F(ToneGlTest, AdditiveToneBoxAddsThePositivePartToThePixels) {
-  ScreenSettings s;
-  s.width = kWidth;
-  s.height = kHeight;
-  ScopedScreenSettings settings(s);
   platform::ClearBackBuffer(50, 60, 70);
   Zere_System sys;
   sys.toneCurrent = {100, -50, 250};

@@ -4,6 +4,7 @@
 #include "platform/font/string_recording.h"
 #include "platform/input/text_input.h"
 #include "recorded_draws.h"
+#include "support/gl_screen_test.h"
 #include "runtime/string_input_box.h"
 #include "screen_settings.h"
 #include "support/database_writers.h"

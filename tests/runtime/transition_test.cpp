@@ -7,6 +7,7 @@
 #include "platform/input/mouse.h"
 #include "platform/png_file.h"
 #include "recorded_draws.h"
+#include "runtime_gl_test.h"
 #include "runtime/zere_ini_settings.h"
 #include "screen_settings.h"
 #include "support/temp_game_folder.h"
@@ -256,13 +257,9 @@ TEST(SceneControllerTest, ConfineMouseFollowsWindowModeAndAvailability) {
   gWindowMode = savedWindowMode;
 }
 
-class TransitionGlTest : public test::GlScreenTest {};
+class TransitionGlTest : public test::RuntimeGlTest {};
 
 TEST_F(TransitionGlTest, FadeDrawsTheOldScreenOverTheNewFrame) {
-  ScreenSettings s;
-  s.width = kWidth;
-  s.height = kHeight;
-  ScopedScreenSettings settings(s);
   SceneController& sc = gSceneController;
   sc.CreateWorkScreens();
   sc.SetTransitionImage(-1, 20, false);

@@ -84,21 +84,26 @@ TEST_F(TextInputTest, TextIsCutToTheMaximumLengthAtACharacterBoundary) {
   EXPECT_EQ(platform::GetTextInputCursor(h), 6);
 }
 
-TEST_F(TextInputTest, EnterWhileComposingGoesToTheInputMethod) {
+TEST_F(TextInputTest, KeysWhileComposingGoToTheInputMethod) {
   int h = StartLine(40, true);
+  platform::PushTextInput("名");
   platform::PushTextEditing("にほん", 2);
   Pump();
   int cursor = -1;
   EXPECT_EQ(platform::GetTextInputComposition(h, &cursor), "にほん");
   EXPECT_EQ(cursor, 6) << "the composition cursor is a byte offset";
-  Key("Return");
-  Pump();
-  EXPECT_EQ(GetTextInputStatus(h), platform::TEXT_INPUT_RUNNING);
+  for (const char* key : {"Return", "Escape", "Backspace", "Left", "Home", "Delete"}) {
+    Key(key);
+    Pump();
+    EXPECT_EQ(GetTextInputStatus(h), platform::TEXT_INPUT_RUNNING) << key;
+    EXPECT_EQ(GetTextInputText(h), "名") << key << " must not edit the line while composing";
+    EXPECT_EQ(platform::GetTextInputCursor(h), 3) << key;
+  }
   platform::PushTextInput("日本");  // the conversion is committed
   Key("Return");
   Pump();
   EXPECT_EQ(GetTextInputStatus(h), platform::TEXT_INPUT_CONFIRMED);
-  EXPECT_EQ(GetTextInputText(h), "日本");
+  EXPECT_EQ(GetTextInputText(h), "名日本");
   EXPECT_EQ(platform::GetTextInputComposition(h, nullptr), "");
 }
 

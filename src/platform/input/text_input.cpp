@@ -87,14 +87,16 @@ void Insert(TextLine& line, const std::string& typed) {
 }
 
 void OnKey(TextLine& line, SDL_Scancode key) {
+  // While the input method composes, the keys edit the composition, not the line.
+  if (!line.composition.empty()) return;
   const std::string& t = line.text;
   switch (key) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
-      if (line.composition.empty()) Finish(line, TEXT_INPUT_CONFIRMED);
+      Finish(line, TEXT_INPUT_CONFIRMED);
       break;
     case SDL_SCANCODE_ESCAPE:
-      if (line.cancelAllowed && line.composition.empty()) Finish(line, TEXT_INPUT_CANCELLED);
+      if (line.cancelAllowed) Finish(line, TEXT_INPUT_CANCELLED);
       break;
     case SDL_SCANCODE_BACKSPACE: {
       size_t from = PreviousBoundary(t, line.cursor);

@@ -15,6 +15,9 @@
 class SaveBuffer;
 
 constexpr int32_t INPUT_ACCEPTANCE_BYTES = 272;
+// The input state's flag held by each of the first 14 bytes of savedInputAcceptance; bytes 14-269 hold the
+// 256 per-key flags, bytes 270 and 271 flags 14 and 15.
+constexpr std::array<int32_t, 14> SAVED_ACCEPTANCE_FLAGS = {0, 7, 1, 8, 2, 9, 4, 11, 5, 12, 6, 13, 3, 10};
 constexpr int32_t FONT_SLOT_COUNT = 5;
 
 class Zere_System {
@@ -27,9 +30,12 @@ class Zere_System {
   // Sets the values that follow the screen size, tile size and settings (also run by the constructor).
   void ResetDefaults();
 
-  // The saved block (zere_system_save.cpp). Save always succeeds; Load returns false on an overrun.
+  // The saved block (zere_system_save.cpp) at the buffer's position, gSaveBuffer by default. Save always
+  // succeeds; Load returns false on an overrun (the buffer's overrun flag is then set).
   void Save(SaveBuffer& buffer) const;
   bool Load(SaveBuffer& buffer);
+  void Save() const;
+  bool Load();
 
   // Screen effects (screen_tone.cpp, screen_filters.cpp, screen_snapshot.cpp).
   void ApplyScreenTone(bool additive, bool reset, int* brightnessOut);
@@ -189,8 +195,7 @@ class Zere_System {
   std::string fontFaceName;            // memory
   std::vector<int32_t> fontSlotStates;  // memory: 1 active, -1 font missing
   int32_t languageOverride = -1;
-  // Bytes 0-13 to the input state's flags 0, 7, 1, 8, 2, 9, 4, 11, 5, 12, 6, 13, 3, 10; bytes 14-269 to the
-  // per-key flags; 270 and 271 to flags 14 and 15.
+  // In the order of SAVED_ACCEPTANCE_FLAGS.
   std::array<uint8_t, INPUT_ACCEPTANCE_BYTES> savedInputAcceptance{};
   int32_t padTriggerMapping = 1;  // 146
 };

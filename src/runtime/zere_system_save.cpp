@@ -296,3 +296,6 @@ bool Zere_System::Load(SaveBuffer& buffer) {
   TransferLatest(io, *this);
   return io.Ok();
 }
+
+void Zere_System::Save() const { Save(gSaveBuffer); }
+bool Zere_System::Load() { return Load(gSaveBuffer); }

@@ -77,6 +77,13 @@ TEST_F(ZereSystemSaveTest, CurrentLayoutMatchesTheHandMadeBlockAndRoundTripsByte
   EXPECT_EQ(reader.lastSaveSlot, 77) << "memory fields are not in the block";
   EXPECT_EQ(reader.valueList, source.valueList);
   EXPECT_EQ(reader.fontNames, source.fontNames);
+
+  gSaveBuffer.BeginRead(saved);
+  gSaveBuffer.saveVersion = SAVE_VERSION;
+  Zere_System viaShared;
+  EXPECT_TRUE(viaShared.Load()) << "the shared buffer is the default";
+  EXPECT_EQ(viaShared.savedString4, source.savedString4);
+  gSaveBuffer.Release();
 }
 
 TEST_F(ZereSystemSaveTest, FixedOffsetsAndEmptyStrings) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/archive_reader.h"
@@ -227,6 +229,27 @@ TEST_F(FileLayerTest, OpenFileLimitWithArchivedFiles) {
   EXPECT_EQ(ArchiveReferenceCount(0), MAX_OPEN_FILES);
   for (uint32_t h : handles) ArchiveFileClose(h);
   EXPECT_EQ(ArchiveReferenceCount(0), 0);
+}
+
+TEST_F(FileLayerTest, OpensAndReadsFromSeveralThreadsAtOnce) {
+  WriteArchive("Data.tarv",
+               {{"a.bin", kZere, ArchiveCoding::kBoth}, {"b.bin", kMap, ArchiveCoding::kHuffman}});
+  folder_.WriteFile("Data/c.bin", "plain");
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        const int pick = (t + i) % 3;
+        const std::string got = Read(pick == 0 ? "Data/a.bin" : pick == 1 ? "Data/b.bin" : "Data/c.bin");
+        wrong += got != (pick == 0 ? kZere : pick == 1 ? kMap : "plain");
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(OpenArchiveCount(), 1) << "one archive shared by every thread";
+  EXPECT_EQ(ArchiveReferenceCount(0), 0) << "every reference given back";
 }
 
 TEST_F(FileLayerTest, PreloadAndRelease) {

@@ -60,11 +60,11 @@ bool AppendErrorLogIn(const std::string& folder, std::string_view line) {
 
 bool AppendErrorLog(std::string_view line) { return AppendErrorLogIn(GetExeFolder(), line); }
 
-bool WriteTextFile(std::string_view text, const std::string& path) {
+bool ReplaceFileBytes(std::string_view bytes, const std::string& path) {
   std::string target = WriteTarget(path);
   std::string temporary = target + ".tmp-XXXXXX";
   int fd = mkstemp(temporary.data());
-  bool ok = fd >= 0 && WriteAll(fd, ToCrLf(text)) && fsync(fd) == 0;
+  bool ok = fd >= 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
   if (fd >= 0) {
     fchmod(fd, 0644);
     if (close(fd) != 0) ok = false;
@@ -72,6 +72,11 @@ bool WriteTextFile(std::string_view text, const std::string& path) {
   if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
   if (ok) return true;
   if (fd >= 0) unlink(temporary.c_str());
+  return false;
+}
+
+bool WriteTextFile(std::string_view text, const std::string& path) {
+  if (ReplaceFileBytes(ToCrLf(text), path)) return true;
   std::string message = FormatText(
       TranslateText(u"%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), path.c_str());
   platform::ShowMessageBox(TranslateText(u"書き込みエラー"), message, platform::MB_KIND_OK);

@@ -9,9 +9,13 @@
 bool AppendErrorLog(std::string_view line);
 bool AppendErrorLogIn(const std::string& folder, std::string_view line);
 
-// Writes the text to `path` (relative paths lie in the game folder; "\" separates; existing folders and files
-// are found whatever the case of their letters) through a temporary file renamed over it.
-// When that fails, a message box says so and the result is false.
+// Writes the bytes as they are to `path` (relative paths lie in the game folder; "\" separates; existing
+// folders and files are found whatever the case of their letters) through a temporary file renamed over it.
+// False, with nothing shown and the old file left, when that fails.
+bool ReplaceFileBytes(std::string_view bytes, const std::string& path);
+
+// The same for text, each line feed written as CR LF. When that fails, a message box says so and the result
+// is false.
 bool WriteTextFile(std::string_view text, const std::string& path);
 
 // Each "\n" as "\r\n".

@@ -1,0 +1,105 @@
+#include "runtime/zere_ini.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "files/error_log.h"
+#include "files/exe_folder.h"
+#include "files/game_file.h"
+#include "messages/format_text.h"
+#include "messages/translate.h"
+#include "platform/hooks.h"
+#include "runtime/zere_ini_settings.h"
+
+namespace {
+
+// The whole-number rule: leading white space, an optional sign, digits up to the first other character.
+int32_t ParseNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{INT32_MAX} + 1);
+  }
+  value = negative ? -value : value;
+  return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// The number after the first `key`, read from at most `width` characters (0: to the end of the text).
+int32_t FindNumber(std::string_view text, std::string_view key, size_t width, int32_t fallback) {
+  size_t at = text.find(key);
+  if (at == std::string_view::npos) return fallback;
+  std::string_view value = text.substr(at + key.size());
+  return ParseNumber(width ? value.substr(0, width) : value);
+}
+
+// The text after the first `key` up to the line end; a CR before the LF is dropped when one is there.
+std::string FindString(std::string_view text, std::string_view key) {
+  size_t at = text.find(key);
+  if (at == std::string_view::npos) return {};
+  std::string_view value = text.substr(at + key.size());
+  value = value.substr(0, value.find('\n'));
+  if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+  return std::string(value);
+}
+
+// The file's text as the reader sees it: up to its first NUL, without any blank.
+std::string ReaderView(std::string_view text) {
+  text = text.substr(0, std::min<size_t>(text.size(), ZERE_INI_MAX_BYTES));
+  text = text.substr(0, text.find('\0'));
+  std::string out(text);
+  out.erase(std::remove(out.begin(), out.end(), ' '), out.end());
+  return out;
+}
+
+}  // namespace
+
+int ReadZereIniText(std::string_view fileText, int32_t& start, int32_t& softMode, int32_t& windowMode,
+                    int32_t& sound, int32_t& frameSkip) {
+  const std::string text = ReaderView(fileText);
+  start = FindNumber(text, "Start=", 0, 0);
+  softMode = FindNumber(text, "SoftModeFlag=", 1, 0);
+  windowMode = FindNumber(text, "WindowModeFlag=", 2, 1);
+  sound = FindNumber(text, "SEandBGM=", 1, 3);
+  frameSkip = FindNumber(text, "FrameSkip=", 1, 0);
+  gProxy = FindString(text, "Proxy=");
+  gProxyPort = FindString(text, "ProxyPort=");
+  gScreenShotFlag = FindNumber(text, "ScreenShotFlag=", 1, 1);
+  gF12Reset = FindNumber(text, "F12_Reset=", 1, 1);
+  gDisplayNumber = FindNumber(text, "Display_Number=", 1, 0);
+  gOldDirectXUse = FindNumber(text, "Old_DirectX_Use=", 1, 0);
+  gClipBoardUse = FindNumber(text, "ClipBoard_Use=", 1, 1);
+  gMainTextToClipBoard = FindNumber(text, "MainText_to_ClipBoard=", 1, 0);
+  gSelectedTextToClipBoardF2 = FindNumber(text, "SelectedText_to_ClipBoard_F2=", 1, 0);
+  return 1;
+}
+
+int ReadZereIni(int32_t& start, int32_t& softMode, int32_t& windowMode, int32_t& sound, int32_t& frameSkip) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeGameFile(GetExeFolder() + "Zere.ini", bytes)) bytes.clear();
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return ReadZereIniText(text, start, softMode, windowMode, sound, frameSkip);
+}
+
+bool WriteZereIni(int32_t start, int32_t frameSkip) {
+  // The catalogue's format mixes one CR LF with plain LFs; every line is written with one CR LF.
+  std::string format = TranslateText(
+      u"[DEFAULT]\r\nStart=%d\nSoftModeFlag=%d\nWindowModeFlag=%d\nSEandBGM=%d  # 0:SE･BGMなし 1:SEのみ "
+      u"2:BGMのみ 3:SE+BGMあり\nFrameSkip=%d\nProxy=%s\nProxyPort=%s\nScreenShotFlag=%d\nF12_Reset=%d\n"
+      u"Display_Number=%d\nOld_DirectX_Use=%d\nClipBoard_Use=%d\nMainText_to_ClipBoard=%d\n"
+      u"SelectedText_to_ClipBoard_F2=%d\n");
+  format.erase(std::remove(format.begin(), format.end(), '\r'), format.end());
+  const std::string text = FormatText(format.c_str(), start, gSoftModeFlag, gWindowMode, gSEandBGM, frameSkip,
+                                      gProxy.c_str(), gProxyPort.c_str(), gScreenShotFlag, gF12Reset,
+                                      gDisplayNumber, gOldDirectXUse, gClipBoardUse, gMainTextToClipBoard,
+                                      gSelectedTextToClipBoardF2);
+  if (ReplaceFileBytes(ToCrLf(text), GetExeFolder() + "Zere.ini")) return true;
+  platform::ShowMessageBox(TranslateText(u"書き込みエラー"),
+                           TranslateText(u"Zere.iniに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"),
+                           platform::MB_KIND_OK);
+  return false;
+}

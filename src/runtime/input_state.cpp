@@ -35,7 +35,18 @@ void LivePlay(InputState& in, bool active, StickPolar stick, bool record) {
   if (record) gReplay.Record(input_steps::InputByte(in));
 }
 
+// Play-back reproduces only the eight recorded inputs; the mouse and the key edges that live play would
+// set read as nothing, so that a click or a key press of the last live update does not repeat every frame.
+void ClearLiveOnlyInputs(InputState& in) {
+  std::memset(in.mouseHeld, 0, sizeof(in.mouseHeld));
+  std::memset(in.mousePressed, 0, sizeof(in.mousePressed));
+  std::memset(in.mousePrevHeld, 0, sizeof(in.mousePrevHeld));
+  in.wheel = in.mouseDeltaX = in.mouseDeltaY = 0;
+  in.ctrlPressed = in.escapePressed = in.winKeyPressed = in.printKeyHeld = 0;
+}
+
 void Replay(InputState& in) {
+  ClearLiveOnlyInputs(in);
   input_steps::ReplayDeviceActions(in);
   input_steps::SetFromInputByte(in, gReplay.NextInput());
 }

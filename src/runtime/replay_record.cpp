@@ -79,6 +79,15 @@ uint8_t ReplayRecord::NextInput() {
   return 0;
 }
 
+void RestartInputRecord() {
+  if (!gReplayMode) {
+    gReplay = ReplayRecord();
+    return;
+  }
+  // A record read from a file need not begin with a seed record; then the seed stays as it is.
+  if (!gReplay.kinds.empty() && gReplay.kinds[0] == REPLAY_SEED_RECORD) NextRandom(RANDOM_SET, gReplay.values[0]);
+}
+
 bool ReplayRecord::Read(SaveBuffer& stream) {
   uint8_t present = 0;
   if (!stream.ReadByte(present)) return false;

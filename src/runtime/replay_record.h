@@ -51,6 +51,10 @@ class ReplayRecord {
   void Append(uint8_t kind, int32_t value);
 };
 
+// At the title restart: outside replay mode a fresh record begins; in replay mode the generator takes the
+// seed of the record's seed record.
+void RestartInputRecord();
+
 extern ReplayRecord gReplay;
 extern uint8_t gReplayMode;        // input comes from gReplay
 extern uint8_t gReplayEndRequest;  // replay mode ends at the next play-loop pass

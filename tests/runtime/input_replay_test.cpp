@@ -5,6 +5,7 @@
 
 #include "input_fixture.h"
 #include "messages/language_guard.h"
+#include "platform/input/mouse.h"
 #include "runtime/random.h"
 #include "support/runtime_error_capture.h"
 
@@ -104,6 +105,28 @@ TEST_F(InputStateReplayTest, PlayBackReportsTheRealConfirmAndCancelKeysOnly) {
     Key(c.scanCode, false);
   }
   ResetInputFlags();
+}
+
+TEST_F(InputStateReplayTest, PlayBackDoesNotRepeatTheLastLiveClickOrKeyEdge) {
+  devices.mouseX = devices.mouseY = 10;
+  devices.mouseButtons = platform::MOUSE_BUTTON_LEFT;
+  devices.wheel = 2;
+  Key(29, true);
+  Key(1, true);
+  Update();
+  ASSERT_EQ(gInput.mousePressed[MOUSE_LEFT], 1);
+  ASSERT_EQ(gInput.ctrlPressed, 1);
+  ASSERT_EQ(gInput.wheel, 2);
+  gReplay.kinds = {REPLAY_SEED_RECORD, 3};
+  gReplay.values = {1, 0};
+  gReplayMode = 1;
+  Update();
+  EXPECT_EQ((std::vector<int>{gInput.mouseHeld[MOUSE_LEFT], gInput.mousePressed[MOUSE_LEFT], gInput.wheel,
+                              gInput.ctrlPressed, gInput.escapePressed}),
+            (std::vector<int>{0, 0, 0, 0, 0}));
+  gReplayMode = 0;
+  Update();
+  EXPECT_EQ(gInput.mousePressed[MOUSE_LEFT], 1) << "back in live play the held button is a new press";
 }
 
 TEST_F(InputStateReplayTest, UpdatesInsideAWaitingReportTakeLiveInputAndLeaveTheRecord) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input_fixture.h"
+#include "runtime/input_acceptance.h"
 #include "runtime/input_update.h"
 #include "runtime/zere_system.h"
 
@@ -461,6 +462,29 @@ TEST_F(InputStateTest, ResetInputFlagsRestoresAcceptanceAndClearsVirtualInput) {
   EXPECT_EQ(gInput.confirmHoldFrames, 0);
   EXPECT_EQ(gInput.povUsable, 1);
   EXPECT_EQ(gInput.pov4, -1);
+}
+
+TEST_F(InputStateTest, AcceptanceFlagsTravelThroughTheSavedCopyInTheirOrder) {
+  gInput.playerCancel = 0;   // byte 3
+  gInput.acceptLeft = 0;     // byte 8
+  gInput.playerUp = 0;       // byte 13
+  gInput.acceptKeys[0] = 0;  // byte 14
+  gInput.acceptKeys[255] = 0;  // byte 269
+  gInput.acceptPad = 0;      // byte 271
+  Zere_System saved;
+  StoreInputAcceptance(saved);
+  std::vector<int> refused;
+  for (int i = 0; i < INPUT_ACCEPTANCE_BYTES; ++i)
+    if (!saved.savedInputAcceptance[i]) refused.push_back(i);
+  EXPECT_EQ(refused, (std::vector<int>{3, 8, 13, 14, 269, 271}));
+
+  ResetInputFlags();
+  RestoreInputAcceptance(saved);
+  EXPECT_EQ((std::vector<int>{gInput.playerCancel, gInput.acceptLeft, gInput.playerUp, gInput.acceptKeys[0],
+                              gInput.acceptKeys[255], gInput.acceptPad, gInput.acceptMouse, gInput.acceptConfirm}),
+            (std::vector<int>{0, 0, 0, 0, 0, 0, 1, 1}));
+  RestoreInputAcceptance(Zere_System());
+  EXPECT_EQ(gInput.acceptPad, 1) << "a fresh record accepts everything";
 }
 
 }  // namespace

@@ -218,4 +218,24 @@ TEST_F(ReplayRecordTest, ReadKeepsThePlayPositionAndTheOpenRun) {
   EXPECT_EQ(r.playedFrames, 17);
 }
 
+TEST_F(ReplayRecordTest, TheTitleRestartBeginsARecordOrTakesTheReplaySeed) {
+  NextRandom(RANDOM_SET, 500);
+  gReplay = RecordOf({{REPLAY_SEED_RECORD, 3}, {4, 0x08}});
+  gReplayMode = 0;
+  RestartInputRecord();
+  EXPECT_EQ(EntriesOf(gReplay), (Entries{{REPLAY_SEED_RECORD, 500}})) << "live play records anew";
+
+  gReplay = RecordOf({{REPLAY_SEED_RECORD, 3}, {4, 0x08}});
+  gReplayMode = 1;
+  RestartInputRecord();
+  EXPECT_EQ(NextRandom(RANDOM_READ, 0), 3) << "replay starts from the recorded seed";
+  EXPECT_EQ(gReplay.kinds.size(), 2u);
+  for (const Entries& record : {Entries{}, Entries{{4, 0x08}}}) {
+    gReplay = RecordOf(record);
+    RestartInputRecord();
+    EXPECT_EQ(NextRandom(RANDOM_READ, 0), 3) << "a record without a leading seed record leaves the seed";
+  }
+  gReplayMode = 0;
+}
+
 }  // namespace

@@ -2,8 +2,10 @@
 // at once through the sound layer (loopback device; decoded sounds, or streamed Vorbis decoded on the
 // stream worker while they play).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -19,9 +21,9 @@ constexpr int SECONDS = 10;
 
 // Music-like content for the codecs: the sweep with a quieter second voice and noise, so that the encoders
 // spend bits as on real music (a bare sweep encodes to a few kbit/s and decodes unusually fast).
-test::PcmClip MakeMusicLikeClip(int sampleRate) {
-  test::PcmClip clip = test::MakeSweep(2, sampleRate, sampleRate * SECONDS);
-  test::PcmClip voice = test::MakeSine(2, sampleRate, sampleRate * SECONDS, 660.0);
+test::PcmClip MakeMusicLikeClip(int sampleRate, int seconds) {
+  test::PcmClip clip = test::MakeSweep(2, sampleRate, sampleRate * seconds);
+  test::PcmClip voice = test::MakeSine(2, sampleRate, sampleRate * seconds, 660.0);
   uint32_t noise = 12345;
   for (size_t i = 0; i < clip.samples.size(); ++i) {
     noise = noise * 1664525u + 1013904223u;
@@ -31,10 +33,21 @@ test::PcmClip MakeMusicLikeClip(int sampleRate) {
   return clip;
 }
 
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void DecodeBenchmark(benchmark::State& state, const std::vector<uint8_t>& image) {
   auto shared = std::make_shared<const std::vector<uint8_t>>(image);
   std::vector<int16_t> block(4096 * 2);
   double audioSeconds = 0;
+  double start = ThreadCpuSeconds();
   for (auto _ : state) {
     auto decoder = platform::audio::OpenPcmDecoder(shared, nullptr);
     if (!decoder) {
@@ -45,19 +58,19 @@ void DecodeBenchmark(benchmark::State& state, const std::vector<uint8_t>& image)
     while (int n = decoder->Read(block.data(), 4096)) frames += n;
     audioSeconds += double(frames) / decoder->Format().sampleRate;
   }
-  // Seconds of sound decoded per second of time: the multiple of real time.
-  state.counters["x_real_time"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
+  // Seconds of sound decoded per second of the decoding thread's time: the multiple of real time.
+  state.counters["x_real_time"] = audioSeconds / (ThreadCpuSeconds() - start);
   state.counters["kbit_per_s"] = double(image.size()) * 8 / 1000 / SECONDS;
 }
 
 void BM_DecodeVorbis(benchmark::State& state) {
-  static const auto image = test::EncodeOggVorbis(MakeMusicLikeClip(44100));
+  static const auto image = test::EncodeOggVorbis(MakeMusicLikeClip(44100, SECONDS));
   DecodeBenchmark(state, image);
 }
 BENCHMARK(BM_DecodeVorbis)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeOpus(benchmark::State& state) {
-  static const auto image = test::EncodeOggOpus(MakeMusicLikeClip(48000));
+  static const auto image = test::EncodeOggOpus(MakeMusicLikeClip(48000, SECONDS));
   DecodeBenchmark(state, image);
 }
 BENCHMARK(BM_DecodeOpus)->Unit(benchmark::kMillisecond);
@@ -65,7 +78,7 @@ BENCHMARK(BM_DecodeOpus)->Unit(benchmark::kMillisecond);
 // The caller's cost of loading a streamed sound (10 s of Vorbis): the page check and the decoder's opening;
 // the decoding itself happens later on the stream worker.
 void BM_LoadStreamedVorbis(benchmark::State& state) {
-  static const auto image = test::EncodeOggVorbis(MakeMusicLikeClip(44100));
+  static const auto image = test::EncodeOggVorbis(MakeMusicLikeClip(44100, SECONDS));
   if (!platform::OpenLoopbackAudioDevice(44100)) {
     state.SkipWithError("no loopback device");
     return;
@@ -93,7 +106,7 @@ void BM_Mix32Sounds(benchmark::State& state) {
     return;
   }
   bool streamed = state.range(0) == 1;
-  test::PcmClip clip = test::MakeSweep(2, RATE, RATE * 2);
+  test::PcmClip clip = MakeMusicLikeClip(RATE, 2);
   std::vector<uint8_t> image = streamed ? test::EncodeOggVorbis(clip) : test::MakeWav(clip);
   platform::SetSoundCreateDataType(streamed ? platform::SOUND_DATA_STREAMED : platform::SOUND_DATA_DECODED);
   for (int i = 0; i < 32; ++i) {
@@ -104,15 +117,16 @@ void BM_Mix32Sounds(benchmark::State& state) {
   }
   std::vector<float> out(size_t(BLOCK) * 2);
   double audioSeconds = 0;
+  double start = WallSeconds();  // the stream worker's decoding counts: the mixing waits for it
   for (auto _ : state) {
     platform::RenderLoopbackAudio(out.data(), BLOCK);
     benchmark::DoNotOptimize(out.data());
     audioSeconds += double(BLOCK) / RATE;
   }
-  state.counters["x_real_time"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
+  double elapsed = WallSeconds() - start;
+  state.counters["x_real_time"] = audioSeconds / elapsed;
   // Time spent per time of sound, in percent of one core.
-  state.counters["cpu_percent"] =
-      benchmark::Counter(audioSeconds / 100, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["cpu_percent"] = 100 * elapsed / audioSeconds;
   platform::CloseAudioDevice();
 }
 BENCHMARK(BM_Mix32Sounds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,7 +1,6 @@
 #pragma once
-// Scripted devices for tests and the headless driver: while a script is set, the keyboard, mouse, pad and
-// window-focus queries answer from it instead of the window system, so a caller can feed whole device
-// frames without a window.
+// Scripted devices for tests: while a script is set, the keyboard, mouse, pad and window-focus queries
+// answer from it instead of the window system, so a test can feed whole device frames without a window.
 
 #include <cstdint>
 

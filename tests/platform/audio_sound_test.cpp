@@ -152,6 +152,35 @@ TEST_F(SoundTest, PositionStopAndResume) {
   EXPECT_EQ(platform::SetSoundLoopStartMs(h, INT64_MAX), 1);
 }
 
+// At twice its own frequency the sound reaches the loop end (sample 30000) after 15000 frames and then
+// repeats the loop (samples 10000..30000) every 10000 frames; the same stretch of the loop was first heard
+// from frame 5000. Each period must sound the same as the first pass over it, away from the junctions
+// where the resampler looks across the jump.
+TEST_F(SoundTest, LoopStaysExactAtAChangedFrequency) {
+  for (int dataType : {platform::SOUND_DATA_DECODED, platform::SOUND_DATA_STREAMED}) {
+    SCOPED_TRACE(dataType);
+    platform::SetSoundCreateDataType(dataType);
+    platform::SetSoundIgnoreLoopInfo(false);
+    int h = platform::LoadSoundFromMemory(OggWithLoopTags().data(), OggWithLoopTags().size(), 3);
+    ASSERT_GT(h, 0);
+    platform::SetSoundFrequency(h, RATE * 2);
+    platform::PlaySound(h, true, true);
+    std::vector<float> heard = Render(45000);
+    constexpr int EDGE = 32;
+    for (int period : {1, 2, 3}) {
+      int64_t worst = -1;
+      for (int k = EDGE; k < 10000 - EDGE && worst < 0; ++k) {
+        size_t first = size_t(5000 + k) * 2, later = size_t(5000 + period * 10000 + k) * 2;
+        if (std::fabs(heard[first] - heard[later]) > 1e-4f ||
+            std::fabs(heard[first + 1] - heard[later + 1]) > 1e-4f)
+          worst = k;
+      }
+      EXPECT_EQ(worst, -1) << "period " << period << " differs from the first pass at loop frame " << worst;
+    }
+    platform::DeleteSound(h);
+  }
+}
+
 TEST_F(SoundTest, FrequencyChangesThePitch) {
   std::vector<uint8_t> wav = test::MakeWav(test::MakeSine(2, RATE, RATE, 441.0));
   int h = platform::LoadSoundFromMemory(wav.data(), wav.size(), 3);

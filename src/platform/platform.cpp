@@ -110,6 +110,11 @@ bool ProcessMessages() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) s.quitRequested = true;
+    // With a second window open, closing the main one sends no quit event of its own.
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE && s.window &&
+        event.window.windowID == SDL_GetWindowID(s.window)) {
+      s.quitRequested = true;
+    }
     // A copy: a listener may add or remove listeners.
     std::vector<Listener> listeners = s.listeners;
     for (const Listener& l : listeners) l.fn(event, l.user);

@@ -1,14 +1,171 @@
 #include "runtime/runtime_error.h"
 
+#include "files/char_boundary.h"
+#include "files/error_log.h"
 #include "files/error_report.h"
+#include "files/text_conversion.h"
+#include "interpreter/zere_interpreter.h"
+#include "messages/format_text.h"
+#include "messages/locale_names.h"
+#include "messages/translate.h"
+#include "picture/mask_screen.h"
+#include "platform/font/font.h"
+#include "platform/font/string_draw.h"
+#include "platform/graphics/blend.h"
+#include "platform/graphics/draw.h"
+#include "platform/graphics/mask.h"
+#include "platform/hooks.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+#include "runtime/debug_log.h"
+#include "runtime/function_keys.h"
+#include "runtime/input_state.h"
+#include "runtime/scene_controller.h"
+#include "runtime/startup_globals.h"
+#include "runtime/zere_system.h"
+#include "save/save_manager.h"
 
 std::vector<RuntimeErrorRecord>* gRuntimeErrorCapture = nullptr;
 
-// Until the modal report exists, reports go to the capture or to the file layer's report sink.
+namespace {
+
+constexpr int kHoldPassesToClose = 10;  // a held confirm closes the report on the pass after this many
+
+// The first occurrence of the game folder is taken out; what stood before it stays, so no words of the
+// message are lost.
+std::string RemoveFolderAnywhere(std::string line, const std::string& folder) {
+  if (size_t at = folder.empty() ? std::string::npos : line.find(folder); at != std::string::npos) {
+    line.erase(at, folder.size());
+  }
+  return line;
+}
+
+std::string RemoveFolderPrefix(std::string line, const std::string& folder) {
+  if (!folder.empty() && line.starts_with(folder)) line.erase(0, folder.size());
+  return line;
+}
+
+// A line too wide for the screen is drawn as two rows, split near its middle at a character start.
+void DrawReportLine(const std::string& line, int y, bool mayWrap) {
+  const int font = platform::GetDefaultFontHandle();
+  const uint32_t white = platform::MakeColor(255, 255, 255);
+  if (!mayWrap || platform::GetStringWidth(font, line) < gScreenWidth) {
+    platform::DrawStringToHandle(10, y, line, white, font);
+    return;
+  }
+  const size_t half = CharBoundaryAtOrAfter(line, line.size() / 2, 65001);
+  platform::DrawStringToHandle(10, y, line.substr(0, half), white, font);
+  platform::DrawStringToHandle(10, y + 10, line.substr(half), white, font);
+}
+
+void DrawReport(const std::string& line1, const std::string& line2, const std::string& line3) {
+  platform::SetDefaultFontFace(TranslateText(u"Meiryo"));
+  platform::SetDefaultFontSize(11);
+  platform::SetDefaultFontType(platform::FONT_TYPE_ANTIALIASING);
+  platform::SetDefaultFontThickness(5);
+  platform::SetBlendMode(1, 240);
+  platform::DrawBox(0, 192, gScreenWidth, 288, platform::MakeColor(0, 50, 0), true);
+  platform::SetBlendMode(0, 255);
+  platform::SetDrawBrightness(255, 255, 255);
+  DrawReportLine(line1, 200, true);
+  DrawReportLine(line2, 234, true);
+  DrawReportLine(line3, 260, false);
+  platform::FlipScreen();
+}
+
+// " -->[MapEv 3/Common12/45line]": where the running command stands.
+std::string LocationTag() {
+  std::string tag = " -->[";
+  if (gCurrentMapEventId != -1) tag += FormatText("MapEv %d/", gCurrentMapEventId);
+  if (gCurrentCommonEventId != -1) tag += FormatText(TranslateText(u"ｺﾓﾝ%d/"), gCurrentCommonEventId);
+  return tag + FormatText(TranslateText(u"%d行]"), gCurrentLine);
+}
+
+void AppendDebugLogEntry(const std::string& line1, const std::string& line2, const std::string& line3) {
+  const char* locale = CurrentLocaleName();
+  gDebugLog += Utf8ToCodePage(line1.c_str(), locale);
+  gDebugLog += "\r\n";
+  gDebugLog += Utf8ToCodePage(line2.c_str(), locale);
+  gDebugLog += "\r\n";
+  gDebugLog += Utf8ToCodePage(line3.c_str(), locale);
+  gDebugLog += Utf8ToCodePage(LocationTag().c_str(), locale);
+  gDebugLog += "\r\n";
+}
+
+// Pumps the window messages twice; false when the window is closing.
+bool PumpTwice() {
+  platform::ProcessMessages();
+  return platform::ProcessMessages();
+}
+
+// One wait between two input polls: 1 ends the wait, 0 goes on, -1 when the window is closing.
+int WaitBetweenPolls() {
+  if (auto pass = platform::GetHooks().modalWaitPass) return pass();
+  if (!platform::WaitMs(16)) return -1;
+  return PumpTwice() ? 0 : -1;
+}
+
+// Waits until the player dismisses the report; false when the window is closing.
+bool WaitForPlayer() {
+  if (!platform::GetHooks().modalWaitPass && !PumpTwice()) return false;
+  int held = 0;
+  for (;;) {
+    InputState::Update();
+    if (gInput.f12Held || gInput.f11Held) {
+      HandleFunctionKeys();
+      return true;
+    }
+    if (gInput.actionPressed[ACTION_CONFIRM] || gInput.mousePressed[0]) return true;
+    if (gInput.actionHeld[ACTION_CONFIRM] || gInput.mouseHeld[0]) {
+      if (++held > kHoldPassesToClose) return true;
+    } else {
+      held = 0;
+    }
+    int wait = WaitBetweenPolls();
+    if (wait < 0) return false;
+    if (wait > 0) return true;
+  }
+}
+
+void EndTheGame() {
+  gSceneController.commandStepCount = 5000000;
+  gSceneController.sceneState = SCENE_QUIT;
+}
+
+// Nothing is reported while start-up or the title restart runs or a load replaces the game state. Once the
+// game is quitting, reports are still logged to the file.
+bool ReportIsSilent() { return gSceneController.stateReplaced || gSceneController.sceneState == SCENE_TITLE; }
+
+bool ReportFromFileRoutines(const std::string& line1, const std::string& line2, const std::string& line3) {
+  const bool shown = !ReportIsSilent() && gSceneController.sceneState == SCENE_PLAY;
+  ShowRuntimeError(false, line1, line2, line3);
+  return shown;
+}
+
+}  // namespace
+
 void ShowRuntimeError(bool flushSaves, std::string line1, std::string line2, std::string line3) {
   if (gRuntimeErrorCapture) {
     gRuntimeErrorCapture->push_back({flushSaves, std::move(line1), std::move(line2), std::move(line3)});
     return;
   }
-  ReportRuntimeError(line1, line2, line3);
+  if (ReportIsSilent()) return;
+  if (gMaskScreen.created == 1) platform::SetUseMask(false);
+  if (flushSaves) gSaveManager.FlushPendingWrites();
+  line1 = RemoveFolderAnywhere(std::move(line1), gZereFolder);
+  line2 = RemoveFolderPrefix(std::move(line2), gZereFolder);
+  line3 = RemoveFolderPrefix(std::move(line3), gZereFolder);
+  for (const std::string* line : {&line1, &line2, &line3}) AppendErrorLog(*line);
+  AppendErrorLog("--------------------");
+  if (platform::QuitRequested() || gSceneController.sceneState == SCENE_QUIT) return EndTheGame();
+
+  DrawReport(line1, line2, line3);
+  AppendDebugLogEntry(line1, line2, line3);
+  gSceneController.errorLogText = line1 + "\n" + line2 + "\n" + line3;
+  AppendDebugWindow();
+  if (!WaitForPlayer()) return EndTheGame();
+  platform::SetDefaultFontSize(gSystem.messageFontSize);
 }
+
+void InstallRuntimeErrorReport() { SetRuntimeErrorSink(&ReportFromFileRoutines); }

@@ -122,6 +122,7 @@ TEST_F(SoundTest, PositionStopAndResume) {
   std::vector<int16_t> ref = DecodeReference(WavWithSamplerLoop(), &channels);
   platform::SetSoundPositionMs(h, 500);
   EXPECT_EQ(platform::GetSoundPositionSamples(h), RATE / 2);
+  EXPECT_EQ(platform::GetSoundPositionMs(h), 500);
   platform::PlaySound(h, false, false);
   std::vector<float> heard = Render(3000);
   std::vector<int16_t> expected(ref.begin() + RATE / 2 * 2, ref.begin() + (RATE / 2 + 3000) * 2);

@@ -117,6 +117,7 @@ TEST_F(InputStateTest, KeyRepeatStartsAfterTheDelayAndRepeatsByTheInterval) {
        {0, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30}},
       {"confirm at 30 fps", 2, SCAN_Z, [] { return int(gInput.confirmRepeat); },
        {7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31}},
+      {"a frame step of 0 counts as 1", 0, SCAN_Z, [] { return int(gInput.confirmRepeat); }, {15, 20, 25, 30}},
   };
   for (const Case& c : cases) {
     test::ScreenSettings settings;

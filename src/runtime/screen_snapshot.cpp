@@ -32,7 +32,8 @@ struct Snapshot {
 
 int TakeSnapshot(const Zere_System* owner, Snapshot s) {
   if (s.image != -1 && !(s.requested == 1 && s.taken == 0)) return 0;
-  if (s.soft == -1) s.soft = MakeSnapshotSoftImage(owner);
+  // A record loaded from a snapshot may name a soft image that the live record has since released.
+  if (s.soft == -1 || !platform::SoftImagePixels(s.soft)) s.soft = MakeSnapshotSoftImage(owner);
   platform::CaptureDrawTargetToSoftImage(0, 0, gScreenWidth, gScreenHeight, s.soft);
   if (s.image != -1) platform::DeleteImage(s.image);
   s.image = platform::CreateImageFromSoftImage(s.soft);

@@ -22,6 +22,17 @@ Zere_System::~Zere_System() {
   if (fullSnapshotSoft != -1) platform::DeleteSoftImage(fullSnapshotSoft);
 }
 
+Zere_System& Zere_System::operator=(const Zere_System& other) {
+  if (this == &gSystem) {
+    for (auto [own, incoming] : {std::pair{mapSnapshotSoft, other.mapSnapshotSoft},
+                                 std::pair{fullSnapshotSoft, other.fullSnapshotSoft}}) {
+      if (own != -1 && own != incoming) platform::DeleteSoftImage(own);
+    }
+  }
+  Zere_SystemFields::operator=(other);
+  return *this;
+}
+
 void Zere_System::ResetDefaults() {
   const int32_t scale = std::max(1, gScreenScale);
   const int32_t logicalWidth = gScreenWidth / scale;

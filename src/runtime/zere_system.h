@@ -20,34 +20,8 @@ constexpr int32_t INPUT_ACCEPTANCE_BYTES = 272;
 constexpr std::array<int32_t, 14> SAVED_ACCEPTANCE_FLAGS = {0, 7, 1, 8, 2, 9, 4, 11, 5, 12, 6, 13, 3, 10};
 constexpr int32_t FONT_SLOT_COUNT = 5;
 
-class Zere_System {
- public:
-  Zere_System();
-  ~Zere_System();
-  Zere_System(const Zere_System& other) = default;
-  Zere_System& operator=(const Zere_System& other) = default;
-
-  // Sets the values that follow the screen size, tile size and settings (also run by the constructor).
-  void ResetDefaults();
-
-  // The saved block (zere_system_save.cpp) at the buffer's position, gSaveBuffer by default. Save always
-  // succeeds; Load returns false on an overrun (the buffer's overrun flag is then set).
-  void Save(SaveBuffer& buffer) const;
-  bool Load(SaveBuffer& buffer);
-  void Save() const;
-  bool Load();
-
-  // Screen effects (screen_tone.cpp, screen_filters.cpp, screen_snapshot.cpp).
-  void ApplyScreenTone(bool additive, bool reset, int* brightnessOut);
-  void UpdateScreenEffects();
-  void CreateEffectScreen();
-  void ApplyScreenFilters(int stage);
-  int TakeScreenSnapshot(int kind);
-  // Alpha of the flash box this frame, 0 when no flash shows.
-  int FlashAlpha() const;
-  // Draws the flash box over the screen while a flash shows (after the pictures from 100000 on).
-  void DrawFlash() const;
-
+// The fields, kept apart from the operations so that copies can be whole-record copies.
+struct Zere_SystemFields {
   // Frame pacing and the main interpreter (not saved).
   float drawRatio = 1.0f;  // 1.0, 0.5, 0.25 for frame-skip modes 0, 1, 2
   Zere_Interpreter mainInterpreter;
@@ -198,6 +172,37 @@ class Zere_System {
   // In the order of SAVED_ACCEPTANCE_FLAGS.
   std::array<uint8_t, INPUT_ACCEPTANCE_BYTES> savedInputAcceptance{};
   int32_t padTriggerMapping = 1;  // 146
+};
+
+class Zere_System : public Zere_SystemFields {
+ public:
+  Zere_System();
+  ~Zere_System();
+  Zere_System(const Zere_System& other) = default;
+  // Copies every field. The live record releases the snapshot soft images that the copied record does not
+  // share, so a fresh record assigned at the title restart leaves nothing behind.
+  Zere_System& operator=(const Zere_System& other);
+
+  // Sets the values that follow the screen size, tile size and settings (also run by the constructor).
+  void ResetDefaults();
+
+  // The saved block (zere_system_save.cpp) at the buffer's position, gSaveBuffer by default. Save always
+  // succeeds; Load returns false on an overrun (the buffer's overrun flag is then set).
+  void Save(SaveBuffer& buffer) const;
+  bool Load(SaveBuffer& buffer);
+  void Save() const;
+  bool Load();
+
+  // Screen effects (screen_tone.cpp, screen_filters.cpp, screen_snapshot.cpp).
+  void ApplyScreenTone(bool additive, bool reset, int* brightnessOut);
+  void UpdateScreenEffects();
+  void CreateEffectScreen();
+  void ApplyScreenFilters(int stage);
+  int TakeScreenSnapshot(int kind);
+  // Alpha of the flash box this frame, 0 when no flash shows.
+  int FlashAlpha() const;
+  // Draws the flash box over the screen while a flash shows (after the pictures from 100000 on).
+  void DrawFlash() const;
 };
 
 extern Zere_System gSystem;

@@ -66,4 +66,20 @@ TEST_F(SnapshotTest, RebuildRemakesImagesFromSoftImagesAndCopiesLeaveThemAlone) 
       << "a copy's destruction must not delete the live record's soft image";
 }
 
+TEST_F(SnapshotTest, AssigningToTheLiveRecordReleasesSoftImagesItNoLongerHolds) {
+  ASSERT_EQ(gSystem.TakeScreenSnapshot(1), 1);
+  const int soft = gSystem.mapSnapshotSoft;
+  const Zere_System saved = gSystem;  // a game-state snapshot shares the handle
+  gSystem = saved;
+  EXPECT_NE(platform::SoftImagePixels(soft), nullptr) << "a record sharing the soft image keeps it alive";
+  gSystem = Zere_System();
+  EXPECT_EQ(platform::SoftImagePixels(soft), nullptr) << "a fresh record at the title restart releases it";
+  gSystem = saved;  // loading the snapshot brings back the released handle
+  gSystem.UpdateScreenEffects();
+  gSystem.mapSnapshotRequested = 1;
+  EXPECT_EQ(gSystem.TakeScreenSnapshot(1), 1);
+  EXPECT_NE(gSystem.mapSnapshotSoft, soft);
+  EXPECT_NE(platform::SoftImagePixels(gSystem.mapSnapshotSoft), nullptr) << "a new soft image replaces it";
+}
+
 }  // namespace

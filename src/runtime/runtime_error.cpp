@@ -21,6 +21,7 @@
 #include "runtime/debug_log.h"
 #include "runtime/function_keys.h"
 #include "runtime/input_state.h"
+#include "runtime/replay_record.h"
 #include "runtime/scene_controller.h"
 #include "runtime/startup_globals.h"
 #include "runtime/zere_system.h"
@@ -108,6 +109,7 @@ int WaitBetweenPolls() {
 
 // Waits until the player dismisses the report; false when the window is closing.
 bool WaitForPlayer() {
+  ReportWaitScope outsideTheRecord;  // the player's real keys dismiss the report, also in replay mode
   if (!platform::GetHooks().modalWaitPass && !PumpTwice()) return false;
   int held = 0;
   for (;;) {

@@ -15,6 +15,7 @@
 #include "platform/system/launcher.h"
 #include "runtime/call_trace.h"
 #include "runtime/debug_log.h"
+#include "runtime/replay_record.h"
 #include "runtime/runtime_error.h"
 #include "runtime/scene_controller.h"
 #include "runtime/startup_globals.h"
@@ -147,6 +148,20 @@ TEST_F(RuntimeErrorTest, PlayerDismissesWithAClickAPressOrAConfirmHeldForElevenP
     devices.mouseButtons = 0;
     Update(2);
   }
+}
+
+TEST_F(RuntimeErrorTest, InReplayModeTheRealConfirmKeyDismissesAndTheRecordIsNotRead) {
+  gReplay = ReplayRecord();
+  gReplay.kinds = {5};  // five updates of no input
+  gReplay.values = {0};
+  gReplayMode = 1;
+  Key(kEnter, true);
+  test::ScriptedModalWait wait(std::vector<int>(20, 0));
+  ShowRuntimeError(false, "a", "", "");
+  EXPECT_EQ(wait.Passes(), 0) << "the live Enter press closes the report at once";
+  EXPECT_EQ(gReplay.playIndex, 0);
+  EXPECT_EQ(gReplay.playedFrames, 0);
+  EXPECT_EQ(gReplayMode, 1);
 }
 
 TEST_F(RuntimeErrorTest, ClosingTheWindowDuringTheWaitEndsTheGame) {

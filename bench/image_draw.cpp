@@ -1,8 +1,9 @@
 // Sprite drawing at 800 x 600: 2,000 32 x 32 images with alpha, each turned and tinted, per frame.
 // "Submit" times the 2,000 draws (the CPU cost of the frame's drawing; the batch goes to OpenGL at the flip,
 // outside the timing). "Frame" is the whole frame (clear, draws, flip) in real time; its CPU column is the
-// main thread's CPU time, which includes handing the batches to the driver. `images` is how many different
-// images the draws cycle through: cells of one sheet share a texture (1), separate images (16) do not.
+// main thread's CPU time, which includes handing the batches to the driver; `sprites` 0 gives the frame's
+// cost without draws. `images` is how many different images the draws cycle through: cells of one sheet
+// share a texture (1), separate images (16) do not.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -61,8 +62,8 @@ bool Start(benchmark::State& state, int count, std::vector<int>* images) {
   return true;
 }
 
-void DrawFrame(const std::vector<int>& images, int frame) {
-  for (int i = 0; i < SPRITES; ++i) {
+void DrawFrame(const std::vector<int>& images, int frame, int sprites = SPRITES) {
+  for (int i = 0; i < sprites; ++i) {
     platform::SetDrawBrightness(128 + i % 128, 255 - i % 100, 200);
     const float x = float((i * 37 + frame) % 800), y = float((i * 53) % 600);
     platform::DrawRotated(x, y, 1.0 + (i % 5) * 0.1, (i + frame) * 0.01, images[i % images.size()], true);
@@ -89,15 +90,17 @@ BENCHMARK(BM_DrawSprites_Submit)->ArgName("images")->Arg(1)->Arg(16)->Unit(bench
 void BM_DrawSprites_Frame(benchmark::State& state) {
   std::vector<int> images;
   if (!Start(state, int(state.range(0)), &images)) return;
+  const int sprites = int(state.range(1));
   int frame = 0;
   for (auto _ : state) {
     platform::ClearBackBuffer(0, 0, 0);
-    DrawFrame(images, frame++);
+    DrawFrame(images, frame++, sprites);
     platform::FlipScreen();
   }
-  state.SetItemsProcessed(state.iterations() * SPRITES);
+  state.SetItemsProcessed(state.iterations() * sprites);
   platform::PlatformQuit();
 }
-BENCHMARK(BM_DrawSprites_Frame)->ArgName("images")->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawSprites_Frame)->ArgNames({"images", "sprites"})->Args({1, 0})->Args({1, SPRITES})
+    ->Args({16, SPRITES})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

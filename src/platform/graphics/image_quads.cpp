@@ -21,7 +21,7 @@ int DrawImageQuads(int image, const ImageQuad* quads, int count, bool transparen
   const graphics::DrawKey key = graphics::CurrentKey(*g, info->texture);
   // Vertices are built in chunks small enough to stay in the cache on their way into the batch.
   constexpr int CHUNK = 128;
-  graphics::Vertex vertices[CHUNK * 6];
+  graphics::Vertex vertices[CHUNK * 4];
   for (int first = 0; first < count; first += CHUNK) {
     const int n = std::min(CHUNK, count - first);
     graphics::Vertex* out = vertices;
@@ -30,11 +30,11 @@ int DrawImageQuads(int image, const ImageQuad* quads, int count, bool transparen
       const float u0 = (float(info->x) + q.srcX) * su, u1 = (float(info->x) + q.srcX + q.srcWidth) * su;
       const float v0 = (float(info->y) + q.srcY) * sv, v1 = (float(info->y) + q.srcY + q.srcHeight) * sv;
       const float u[4] = {u0, u1, u0, u1}, v[4] = {v0, v0, v1, v1};
-      for (int k : {0, 1, 2, 1, 3, 2}) {
+      for (int k = 0; k < 4; ++k) {
         *out++ = graphics::Vertex{q.x[k], q.y[k], u[k], v[k], r, gr, b, a, opaque, 0, 0, 0, 0, 0};
       }
     }
-    g->backend->DrawTriangles(key, vertices, n * 6);
+    g->backend->DrawQuads(key, vertices, n);
   }
   return 1;
 }

@@ -60,8 +60,7 @@ bool EmitImageQuad(GraphicsState& g, int image, const Corners& c, float srcX, fl
     corner[i].ruleU = ru[i];
     corner[i].ruleV = rv[i];
   }
-  const Vertex triangles[6] = {corner[0], corner[1], corner[2], corner[1], corner[3], corner[2]};
-  g.backend->DrawTriangles(key, triangles, 6);
+  g.backend->DrawQuads(key, corner, 1);
   return true;
 }
 

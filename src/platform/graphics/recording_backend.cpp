@@ -47,6 +47,7 @@ class RecordingBackend final : public Backend {
     for (size_t i = 0; i < t->rgba.size(); i += 4) std::copy_n(px, 4, t->rgba.data() + i);
   }
   void DrawTriangles(const DrawKey&, const Vertex*, int) override {}
+  void DrawQuads(const DrawKey&, const Vertex*, int) override {}
   void Copy(const TextureRect& from, int toTexture, int toX, int toY) override {
     MemoryTexture* src = Find(from.texture);
     MemoryTexture* dst = Find(toTexture);

@@ -159,12 +159,20 @@ void GlBackend::Clear(int texture, float red, float green, float blue) {
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
+void GlBackend::Batch(const DrawKey& key) {
+  if (batch_.Holds(key)) return;
+  Flush();
+  batch_.Start(key);
+}
+
 void GlBackend::DrawTriangles(const DrawKey& key, const Vertex* vertices, int count) {
-  if (!batch_.Holds(key)) {
-    Flush();
-    batch_.Start(key);
-  }
-  batch_.Append(vertices, count);
+  Batch(key);
+  batch_.AppendTriangles(vertices, count);
+}
+
+void GlBackend::DrawQuads(const DrawKey& key, const Vertex* corners, int quadCount) {
+  Batch(key);
+  batch_.AppendQuads(corners, quadCount);
 }
 
 void GlBackend::SetQuadUniforms(float targetW, float targetH, int output, int useMask, int ruleOn, float border,

@@ -11,12 +11,35 @@ namespace platform::graphics {
 
 using namespace platform::gl;
 
+size_t StreamBuffer::Write(const void* data, size_t bytes) {
+  if (used_ + bytes > capacity_) {
+    capacity_ = std::max({capacity_, bytes, MIN_BYTES});
+    glBufferData(target_, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
+    used_ = 0;
+  }
+  void* to = glMapBufferRange(target_, GLintptr(used_), GLsizeiptr(bytes),
+                              GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+  if (to) {
+    std::memcpy(to, data, bytes);
+    glUnmapBuffer(target_);
+  } else {
+    glBufferSubData(target_, GLintptr(used_), GLsizeiptr(bytes), data);
+  }
+  const size_t offset = used_;
+  used_ += bytes;
+  return offset;
+}
+
 bool QuadBatch::Init() {
+  vertexStream_.Init(GL_ARRAY_BUFFER);
+  indexStream_.Init(GL_ELEMENT_ARRAY_BUFFER);
   glGenVertexArrays(1, &array_);
-  glGenBuffers(1, &buffer_);
-  if (!array_ || !buffer_) return false;
+  glGenBuffers(1, &vertexStream_.Name());
+  glGenBuffers(1, &indexStream_.Name());
+  if (!array_ || !vertexStream_.Name() || !indexStream_.Name()) return false;
   glBindVertexArray(array_);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexStream_.Name());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexStream_.Name());  // kept by the vertex array
   const GLsizei stride = sizeof(Vertex);
   glVertexAttribPointer(ATTRIB_POS, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
   glVertexAttribPointer(ATTRIB_UV, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
@@ -28,51 +51,54 @@ bool QuadBatch::Init() {
                         reinterpret_cast<void*>(offsetof(Vertex, ruleU)));
   for (GLuint a : {ATTRIB_POS, ATTRIB_UV, ATTRIB_COLOR, ATTRIB_FLAGS, ATTRIB_RULE_UV}) glEnableVertexAttribArray(a);
   glBindVertexArray(0);
-  vertices_.reserve(6 * 4096);
+  vertices_.reserve(4 * 4096);
+  indices_.reserve(6 * 4096);
   return true;
 }
 
 void QuadBatch::Destroy() {
-  if (buffer_) glDeleteBuffers(1, &buffer_);
+  for (StreamBuffer* s : {&vertexStream_, &indexStream_}) {
+    if (s->Name()) glDeleteBuffers(1, &s->Name());
+    s->Name() = 0;
+    s->Reset();
+  }
   if (array_) glDeleteVertexArrays(1, &array_);
-  buffer_ = array_ = 0;
-  capacity_ = used_ = 0;
+  array_ = 0;
   vertices_.clear();
+  indices_.clear();
 }
 
-int QuadBatch::Upload(GlStateTracker& state, const Vertex* v, int count) {
+void QuadBatch::AppendTriangles(const Vertex* v, int count) {
+  const uint32_t base = uint32_t(vertices_.size());
+  vertices_.insert(vertices_.end(), v, v + count);
+  for (int i = 0; i < count; ++i) indices_.push_back(base + uint32_t(i));
+}
+
+void QuadBatch::AppendQuads(const Vertex* corners, int quadCount) {
+  uint32_t base = uint32_t(vertices_.size());
+  vertices_.insert(vertices_.end(), corners, corners + size_t(quadCount) * 4);
+  for (int q = 0; q < quadCount; ++q, base += 4)
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+}
+
+int QuadBatch::UploadVertices(GlStateTracker& state, const Vertex* v, int count) {
   state.BindVertexArray(array_);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  const size_t bytes = size_t(count) * sizeof(Vertex);
-  // Vertices go after the ones already drawn, without waiting for those draws; only a full buffer is
-  // replaced by new storage (orphaning), and the buffer grows when one batch does not fit.
-  if (used_ + bytes > capacity_) {
-    capacity_ = std::max({capacity_, bytes, RING_BYTES});
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
-    used_ = 0;
-  }
-  void* to = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(used_), GLsizeiptr(bytes),
-                              GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
-  if (to) {
-    std::memcpy(to, v, bytes);
-    glUnmapBuffer(GL_ARRAY_BUFFER);
-  } else {
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(used_), GLsizeiptr(bytes), v);
-  }
-  const int first = int(used_ / sizeof(Vertex));
-  used_ += bytes;
-  return first;
+  glBindBuffer(GL_ARRAY_BUFFER, vertexStream_.Name());
+  return int(vertexStream_.Write(v, size_t(count) * sizeof(Vertex)) / sizeof(Vertex));
 }
 
 void QuadBatch::Submit(GlStateTracker& state) {
   if (vertices_.empty()) return;
-  const int first = Upload(state, vertices_.data(), int(vertices_.size()));
-  glDrawArrays(GL_TRIANGLES, first, GLsizei(vertices_.size()));
+  const int first = UploadVertices(state, vertices_.data(), int(vertices_.size()));
+  const size_t offset = indexStream_.Write(indices_.data(), indices_.size() * sizeof(uint32_t));
+  glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(offset), first);
   vertices_.clear();
+  indices_.clear();
 }
 
 void QuadBatch::DrawNow(GlStateTracker& state, const Vertex* v, int count) {
-  const int first = Upload(state, v, count);
+  const int first = UploadVertices(state, v, count);
   glDrawArrays(GL_TRIANGLES, first, count);
 }
 

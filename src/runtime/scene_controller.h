@@ -50,7 +50,8 @@ class SceneController {
   void DrawTransition();
   // mode -1 keeps the mode; otherwise 0 release, 1 confine the cursor to the window.
   void ConfineMouse(int mode);
-  // Spare-entry starts and cycling counters of the system database's BGM, BGS and SE lists.
+  // Spare-entry starts and cycling counters of the system database's BGM, BGS and SE lists (defined with
+  // the sound-list limits in src/data).
   void SetSoundListSizes();
 
   // Scene and message/choice requests.

@@ -1,8 +1,9 @@
 // Headless driver: runs the runtime on a game folder for a number of frames under the offscreen video
 // driver with scripted input and writes the final screen as PNG.
 //
-//   zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] [--screenshot OUT.png]
+//   zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] [--screenshot OUT.png] [--info]
 //
+// --info prints, after start-up and the first title restart, what was loaded, one "key=value" a line.
 // The input script has one event a line, "<frame> down|up|tap <input>", where <input> is a key as SDL
 // names it ("Return", "Z", "Left", "Keypad 8", "Left Ctrl") or a mouse button ("mouse-left", "mouse-right",
 // "mouse-middle", optionally followed by the window position "X Y"). Frames count from 1 (frame 0 runs
@@ -25,7 +26,14 @@
 #include "platform/input/scan_codes.h"
 #include "platform/png_file.h"
 #include "platform/window.h"
+#include "data/basic_data.h"
+#include "data/common_event.h"
+#include "data/database.h"
+#include "messages/locale_names.h"
 #include "runtime/run_zere.h"
+#include "runtime/scene_controller.h"
+#include "runtime/shutdown.h"
+#include "runtime/startup_globals.h"
 
 namespace {
 
@@ -44,6 +52,7 @@ struct DriverArgs {
   int frames = 60;
   std::string keysPath;
   std::string screenshotPath;
+  bool info = false;
 };
 
 [[noreturn]] void Usage(const std::string& problem) {
@@ -84,6 +93,8 @@ DriverArgs ParseArgs(int argc, char** argv) {
       a.frames = int(frames);
     } else if (arg == "--keys") {
       a.keysPath = value();
+    } else if (arg == "--info") {
+      a.info = true;
     } else if (arg == "--screenshot") {
       a.screenshotPath = value();
     } else if (a.gameFolder.empty() && arg.rfind("--", 0) != 0) {
@@ -186,6 +197,17 @@ void UseHeadlessDrivers() {
   setenv("ALSOFT_DRIVERS", "null", 0);
 }
 
+// What start-up and the title restart loaded.
+void PrintInfo() {
+  std::printf("screen_width=%d\nscreen_height=%d\ntile_size=%d\nframe_step=%d\ndata_version=%d\ncharset=%d\n",
+              gScreenWidth, gScreenHeight, gTileSize, gFrameStep, gDataVersion, gCharsetIndex.load());
+  std::printf("start_map=%d\nstart_x=%d\nstart_y=%d\ncommon_events=%zu\n", gSceneController.transferMapId,
+              gSceneController.transferX / 2, gSceneController.transferY / 2, gCommonEvents.size());
+  std::printf("user_db_types=%zu\nchangeable_db_types=%zu\nsystem_db_types=%zu\n", gUserDatabase.types.size(),
+              gChangeableDatabase.types.size(), gSystemDatabase.types.size());
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,15 +228,16 @@ int main(int argc, char** argv) {
     if (!args.screenshotPath.empty()) screenshotFailed = !WriteScreenshot(args.screenshotPath);
     return false;
   };
-  int code = RunZere({args.gameFolder}, options);
-  if (code != 0) return code;
+  if (args.info) options.onStarted = PrintInfo;
+  // Start-up stops with its message (on standard error without a display) when the game cannot start.
+  if (RunZere({args.gameFolder}, options) != 0) ShutdownAndExit(1);
+  int code = 0;
   if (framesRun < args.frames) {
     std::fprintf(stderr, "zere-driver: the run ended after %d of %d frames\n", framesRun, args.frames);
-    return 1;
-  }
-  if (screenshotFailed) {
+    code = 1;
+  } else if (screenshotFailed) {
     std::fprintf(stderr, "zere-driver: cannot write %s\n", args.screenshotPath.c_str());
-    return 1;
+    code = 1;
   }
-  return 0;
+  ShutdownAndExit(code);
 }

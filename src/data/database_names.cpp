@@ -86,12 +86,18 @@ Database* DatabaseOfCode(int32_t code) {
   }
 }
 
+void LinkDatabase(Database& db) {
+  db.systemDatabase = &gSystemDatabase;
+  db.userDatabase = &gUserDatabase;
+  db.changeableDatabase = &gChangeableDatabase;
+}
+
+void LinkGlobalDatabases() {
+  for (Database* db : {&gSystemDatabase, &gUserDatabase, &gChangeableDatabase}) LinkDatabase(*db);
+}
+
 void BuildDatabaseNameMaps() {
-  for (Database* db : {&gSystemDatabase, &gUserDatabase, &gChangeableDatabase}) {
-    db->systemDatabase = &gSystemDatabase;
-    db->userDatabase = &gUserDatabase;
-    db->changeableDatabase = &gChangeableDatabase;
-  }
+  LinkGlobalDatabases();
   for (int32_t code = 0; code < DATABASE_CODE_COUNT; ++code) {
     const Database& db = *DatabaseOfCode(code);
     DatabaseNameMap& typeNames = gDatabaseTypeNameMaps[size_t(code)];

@@ -24,6 +24,11 @@ extern std::array<std::vector<DatabaseNameMap>, DATABASE_CODE_COUNT> gDatabaseIt
 // The global database of a database code, or null for another code.
 Database* DatabaseOfCode(int32_t code);
 
+// Links a database to the three global databases.
+void LinkDatabase(Database& db);
+// Links each of the three global databases to all three.
+void LinkGlobalDatabases();
+
 // Links the three global databases to each other and rebuilds the three name maps of each. With duplicate
 // names the lowest number wins.
 void BuildDatabaseNameMaps();

@@ -8,3 +8,6 @@ struct MaskScreen {
 };
 
 extern MaskScreen gMaskScreen;
+
+// Deletes the loaded mask images and clears the mask screen when it exists.
+void ClearMaskScreen();

@@ -1,36 +1,63 @@
 #include "runtime/run_zere.h"
 
-#include <cstdio>
+#include <memory>
 
-#include "platform/clock.h"
+#include "messages/translate.h"
+#include "platform/log.h"
 #include "platform/platform.h"
-#include "platform/process.h"
-#include "platform/window.h"
-#include "runtime/game_folder.h"
+#include "runtime/play_scene.h"
+#include "runtime/scene_controller.h"
+#include "runtime/startup.h"
+#include "runtime/startup_globals.h"
+#include "runtime/title_restart.h"
+#include "save/save_manager.h"
 
 namespace {
 
-constexpr int kFrameMs = 16;
+const RunOptions* gActiveOptions = nullptr;
+int gPassCount = 0;
+
+// Calls the handler of the scene state until it asks for the title or the end. True: back to the title.
+bool RunScene(PlayScene& scene) {
+  while (platform::ProcessMessages()) {
+    const int32_t state = gSceneController.sceneState;
+    if (state == SCENE_TITLE || state == SCENE_PLAY) (scene.*scene.sceneHandlers[size_t(state)])();
+    if (gSceneController.sceneState == SCENE_TITLE) {
+      gSceneController.stateReplaced = 1;
+      return true;
+    }
+    if (gSceneController.sceneState == SCENE_QUIT) return false;
+  }
+  return false;
+}
 
 }  // namespace
 
+bool RunPassHook() {
+  const int pass = gPassCount++;
+  return !gActiveOptions || !gActiveOptions->onPass || gActiveOptions->onPass(pass);
+}
+
 int RunZere(const std::vector<std::string>& args, const RunOptions& options) {
-  const std::string gameFolder = FindGameFolder(args, platform::GetExecutableFolder());
-  platform::PlatformConfig config;
-  config.title = "Zere";
-  config.hidden = options.hiddenWindow;
-  if (!platform::PlatformInit(config)) {
-    std::fprintf(stderr, "zere: cannot start: %s\n", platform::LastPlatformError().c_str());
-    return 1;
+  RunState state;
+  state.tokens = args;
+  state.hiddenWindow = options.hiddenWindow;
+  if (!RunStartUp(state)) return -1;
+  gActiveOptions = &options;
+  gPassCount = 0;
+  {
+    auto scene = std::make_unique<PlayScene>();  // large; lives until the main loop ends
+    state.scene = scene.get();
+    if (gTestPlay == 1) platform::LogLine(TranslateText(u"タイトル処理開始\n"));
+    bool started = false;
+    do {
+      RunTitleRestart(state);
+      if (!started && options.onStarted) options.onStarted();
+      started = true;
+    } while (RunScene(*scene));
+    state.scene = nullptr;
   }
-  // The empty frame loop: clear, flip, pace, until the window closes.
-  for (int pass = 0; platform::ProcessMessages(); ++pass) {
-    platform::ClearBackBuffer();
-    if (options.onPass && !options.onPass(pass)) break;
-    platform::FlipScreen();
-    if (!platform::WaitMs(kFrameMs)) break;
-  }
-  platform::PlatformQuit();
-  (void)gameFolder;
+  gActiveOptions = nullptr;
+  gSaveManager.FlushPendingWrites();
   return 0;
 }

@@ -19,3 +19,4 @@ int32_t gMidiAvailable = 0;
 int32_t gTestPlayOptions = 0;
 int32_t gImageSmoothing = 0;
 int32_t gWindowMaximized = 0;
+int32_t gRunInactiveSetting = 0;

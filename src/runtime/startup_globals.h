@@ -29,3 +29,4 @@ extern int32_t gMidiAvailable;    // 1 once the basic data is loaded; 0 when MID
 extern int32_t gTestPlayOptions;  // bit 0: "Zere_PosErrorStop.txt" exists in test play
 extern int32_t gImageSmoothing;   // smooth (bilinear) full-screen scaling
 extern int32_t gWindowMaximized;  // the main window is maximised
+extern int32_t gRunInactiveSetting;  // byte setting 19: the game keeps running while its window is inactive

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "support/game_writer.h"
 #include "support/temp_game_folder.h"
 
 extern char** environ;
@@ -28,6 +29,7 @@ bool CatchesTerm(pid_t pid) {
 
 TEST(ZereExecutableTest, WindowLoopRunsUntilAQuitRequestAndExitsWithZero) {
   test::TempGameFolder game;
+  test::WriteSmallGame(game);
   std::string program = kZere, folder = game.Path();
   char* argv[] = {program.data(), folder.data(), nullptr};
   pid_t pid = 0;

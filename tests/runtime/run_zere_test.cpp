@@ -2,12 +2,14 @@
 
 #include "platform/event_injection.h"
 #include "runtime/run_zere.h"
+#include "support/game_writer.h"
 #include "support/temp_game_folder.h"
 
 namespace {
 
 TEST(RunZereTest, EmptyLoopEndsOnAPushedQuitEventWithExitCodeZero) {
   test::TempGameFolder game;
+  test::WriteSmallGame(game);
   int passes = 0;
   RunOptions options;
   options.hiddenWindow = true;

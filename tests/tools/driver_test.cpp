@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/graphics/image_decode.h"
+#include "support/game_writer.h"
 #include "support/temp_game_folder.h"
 
 namespace {
@@ -19,6 +20,7 @@ const std::string kDriver = std::string(ZERE_TOOLS_DIR) + "/zere-driver";
 
 TEST(DriverTest, RunsTheFramesAndWritesAPngOfTheClearedScreen) {
   test::TempGameFolder game;
+  test::WriteSmallGame(game);
   game.WriteFile("keys.txt",
                  "# a comment\n"
                  "2 tap Return\n"

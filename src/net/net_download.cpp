@@ -1,0 +1,6 @@
+#include "net/net_download.h"
+
+NetDownload gNetDownload;
+
+void NetDownload::Poll() {}
+void NetDownload::Abort() {}

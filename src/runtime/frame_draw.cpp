@@ -1,0 +1,74 @@
+// The drawn part of a frame, in layer order: map screen, tone, pictures and windows, flash, transition,
+// text-input boxes and the test-play overlay.
+
+#include "map/zere_map.h"
+#include "picture/picture_list.h"
+#include "platform/clock.h"
+#include "platform/graphics/blend.h"
+#include "platform/graphics/draw.h"
+#include "platform/graphics/screen.h"
+#include "runtime/play_scene.h"
+#include "runtime/scene_controller.h"
+#include "runtime/startup_globals.h"
+#include "runtime/string_input_box.h"
+#include "runtime/window_info.h"
+#include "runtime/zere_system.h"
+
+namespace {
+
+void DrawTextInputBoxes() {
+  DrawStringInputBox(gSystem.mainInterpreter);
+  // The map events' parallel pages join here with the map subsystem.
+  for (const ParallelEventEntry& entry : gMap.parallelCommonEvents) {
+    if (entry.interpreter) DrawStringInputBox(*entry.interpreter);
+  }
+}
+
+void DrawMapLayers(PlayScene& scene) {
+  gSystem.ApplyScreenTone(false, false, nullptr);
+  if (gSystem.mapScreenLive == 1) {
+    scene.DrawMapScreen();
+  } else {
+    platform::SetBlendMode(platform::BLEND_NONE, 255);
+    platform::DrawImage(0, 0, gSceneController.frozenMapScreen, false);
+  }
+  gSystem.ApplyScreenTone(true, false, nullptr);
+  platform::SetDrawBrightness(255, 255, 255);
+  platform::SetSamplingMode(gImageSmoothing);
+  platform::SetBlendMode(platform::BLEND_NONE, 255);
+  gSystem.ApplyScreenFilters(1);
+  if (gSystem.TakeScreenSnapshot(1) == 1) ReloadPictureImageFile("<MAP_SCREENSHOT>");
+}
+
+void DrawOverMap(PlayScene& scene) {
+  DrawPictureBand(0);
+  platform::SetDrawBrightness(255, 255, 255);
+  scene.messageWindow.Draw();
+  scene.choiceWindow.Draw();
+  DrawPictureBand(1);
+  platform::SetSamplingMode(platform::SAMPLING_NEAREST);
+  gSystem.DrawFlash();
+  gSceneController.DrawTransition();
+  DrawTextInputBoxes();
+}
+
+}  // namespace
+
+void PlayScene::DrawFrame() {
+  flipPending = true;
+  const int64_t drawStart = platform::GetNowUs();
+  gSystem.ApplyScreenFilters(0);
+  platform::ClearDrawTarget();
+  drawAccumulator = 0;
+  platform::SetSamplingMode(platform::SAMPLING_NEAREST);
+  if (gSceneController.mapHiddenForTransition) {
+    gSceneController.DrawTransition();
+  } else {
+    DrawMapLayers(*this);
+    DrawOverMap(*this);
+  }
+  UpdateWindowInfo();
+  gSystem.ApplyScreenFilters(2);
+  gSceneController.characterGraphicsDirty = 0;
+  gSceneController.drawTime = platform::GetNowUs() - drawStart;
+}

@@ -1,0 +1,170 @@
+#include <algorithm>
+
+#include "data/basic_data.h"
+#include "data/common_event.h"
+#include "files/image_cache.h"
+#include "map/zere_map.h"
+#include "map/zere_player.h"
+#include "interpreter/common_event_optimizer.h"
+#include "net/net_download.h"
+#include "picture/picture_list.h"
+#include "platform/clock.h"
+#include "platform/display/display.h"
+#include "runtime/play_scene.h"
+#include "runtime/scene_controller.h"
+#include "runtime/startup_globals.h"
+#include "runtime/step_list.h"
+#include "runtime/zere_system.h"
+#include "save/save_manager.h"
+#include "sound/sound_manager.h"
+
+
+int32_t gKeepLoadedEventState = 0;
+
+namespace {
+
+SceneController& Scene() { return gSceneController; }
+
+bool MapUpdate(PlayScene&) { return gMap.Update(), true; }
+bool PlayerMovement(PlayScene&) { return gPlayer.Update(false, true), true; }
+bool PlayerInput(PlayScene&) { return gPlayer.Update(true, false), true; }
+bool PlayerBoth(PlayScene&) { return gPlayer.Update(true, true), true; }
+bool BackdropScroll(PlayScene& scene) {
+  scene.panorama.UpdatePanoramaScroll();
+  scene.fog.UpdateFogScroll();
+  return true;
+}
+bool DownloadPoll(PlayScene&) { return gNetDownload.Poll(), true; }
+
+void RestartParallelEvent(ParallelEventEntry& entry) {
+  Zere_Interpreter& in = *entry.interpreter;
+  if (!in.IsIdle()) return;
+  const size_t index = size_t(entry.commonEventIndex);
+  if (index >= gCommonEvents.size()) return;
+  in.Clear();
+  in.startMapId = gMap.mapId;
+  in.commands = &gCommonEvents[index].commands;
+  in.eventId = -1;
+  in.commonEventId = entry.commonEventIndex;
+  in.line = 0;
+}
+
+bool Interpreters(PlayScene&) {
+  gSystem.mainInterpreter.Update();
+  // An update may change the list: it is read again after each entry.
+  for (size_t i = 0; i < gMap.parallelCommonEvents.size(); ++i) {
+    ParallelEventEntry& entry = gMap.parallelCommonEvents[i];
+    if (!entry.interpreter) continue;
+    RestartParallelEvent(entry);
+    entry.interpreter->Update();
+  }
+  return true;
+}
+
+// After a load or when the game ends, nothing more runs in this frame.
+bool HaltCheck(PlayScene&) {
+  return !(gEventsHalted || Scene().stateReplaced || Scene().sceneState == SCENE_QUIT);
+}
+bool Transfer(PlayScene& scene) {
+  if (Scene().transferRequested) scene.EnterMapIfNeeded();
+  return true;
+}
+bool Windows(PlayScene& scene) {
+  scene.choiceWindow.Update();
+  scene.messageWindow.Update();
+  return true;
+}
+bool Pictures(PlayScene&) { return UpdatePictures(), true; }
+bool Sound(PlayScene&) { return gSoundManager.Update(), true; }
+bool CountDowns(PlayScene&) { return Scene().CountDownTransition(), true; }
+bool MouseConfine(PlayScene&) {
+  if (platform::IsWindowActive()) Scene().ConfineMouse(-1);
+  return true;
+}
+bool ScreenEffects(PlayScene&) { return gSystem.UpdateScreenEffects(), true; }
+
+// Game data above version 230: the player's movement and the scrolls before the interpreters, its input
+// after them.
+const RuntimeStep<PlayScene> kUpdateSteps[] = {
+    {"Zere_Map::Update", MapUpdate},          {"Zere_Player::Update movement", PlayerMovement},
+    {"BackdropLayer scroll", BackdropScroll}, {"NetDownload::Poll", DownloadPoll},
+    {"interpreters", Interpreters},           {"halt check", HaltCheck},
+    {"Zere_Player::Update input", PlayerInput}, {"map transfer", Transfer},
+    {"windows", Windows},                     {"UpdatePictures", Pictures},
+    {"SoundManager::Update", Sound},          {"count-downs", CountDowns},
+    {"mouse confinement", MouseConfine},      {"screen effects", ScreenEffects},
+};
+
+// Version 230 and below: the interpreters right after the map, the player in one step, the scrolls and the
+// download poll last.
+const RuntimeStep<PlayScene> kOldUpdateSteps[] = {
+    {"Zere_Map::Update", MapUpdate},        {"interpreters", Interpreters},
+    {"halt check", HaltCheck},              {"Zere_Player::Update input and movement", PlayerBoth},
+    {"map transfer", Transfer},             {"windows", Windows},
+    {"UpdatePictures", Pictures},           {"SoundManager::Update", Sound},
+    {"count-downs", CountDowns},            {"mouse confinement", MouseConfine},
+    {"screen effects", ScreenEffects},      {"BackdropLayer scroll", BackdropScroll},
+    {"NetDownload::Poll", DownloadPoll},
+};
+
+// Clamps a display origin (quarter pixels) to the map unless it loops; a map narrower than the screen
+// shows from 0.
+int32_t ClampOrigin(int32_t origin, int32_t mapTiles, int32_t screenPixels, bool loops) {
+  if (loops) return origin;
+  const int32_t most = (mapTiles * gTileSize - screenPixels) * 4;
+  return std::max(0, std::min(origin, most));
+}
+
+}  // namespace
+
+bool PlayScene::RunUpdate() {
+  return gDataVersion >= DATA_VERSION_NEW_UPDATE ? RunSteps(kUpdateSteps, *this)
+                                                 : RunSteps(kOldUpdateSteps, *this);
+}
+
+void PlayScene::UpdateFrame() {
+  if (gMap.mapId == -1) EnterMapIfNeeded();
+  if (Scene().sceneState == SCENE_QUIT) return;
+  if (Scene().stateReplaced) SetupAfterLoad();
+  gSystem.frameCounter = (gSystem.frameCounter + 1) % 10000000;
+  if (Scene().tileAttributesDirty) {
+    Scene().tileAttributesDirty = 0;
+    tilemap.BuildTileAttributes();
+  }
+  if (!RunUpdate()) return;
+  gSaveManager.FlushPendingWrites();
+  Scene().frameTime = platform::GetNowUs() - Scene().frameTime;
+  tilemap.displayX = gMap.displayX / 4;
+  tilemap.displayY = gMap.displayY / 4;
+  if (Scene().characterGraphicsDirty) {
+    for (CharacterSprite& sprite : eventSprites) sprite.LoadGraphic();
+  }
+  flipPending = false;
+  if (drawThisFrame && !Scene().transitionPrepared) DrawFrame();
+}
+
+void PlayScene::EnterMapIfNeeded() {
+  SceneController& s = Scene();
+  s.transferRequested = 0;
+  const bool changed = gMap.mapId != s.transferMapId;
+  if (changed) {
+    gSoundManager.ReleaseUnused(0);
+    gMap.Setup(s.transferMapId);
+    if (s.sceneState == SCENE_QUIT) return;
+    gMap.StartMapSound();
+  }
+  gPlayer.MoveTo(s.transferX, s.transferY);
+  const int32_t w = gScreenWidth / gScreenScale, h = gScreenHeight / gScreenScale, t = gTileSize;
+  gMap.displayX = ClampOrigin((2 * s.transferX + 2) * t - 2 * (w + 2 * gSystem.mapEntryOffsetX), gMap.width,
+                              w, gMap.loopsX);
+  gMap.displayY = ClampOrigin((2 * s.transferY + 2) * t - 2 * (h + 2 * gSystem.mapEntryOffsetY), gMap.height,
+                              h, gMap.loopsY);
+  gPlayer.ResetAnimation();
+  gMap.eventRefreshRequest = 1;
+  gMap.Update();
+  if (changed) {
+    gImageCache.Clear();
+    RebuildSprites();
+  }
+  gPlayer.GatherFollowers();
+}

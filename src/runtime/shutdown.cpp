@@ -1,0 +1,35 @@
+#include "runtime/shutdown.h"
+
+#include "files/preload_archives.h"
+#include "net/net_download.h"
+#include "platform/audio/sound.h"
+#include "platform/clock.h"
+#include "platform/font/face_lookup.h"
+#include "platform/font/font.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/mask.h"
+#include "platform/hooks.h"
+#include "platform/platform.h"
+#include "runtime/startup_globals.h"
+#include "runtime/zere_ini.h"
+#include "runtime/zere_system.h"
+#include "sound/midi_library.h"
+
+void ShutdownAndExit(int exitCode) {
+  gNetDownload.Abort();
+  ReleasePreloadedArchives();
+  platform::DeleteMaskScreen();
+  platform::DeleteAllImages();
+  platform::DeleteAllFontHandles();
+  platform::DeleteAllSounds();
+  if (gMidiAvailable == 1) {
+    CreateMidiPlayer();
+    ClearMidiList();
+  }
+  WriteZereIni(0, gSystem.frameSkipMode);
+  platform::SleepUs(100000);
+  platform::RemovePrivateFonts();
+  gPrivateFonts.clear();
+  platform::PlatformQuit();
+  platform::ExitProcess(exitCode);
+}

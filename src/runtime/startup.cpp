@@ -1,0 +1,229 @@
+#include "runtime/startup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "data/basic_data.h"
+#include "data/database_load.h"
+#include "data/database_names.h"
+#include "files/data_location.h"
+#include "files/exe_folder.h"
+#include "files/preload_archives.h"
+#include "files/text_utils.h"
+#include "messages/translate.h"
+#include "platform/clock.h"
+#include "platform/display/display.h"
+#include "platform/font/face_lookup.h"
+#include "platform/hooks.h"
+#include "platform/log.h"
+#include "platform/platform.h"
+#include "platform/process.h"
+#include "platform/system/locale.h"
+#include "runtime/game_folder.h"
+#include "runtime/shutdown.h"
+#include "runtime/startup_globals.h"
+#include "runtime/step_list.h"
+#include "runtime/window_title.h"
+#include "runtime/zere_ini.h"
+#include "runtime/zere_ini_settings.h"
+#include "runtime/zere_system.h"
+#include "sound/midi_library.h"
+
+namespace {
+
+constexpr size_t kExaminedTokens = 40;
+constexpr ScreenSize kStandardSizes[] = {{320, 240, 1},  {640, 480, 1},  {800, 600, 1},  {848, 480, 1},
+                                         {854, 480, 1},  {960, 720, 1},  {960, 540, 1},  {1024, 768, 1},
+                                         {1024, 576, 1}, {1280, 960, 1}, {1280, 720, 1}};
+
+// The examined tokens: the first 40, up to the first empty one.
+std::vector<std::string> ExaminedTokens(const std::vector<std::string>& tokens) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < tokens.size() && i < kExaminedTokens && !tokens[i].empty(); ++i) {
+    out.push_back(tokens[i]);
+  }
+  return out;
+}
+
+// The runtime's own version code: major x 100 + minor / 10 of the project version.
+int32_t OwnVersion() {
+  const char* version = ZERE_VERSION_STRING;
+  char* end = nullptr;
+  const long major = std::strtol(version, &end, 10);
+  const long minor = *end == '.' ? std::strtol(end + 1, nullptr, 10) : 0;
+  return int32_t(major * 100 + minor / 10);
+}
+
+std::string JoinTokens(const std::vector<std::string>& tokens) {
+  std::string line;
+  for (const std::string& token : tokens) line += (line.empty() ? "" : " ") + token;
+  return line;
+}
+
+void LogInTestPlay(std::u16string_view text) {
+  if (gTestPlay == 1) platform::LogLine(TranslateText(text));
+}
+
+bool CommandLine(RunState& s) {
+  gCommandLine = JoinTokens(s.tokens);
+  const CommandLineSettings settings = ParseCommandLine(s.tokens);
+  gTestPlay = settings.testPlay;
+  gDataFolder = settings.dataFolder;
+  gOwnVersion = OwnVersion();
+  platform::SetLogEnabled(gTestPlay == 1);
+  gLanguage = platform::GetSystemLanguageName() == "Japanese" ? 0 : 1;
+  LogInTestPlay(u"Main 初期化開始\n");
+  return true;
+}
+
+bool Folders(RunState& s) {
+  std::string folder = FindGameFolder(s.tokens, platform::GetExecutableFolder());
+  if (folder.size() > 4) folder = folder.substr(0, 4) + ReplaceAll(folder.substr(4), "\\", "/");
+  gZereFolder = folder;
+  gDataPath = gZereFolder + gDataFolder;
+  if (gTestPlay == 1 && std::filesystem::exists(GetExeFolder() + "Zere_PosErrorStop.txt")) gTestPlayOptions |= 1;
+  return true;
+}
+
+bool DataLocation(RunState&) { return StartDataLocation(); }
+
+bool BasicDataLoad(RunState&) {
+  LoadBasicData(gDataPath + "BasicData/Zere.dat", true);
+  for (int i = BYTE_ENABLE_F4; i <= 31 && size_t(i) < gBasicData.bytes.size(); ++i) gBasicData.bytes[size_t(i)] = 1;
+  gSystemLanguageName = platform::GetSystemLanguageName();
+  gMidiAvailable = 1;
+  LogInTestPlay(u"ゲーム基本情報ファイル読み込み完了\n");
+  return true;
+}
+
+bool Screen(RunState&) {
+  const int8_t tile = gBasicData.Byte(BYTE_TILE_SIZE);
+  if (tile == 48 || tile == 40 || tile == 32 || tile == 16) gTileSize = tile;
+  const ScreenSize size = ChooseScreenSize(gBasicData.Short(SHORT_SCREEN_WIDTH),
+                                           gBasicData.Short(SHORT_SCREEN_HEIGHT), gBasicData.Byte(BYTE_SIZE_MODE) >= 1);
+  gScreenWidth = size.width, gScreenHeight = size.height, gScreenScale = size.scale;
+  platform::SetScreenSize(gScreenWidth, gScreenHeight);
+  gFrameStep = FrameStepFor(gBasicData.Byte(BYTE_FRAMES_PER_SECOND));
+  gSystem.ResetDefaults();
+  return true;
+}
+
+bool Settings(RunState& s) {
+  ReadZereIni(s.iniStart, gSoftModeFlag, gWindowMode, gSEandBGM, gFrameSkipSetting);
+  if (gDisplayNumber > 0) platform::SetDisplayNumber(gDisplayNumber - 1);
+  if (s.iniStart == 1) {
+    gWindowMode = 1;
+    platform::ShowMessageBox(
+        TranslateText(u"起動中です、初期化処理を行っています"),
+        TranslateText(u"前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のどちらか"
+                      u"をお試しください。\r\n\r\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモード」"
+                      u"にする。\r\n\r\n- または「Zere.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。"));
+  }
+  platform::SetWindowMode(gWindowMode == 1);
+  if (gSoftModeFlag != 1) WriteZereIni(1, 0);  // the marker of a start in progress
+  return true;
+}
+
+bool StartPlatform(RunState& s) {
+  platform::SetWindowStyle(platform::WINDOW_STYLE_FRAMED);
+  UpdateWindowTitle(-1);
+  platform::PlatformConfig config;
+  config.title = platform::GetWindowTitle();
+  config.width = gScreenWidth;
+  config.height = gScreenHeight;
+  config.hidden = s.hiddenWindow;
+  if (!platform::PlatformInit(config)) {
+    platform::LogLine("platform: " + platform::LastPlatformError());
+    platform::ShowMessageBox(
+        TranslateText(u"エラー"),
+        TranslateText(u"起動に失敗しました。\r\nすでにZere.exeが実行されている可能性があります。\r\n\r\n※タスクバー上にもZere"
+                      u"を確認できない場合は、\r\n　Ctrl+Alt+Delの「タスクマネージャ」からZereプロセスを切ってください。"));
+    WriteZereIni(0, 0);
+    ShutdownAndExit(1);
+  }
+  UpdateWindowTitle(0);
+  for (int i = 0; i < 11; ++i) platform::WaitMs(16);
+  return true;
+}
+
+bool FontsAndPreload(RunState&) {
+  gPrivateFonts = platform::AddPrivateFontFiles(gZereFolder, {".ttf", ".ttc", ".otf", ".fnt"});
+  for (const std::string& name : platform::AddPrivateFontFiles(gDataPath, {".ttf", ".ttc"})) {
+    gPrivateFonts.push_back(gDataFolder + name);
+  }
+  PreloadGameArchives();
+  platform::SetWindowMaximizeHook(HookSysCommand);
+  std::remove((gZereFolder + "Zere_ErrorLog.txt").c_str());
+  UpdateWindowTitle(1);
+  return true;
+}
+
+bool Midi(RunState&) {
+  if (gBasicData.Byte(BYTE_MIDI_ON) != 1) return true;
+  if (LoadMidiLibrary() != 0) {
+    platform::ShowMessageBox(TranslateText(u"初期化失敗"),
+                             TranslateText(u"実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\r\nMIDI再生なしで起動します。"),
+                             platform::MB_KIND_OK_CANCEL);
+    gMidiAvailable = 0;
+    return true;
+  }
+  CreateMidiPlayer();
+  OpenMidiDevice(gBasicData.Byte(BYTE_MIDI_DEVICE) != 0 ? -1100 : -1);
+  return true;
+}
+
+bool Databases(RunState& s) {
+  WriteZereIni(0, 0);  // start-up has finished: the marker is cleared
+  s.firstPass = true;
+  LoadDatabases(false);
+  BuildDatabaseNameMaps();
+  return true;
+}
+
+const RuntimeStep<RunState> kStartUpSteps[] = {
+    {"command line", CommandLine},   {"folders", Folders},          {"data location", DataLocation},
+    {"basic data", BasicDataLoad},   {"screen", Screen},            {"Zere.ini", Settings},
+    {"platform start", StartPlatform}, {"fonts and preload", FontsAndPreload}, {"MIDI", Midi},
+    {"databases", Databases},
+};
+
+}  // namespace
+
+CommandLineSettings ParseCommandLine(const std::vector<std::string>& tokens) {
+  CommandLineSettings settings;
+  const std::vector<std::string> examined = ExaminedTokens(tokens);
+  for (size_t i = 0; i < examined.size(); ++i) {
+    if (examined[i] == "Test_Of_Main") settings.testPlay = 1;
+    if (examined[i] == "-f") {
+      settings.dataFolder = (i + 1 < examined.size() ? examined[i + 1] : std::string()) + "/";
+      ++i;
+    }
+  }
+  return settings;
+}
+
+bool AsksForDebugWindow(const std::vector<std::string>& tokens) {
+  const std::vector<std::string> examined = ExaminedTokens(tokens);
+  return std::find(examined.begin(), examined.end(), "Use_Debug_Window") != examined.end();
+}
+
+ScreenSize ChooseScreenSize(int32_t width, int32_t height, bool snap) {
+  if (snap) {
+    const ScreenSize* best = &kStandardSizes[0];
+    for (const ScreenSize& s : kStandardSizes) {
+      if (std::abs(s.width - width) + std::abs(s.height - height) <
+          std::abs(best->width - width) + std::abs(best->height - height)) {
+        best = &s;
+      }
+    }
+    width = best->width, height = best->height;
+  }
+  const int32_t scale = width == 320 && height == 240 ? 2 : 1;
+  return {width * scale, height * scale, scale};
+}
+
+int32_t FrameStepFor(int8_t framesPerSecond) { return 60 / std::max<int32_t>(1, framesPerSecond); }
+
+bool RunStartUp(RunState& state) { return RunSteps(kStartUpSteps, state); }

@@ -1,0 +1,3 @@
+#include "runtime/step_list.h"
+
+void (*gRuntimeStepObserver)(const char* name) = nullptr;

@@ -1,0 +1,148 @@
+#include "runtime/title_restart.h"
+
+#include "data/basic_data.h"
+#include "data/common_event.h"
+#include "data/database.h"
+#include "data/database_load.h"
+#include "data/database_names.h"
+#include "data/tile_set.h"
+#include "files/image_cache.h"
+#include "interpreter/common_event_optimizer.h"
+#include "interpreter/zere_variables.h"
+#include "map/zere_map.h"
+#include "map/zere_player.h"
+#include "messages/translate.h"
+#include "picture/mask_screen.h"
+#include "picture/picture_list.h"
+#include "platform/audio/sound.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/screen.h"
+#include "platform/input/mouse.h"
+#include "runtime/input_state.h"
+#include "runtime/play_scene.h"
+#include "runtime/replay_record.h"
+#include "runtime/scene_controller.h"
+#include "runtime/shutdown.h"
+#include "runtime/startup.h"
+#include "runtime/startup_globals.h"
+#include "runtime/step_list.h"
+#include "runtime/window_title.h"
+#include "runtime/zere_ini_settings.h"
+#include "runtime/zere_system.h"
+#include "save/save_manager.h"
+#include "sound/sound_manager.h"
+#include "text/message_windows.h"
+
+namespace {
+
+constexpr int32_t kSystemVariableBase = 9000000;
+constexpr int32_t kStartPositionType = 7;
+
+bool Screens(RunState& s) {
+  platform::SetDrawTarget(platform::BACK_BUFFER);
+  gImageCache.Clear();
+  platform::DeleteAllImages();
+  ClearMaskScreen();
+  gSceneController.CreateWorkScreens();
+  gPictures.Clear(true);
+  s.scene->Reset();
+  return true;
+}
+
+bool BasicDataAgain(RunState&) {
+  if (!LoadBasicData(gZereFolder + gDataFolder + "BasicData/Zere.dat", false)) {
+    LoadBasicData(gZereFolder + "Zere.dat", true);
+  }
+  if (!gSystemLanguageName.empty() && gSystemLanguageName != "Japanese") gLanguage = 1;
+  gImageSmoothing = gBasicData.Byte(BYTE_SMOOTH_SCALING);
+  gRunInactiveSetting = gBasicData.Byte(BYTE_RUN_INACTIVE);
+  platform::SetCursorVisible(gSystem.cursorVisible != 0);
+  return true;
+}
+
+bool CommonEvents(RunState&) {
+  gCommonEventNameMap.clear();
+  gCommonEvents = InitCommonEventList();
+  if (!LoadCommonEvents("BasicData/CommonEvent.dat")) ShutdownAndExit(1);
+  BuildCommonEventNameMap();
+  UpdateWindowTitle(2);
+  return true;
+}
+
+bool Sounds(RunState&) {
+  for (int kind : {SOUND_BGM, SOUND_BGS, SOUND_SE}) gSoundManager.Play(kind, -1, 0, 0, 0);
+  for (int i = 0; i < 3; ++i) gSoundManager.Update();
+  platform::DeleteAllSounds();
+  gSoundManager = SoundManager();
+  gSoundManager.SizeHandleTables();
+  gSoundManager.Update();
+  gEventsHalted = 0;
+  RestartInputRecord();
+  return true;
+}
+
+bool Databases(RunState& s) {
+  if (!(s.firstPass && gTestPlay == 0)) LoadDatabases(false);  // start-up has just loaded them
+  s.firstPass = false;
+  SetupFonts();
+  LoadIconSet();
+  return true;
+}
+
+bool FreshState(RunState&) {
+  gSceneController.CreateWorkScreens();
+  gSceneController = SceneController();
+  gSceneController.SetSoundListSizes();
+  gChangeableDatabase = Database();
+  gChangeableDatabase.kind = DATABASE_KIND_CHANGEABLE;
+  gChangeableDatabase.Load("BasicData/CDataBase");
+  gVariables = Zere_Variables();
+  gSystem = Zere_System();
+  gPlayer = Zere_Player();
+  gPlayer.SetGraphic(gBasicData.String(STRING_PLAYER_GRAPHIC));
+  gMap = Zere_Map();
+  gPictures = PictureList();
+  ResetInputFlags();
+  gVariables.owner = &gSystem;
+  for (int32_t n = 1; n <= 4; ++n) gVariables.SetValue(kSystemVariableBase + n, -1);
+  gPlayer.ApplyZereSettings();
+  gSystem.frameSkipMode = gFrameSkipSetting;
+  SetFrameSkipMode(gFrameSkipSetting);
+  ReplaceSaveManager(SaveManager());
+  return true;
+}
+
+bool StartPosition(RunState&) {
+  SceneController& scene = gSceneController;
+  scene.sceneState = SCENE_PLAY;
+  gMap.mapId = -1;
+  scene.transferRequested = 0;
+  scene.transferMapId = gSystemDatabase.ReadInt(kStartPositionType, 0, 0);
+  scene.transferX = 2 * gSystemDatabase.ReadInt(kStartPositionType, 0, 1);
+  scene.transferY = 2 * gSystemDatabase.ReadInt(kStartPositionType, 0, 2);
+  scene.CreateWorkScreens();
+  LoadTileSets(gMap.tileSets);
+  if (gTestPlay == 1) BuildDatabaseNameMaps();
+  scene.overlayMode = gTestPlay == 1 ? 1 : -10;
+  return true;
+}
+
+bool Interpreters(RunState&) {
+  UpdateWindowTitle(3);
+  OptimizeCommonEvents();
+  UpdateWindowTitle(4);
+  gMainInterpreter.Setup(true);
+  LinkGlobalDatabases();
+  return true;
+}
+
+const RuntimeStep<RunState> kTitleRestartSteps[] = {
+    {"screens and caches", Screens}, {"basic data", BasicDataAgain}, {"common events", CommonEvents},
+    {"sounds", Sounds},              {"databases, fonts and icons", Databases},
+    {"fresh game state", FreshState}, {"start position and tilesets", StartPosition},
+    {"interpreters", Interpreters},
+};
+
+}  // namespace
+
+void RunTitleRestart(RunState& state) { RunSteps(kTitleRestartSteps, state); }

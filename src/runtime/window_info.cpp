@@ -1,0 +1,3 @@
+#include "runtime/window_info.h"
+
+void UpdateWindowInfo() {}

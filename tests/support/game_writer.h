@@ -1,0 +1,21 @@
+#pragma once
+// A small complete game: "Zere.dat", the common events, the three databases and the tilesets in "Data/".
+
+#include <cstdint>
+
+#include "support/temp_game_folder.h"
+
+namespace test {
+
+struct SmallGame {
+  int16_t screenWidth = 640, screenHeight = 480;
+  int8_t framesPerSecond = 60;
+  int16_t dataVersion = 10000;
+  int32_t startMap = 3, startX = 5, startY = 7;  // tiles
+  int32_t commonEvents = 4;
+  int32_t userTypes = 2, changeableTypes = 3, systemTypes = 8;  // the system database needs type 7
+};
+
+void WriteSmallGame(const TempGameFolder& folder, const SmallGame& game = {});
+
+}  // namespace test

@@ -58,13 +58,24 @@ TEST_F(DisplayTest, MagnificationFollowsTheUserResizingTheWindow) {
   platform::RestoreWindow();
 }
 
-TEST_F(DisplayTest, FullScreenToggleReturnsToTheMagnifiedWindow) {
+TEST(DisplayShownTest, FullScreenToggleReturnsToTheMagnifiedWindow) {
+  platform::PlatformConfig config;
+  config.width = 320;
+  config.height = 240;
+  ASSERT_TRUE(platform::PlatformInit(config)) << platform::LastPlatformError();
   platform::SetWindowMagnification(2.0);
   platform::SetWindowMode(false);
   EXPECT_FALSE(platform::IsWindowMode());
+  int x, y, dw = 0, dh = 0;
+  ASSERT_TRUE(platform::GetDisplayBounds(0, &x, &y, &dw, &dh));
+  EXPECT_EQ(WindowSize(), std::make_pair(dw, dh)) << "full screen covers the display";
+  platform::SetWindowMagnification(3.0);
+  EXPECT_EQ(WindowSize(), std::make_pair(dw, dh)) << "the magnification waits for the window";
+  platform::SetWindowMagnification(2.0);
   platform::SetWindowMode(true);
   EXPECT_TRUE(platform::IsWindowMode());
   EXPECT_EQ(WindowSize(), std::make_pair(640, 480));
+  platform::PlatformQuit();
 }
 
 bool gLastMaximized = false;

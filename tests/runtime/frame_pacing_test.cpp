@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "runtime/play_scene.h"
+#include "runtime/startup_globals.h"
+#include "runtime/zere_system.h"
+
+namespace {
+
+int64_t gFakeNowUs = 0;
+
+// The play loop's passes on a fake clock: waits advance it, and each pass's own work takes the time given.
+class PacingSimulation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gFakeNowUs = 1'000'000;
+    platform::SetClockSource({[] { return gFakeNowUs; }, [](int64_t us) { gFakeNowUs += us; }});
+  }
+  void TearDown() override {
+    platform::SetClockSource({});
+    gFrameStep = 1;
+    gSystem = Zere_System();
+  }
+
+  struct Pass {
+    bool drawn;
+    int64_t startUs;
+  };
+
+  // Runs one pass per entry of `workMs` (the time the frame itself takes) and says which passes drew.
+  std::vector<Pass> Run(int frameStep, float drawRatio, int framesPerSecond, const std::vector<int>& workMs) {
+    gFrameStep = frameStep;
+    gSystem.drawRatio = drawRatio;
+    gSystem.framesPerSecond = framesPerSecond;
+    scene_.StartPacing();
+    scene_.flipPending = false;
+    std::vector<Pass> passes;
+    for (int work : workMs) {
+      scene_.PacePass();
+      passes.push_back({scene_.drawThisFrame, gFakeNowUs});
+      gFakeNowUs += int64_t{work} * 1000;
+      // What the frame does with the pacing's choice: a drawn frame waits for its flip in the next pass.
+      scene_.flipPending = scene_.drawThisFrame;
+      if (scene_.drawThisFrame) scene_.drawAccumulator = 0;
+    }
+    return passes;
+  }
+
+  static std::string Drawn(const std::vector<Pass>& passes) {
+    std::string s;
+    for (const Pass& p : passes) s += p.drawn ? 'D' : '-';
+    return s;
+  }
+
+  PlayScene scene_;
+};
+
+TEST_F(PacingSimulation, SlowPacingHoldsThreePassesToThreeFrameTimesAtEachFrameStep) {
+  const struct {
+    int step;
+    int32_t frameMs, threeFrameMs;
+  } cases[] = {{1, 17, 50}, {2, 33, 100}, {3, 50, 149}};
+  for (const auto& c : cases) {
+    const std::vector<Pass> passes = Run(c.step, 1.0f, 0, std::vector<int>(12, 2));
+    EXPECT_EQ(scene_.normalFrameTimeMs, c.frameMs) << "frame step " << c.step;
+    EXPECT_EQ(scene_.threeFrameTimeMs, c.threeFrameMs) << "frame step " << c.step;
+    EXPECT_EQ(Drawn(passes), "DDDDDDDDDDDD") << "frame step " << c.step;
+    for (size_t i = 6; i < passes.size(); ++i) {
+      EXPECT_EQ((passes[i].startUs - passes[i - 3].startUs) / 1000, c.threeFrameMs)
+          << "frame step " << c.step << ": three passes ending at pass " << i;
+    }
+  }
+}
+
+TEST_F(PacingSimulation, LatePassesAreLeftUndrawnButNeverTwoInARow) {
+  const struct {
+    const char* name;
+    std::vector<int> workMs;
+    std::string drawn;
+  } cases[] = {
+      {"a lone late pass is not drawn", {2, 2, 2, 40, 2, 2, 2, 2}, "DDDD-DDD"},
+      {"of two late passes the second is drawn", {2, 2, 2, 40, 40, 2, 2, 2}, "DDDD-DDD"},
+      {"three slow frames in a row", {2, 2, 40, 40, 40, 2, 2, 2}, "DDD-D-DD"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Drawn(Run(1, 1.0f, 0, c.workMs)), c.drawn) << c.name;
+  }
+}
+
+TEST_F(PacingSimulation, DrawRatioHalfDrawsEverySecondPassAndOnlyADrawnPassWaits) {
+  const std::vector<Pass> passes = Run(2, 0.5f, 0, std::vector<int>(8, 2));
+  EXPECT_EQ(Drawn(passes), "-D-D-D-D");
+  for (size_t i = 3; i < passes.size(); ++i) {
+    const int64_t ms = (passes[i].startUs - passes[i - 1].startUs) / 1000;
+    if (passes[i - 1].drawn) {
+      EXPECT_GE((passes[i].startUs - passes[i - 3].startUs) / 1000, scene_.threeFrameTimeMs)
+          << "the pass after a drawn pass waits until the last three passes fill the window (pass " << i << ")";
+    } else {
+      EXPECT_EQ(ms, 2) << "the pass after an undrawn pass starts without waiting (pass " << i << ")";
+    }
+  }
+}
+
+TEST_F(PacingSimulation, FastPacingHoldsEveryPassTo16650MicrosecondsWhateverTheFrameStep) {
+  for (int step : {1, 2}) {
+    const std::vector<Pass> passes = Run(step, 1.0f, 60, {1, 1, 5, 15, 1, 1});
+    EXPECT_EQ(Drawn(passes), "DDDDDD");
+    for (size_t i = 1; i < passes.size(); ++i) {
+      const int64_t us = passes[i].startUs - passes[i - 1].startUs;
+      EXPECT_GT(us, FAST_PACING_SPIN_US) << "frame step " << step << " pass " << i;
+      EXPECT_LE(us, FAST_PACING_SPIN_US + 1000) << "frame step " << step << " pass " << i;
+    }
+  }
+}
+
+TEST_F(PacingSimulation, FrameRateCountsThePassesOfTheLastTwoHalfSeconds) {
+  Run(1, 1.0f, 60, {1});
+  for (int i = 0; i < 130; ++i) {
+    scene_.PacePass();
+    CountFrameRate(true);
+  }
+  EXPECT_NEAR(gSystem.framesPerSecond, 60, 1);
+  const int32_t seconds = gSystem.playSeconds;
+  gFakeNowUs += 2'500'000;
+  CountFrameRate(false);
+  EXPECT_NEAR(gSystem.framesPerSecond, 60, 1) << "a call that counts no pass keeps the half-second counts";
+  EXPECT_EQ(gSystem.playSeconds, seconds + 2) << "the play time goes on";
+}
+
+}  // namespace

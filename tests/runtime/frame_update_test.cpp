@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/basic_data.h"
+#include "data/common_event.h"
+#include "interpreter/common_event_optimizer.h"
+#include "map/zere_map.h"
+#include "map/zere_player.h"
+#include "runtime/play_scene.h"
+#include "runtime/scene_controller.h"
+#include "runtime/startup_globals.h"
+#include "runtime/step_list.h"
+#include "runtime/zere_system.h"
+
+namespace {
+
+std::vector<std::string> gSteps;
+
+class FrameUpdateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gSteps.clear();
+    gRuntimeStepObserver = [](const char* name) { gSteps.push_back(name); };
+    gSceneController = SceneController();
+    gSceneController.sceneState = SCENE_PLAY;
+    gMap = Zere_Map();
+    gMap.mapId = 1;  // a map is loaded
+    gCommonEvents = InitCommonEventList();
+  }
+  void TearDown() override {
+    gRuntimeStepObserver = nullptr;
+    gDataVersion = savedVersion_;
+    gEventsHalted = 0;
+    gMap = Zere_Map();
+    gPlayer = Zere_Player();
+    gSceneController = SceneController();
+  }
+  int32_t savedVersion_ = gDataVersion;
+  PlayScene scene_;
+};
+
+TEST_F(FrameUpdateTest, UpdateOrderFollowsTheDataVersion) {
+  const struct {
+    int32_t version;
+    std::vector<std::string> order;
+  } cases[] = {
+      {231,
+       {"Zere_Map::Update", "Zere_Player::Update movement", "BackdropLayer scroll", "NetDownload::Poll",
+        "interpreters", "halt check", "Zere_Player::Update input", "map transfer", "windows", "UpdatePictures",
+        "SoundManager::Update", "count-downs", "mouse confinement", "screen effects"}},
+      {230,
+       {"Zere_Map::Update", "interpreters", "halt check", "Zere_Player::Update input and movement",
+        "map transfer", "windows", "UpdatePictures", "SoundManager::Update", "count-downs", "mouse confinement",
+        "screen effects", "BackdropLayer scroll", "NetDownload::Poll"}},
+  };
+  for (const auto& c : cases) {
+    gDataVersion = c.version;
+    gSteps.clear();
+    scene_.UpdateFrame();
+    EXPECT_EQ(gSteps, c.order) << "data version " << c.version;
+  }
+}
+
+TEST_F(FrameUpdateTest, HaltedInterpretersEndTheFrameBeforeThePlayerAndWindows) {
+  for (int32_t version : {230, 231}) {
+    gDataVersion = version;
+    gEventsHalted = 1;
+    scene_.flipPending = true;
+    gSteps.clear();
+    scene_.UpdateFrame();
+    ASSERT_FALSE(gSteps.empty());
+    EXPECT_EQ(gSteps.back(), "halt check") << "data version " << version;
+    EXPECT_TRUE(scene_.flipPending) << "an early return leaves the pending flip alone";
+  }
+}
+
+TEST_F(FrameUpdateTest, FinishedParallelCommonEventStartsAgainFromLineZero) {
+  gCommonEvents.resize(3);
+  Zere_Interpreter parallel;
+  parallel.line = 12;  // ended: no command list
+  gMap.parallelCommonEvents = {{2, &parallel}, {1, nullptr}};
+  gSystem.frameCounter = 9999999;
+  scene_.UpdateFrame();
+  EXPECT_EQ(parallel.commands, &gCommonEvents[2].commands);
+  EXPECT_EQ(parallel.line, 0);
+  EXPECT_EQ(parallel.commonEventId, 2);
+  EXPECT_EQ(parallel.eventId, -1);
+  EXPECT_EQ(gSystem.frameCounter, 0) << "the frame counter wraps at 10,000,000";
+}
+
+TEST_F(FrameUpdateTest, MapEntryPlacesThePlayerAndClampsTheDisplayOrigin) {
+  const struct {
+    const char* name;
+    int32_t mapWidth;
+    uint8_t loops;
+    int32_t transferX;
+    int32_t expectedX;
+  } cases[] = {
+      {"centred on the player", 40, 0, 40, (2 * 40 + 2) * 32 - 2 * 640},
+      {"clamped at the left edge", 40, 0, 2, 0},
+      {"clamped at the right edge", 40, 0, 78, (40 * 32 - 640) * 4},
+      {"a map narrower than the screen shows from 0", 10, 0, 10, 0},
+      {"a looping map is not clamped", 40, 1, 2, (2 * 2 + 2) * 32 - 2 * 640},
+  };
+  gTileSize = 32;
+  for (const auto& c : cases) {
+    gMap = Zere_Map();
+    gMap.width = c.mapWidth;
+    gMap.loopsX = c.loops;
+    gSceneController.transferMapId = 4;
+    gSceneController.transferX = c.transferX;
+    gSceneController.transferY = 6;
+    gSceneController.transferRequested = 1;
+    scene_.EnterMapIfNeeded();
+    EXPECT_EQ(gMap.mapId, 4) << c.name;
+    EXPECT_EQ(gMap.displayX, c.expectedX) << c.name;
+    EXPECT_EQ(gPlayer.x, c.transferX) << c.name;
+    EXPECT_EQ(gMap.eventRefreshRequest, 1) << c.name;
+    EXPECT_EQ(gSceneController.transferRequested, 0) << c.name;
+  }
+}
+
+TEST_F(FrameUpdateTest, NoMapLoadedEntersTheStartMapAndAFailedMapEndsTheFrame) {
+  gMap.mapId = -1;
+  gSceneController.transferMapId = 7;
+  scene_.UpdateFrame();
+  EXPECT_EQ(gMap.mapId, 7) << "the first frame enters the start map";
+
+  gMap.mapId = -1;
+  gSceneController.sceneState = SCENE_QUIT;  // as a map that cannot be loaded leaves it
+  gSteps.clear();
+  scene_.UpdateFrame();
+  EXPECT_TRUE(gSteps.empty()) << "nothing is updated after a failed map entry";
+}
+
+}  // namespace

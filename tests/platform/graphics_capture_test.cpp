@@ -5,6 +5,7 @@
 #include "graphics_gl_fixture.h"
 #include "platform/graphics/draw.h"
 #include "platform/graphics/screen.h"
+#include "platform/png_file.h"
 #include "support/temp_game_folder.h"
 
 namespace {
@@ -89,6 +90,21 @@ TEST_F(GraphicsCaptureTest, RectanglesAreClippedAndBadHandlesFail) {
   ASSERT_EQ(platform::DeleteImage(image), 1);
   EXPECT_EQ(platform::GetDrawTarget(), platform::BACK_BUFFER);
   EXPECT_EQ(platform::CaptureDrawTargetToSoftImage(0, 0, 4, 4, soft), 1);
+}
+
+TEST_F(GraphicsCaptureTest, AScreenReloadedAtAnotherSizeStaysTheDrawTarget) {
+  int screen = platform::MakeScreen(4, 4, true);
+  ASSERT_EQ(platform::SetDrawTarget(screen), 1);
+  const std::vector<uint8_t> blue = test::SolidPixels(8, 6, {0, 0, 255, 255});
+  const std::string path = folder_.PathOf("blue.png");
+  ASSERT_TRUE(platform::WritePngFile(path, blue.data(), 8, 6));
+  ASSERT_EQ(platform::ReloadImageFile(screen, path), 1);
+  ASSERT_EQ(platform::DrawBox(6, 4, 8, 6, platform::MakeColor(255, 0, 0), true), 1);
+  const std::vector<uint8_t> px = test::ImagePixels(screen);
+  ASSERT_EQ(px.size(), 8u * 6 * 4) << "the screen did not take the file's size";
+  EXPECT_TRUE(Near({px[(5 * 8 + 7) * 4], px[(5 * 8 + 7) * 4 + 1], px[(5 * 8 + 7) * 4 + 2], 255}, {255, 0, 0, 255}))
+      << "a draw after the reload did not reach the screen";
+  EXPECT_TRUE(Near({px[0], px[1], px[2], 255}, {0, 0, 255, 255}));
 }
 
 }  // namespace

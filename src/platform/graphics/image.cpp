@@ -53,6 +53,7 @@ int ReloadDecoded(int image, const graphics::DecodedImage& decoded) {
     g->textures.erase(info.texture);
     g->textures[fresh] = moved;
     info = ImageInfo{fresh, 0, 0, decoded.width, decoded.height};
+    if (g->draw.target == image) g->backend->SetTarget(fresh);  // draws keep going to it
     return 1;
   }
   const int w = std::min(info.width, decoded.width), h = std::min(info.height, decoded.height);

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/common_event.h"
+#include "data/database.h"
+#include "messages/translate.h"
+#include "platform/platform.h"
+#include "runtime/play_scene.h"
+#include "runtime/scene_controller.h"
+#include "runtime/shutdown.h"
+#include "runtime/startup.h"
+#include "runtime/startup_globals.h"
+#include "runtime/step_list.h"
+#include "runtime/title_restart.h"
+#include "runtime/zere_ini_settings.h"
+#include "runtime/zere_system.h"
+#include "support/data_writers.h"
+#include "support/database_writers.h"
+#include "support/fake_hooks.h"
+#include "support/game_writer.h"
+#include "support/temp_game_folder.h"
+
+namespace {
+
+TEST(StartUpTest, CommandLineTokensSetTestPlayAndTheDataFolder) {
+  const struct {
+    std::vector<std::string> tokens;
+    int32_t testPlay;
+    std::string dataFolder;
+  } cases[] = {
+      {{}, 0, "Data/"},
+      {{"Test_Of_Main"}, 1, "Data/"},
+      {{"-f", "MyData"}, 0, "MyData/"},
+      {{"-f", "One", "Test_Of_Main", "-f", "Two"}, 1, "Two/"},
+      {{"-f"}, 0, "/"},
+      {{"-f", "My Data"}, 0, "My Data/"},                 // a path with blanks stays one token
+      {{"", "Test_Of_Main"}, 0, "Data/"},                 // examining stops at the first empty token
+      {{"test_of_main", "-F", "x"}, 0, "Data/"},         // tokens are case-sensitive
+  };
+  for (const auto& c : cases) {
+    const CommandLineSettings s = ParseCommandLine(c.tokens);
+    EXPECT_EQ(s.testPlay, c.testPlay) << ::testing::PrintToString(c.tokens);
+    EXPECT_EQ(s.dataFolder, c.dataFolder) << ::testing::PrintToString(c.tokens);
+  }
+  std::vector<std::string> many(40, "x");
+  many.push_back("Test_Of_Main");
+  EXPECT_EQ(ParseCommandLine(many).testPlay, 0) << "only the first 40 tokens are examined";
+  EXPECT_FALSE(AsksForDebugWindow(many));
+  EXPECT_TRUE(AsksForDebugWindow({"a", "Use_Debug_Window"}));
+}
+
+TEST(StartUpTest, ScreenSizeSnapsToTheNearestStandardSize) {
+  const struct {
+    int32_t w, h;
+    bool snap;
+    ScreenSize expected;
+  } cases[] = {
+      {320, 240, false, {640, 480, 2}}, {640, 480, false, {640, 480, 1}}, {900, 500, false, {900, 500, 1}},
+      {800, 608, true, {800, 600, 1}},  {900, 500, true, {854, 480, 1}},  {851, 480, true, {848, 480, 1}},
+      {330, 250, true, {640, 480, 2}},  {1920, 1440, true, {1280, 960, 1}},
+  };
+  for (const auto& c : cases) {
+    const ScreenSize s = ChooseScreenSize(c.w, c.h, c.snap);
+    EXPECT_EQ(s.width, c.expected.width) << c.w << "x" << c.h << " snap " << c.snap;
+    EXPECT_EQ(s.height, c.expected.height) << c.w << "x" << c.h << " snap " << c.snap;
+    EXPECT_EQ(s.scale, c.expected.scale) << c.w << "x" << c.h << " snap " << c.snap;
+  }
+}
+
+TEST(StartUpTest, FrameStepFromTheStoredFrameRate) {
+  const struct {
+    int8_t fps;
+    int32_t step;
+  } cases[] = {{0, 60}, {1, 60}, {-128, 60}, {-1, 60}, {30, 2}, {60, 1}, {45, 1}, {20, 3}, {127, 0}};
+  for (const auto& c : cases) EXPECT_EQ(FrameStepFor(c.fps), c.step) << "frame rate byte " << int(c.fps);
+}
+
+std::vector<std::string> gSteps;
+
+// Start-up and the title restart on a writer-made game, with the order of their steps recorded.
+class StartUpRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gSteps.clear();
+    gRuntimeStepObserver = [](const char* name) { gSteps.push_back(name); };
+  }
+  void TearDown() override {
+    gRuntimeStepObserver = nullptr;
+    platform::PlatformQuit();
+    gLanguage = savedLanguage_;
+    gTestPlay = 0;
+    gFrameSkipSetting = 0;
+    gWindowMode = 1;
+    test::ResetGlobalDatabases();
+    gSystem = Zere_System();
+    gSceneController = SceneController();
+  }
+  RunState State() {
+    RunState state;
+    state.tokens = {game_.Path()};
+    state.hiddenWindow = true;
+    return state;
+  }
+  int32_t savedLanguage_ = gLanguage.load();
+  test::TempGameFolder game_;
+  test::DatabaseFolderScope folders_{game_};
+  test::MessageBoxRecorder boxes_;
+};
+
+TEST_F(StartUpRunTest, StartUpAndTitleRestartRunTheirStepsInOrderAndLoadTheGame) {
+  test::SmallGame small;
+  small.framesPerSecond = 30;
+  small.screenWidth = 800, small.screenHeight = 608;
+  test::WriteSmallGame(game_, small);
+  game_.WriteFile("Zere.ini", "FrameSkip=1\r\n");
+  RunState state = State();
+  ASSERT_TRUE(RunStartUp(state));
+  EXPECT_EQ(gSteps, (std::vector<std::string>{"command line", "folders", "data location", "basic data", "screen",
+                                               "Zere.ini", "platform start", "fonts and preload", "MIDI",
+                                               "databases"}));
+  EXPECT_EQ(gZereFolder, game_.Path());
+  EXPECT_EQ(gDataPath, game_.Path() + "Data/");
+  EXPECT_EQ(gFrameStep, 2);
+  EXPECT_EQ(gScreenWidth, 800);
+  EXPECT_EQ(gScreenHeight, 600);
+  EXPECT_TRUE(state.firstPass);
+  EXPECT_EQ(game_.ReadFile("Zere.ini").substr(0, 20), "[DEFAULT]\r\nStart=0\r\n") << "the marker is cleared";
+  EXPECT_NE(game_.ReadFile("Zere.ini").find("\r\nFrameSkip=0\r\n"), std::string::npos)
+      << "start-up writes frame skip 0 whatever was read";
+
+  gSteps.clear();
+  gSystem.frameCounter = 55;
+  PlayScene scene;
+  state.scene = &scene;
+  RunTitleRestart(state);
+  EXPECT_EQ(gSteps, (std::vector<std::string>{"screens and caches", "basic data", "common events", "sounds",
+                                               "databases, fonts and icons", "fresh game state",
+                                               "start position and tilesets", "interpreters"}));
+  EXPECT_FALSE(state.firstPass);
+  EXPECT_EQ(gSceneController.sceneState, SCENE_PLAY);
+  EXPECT_EQ(gSceneController.transferMapId, small.startMap);
+  EXPECT_EQ(gSceneController.transferX, 2 * small.startX);
+  EXPECT_EQ(gSceneController.transferY, 2 * small.startY);
+  EXPECT_EQ(gCommonEvents.size(), size_t(small.commonEvents));
+  EXPECT_EQ(gSystem.frameCounter, 0) << "a fresh Zere_System";
+  EXPECT_EQ(gSystem.frameSkipMode, 1) << "the frame-skip mode read at start-up";
+  EXPECT_EQ(gSystem.drawRatio, 0.5f);
+  EXPECT_EQ(gChangeableDatabase.kind, DATABASE_KIND_CHANGEABLE);
+  EXPECT_EQ(gChangeableDatabase.systemDatabase, &gSystemDatabase);
+  EXPECT_EQ(gChangeableDatabase.types.size(), size_t(small.changeableTypes));
+  EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+TEST_F(StartUpRunTest, TitleRestartNamesCommonEventsAndEndsTheProgramWithoutThem) {
+  test::WriteSmallGame(game_);
+  std::vector<CommonEvent> events(3);
+  events[0].name = "same", events[1].name = "", events[2].name = "same";
+  game_.WriteFile("Data/BasicData/CommonEvent.dat", test::WriteCommonEventFile(events, test::PlainUtf8File()));
+  RunState state = State();
+  ASSERT_TRUE(RunStartUp(state));
+  PlayScene scene;
+  state.scene = &scene;
+  RunTitleRestart(state);
+  EXPECT_EQ(gCommonEventNameMap.size(), 1u);
+  EXPECT_EQ(gCommonEventNameMap["same"], 2) << "the later of two events of one name";
+
+  std::remove(game_.PathOf("Data/BasicData/CommonEvent.dat").c_str());
+  test::ExitTrap exitTrap;
+  try {
+    RunTitleRestart(state);
+    ADD_FAILURE() << "a game without common events must end";
+  } catch (const test::ProcessExit& exit) {
+    EXPECT_NE(exit.code, 0) << "a failure that ends the program exits with a failure code";
+  }
+  EXPECT_EQ(gSteps.back(), "common events");
+}
+
+TEST_F(StartUpRunTest, MissingDataStopsWithTheMessageAndAFailedStartIsReported) {
+  gLanguage = 1;
+  RunState state = State();
+  EXPECT_FALSE(RunStartUp(state)) << "a folder without data";
+  ASSERT_EQ(boxes_.Boxes().size(), 1u);
+  EXPECT_EQ(boxes_.Boxes()[0].title, "Error!");
+  EXPECT_EQ(boxes_.Boxes()[0].text.rfind("The following game data folder could not be found, abort startup.", 0),
+            0u)
+      << boxes_.Boxes()[0].text;
+
+  test::WriteSmallGame(game_);
+  game_.WriteFile("Zere.ini", "Start=1\r\nWindowModeFlag=0\r\n");
+  ASSERT_TRUE(RunStartUp(state));
+  ASSERT_EQ(boxes_.Boxes().size(), 2u);
+  EXPECT_EQ(boxes_.Boxes()[1].title, TranslateText(u"起動中です、初期化処理を行っています"));
+  EXPECT_EQ(gWindowMode, 1) << "after a failed start the game runs in a window";
+}
+
+TEST_F(StartUpRunTest, ShutdownWritesTheLiveFrameSkipModeAndExitsWithTheCode) {
+  test::WriteSmallGame(game_);
+  RunState state = State();
+  ASSERT_TRUE(RunStartUp(state));
+  gSystem.frameSkipMode = 2;
+  test::ExitTrap exitTrap;
+  int code = -100;
+  try {
+    ShutdownAndExit(3);
+  } catch (const test::ProcessExit& exit) {
+    code = exit.code;
+  }
+  EXPECT_EQ(code, 3);
+  const std::string ini = game_.ReadFile("Zere.ini");
+  EXPECT_EQ(ini.substr(0, 20), "[DEFAULT]\r\nStart=0\r\n");
+  EXPECT_NE(ini.find("\r\nFrameSkip=2\r\n"), std::string::npos) << ini;
+  EXPECT_FALSE(platform::PlatformIsRunning());
+}
+
+}  // namespace

@@ -5,9 +5,10 @@
 //
 // --info prints, after start-up and the first title restart, what was loaded, one "key=value" a line.
 // The input script has one event a line, "<frame> down|up|tap <input>", where <input> is a key as SDL
-// names it ("Return", "Z", "Left", "Keypad 8", "Left Ctrl") or a mouse button ("mouse-left", "mouse-right",
-// "mouse-middle", optionally followed by the window position "X Y"). Frames count from 1 (frame 0 runs
-// before any script input); "tap" presses at the frame and releases at the next. '#' starts a comment.
+// names it ("Return", "Z", "Left", "Keypad 8", "Left Ctrl"), a mouse button ("mouse-left", "mouse-right",
+// "mouse-middle", optionally followed by the window position "X Y") or a button of pad 1 ("pad-1" ..
+// "pad-32"; a virtual pad is attached when the script names one). Frames count from 1 (frame 0 runs before
+// any script input); "tap" presses at the frame and releases at the next. '#' starts a comment.
 // Exit code 0 when the frames ran, non-zero with the message on standard error otherwise.
 
 #include <sys/stat.h>
@@ -38,11 +39,13 @@
 namespace {
 
 constexpr long MAX_FRAMES = 100'000'000;
+constexpr int PAD_BUTTONS = 32;
 
-// A key (mouseButton 0) or a mouse button at a window position going down or up.
+// A key, a mouse button at a window position or a pad button (1-based) going down or up.
 struct InputEvent {
   std::string key;
   int mouseButton = 0;
+  int padButton = 0;
   int x = 0, y = 0;
   bool down = true;
 };
@@ -122,11 +125,17 @@ int MouseButtonNamed(const std::string& name) {
   return 0;
 }
 
-// The input part of a script line: a mouse button with an optional position, or a key name.
+// The input part of a script line: a mouse button with an optional position, a pad button or a key name.
 bool ParseInput(const std::string& text, InputEvent* event) {
   std::istringstream fields(text);
   std::string first;
   fields >> first;
+  if (text.rfind("pad-", 0) == 0) {
+    long button = 0;
+    if (!ParseNumber(text.substr(4), 1, PAD_BUTTONS, &button)) return false;
+    event->padButton = int(button);
+    return true;
+  }
   if (int button = MouseButtonNamed(first)) {
     event->mouseButton = button;
     std::string x, y, extra;
@@ -177,7 +186,9 @@ std::multimap<int, InputEvent> ReadInputScript(const std::string& path) {
 }
 
 void PushInput(const InputEvent& event) {
-  if (event.mouseButton)
+  if (event.padButton)
+    platform::SetVirtualPadButton(event.padButton - 1, event.down);
+  else if (event.mouseButton)
     platform::PushMouseButton(event.mouseButton, event.down, event.x, event.y);
   else
     platform::PushKeyEvent(event.key, event.down);
@@ -215,13 +226,19 @@ int main(int argc, char** argv) {
   std::multimap<int, InputEvent> input;
   if (!args.keysPath.empty()) input = ReadInputScript(args.keysPath);
   UseHeadlessDrivers();
+  bool usesPad = false;
+  for (const auto& [frame, event] : input) usesPad |= event.padButton != 0;
 
   int framesRun = 0;
   bool screenshotFailed = false;
+  bool padAttached = false;
   RunOptions options;
   options.hiddenWindow = true;
   options.onPass = [&](int pass) {
     framesRun = pass + 1;
+    // A plain joystick: its button n is the pad's button n.
+    if (pass == 0 && usesPad) padAttached = platform::AttachVirtualPad(false, 6, PAD_BUTTONS, 1);
+    if (usesPad && !padAttached) return false;
     auto range = input.equal_range(pass + 1);  // input for the next pass
     for (auto it = range.first; it != range.second; ++it) PushInput(it->second);
     if (framesRun < args.frames) return true;
@@ -232,7 +249,10 @@ int main(int argc, char** argv) {
   // Start-up stops with its message (on standard error without a display) when the game cannot start.
   if (RunZere({args.gameFolder}, options) != 0) ShutdownAndExit(1);
   int code = 0;
-  if (framesRun < args.frames) {
+  if (usesPad && !padAttached) {
+    std::fprintf(stderr, "zere-driver: cannot attach a virtual pad for the script's pad buttons\n");
+    code = 1;
+  } else if (framesRun < args.frames) {
     std::fprintf(stderr, "zere-driver: the run ended after %d of %d frames\n", framesRun, args.frames);
     code = 1;
   } else if (screenshotFailed) {

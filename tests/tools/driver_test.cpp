@@ -28,7 +28,10 @@ TEST(DriverTest, RunsTheFramesAndWritesAPngOfTheClearedScreen) {
                  "4 up Left Ctrl\n"
                  "\n"
                  "3 tap mouse-left 10 20\n"
-                 "4 tap mouse-right\n");
+                 "4 tap mouse-right\n"
+                 "2 down pad-1\n"
+                 "3 up pad-1\n"
+                 "4 tap pad-32\n");
   std::string png = game.PathOf("shot.png");
   ASSERT_EQ(RunCommand(kDriver + " " + game.Path() + " --frames 5 --keys " + game.PathOf("keys.txt") +
                        " --screenshot " + png),
@@ -65,6 +68,8 @@ TEST(DriverTest, BadArgumentsAndScriptsExitNonZero) {
       {"a line without a frame", folder + " --keys " + game.PathOf("keys.txt"), "tap Return\n"},
       {"a mouse position of one number", folder + " --keys " + game.PathOf("keys.txt"), "1 tap mouse-left 5\n"},
       {"no input named", folder + " --keys " + game.PathOf("keys.txt"), "1 tap\n"},
+      {"pad buttons count from 1", folder + " --keys " + game.PathOf("keys.txt"), "1 tap pad-0\n"},
+      {"pad 1 has 32 buttons", folder + " --keys " + game.PathOf("keys.txt"), "1 tap pad-33\n"},
   };
   for (const Case& c : cases) {
     if (c.script) game.WriteFile("keys.txt", c.script);

@@ -10,6 +10,7 @@
 #include "picture/picture_list.h"
 #include "platform/clock.h"
 #include "platform/display/display.h"
+#include "runtime/debug_log.h"
 #include "runtime/play_scene.h"
 #include "runtime/scene_controller.h"
 #include "runtime/startup_globals.h"
@@ -141,6 +142,7 @@ void PlayScene::UpdateFrame() {
   }
   flipPending = false;
   if (drawThisFrame && !Scene().transitionPrepared) DrawFrame();
+  if (gDebugWindowRefresh) AppendDebugWindow();
 }
 
 void PlayScene::EnterMapIfNeeded() {

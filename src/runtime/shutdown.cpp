@@ -10,12 +10,14 @@
 #include "platform/graphics/mask.h"
 #include "platform/hooks.h"
 #include "platform/platform.h"
+#include "runtime/debug_log.h"
 #include "runtime/startup_globals.h"
 #include "runtime/zere_ini.h"
 #include "runtime/zere_system.h"
 #include "sound/midi_library.h"
 
 void ShutdownAndExit(int exitCode) {
+  if (gDebugWindowOpen) CloseDebugWindow();
   gNetDownload.Abort();
   ReleasePreloadedArchives();
   platform::DeleteMaskScreen();

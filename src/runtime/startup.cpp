@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/system/locale.h"
+#include "runtime/debug_log.h"
 #include "runtime/game_folder.h"
 #include "runtime/shutdown.h"
 #include "runtime/startup_globals.h"
@@ -160,6 +161,11 @@ bool FontsAndPreload(RunState&) {
   return true;
 }
 
+bool DebugWindow(RunState& s) {
+  if (AsksForDebugWindow(s.tokens) && gWindowMode != 0) OpenDebugWindow();
+  return true;
+}
+
 bool Midi(RunState&) {
   if (gBasicData.Byte(BYTE_MIDI_ON) != 1) return true;
   if (LoadMidiLibrary() != 0) {
@@ -185,7 +191,8 @@ bool Databases(RunState& s) {
 const RuntimeStep<RunState> kStartUpSteps[] = {
     {"command line", CommandLine},   {"folders", Folders},          {"data location", DataLocation},
     {"basic data", BasicDataLoad},   {"screen", Screen},            {"Zere.ini", Settings},
-    {"platform start", StartPlatform}, {"fonts and preload", FontsAndPreload}, {"MIDI", Midi},
+    {"platform start", StartPlatform}, {"fonts and preload", FontsAndPreload}, {"debug window", DebugWindow},
+    {"MIDI", Midi},
     {"databases", Databases},
 };
 

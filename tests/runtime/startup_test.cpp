@@ -7,6 +7,7 @@
 #include "data/database.h"
 #include "messages/translate.h"
 #include "platform/platform.h"
+#include "runtime/debug_log.h"
 #include "runtime/play_scene.h"
 #include "runtime/scene_controller.h"
 #include "runtime/shutdown.h"
@@ -118,7 +119,7 @@ TEST_F(StartUpRunTest, StartUpAndTitleRestartRunTheirStepsInOrderAndLoadTheGame)
   RunState state = State();
   ASSERT_TRUE(RunStartUp(state));
   EXPECT_EQ(gSteps, (std::vector<std::string>{"command line", "folders", "data location", "basic data", "screen",
-                                               "Zere.ini", "platform start", "fonts and preload", "MIDI",
+                                               "Zere.ini", "platform start", "fonts and preload", "debug window", "MIDI",
                                                "databases"}));
   EXPECT_EQ(gZereFolder, game_.Path());
   EXPECT_EQ(gDataPath, game_.Path() + "Data/");
@@ -193,6 +194,23 @@ TEST_F(StartUpRunTest, MissingDataStopsWithTheMessageAndAFailedStartIsReported) 
   ASSERT_EQ(boxes_.Boxes().size(), 2u);
   EXPECT_EQ(boxes_.Boxes()[1].title, TranslateText(u"起動中です、初期化処理を行っています"));
   EXPECT_EQ(gWindowMode, 1) << "after a failed start the game runs in a window";
+}
+
+TEST_F(StartUpRunTest, DebugWindowTokenOpensTheWindowUnlessTheGameRunsFullScreen) {
+  test::WriteSmallGame(game_);
+  const struct {
+    const char* ini;
+    int32_t open;
+  } cases[] = {{"WindowModeFlag=0\r\n", 0}, {"WindowModeFlag=1\r\n", 1}, {"WindowModeFlag=-1\r\n", 1}};
+  for (const auto& c : cases) {
+    game_.WriteFile("Zere.ini", c.ini);
+    RunState state = State();
+    state.tokens.push_back("Use_Debug_Window");
+    ASSERT_TRUE(RunStartUp(state));
+    EXPECT_EQ(gDebugWindowOpen, c.open) << c.ini;
+    if (gDebugWindowOpen) CloseDebugWindow();
+    platform::PlatformQuit();
+  }
 }
 
 TEST_F(StartUpRunTest, ShutdownWritesTheLiveFrameSkipModeAndExitsWithTheCode) {

@@ -13,6 +13,7 @@
 #include "runtime/startup_globals.h"
 #include "runtime/step_list.h"
 #include "runtime/zere_system.h"
+#include "recorded_draws.h"
 
 namespace {
 
@@ -133,6 +134,41 @@ TEST_F(FrameUpdateTest, NoMapLoadedEntersTheStartMapAndAFailedMapEndsTheFrame) {
   gSteps.clear();
   scene_.UpdateFrame();
   EXPECT_TRUE(gSteps.empty()) << "nothing is updated after a failed map entry";
+}
+
+TEST_F(FrameUpdateTest, DrawnFramesFollowThePacingAndThePendingTransition) {
+  test::ScopedRecordingGraphics recording;
+  const struct {
+    const char* name;
+    bool draw;
+    uint8_t prepared, hidden;
+    size_t boxes;  // the additive tone box and the flash box
+    bool flip;
+  } cases[] = {
+      {"an undrawn pass draws nothing", false, 0, 0, 0, false},
+      {"a pending transition capture draws nothing", true, 1, 0, 0, false},
+      {"a drawn frame shows tone and flash", true, 0, 0, 2, true},
+      {"a map hidden for a transition shows neither", true, 0, 1, 0, true},
+  };
+  for (const auto& c : cases) {
+    gSystem = Zere_System();
+    gSystem.toneCurrent = {40, 40, 40};
+    gSystem.flashRemaining = 10, gSystem.flashDuration = 20;
+    gSceneController.transitionPrepared = c.prepared;
+    gSceneController.mapHiddenForTransition = c.hidden;
+    gSceneController.characterGraphicsDirty = 1;
+    scene_.drawThisFrame = c.draw;
+    scene_.drawAccumulator = 0.75f;
+    scene_.flipPending = true;
+    platform::ClearRecordedGraphicsCalls();
+    scene_.UpdateFrame();
+    const bool drawn = !platform::RecordedGraphicsCalls().empty();
+    EXPECT_EQ(drawn, c.flip) << c.name;
+    EXPECT_EQ(test::CallsNamed("DrawBox").size(), c.boxes) << c.name;
+    EXPECT_EQ(scene_.flipPending, c.flip) << c.name;
+    EXPECT_EQ(scene_.drawAccumulator, c.flip ? 0.0f : 0.75f) << c.name;
+    EXPECT_EQ(gSceneController.characterGraphicsDirty, c.flip ? 0 : 1) << c.name;
+  }
 }
 
 }  // namespace

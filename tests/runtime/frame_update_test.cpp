@@ -13,6 +13,10 @@
 #include "runtime/startup_globals.h"
 #include "runtime/step_list.h"
 #include "runtime/zere_system.h"
+#include "data/database.h"
+#include "support/database_writers.h"
+#include "support/fake_hooks.h"
+#include "support/game_writer.h"
 #include "recorded_draws.h"
 
 namespace {
@@ -169,6 +173,54 @@ TEST_F(FrameUpdateTest, DrawnFramesFollowThePacingAndThePendingTransition) {
     EXPECT_EQ(scene_.drawAccumulator, c.flip ? 0.0f : 0.75f) << c.name;
     EXPECT_EQ(gSceneController.characterGraphicsDirty, c.flip ? 0 : 1) << c.name;
   }
+}
+
+TEST_F(FrameUpdateTest, FrameAfterALoadRegistersSoundsPlayedByFileAndReloadsTheCommonEvents) {
+  test::TempGameFolder game;
+  test::SmallGame small;
+  small.commonEvents = 6;
+  test::WriteSmallGame(game, small);
+  test::DatabaseFolderScope folders(game);
+  const std::string savedDataPath = gDataPath;
+  gDataPath = game.Path() + "Data/";
+  const struct {
+    const char* name;
+    int32_t savedId;
+    std::string file;
+    std::string registered;  // the file in the first spare entry, empty when none is written
+    int32_t nextSpare;
+  } cases[] = {
+      {"a BGM of the list stays", 1, "ignored.ogg", "", 0},
+      {"a BGM played by file takes the first spare entry", 5, "BGM/field.ogg", "BGM/field.ogg", 1},
+      {"id -3 with a file name as well", -3, "BGM/town.ogg", "BGM/town.ogg", 1},
+      {"an empty saved file name plays none", -3, "", "", 0},
+  };
+  for (const auto& c : cases) {
+    gSystemDatabase = Database();
+    gSystemDatabase.types.assign(3, test::MakeDatabaseType({2000, 1000, 1001, 1002}, 4));
+    gSceneController = SceneController();
+    gSceneController.sceneState = SCENE_PLAY;
+    gSceneController.soundListSpareStart = {2, 2, 2};
+    gSceneController.stateReplaced = 1;
+    gSceneController.clearScreenRequest = 1;
+    gEventsHalted = 1;
+    gSystem = Zere_System();
+    gSystem.bgmId = c.savedId;
+    gSystem.bgmFileName = c.file;
+    gSystem.bgmPlayVolume = 80;
+    gCommonEvents.clear();
+    scene_.UpdateFrame();
+    EXPECT_EQ(gSystemDatabase.types[1].entries[2].strings[0], c.registered) << c.name;
+    EXPECT_EQ(gSystemDatabase.types[1].entries[2].ints[0], c.registered.empty() ? 0 : 80) << c.name;
+    EXPECT_EQ(gSceneController.nextSpareSound[0], c.nextSpare) << c.name;
+    EXPECT_EQ(gSceneController.stateReplaced, 0) << c.name;
+    EXPECT_EQ(gEventsHalted, 0) << c.name;
+    EXPECT_EQ(gSceneController.clearScreenRequest, 0) << c.name;
+    EXPECT_EQ(gSystem.textInputState, -1) << c.name;
+    EXPECT_EQ(gCommonEvents.size(), size_t(small.commonEvents)) << c.name;
+  }
+  gDataPath = savedDataPath;
+  test::ResetGlobalDatabases();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/display/display.h"
 #include "platform/font/face_lookup.h"
 #include "platform/hooks.h"
+#include "platform/input/mouse.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -127,6 +128,15 @@ bool Settings(RunState& s) {
   return true;
 }
 
+// The display under the mouse cursor (the debug window opens beside the game on it). The displays are
+// known once the platform has started.
+void RecordMonitorUnderCursor() {
+  int mouseX = 0, mouseY = 0, x = 0, y = 0, w = 0, h = 0;
+  if (!platform::GetDesktopMousePosition(&mouseX, &mouseY)) return;
+  if (!platform::GetDisplayBounds(platform::GetDisplayAtPoint(mouseX, mouseY), &x, &y, &w, &h)) return;
+  gMonitorRect = {x, y, x + w, y + h};
+}
+
 bool StartPlatform(RunState& s) {
   platform::SetWindowStyle(platform::WINDOW_STYLE_FRAMED);
   UpdateWindowTitle(-1);
@@ -144,6 +154,7 @@ bool StartPlatform(RunState& s) {
     WriteZereIni(0, 0);
     ShutdownAndExit(1);
   }
+  if (gDisplayNumber <= 0) RecordMonitorUnderCursor();
   UpdateWindowTitle(0);
   for (int i = 0; i < 11; ++i) platform::WaitMs(16);
   return true;

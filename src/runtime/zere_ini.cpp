@@ -10,6 +10,7 @@
 #include "files/game_file.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
+#include "messages/utf16_to_utf8.h"
 #include "platform/hooks.h"
 #include "runtime/zere_ini_settings.h"
 
@@ -86,12 +87,15 @@ int ReadZereIni(int32_t& start, int32_t& softMode, int32_t& windowMode, int32_t&
 }
 
 bool WriteZereIni(int32_t start, int32_t frameSkip) {
-  // The catalogue's format mixes one CR LF with plain LFs; every line is written with one CR LF.
-  std::string format = TranslateText(
+  static constexpr std::u16string_view kFormat =
       u"[DEFAULT]\r\nStart=%d\nSoftModeFlag=%d\nWindowModeFlag=%d\nSEandBGM=%d  # 0:SE･BGMなし 1:SEのみ "
       u"2:BGMのみ 3:SE+BGMあり\nFrameSkip=%d\nProxy=%s\nProxyPort=%s\nScreenShotFlag=%d\nF12_Reset=%d\n"
       u"Display_Number=%d\nOld_DirectX_Use=%d\nClipBoard_Use=%d\nMainText_to_ClipBoard=%d\n"
-      u"SelectedText_to_ClipBoard_F2=%d\n");
+      u"SelectedText_to_ClipBoard_F2=%d\n";
+  // An interface language without a catalogue must not turn the settings into its miss text.
+  std::string format = TranslateText(kFormat);
+  if (format == TRANSLATE_MISS_TEXT) format = Utf16ToUtf8(kFormat);
+  // The format mixes one CR LF with plain LFs; every line is written with one CR LF.
   format.erase(std::remove(format.begin(), format.end(), '\r'), format.end());
   const std::string text = FormatText(format.c_str(), start, gSoftModeFlag, gWindowMode, gSEandBGM, frameSkip,
                                       gProxy.c_str(), gProxyPort.c_str(), gScreenShotFlag, gF12Reset,

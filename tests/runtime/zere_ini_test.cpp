@@ -121,7 +121,9 @@ TEST_F(ZereIniFileTest, WrittenFileIsByteExactInBothLanguagesAndReadsBack) {
     int32_t language;
     std::string soundLine;
   } languages[] = {{0, "SEandBGM=2  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\r\n"},
-                   {1, "SEandBGM=2  # 0:No Sound 1:Only SE 2:Only BGM 3:SE+BGM ON\r\n"}};
+                   {1, "SEandBGM=2  # 0:No Sound 1:Only SE 2:Only BGM 3:SE+BGM ON\r\n"},
+                   // a language without a catalogue (from a saved game) still writes the settings
+                   {7, "SEandBGM=2  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\r\n"}};
   for (const auto& l : languages) {
     gLanguage = l.language;
     ASSERT_TRUE(WriteZereIni(1, 2));

@@ -61,7 +61,7 @@ struct DriverArgs {
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr,
                "zere-driver: %s\nusage: zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] "
-               "[--screenshot OUT.png]\n",
+               "[--screenshot OUT.png] [--info]\n",
                problem.c_str());
   std::exit(2);
 }

@@ -23,7 +23,7 @@ class Zere_Map {
   void StartMapSound();
   void ReloadTileLayers(int32_t mapId);
 
-  int32_t mapId = -1;  // -1: no map loaded
+  int32_t mapId = -1;               // -1: no map loaded
   int32_t width = 20, height = 15;  // tiles
   uint8_t loopsX = 0, loopsY = 0;
   int32_t displayX = 0, displayY = 0;  // display origin in quarter pixels

@@ -3,9 +3,9 @@
 #include "data/basic_data.h"
 #include "data/common_event.h"
 #include "files/image_cache.h"
+#include "interpreter/common_event_optimizer.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
-#include "interpreter/common_event_optimizer.h"
 #include "net/net_download.h"
 #include "picture/picture_list.h"
 #include "platform/clock.h"
@@ -18,7 +18,6 @@
 #include "runtime/zere_system.h"
 #include "save/save_manager.h"
 #include "sound/sound_manager.h"
-
 
 int32_t gKeepLoadedEventState = 0;
 
@@ -87,24 +86,31 @@ bool ScreenEffects(PlayScene&) { return gSystem.UpdateScreenEffects(), true; }
 // Game data above version 230: the player's movement and the scrolls before the interpreters, its input
 // after them.
 const RuntimeStep<PlayScene> kUpdateSteps[] = {
-    {"Zere_Map::Update", MapUpdate},          {"Zere_Player::Update movement", PlayerMovement},
-    {"BackdropLayer scroll", BackdropScroll}, {"NetDownload::Poll", DownloadPoll},
-    {"interpreters", Interpreters},           {"halt check", HaltCheck},
-    {"Zere_Player::Update input", PlayerInput}, {"map transfer", Transfer},
-    {"windows", Windows},                     {"UpdatePictures", Pictures},
-    {"SoundManager::Update", Sound},          {"count-downs", CountDowns},
-    {"mouse confinement", MouseConfine},      {"screen effects", ScreenEffects},
+    {"Zere_Map::Update", MapUpdate},
+    {"Zere_Player::Update movement", PlayerMovement},
+    {"BackdropLayer scroll", BackdropScroll},
+    {"NetDownload::Poll", DownloadPoll},
+    {"interpreters", Interpreters},
+    {"halt check", HaltCheck},
+    {"Zere_Player::Update input", PlayerInput},
+    {"map transfer", Transfer},
+    {"windows", Windows},
+    {"UpdatePictures", Pictures},
+    {"SoundManager::Update", Sound},
+    {"count-downs", CountDowns},
+    {"mouse confinement", MouseConfine},
+    {"screen effects", ScreenEffects},
 };
 
 // Version 230 and below: the interpreters right after the map, the player in one step, the scrolls and the
 // download poll last.
 const RuntimeStep<PlayScene> kOldUpdateSteps[] = {
-    {"Zere_Map::Update", MapUpdate},        {"interpreters", Interpreters},
-    {"halt check", HaltCheck},              {"Zere_Player::Update input and movement", PlayerBoth},
-    {"map transfer", Transfer},             {"windows", Windows},
-    {"UpdatePictures", Pictures},           {"SoundManager::Update", Sound},
-    {"count-downs", CountDowns},            {"mouse confinement", MouseConfine},
-    {"screen effects", ScreenEffects},      {"BackdropLayer scroll", BackdropScroll},
+    {"Zere_Map::Update", MapUpdate},     {"interpreters", Interpreters},
+    {"halt check", HaltCheck},           {"Zere_Player::Update input and movement", PlayerBoth},
+    {"map transfer", Transfer},          {"windows", Windows},
+    {"UpdatePictures", Pictures},        {"SoundManager::Update", Sound},
+    {"count-downs", CountDowns},         {"mouse confinement", MouseConfine},
+    {"screen effects", ScreenEffects},   {"BackdropLayer scroll", BackdropScroll},
     {"NetDownload::Poll", DownloadPoll},
 };
 

@@ -54,7 +54,7 @@ class PlayScene {
   std::array<int32_t, 3> passDurationsMs{16, 16, 16};  // newest first
   int64_t frameStartUs = 0;
   bool flipPending = false;
-  int32_t lateness = 0;  // ms the slow pacing is behind
+  int32_t lateness = 0;   // ms the slow pacing is behind
   int32_t lateCount = 0;  // late passes in a row
   using Handler = void (PlayScene::*)();
   std::array<Handler, 2> sceneHandlers{&PlayScene::IdleHandler, &PlayScene::PlayHandler};

@@ -22,8 +22,8 @@ extern int32_t gKeepLoadedEventState;
 namespace {
 
 struct PlayedSound {
-  int kind;     // SOUND_BGM or SOUND_BGS
-  int dbType;   // its list in the system database
+  int kind;    // SOUND_BGM or SOUND_BGS
+  int dbType;  // its list in the system database
   const std::string& file;
   int32_t volume, pitch, start;
 };
@@ -48,10 +48,10 @@ void ReplaySavedSounds() {
   gSceneController.stateReplaced = 0;
   gEventsHalted = 0;
   gSystem.bgmId = gSystem.bgsId = -100;  // the replay below counts as a change
-  const int32_t bgmId = RegisterPlayedSound(
-      bgm, {SOUND_BGM, 1, gSystem.bgmFileName, gSystem.bgmPlayVolume, gSystem.bgmPlayPitch, gSystem.bgmPlayStart});
-  const int32_t bgsId = RegisterPlayedSound(
-      bgs, {SOUND_BGS, 2, gSystem.bgsFileName, gSystem.bgsPlayVolume, gSystem.bgsPlayPitch, gSystem.bgsPlayStart});
+  const int32_t bgmId = RegisterPlayedSound(bgm, {SOUND_BGM, 1, gSystem.bgmFileName, gSystem.bgmPlayVolume,
+                                                  gSystem.bgmPlayPitch, gSystem.bgmPlayStart});
+  const int32_t bgsId = RegisterPlayedSound(bgs, {SOUND_BGS, 2, gSystem.bgsFileName, gSystem.bgsPlayVolume,
+                                                  gSystem.bgsPlayPitch, gSystem.bgsPlayStart});
   gSoundManager.Play(SOUND_BGM, bgmId, 20, 0, -1);
   gSoundManager.Play(SOUND_BGS, bgsId, 20, 0, -1);
 }

@@ -36,8 +36,8 @@
 namespace {
 
 constexpr size_t kExaminedTokens = 40;
-constexpr ScreenSize kStandardSizes[] = {{320, 240, 1},  {640, 480, 1},  {800, 600, 1},  {848, 480, 1},
-                                         {854, 480, 1},  {960, 720, 1},  {960, 540, 1},  {1024, 768, 1},
+constexpr ScreenSize kStandardSizes[] = {{320, 240, 1},  {640, 480, 1},  {800, 600, 1}, {848, 480, 1},
+                                         {854, 480, 1},  {960, 720, 1},  {960, 540, 1}, {1024, 768, 1},
                                          {1024, 576, 1}, {1280, 960, 1}, {1280, 720, 1}};
 
 // The examined tokens: the first 40, up to the first empty one.
@@ -85,7 +85,8 @@ bool Folders(RunState& s) {
   if (folder.size() > 4) folder = folder.substr(0, 4) + ReplaceAll(folder.substr(4), "\\", "/");
   gZereFolder = folder;
   gDataPath = gZereFolder + gDataFolder;
-  if (gTestPlay == 1 && std::filesystem::exists(GetExeFolder() + "Zere_PosErrorStop.txt")) gTestPlayOptions |= 1;
+  if (gTestPlay == 1 && std::filesystem::exists(GetExeFolder() + "Zere_PosErrorStop.txt"))
+    gTestPlayOptions |= 1;
   return true;
 }
 
@@ -93,7 +94,8 @@ bool DataLocation(RunState&) { return StartDataLocation(); }
 
 bool BasicDataLoad(RunState&) {
   LoadBasicData(gDataPath + "BasicData/Zere.dat", true);
-  for (int i = BYTE_ENABLE_F4; i <= 31 && size_t(i) < gBasicData.bytes.size(); ++i) gBasicData.bytes[size_t(i)] = 1;
+  for (int i = BYTE_ENABLE_F4; i <= 31 && size_t(i) < gBasicData.bytes.size(); ++i)
+    gBasicData.bytes[size_t(i)] = 1;
   gSystemLanguageName = platform::GetSystemLanguageName();
   gMidiAvailable = 1;
   LogInTestPlay(u"ゲーム基本情報ファイル読み込み完了\n");
@@ -103,8 +105,9 @@ bool BasicDataLoad(RunState&) {
 bool Screen(RunState&) {
   const int8_t tile = gBasicData.Byte(BYTE_TILE_SIZE);
   if (tile == 48 || tile == 40 || tile == 32 || tile == 16) gTileSize = tile;
-  const ScreenSize size = ChooseScreenSize(gBasicData.Short(SHORT_SCREEN_WIDTH),
-                                           gBasicData.Short(SHORT_SCREEN_HEIGHT), gBasicData.Byte(BYTE_SIZE_MODE) >= 1);
+  const ScreenSize size =
+      ChooseScreenSize(gBasicData.Short(SHORT_SCREEN_WIDTH), gBasicData.Short(SHORT_SCREEN_HEIGHT),
+                       gBasicData.Byte(BYTE_SIZE_MODE) >= 1);
   gScreenWidth = size.width, gScreenHeight = size.height, gScreenScale = size.scale;
   platform::SetScreenSize(gScreenWidth, gScreenHeight);
   gFrameStep = FrameStepFor(gBasicData.Byte(BYTE_FRAMES_PER_SECOND));
@@ -119,9 +122,12 @@ bool Settings(RunState& s) {
     gWindowMode = 1;
     platform::ShowMessageBox(
         TranslateText(u"起動中です、初期化処理を行っています"),
-        TranslateText(u"前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のどちらか"
-                      u"をお試しください。\r\n\r\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモード」"
-                      u"にする。\r\n\r\n- または「Zere.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。"));
+        TranslateText(
+            u"前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のど"
+            u"ちらか"
+            u"をお試しください。\r\n\r\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモード」"
+            u"にする。\r\n\r\n- "
+            u"または「Zere.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。"));
   }
   platform::SetWindowMode(gWindowMode == 1);
   if (gSoftModeFlag != 1) WriteZereIni(1, 0);  // the marker of a start in progress
@@ -149,8 +155,10 @@ bool StartPlatform(RunState& s) {
     platform::LogLine("platform: " + platform::LastPlatformError());
     platform::ShowMessageBox(
         TranslateText(u"エラー"),
-        TranslateText(u"起動に失敗しました。\r\nすでにZere.exeが実行されている可能性があります。\r\n\r\n※タスクバー上にもZere"
-                      u"を確認できない場合は、\r\n　Ctrl+Alt+Delの「タスクマネージャ」からZereプロセスを切ってください。"));
+        TranslateText(u"起動に失敗しました。\r\nすでにZere."
+                      u"exeが実行されている可能性があります。\r\n\r\n※タスクバー上にもZere"
+                      u"を確認できない場合は、\r\n　Ctrl+Alt+"
+                      u"Delの「タスクマネージャ」からZereプロセスを切ってください。"));
     WriteZereIni(0, 0);
     ShutdownAndExit(1);
   }
@@ -181,7 +189,8 @@ bool Midi(RunState&) {
   if (gBasicData.Byte(BYTE_MIDI_ON) != 1) return true;
   if (LoadMidiLibrary() != 0) {
     platform::ShowMessageBox(TranslateText(u"初期化失敗"),
-                             TranslateText(u"実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\r\nMIDI再生なしで起動します。"),
+                             TranslateText(u"実行ファイルの場所に「 GuruGuruSMF4.dll "
+                                           u"」が見つかりませんでした。\r\nMIDI再生なしで起動します。"),
                              platform::MB_KIND_OK_CANCEL);
     gMidiAvailable = 0;
     return true;
@@ -200,9 +209,15 @@ bool Databases(RunState& s) {
 }
 
 const RuntimeStep<RunState> kStartUpSteps[] = {
-    {"command line", CommandLine},   {"folders", Folders},          {"data location", DataLocation},
-    {"basic data", BasicDataLoad},   {"screen", Screen},            {"Zere.ini", Settings},
-    {"platform start", StartPlatform}, {"fonts and preload", FontsAndPreload}, {"debug window", DebugWindow},
+    {"command line", CommandLine},
+    {"folders", Folders},
+    {"data location", DataLocation},
+    {"basic data", BasicDataLoad},
+    {"screen", Screen},
+    {"Zere.ini", Settings},
+    {"platform start", StartPlatform},
+    {"fonts and preload", FontsAndPreload},
+    {"debug window", DebugWindow},
     {"MIDI", Midi},
     {"databases", Databases},
 };

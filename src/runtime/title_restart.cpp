@@ -137,9 +137,13 @@ bool Interpreters(RunState&) {
 }
 
 const RuntimeStep<RunState> kTitleRestartSteps[] = {
-    {"screens and caches", Screens}, {"basic data", BasicDataAgain}, {"common events", CommonEvents},
-    {"sounds", Sounds},              {"databases, fonts and icons", Databases},
-    {"fresh game state", FreshState}, {"start position and tilesets", StartPosition},
+    {"screens and caches", Screens},
+    {"basic data", BasicDataAgain},
+    {"common events", CommonEvents},
+    {"sounds", Sounds},
+    {"databases, fonts and icons", Databases},
+    {"fresh game state", FreshState},
+    {"start position and tilesets", StartPosition},
     {"interpreters", Interpreters},
 };
 

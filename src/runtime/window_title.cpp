@@ -30,7 +30,8 @@ std::string WindowTitleText(int step) {
     text = ReplaceAll(text, "<TITLE_PLUS>", BasicText(STRING_TITLE_ADDITION));
     return ReplaceAll(text, "<SOFT>", "");
   }
-  std::string text = std::string(TranslateText(u"起動中です、初期化処理を行っています")) + " <GUAGE>" + "  <SOFT>";
+  std::string text =
+      std::string(TranslateText(u"起動中です、初期化処理を行っています")) + " <GUAGE>" + "  <SOFT>";
   text = ReplaceAll(text, "<GUAGE>", Gauge(step));
   return ReplaceAll(text, "<SOFT>", gSoftModeFlag >= 1 ? TranslateText(u"【ソフトウェアモード】") : "");
 }

@@ -97,13 +97,14 @@ bool WriteZereIni(int32_t start, int32_t frameSkip) {
   if (format == TRANSLATE_MISS_TEXT) format = Utf16ToUtf8(kFormat);
   // The format mixes one CR LF with plain LFs; every line is written with one CR LF.
   format.erase(std::remove(format.begin(), format.end(), '\r'), format.end());
-  const std::string text = FormatText(format.c_str(), start, gSoftModeFlag, gWindowMode, gSEandBGM, frameSkip,
-                                      gProxy.c_str(), gProxyPort.c_str(), gScreenShotFlag, gF12Reset,
-                                      gDisplayNumber, gOldDirectXUse, gClipBoardUse, gMainTextToClipBoard,
-                                      gSelectedTextToClipBoardF2);
+  const std::string text =
+      FormatText(format.c_str(), start, gSoftModeFlag, gWindowMode, gSEandBGM, frameSkip, gProxy.c_str(),
+                 gProxyPort.c_str(), gScreenShotFlag, gF12Reset, gDisplayNumber, gOldDirectXUse,
+                 gClipBoardUse, gMainTextToClipBoard, gSelectedTextToClipBoardF2);
   if (ReplaceFileBytes(ToCrLf(text), GetExeFolder() + "Zere.ini")) return true;
-  platform::ShowMessageBox(TranslateText(u"書き込みエラー"),
-                           TranslateText(u"Zere.iniに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"),
-                           platform::MB_KIND_OK);
+  platform::ShowMessageBox(
+      TranslateText(u"書き込みエラー"),
+      TranslateText(u"Zere.iniに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"),
+      platform::MB_KIND_OK);
   return false;
 }

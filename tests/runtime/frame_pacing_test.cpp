@@ -97,7 +97,8 @@ TEST_F(PacingSimulation, DrawRatioHalfDrawsEverySecondPassAndOnlyADrawnPassWaits
     const int64_t ms = (passes[i].startUs - passes[i - 1].startUs) / 1000;
     if (passes[i - 1].drawn) {
       EXPECT_GE((passes[i].startUs - passes[i - 3].startUs) / 1000, scene_.threeFrameTimeMs)
-          << "the pass after a drawn pass waits until the last three passes fill the window (pass " << i << ")";
+          << "the pass after a drawn pass waits until the last three passes fill the window (pass " << i
+          << ")";
     } else {
       EXPECT_EQ(ms, 2) << "the pass after an undrawn pass starts without waiting (pass " << i << ")";
     }

@@ -5,19 +5,19 @@
 
 #include "data/basic_data.h"
 #include "data/common_event.h"
+#include "data/database.h"
 #include "interpreter/common_event_optimizer.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
+#include "recorded_draws.h"
 #include "runtime/play_scene.h"
 #include "runtime/scene_controller.h"
 #include "runtime/startup_globals.h"
 #include "runtime/step_list.h"
 #include "runtime/zere_system.h"
-#include "data/database.h"
 #include "support/database_writers.h"
 #include "support/fake_hooks.h"
 #include "support/game_writer.h"
-#include "recorded_draws.h"
 
 namespace {
 
@@ -53,12 +53,12 @@ TEST_F(FrameUpdateTest, UpdateOrderFollowsTheDataVersion) {
   } cases[] = {
       {231,
        {"Zere_Map::Update", "Zere_Player::Update movement", "BackdropLayer scroll", "NetDownload::Poll",
-        "interpreters", "halt check", "Zere_Player::Update input", "map transfer", "windows", "UpdatePictures",
-        "SoundManager::Update", "count-downs", "mouse confinement", "screen effects"}},
+        "interpreters", "halt check", "Zere_Player::Update input", "map transfer", "windows",
+        "UpdatePictures", "SoundManager::Update", "count-downs", "mouse confinement", "screen effects"}},
       {230,
        {"Zere_Map::Update", "interpreters", "halt check", "Zere_Player::Update input and movement",
-        "map transfer", "windows", "UpdatePictures", "SoundManager::Update", "count-downs", "mouse confinement",
-        "screen effects", "BackdropLayer scroll", "NetDownload::Poll"}},
+        "map transfer", "windows", "UpdatePictures", "SoundManager::Update", "count-downs",
+        "mouse confinement", "screen effects", "BackdropLayer scroll", "NetDownload::Poll"}},
   };
   for (const auto& c : cases) {
     gDataVersion = c.version;

@@ -1,3 +1,5 @@
+#include "runtime/run_zere.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@
 #include "runtime/step_list.h"
 #include "runtime/zere_system.h"
 #include "support/database_writers.h"
-#include "runtime/run_zere.h"
 #include "support/game_writer.h"
 #include "support/temp_game_folder.h"
 
@@ -43,7 +44,9 @@ TEST(RunZereTest, TitleRestartFollowsEveryReturnToTheTitleAndQuitEndsTheMainLoop
   test::WriteSmallGame(game);
   test::DatabaseFolderScope folders(game);
   gTitleRestarts = 0;
-  gRuntimeStepObserver = [](const char* name) { gTitleRestarts += std::string(name) == "screens and caches"; };
+  gRuntimeStepObserver = [](const char* name) {
+    gTitleRestarts += std::string(name) == "screens and caches";
+  };
   int started = 0;
   std::vector<int32_t> framesAtPass;
   RunOptions options;

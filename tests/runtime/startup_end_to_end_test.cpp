@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -52,9 +51,18 @@ TEST(StartUpEndToEndTest, DriverRuns120FramesOfAWriterMadeGameAndReportsWhatItLo
   const Outcome o = RunDriver(game.Path() + " --frames 120 --info");
   ASSERT_EQ(o.code, 0) << o.out;
   const std::map<std::string, std::string> expected = {
-      {"screen_width", "640"}, {"screen_height", "480"}, {"tile_size", "32"},        {"frame_step", "2"},
-      {"data_version", "10000"}, {"start_map", "2"},    {"start_x", "9"},           {"start_y", "4"},
-      {"common_events", "5"},  {"user_db_types", "2"},  {"changeable_db_types", "3"}, {"system_db_types", "8"},
+      {"screen_width", "640"},
+      {"screen_height", "480"},
+      {"tile_size", "32"},
+      {"frame_step", "2"},
+      {"data_version", "10000"},
+      {"start_map", "2"},
+      {"start_x", "9"},
+      {"start_y", "4"},
+      {"common_events", "5"},
+      {"user_db_types", "2"},
+      {"changeable_db_types", "3"},
+      {"system_db_types", "8"},
   };
   std::map<std::string, std::string> values = KeyValues(o.out);
   for (const auto& [key, value] : expected) EXPECT_EQ(values[key], value) << key << "\n" << o.out;
@@ -67,7 +75,8 @@ TEST(StartUpEndToEndTest, GameFolderWithoutDataShowsTheMessageAndExitsNonZero) {
   test::TempGameFolder game;
   const Outcome o = RunDriver(game.Path() + " --frames 5");
   EXPECT_NE(o.code, 0);
-  EXPECT_NE(o.out.find("The following game data folder could not be found, abort startup."), std::string::npos)
+  EXPECT_NE(o.out.find("The following game data folder could not be found, abort startup."),
+            std::string::npos)
       << o.out;
   EXPECT_NE(o.out.find(game.Path() + "Data/"), std::string::npos) << o.out;
 }

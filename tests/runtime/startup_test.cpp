@@ -1,3 +1,5 @@
+#include "runtime/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "runtime/play_scene.h"
 #include "runtime/scene_controller.h"
 #include "runtime/shutdown.h"
-#include "runtime/startup.h"
 #include "runtime/startup_globals.h"
 #include "runtime/step_list.h"
 #include "runtime/title_restart.h"
@@ -36,9 +37,9 @@ TEST(StartUpTest, CommandLineTokensSetTestPlayAndTheDataFolder) {
       {{"-f", "MyData"}, 0, "MyData/"},
       {{"-f", "One", "Test_Of_Main", "-f", "Two"}, 1, "Two/"},
       {{"-f"}, 0, "/"},
-      {{"-f", "My Data"}, 0, "My Data/"},                 // a path with blanks stays one token
-      {{"", "Test_Of_Main"}, 0, "Data/"},                 // examining stops at the first empty token
-      {{"test_of_main", "-F", "x"}, 0, "Data/"},         // tokens are case-sensitive
+      {{"-f", "My Data"}, 0, "My Data/"},         // a path with blanks stays one token
+      {{"", "Test_Of_Main"}, 0, "Data/"},         // examining stops at the first empty token
+      {{"test_of_main", "-F", "x"}, 0, "Data/"},  // tokens are case-sensitive
   };
   for (const auto& c : cases) {
     const CommandLineSettings s = ParseCommandLine(c.tokens);
@@ -58,8 +59,8 @@ TEST(StartUpTest, ScreenSizeSnapsToTheNearestStandardSize) {
     bool snap;
     ScreenSize expected;
   } cases[] = {
-      {320, 240, false, {640, 480, 2}}, {640, 480, false, {640, 480, 1}}, {900, 500, false, {900, 500, 1}},
-      {800, 608, true, {800, 600, 1}},  {900, 500, true, {854, 480, 1}},  {851, 480, true, {848, 480, 1}},
+      {320, 240, false, {640, 480, 2}}, {640, 480, false, {640, 480, 1}},   {900, 500, false, {900, 500, 1}},
+      {800, 608, true, {800, 600, 1}},  {900, 500, true, {854, 480, 1}},    {851, 480, true, {848, 480, 1}},
       {330, 250, true, {640, 480, 2}},  {1920, 1440, true, {1280, 960, 1}},
   };
   for (const auto& c : cases) {
@@ -118,9 +119,9 @@ TEST_F(StartUpRunTest, StartUpAndTitleRestartRunTheirStepsInOrderAndLoadTheGame)
   game_.WriteFile("Zere.ini", "FrameSkip=1\r\n");
   RunState state = State();
   ASSERT_TRUE(RunStartUp(state));
-  EXPECT_EQ(gSteps, (std::vector<std::string>{"command line", "folders", "data location", "basic data", "screen",
-                                               "Zere.ini", "platform start", "fonts and preload", "debug window", "MIDI",
-                                               "databases"}));
+  EXPECT_EQ(gSteps, (std::vector<std::string>{"command line", "folders", "data location", "basic data",
+                                              "screen", "Zere.ini", "platform start", "fonts and preload",
+                                              "debug window", "MIDI", "databases"}));
   EXPECT_EQ(gZereFolder, game_.Path());
   EXPECT_EQ(gDataPath, game_.Path() + "Data/");
   EXPECT_EQ(gFrameStep, 2);
@@ -137,8 +138,8 @@ TEST_F(StartUpRunTest, StartUpAndTitleRestartRunTheirStepsInOrderAndLoadTheGame)
   state.scene = &scene;
   RunTitleRestart(state);
   EXPECT_EQ(gSteps, (std::vector<std::string>{"screens and caches", "basic data", "common events", "sounds",
-                                               "databases, fonts and icons", "fresh game state",
-                                               "start position and tilesets", "interpreters"}));
+                                              "databases, fonts and icons", "fresh game state",
+                                              "start position and tilesets", "interpreters"}));
   EXPECT_FALSE(state.firstPass);
   EXPECT_EQ(gSceneController.sceneState, SCENE_PLAY);
   EXPECT_EQ(gSceneController.transferMapId, small.startMap);
@@ -158,7 +159,8 @@ TEST_F(StartUpRunTest, TitleRestartNamesCommonEventsAndEndsTheProgramWithoutThem
   test::WriteSmallGame(game_);
   std::vector<CommonEvent> events(3);
   events[0].name = "same", events[1].name = "", events[2].name = "same";
-  game_.WriteFile("Data/BasicData/CommonEvent.dat", test::WriteCommonEventFile(events, test::PlainUtf8File()));
+  game_.WriteFile("Data/BasicData/CommonEvent.dat",
+                  test::WriteCommonEventFile(events, test::PlainUtf8File()));
   RunState state = State();
   ASSERT_TRUE(RunStartUp(state));
   PlayScene scene;
@@ -184,8 +186,9 @@ TEST_F(StartUpRunTest, MissingDataStopsWithTheMessageAndAFailedStartIsReported) 
   EXPECT_FALSE(RunStartUp(state)) << "a folder without data";
   ASSERT_EQ(boxes_.Boxes().size(), 1u);
   EXPECT_EQ(boxes_.Boxes()[0].title, "Error!");
-  EXPECT_EQ(boxes_.Boxes()[0].text.rfind("The following game data folder could not be found, abort startup.", 0),
-            0u)
+  EXPECT_EQ(
+      boxes_.Boxes()[0].text.rfind("The following game data folder could not be found, abort startup.", 0),
+      0u)
       << boxes_.Boxes()[0].text;
 
   test::WriteSmallGame(game_);

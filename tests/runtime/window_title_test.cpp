@@ -1,3 +1,5 @@
+#include "runtime/window_title.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "messages/translate.h"
 #include "platform/display/display.h"
 #include "runtime/startup_globals.h"
-#include "runtime/window_title.h"
 #include "runtime/zere_ini_settings.h"
 
 namespace {

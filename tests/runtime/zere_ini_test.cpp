@@ -1,10 +1,11 @@
+#include "runtime/zere_ini.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "messages/translate.h"
 #include "runtime/startup_globals.h"
-#include "runtime/zere_ini.h"
 #include "runtime/zere_ini_settings.h"
 #include "support/database_writers.h"
 #include "support/fake_hooks.h"
@@ -20,9 +21,10 @@ struct IniValues {
 
 bool operator==(const IniValues& a, const IniValues& b) {
   return a.start == b.start && a.soft == b.soft && a.window == b.window && a.sound == b.sound &&
-         a.frameSkip == b.frameSkip && a.proxy == b.proxy && a.port == b.port && a.screenShot == b.screenShot &&
-         a.f12 == b.f12 && a.display == b.display && a.oldDirectX == b.oldDirectX &&
-         a.clipBoard == b.clipBoard && a.mainText == b.mainText && a.selectedText == b.selectedText;
+         a.frameSkip == b.frameSkip && a.proxy == b.proxy && a.port == b.port &&
+         a.screenShot == b.screenShot && a.f12 == b.f12 && a.display == b.display &&
+         a.oldDirectX == b.oldDirectX && a.clipBoard == b.clipBoard && a.mainText == b.mainText &&
+         a.selectedText == b.selectedText;
 }
 
 std::ostream& operator<<(std::ostream& out, const IniValues& v) {
@@ -33,9 +35,20 @@ std::ostream& operator<<(std::ostream& out, const IniValues& v) {
 }
 
 IniValues Collect(int32_t start, int32_t soft, int32_t window, int32_t sound, int32_t frameSkip) {
-  return {start,           soft,       window,         sound,          frameSkip,     gProxy,
-          gProxyPort,      gScreenShotFlag, gF12Reset, gDisplayNumber, gOldDirectXUse, gClipBoardUse,
-          gMainTextToClipBoard, gSelectedTextToClipBoardF2};
+  return {start,
+          soft,
+          window,
+          sound,
+          frameSkip,
+          gProxy,
+          gProxyPort,
+          gScreenShotFlag,
+          gF12Reset,
+          gDisplayNumber,
+          gOldDirectXUse,
+          gClipBoardUse,
+          gMainTextToClipBoard,
+          gSelectedTextToClipBoardF2};
 }
 
 IniValues ReadText(const std::string& text) {
@@ -62,12 +75,12 @@ TEST(ZereIniTest, ReaderTakesEachKeyAsItsWidthAndRulesSay) {
   const ReadCase cases[] = {
       {"empty text gives every default", "", kDefaults},
       {"section line only gives every default", "[DEFAULT]\r\n", kDefaults},
-      {"blanks around the equals sign", "[DEFAULT]\r\nStart = 1\r\n", With([](IniValues& v) { v.start = 1; })},
+      {"blanks around the equals sign", "[DEFAULT]\r\nStart = 1\r\n",
+       With([](IniValues& v) { v.start = 1; })},
       {"start reads the whole number", "Start=123\r\n", With([](IniValues& v) { v.start = 123; })},
       {"frame skip 2", "FrameSkip=2\r\n", With([](IniValues& v) { v.frameSkip = 2; })},
       {"frame skip 12 reads one character", "FrameSkip=12\r\n", With([](IniValues& v) { v.frameSkip = 1; })},
-      {"display 12 reads one character", "Display_Number=12\r\n",
-       With([](IniValues& v) { v.display = 1; })},
+      {"display 12 reads one character", "Display_Number=12\r\n", With([](IniValues& v) { v.display = 1; })},
       {"window mode -1 reads two characters", "WindowModeFlag=-1\r\n",
        With([](IniValues& v) { v.window = -1; })},
       {"window mode 10", "WindowModeFlag=10\r\n", With([](IniValues& v) { v.window = 10; })},
@@ -84,10 +97,12 @@ TEST(ZereIniTest, ReaderTakesEachKeyAsItsWidthAndRulesSay) {
        With([](IniValues& v) { v.proxy = "NO", v.port = "3128"; })},
       {"text ends at the first NUL", std::string("SoftModeFlag=1\r\n\0Old_DirectX_Use=1\r\n", 36),
        With([](IniValues& v) { v.soft = 1; })},
-      {"every flag read", "MainText_to_ClipBoard=1\nSelectedText_to_ClipBoard_F2=1\nOld_DirectX_Use=1\n"
-                          "ScreenShotFlag=0\nSEandBGM=2\n",
-       With([](IniValues& v) { v.mainText = 1, v.selectedText = 1, v.oldDirectX = 1, v.screenShot = 0,
-                                v.sound = 2; })},
+      {"every flag read",
+       "MainText_to_ClipBoard=1\nSelectedText_to_ClipBoard_F2=1\nOld_DirectX_Use=1\n"
+       "ScreenShotFlag=0\nSEandBGM=2\n",
+       With([](IniValues& v) {
+         v.mainText = 1, v.selectedText = 1, v.oldDirectX = 1, v.screenShot = 0, v.sound = 2;
+       })},
       {"bytes past the reader's buffer are not seen", std::string(ZERE_INI_MAX_BYTES, '#') + "Start=1\r\n",
        kDefaults},
   };

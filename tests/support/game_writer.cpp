@@ -31,7 +31,8 @@ void WriteSmallGame(const TempGameFolder& folder, const SmallGame& game) {
   folder.WriteFile("Data/BasicData/Zere.dat", WriteBasicDataFile(basic, PlainUtf8File()));
 
   std::vector<CommonEvent> events(size_t(game.commonEvents));
-  for (size_t i = 0; i < events.size(); ++i) events[i].id = int32_t(i), events[i].name = "ce" + std::to_string(i);
+  for (size_t i = 0; i < events.size(); ++i)
+    events[i].id = int32_t(i), events[i].name = "ce" + std::to_string(i);
   folder.WriteFile("Data/BasicData/CommonEvent.dat", WriteCommonEventFile(events, PlainUtf8File()));
   folder.WriteFile("Data/BasicData/TileSetData.dat", WriteTileSetFile({TileSet()}, 4, PlainUtf8File()));
 

@@ -1,7 +1,5 @@
 #include "platform/graphics/image_quads.h"
 
-#include <algorithm>
-
 #include "platform/graphics/internal/graphics_state.h"
 #include "platform/graphics/internal/quad_emit.h"
 
@@ -19,22 +17,15 @@ int DrawImageQuads(int image, const ImageQuad* quads, int count, bool transparen
   const uint8_t opaque = transparent ? 0 : 255;
   const float su = 1.0f / float(tex->width), sv = 1.0f / float(tex->height);
   const graphics::DrawKey key = graphics::CurrentKey(*g, info->texture);
-  // Vertices are built in chunks small enough to stay in the cache on their way into the batch.
-  constexpr int CHUNK = 128;
-  graphics::Vertex vertices[CHUNK * 4];
-  for (int first = 0; first < count; first += CHUNK) {
-    const int n = std::min(CHUNK, count - first);
-    graphics::Vertex* out = vertices;
-    for (int i = first; i < first + n; ++i) {
-      const ImageQuad& q = quads[i];
-      const float u0 = (float(info->x) + q.srcX) * su, u1 = (float(info->x) + q.srcX + q.srcWidth) * su;
-      const float v0 = (float(info->y) + q.srcY) * sv, v1 = (float(info->y) + q.srcY + q.srcHeight) * sv;
-      const float u[4] = {u0, u1, u0, u1}, v[4] = {v0, v0, v1, v1};
-      for (int k = 0; k < 4; ++k) {
-        *out++ = graphics::Vertex{q.x[k], q.y[k], u[k], v[k], r, gr, b, a, opaque, 0, 0, 0, 0, 0};
-      }
+  graphics::Vertex* out = g->backend->QuadStorage(key, count);
+  for (int i = 0; i < count; ++i) {
+    const ImageQuad& q = quads[i];
+    const float u0 = (float(info->x) + q.srcX) * su, u1 = (float(info->x) + q.srcX + q.srcWidth) * su;
+    const float v0 = (float(info->y) + q.srcY) * sv, v1 = (float(info->y) + q.srcY + q.srcHeight) * sv;
+    const float u[4] = {u0, u1, u0, u1}, v[4] = {v0, v0, v1, v1};
+    for (int k = 0; k < 4; ++k) {
+      *out++ = graphics::Vertex{q.x[k], q.y[k], u[k], v[k], r, gr, b, a, opaque, 0, 0, 0, 0, 0};
     }
-    g->backend->DrawQuads(key, vertices, n);
   }
   return 1;
 }

@@ -54,13 +54,12 @@ bool EmitImageQuad(GraphicsState& g, int image, const Corners& c, float srcX, fl
   const float u[4] = {u0, u1, u0, u1}, v[4] = {v0, v0, v1, v1};
   uint8_t rgba[4];
   StateColour(g.draw, 0xFFFFFF, rgba);
-  Vertex corner[4];
+  Vertex* corner = g.backend->QuadStorage(key, 1);
   for (int i = 0; i < 4; ++i) {
     corner[i] = MakeVertex(c.x[i], c.y[i], u[i], v[i], rgba, !transparent);
     corner[i].ruleU = ru[i];
     corner[i].ruleV = rv[i];
   }
-  g.backend->DrawQuads(key, corner, 1);
   return true;
 }
 

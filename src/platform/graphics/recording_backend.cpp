@@ -47,7 +47,10 @@ class RecordingBackend final : public Backend {
     for (size_t i = 0; i < t->rgba.size(); i += 4) std::copy_n(px, 4, t->rgba.data() + i);
   }
   void DrawTriangles(const DrawKey&, const Vertex*, int) override {}
-  void DrawQuads(const DrawKey&, const Vertex*, int) override {}
+  Vertex* QuadStorage(const DrawKey&, int quadCount) override {
+    quads_.resize(size_t(quadCount) * 4);
+    return quads_.data();
+  }
   void Copy(const TextureRect& from, int toTexture, int toX, int toY) override {
     MemoryTexture* src = Find(from.texture);
     MemoryTexture* dst = Find(toTexture);
@@ -79,6 +82,7 @@ class RecordingBackend final : public Backend {
   }
 
   std::unordered_map<int, MemoryTexture> textures_;
+  std::vector<Vertex> quads_;  // quads are drawn into it and dropped
   int next_ = 1;
   int white_ = -1;
 };

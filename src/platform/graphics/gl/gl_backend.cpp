@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/gl/gl_api.h"
@@ -159,20 +160,20 @@ void GlBackend::Clear(int texture, float red, float green, float blue) {
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void GlBackend::Batch(const DrawKey& key) {
-  if (batch_.Holds(key)) return;
+void GlBackend::Batch(const DrawKey& key, bool quads) {
+  if (batch_.Holds(key, quads)) return;
   Flush();
-  batch_.Start(key);
+  batch_.Start(key, quads);
 }
 
 void GlBackend::DrawTriangles(const DrawKey& key, const Vertex* vertices, int count) {
-  Batch(key);
-  batch_.AppendTriangles(vertices, count);
+  Batch(key, false);
+  std::copy_n(vertices, count, batch_.Reserve(count));
 }
 
-void GlBackend::DrawQuads(const DrawKey& key, const Vertex* corners, int quadCount) {
-  Batch(key);
-  batch_.AppendQuads(corners, quadCount);
+Vertex* GlBackend::QuadStorage(const DrawKey& key, int quadCount) {
+  Batch(key, true);
+  return batch_.Reserve(quadCount * 4);
 }
 
 void GlBackend::SetQuadUniforms(float targetW, float targetH, int output, int useMask, int ruleOn, float border,
@@ -215,7 +216,7 @@ void GlBackend::Flush() {
   if (batch_.Empty()) return;
   GlTexture* target = Find(target_);
   if (!target || !BindTarget(*target)) {
-    batch_.Start(DrawKey{});
+    batch_.Start(DrawKey{}, false);
     return;
   }
   ApplyKey(batch_.Key(), *target);

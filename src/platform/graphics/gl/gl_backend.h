@@ -24,7 +24,7 @@ class GlBackend final : public Backend {
   void SetTarget(int texture) override;
   void Clear(int texture, float red, float green, float blue) override;
   void DrawTriangles(const DrawKey& key, const Vertex* vertices, int count) override;
-  void DrawQuads(const DrawKey& key, const Vertex* corners, int quadCount) override;
+  Vertex* QuadStorage(const DrawKey& key, int quadCount) override;
   void Copy(const TextureRect& from, int toTexture, int toX, int toY) override;
   void Filter(const TextureRect& r, const FilterParams& params) override;
   void SetMask(const uint8_t* values, int width, int height) override;
@@ -35,7 +35,7 @@ class GlBackend final : public Backend {
  private:
   GlTexture* Find(int texture);
   // Flushes the batch unless it holds the key, and starts one for the key.
-  void Batch(const DrawKey& key);
+  void Batch(const DrawKey& key, bool quads);
   // Binds a texture's framebuffer as the draw target with its viewport; false when it has none.
   bool BindTarget(GlTexture& t);
   void ApplyKey(const DrawKey& key, const GlTexture& target);

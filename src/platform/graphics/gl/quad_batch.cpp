@@ -1,8 +1,9 @@
 #include "platform/graphics/gl/quad_batch.h"
 
 #include <algorithm>
-#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/gl/gl_api.h"
 #include "platform/graphics/gl/shaders.h"
@@ -14,16 +15,16 @@ using namespace platform::gl;
 size_t StreamBuffer::Write(const void* data, size_t bytes) {
   if (used_ + bytes > capacity_) {
     capacity_ = std::max({capacity_, bytes, MIN_BYTES});
-    glBufferData(target_, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
     used_ = 0;
   }
-  void* to = glMapBufferRange(target_, GLintptr(used_), GLsizeiptr(bytes),
+  void* to = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(used_), GLsizeiptr(bytes),
                               GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
   if (to) {
     std::memcpy(to, data, bytes);
-    glUnmapBuffer(target_);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
   } else {
-    glBufferSubData(target_, GLintptr(used_), GLsizeiptr(bytes), data);
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(used_), GLsizeiptr(bytes), data);
   }
   const size_t offset = used_;
   used_ += bytes;
@@ -31,15 +32,13 @@ size_t StreamBuffer::Write(const void* data, size_t bytes) {
 }
 
 bool QuadBatch::Init() {
-  vertexStream_.Init(GL_ARRAY_BUFFER);
-  indexStream_.Init(GL_ELEMENT_ARRAY_BUFFER);
   glGenVertexArrays(1, &array_);
-  glGenBuffers(1, &vertexStream_.Name());
-  glGenBuffers(1, &indexStream_.Name());
-  if (!array_ || !vertexStream_.Name() || !indexStream_.Name()) return false;
+  glGenBuffers(1, &stream_.Name());
+  glGenBuffers(1, &quadIndices_);
+  if (!array_ || !stream_.Name() || !quadIndices_) return false;
   glBindVertexArray(array_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexStream_.Name());
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexStream_.Name());  // kept by the vertex array
+  glBindBuffer(GL_ARRAY_BUFFER, stream_.Name());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);  // kept by the vertex array
   const GLsizei stride = sizeof(Vertex);
   glVertexAttribPointer(ATTRIB_POS, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
   glVertexAttribPointer(ATTRIB_UV, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
@@ -50,51 +49,62 @@ bool QuadBatch::Init() {
   glVertexAttribPointer(ATTRIB_RULE_UV, 2, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(Vertex, ruleU)));
   for (GLuint a : {ATTRIB_POS, ATTRIB_UV, ATTRIB_COLOR, ATTRIB_FLAGS, ATTRIB_RULE_UV}) glEnableVertexAttribArray(a);
+  CoverQuads(4096);
   glBindVertexArray(0);
-  vertices_.reserve(4 * 4096);
-  indices_.reserve(6 * 4096);
   return true;
 }
 
 void QuadBatch::Destroy() {
-  for (StreamBuffer* s : {&vertexStream_, &indexStream_}) {
-    if (s->Name()) glDeleteBuffers(1, &s->Name());
-    s->Name() = 0;
-    s->Reset();
-  }
+  if (stream_.Name()) glDeleteBuffers(1, &stream_.Name());
+  if (quadIndices_) glDeleteBuffers(1, &quadIndices_);
   if (array_) glDeleteVertexArrays(1, &array_);
-  array_ = 0;
-  vertices_.clear();
-  indices_.clear();
+  stream_.Name() = quadIndices_ = array_ = 0;
+  stream_.Reset();
+  indexedQuads_ = count_ = 0;
 }
 
-void QuadBatch::AppendTriangles(const Vertex* v, int count) {
-  const uint32_t base = uint32_t(vertices_.size());
-  vertices_.insert(vertices_.end(), v, v + count);
-  for (int i = 0; i < count; ++i) indices_.push_back(base + uint32_t(i));
+void QuadBatch::CoverQuads(size_t quads) {
+  if (quads <= indexedQuads_) return;
+  quads = std::max(quads, indexedQuads_ * 2);
+  std::vector<uint32_t> indices;
+  indices.reserve(quads * 6);
+  for (uint32_t base = 0; base < quads * 4; base += 4)
+    indices.insert(indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  indexedQuads_ = quads;
 }
 
-void QuadBatch::AppendQuads(const Vertex* corners, int quadCount) {
-  uint32_t base = uint32_t(vertices_.size());
-  vertices_.insert(vertices_.end(), corners, corners + size_t(quadCount) * 4);
-  for (int q = 0; q < quadCount; ++q, base += 4)
-    indices_.insert(indices_.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+Vertex* QuadBatch::Reserve(int count) {
+  const size_t needed = count_ + size_t(count);
+  if (needed > capacity_) {
+    const size_t grown = std::max({needed, capacity_ * 2, size_t(4 * 4096)});
+    std::unique_ptr<Vertex[]> bigger(new Vertex[grown]);
+    std::copy_n(vertices_.get(), count_, bigger.get());
+    vertices_ = std::move(bigger);
+    capacity_ = grown;
+  }
+  Vertex* room = vertices_.get() + count_;
+  count_ = needed;
+  return room;
 }
 
 int QuadBatch::UploadVertices(GlStateTracker& state, const Vertex* v, int count) {
   state.BindVertexArray(array_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexStream_.Name());
-  return int(vertexStream_.Write(v, size_t(count) * sizeof(Vertex)) / sizeof(Vertex));
+  glBindBuffer(GL_ARRAY_BUFFER, stream_.Name());
+  return int(stream_.Write(v, size_t(count) * sizeof(Vertex)) / sizeof(Vertex));
 }
 
 void QuadBatch::Submit(GlStateTracker& state) {
-  if (vertices_.empty()) return;
-  const int first = UploadVertices(state, vertices_.data(), int(vertices_.size()));
-  const size_t offset = indexStream_.Write(indices_.data(), indices_.size() * sizeof(uint32_t));
-  glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(offset), first);
-  vertices_.clear();
-  indices_.clear();
+  if (count_ == 0) return;
+  const int first = UploadVertices(state, vertices_.get(), int(count_));
+  if (quads_) {
+    CoverQuads(count_ / 4);
+    glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(count_ / 4 * 6), GL_UNSIGNED_INT, nullptr, first);
+  } else {
+    glDrawArrays(GL_TRIANGLES, first, GLsizei(count_));
+  }
+  count_ = 0;
 }
 
 void QuadBatch::DrawNow(GlStateTracker& state, const Vertex* v, int count) {

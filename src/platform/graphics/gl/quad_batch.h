@@ -1,12 +1,12 @@
 #pragma once
-// The vertex stream of the OpenGL backend: triangles and quads gathered while the draw key stays the same,
-// sent in one indexed draw call when it changes (or before anything that reads or changes the pixels drawn so
-// far). A quad is four vertices and six indices.
+// The vertex stream of the OpenGL backend: triangles or quads gathered while the draw key stays the same,
+// sent in one draw call when it changes (or before anything that reads or changes the pixels drawn so far).
+// A quad is four vertices drawn through a fixed index pattern, so only vertices are written per draw.
 
 #include <GL/glcorearb.h>
 
-#include <cstdint>
-#include <vector>
+#include <cstddef>
+#include <memory>
 
 #include "platform/graphics/gl/gl_state_tracker.h"
 #include "platform/graphics/internal/backend.h"
@@ -18,15 +18,13 @@ namespace platform::graphics {
 class StreamBuffer {
  public:
   static constexpr size_t MIN_BYTES = size_t(4) << 20;
-  void Init(GLenum target) { target_ = target; }
-  GLuint& Name() { return glBufferName_; }
-  // Copies the bytes into the bound buffer and returns their offset in it.
+  GLuint& Name() { return name_; }
+  // Copies the bytes into the bound array buffer and returns their offset in it.
   size_t Write(const void* data, size_t bytes);
   void Reset() { capacity_ = used_ = 0; }
 
  private:
-  GLenum target_ = 0;
-  GLuint glBufferName_ = 0;
+  GLuint name_ = 0;
   size_t capacity_ = 0, used_ = 0;
 };
 
@@ -34,18 +32,17 @@ class QuadBatch {
  public:
   bool Init();
   void Destroy();
-  bool Empty() const { return vertices_.empty(); }
-  bool Holds(const DrawKey& key) const { return !vertices_.empty() && key == key_; }
+  bool Empty() const { return count_ == 0; }
+  bool Holds(const DrawKey& key, bool quads) const { return count_ > 0 && quads == quads_ && key == key_; }
   const DrawKey& Key() const { return key_; }
-  void Start(const DrawKey& key) {
-    vertices_.clear();
-    indices_.clear();
+  void Start(const DrawKey& key, bool quads) {
+    count_ = 0;
     key_ = key;
+    quads_ = quads;
   }
-  void AppendTriangles(const Vertex* v, int count);
-  // Corners in the order top left, top right, bottom left, bottom right; triangles (0, 1, 2) and (1, 3, 2).
-  void AppendQuads(const Vertex* corners, int quadCount);
-  // Draws the gathered triangles with the program and state already set, and empties the batch.
+  // Room for `count` more vertices (four a quad in a batch of quads), to be filled by the caller.
+  Vertex* Reserve(int count);
+  // Draws the gathered vertices with the program and state already set, and empties the batch.
   void Submit(GlStateTracker& state);
   // Draws the given triangles at once (filters, presentation), outside the batch.
   void DrawNow(GlStateTracker& state, const Vertex* v, int count);
@@ -53,12 +50,16 @@ class QuadBatch {
  private:
   // Copies the vertices into the vertex stream and returns the index of the first.
   int UploadVertices(GlStateTracker& state, const Vertex* v, int count);
+  // Makes the quad index pattern cover at least `quads` quads.
+  void CoverQuads(size_t quads);
 
-  GLuint array_ = 0;
-  StreamBuffer vertexStream_, indexStream_;
+  GLuint array_ = 0, quadIndices_ = 0;
+  size_t indexedQuads_ = 0;
+  StreamBuffer stream_;
   DrawKey key_;
-  std::vector<Vertex> vertices_;
-  std::vector<uint32_t> indices_;
+  bool quads_ = false;
+  std::unique_ptr<Vertex[]> vertices_;  // not value-initialised: every vertex is written before use
+  size_t count_ = 0, capacity_ = 0;
 };
 
 }  // namespace platform::graphics

@@ -48,9 +48,9 @@ class Backend {
   virtual void SetTarget(int texture) = 0;
   virtual void Clear(int texture, float red, float green, float blue) = 0;
   virtual void DrawTriangles(const DrawKey& key, const Vertex* vertices, int count) = 0;
-  // Quads as four corners each (top left, top right, bottom left, bottom right), drawn as the triangles
-  // (0, 1, 2) and (1, 3, 2).
-  virtual void DrawQuads(const DrawKey& key, const Vertex* corners, int quadCount) = 0;
+  // Room for quads drawn with the key, four corners each (top left, top right, bottom left, bottom right;
+  // triangles (0, 1, 2) and (1, 3, 2)). The caller fills every corner before its next call to the backend.
+  virtual Vertex* QuadStorage(const DrawKey& key, int quadCount) = 0;
   virtual void Copy(const TextureRect& from, int toTexture, int toX, int toY) = 0;
   virtual void Filter(const TextureRect& r, const FilterParams& params) = 0;
   // The mask screen's values (0 or 1, rows top first); null removes it.

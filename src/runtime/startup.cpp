@@ -257,6 +257,9 @@ ScreenSize ChooseScreenSize(int32_t width, int32_t height, bool snap) {
   return {width * scale, height * scale, scale};
 }
 
-int32_t FrameStepFor(int8_t framesPerSecond) { return 60 / std::max<int32_t>(1, framesPerSecond); }
+// A rate above 60 would give 0 ticks per frame, and no wait, move or fade would ever end: at least 1.
+int32_t FrameStepFor(int8_t framesPerSecond) {
+  return std::max<int32_t>(1, 60 / std::max<int32_t>(1, framesPerSecond));
+}
 
 bool RunStartUp(RunState& state) { return RunSteps(kStartUpSteps, state); }

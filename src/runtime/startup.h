@@ -30,7 +30,7 @@ struct ScreenSize {
 };
 // The screen in pixels for a stored game size: the nearest standard size when `snap`, doubled for 320 x 240.
 ScreenSize ChooseScreenSize(int32_t width, int32_t height, bool snap);
-// 60 Hz ticks per frame for the stored frame rate (the byte read as signed).
+// 60 Hz ticks per frame for the stored frame rate (the byte read as signed), at least 1.
 int32_t FrameStepFor(int8_t framesPerSecond);
 
 // Runs start-up. False after a stopping message (the data cannot be found or used).

@@ -75,7 +75,7 @@ TEST(StartUpTest, FrameStepFromTheStoredFrameRate) {
   const struct {
     int8_t fps;
     int32_t step;
-  } cases[] = {{0, 60}, {1, 60}, {-128, 60}, {-1, 60}, {30, 2}, {60, 1}, {45, 1}, {20, 3}, {127, 0}};
+  } cases[] = {{0, 60}, {1, 60}, {-128, 60}, {-1, 60}, {30, 2}, {60, 1}, {45, 1}, {20, 3}, {61, 1}, {127, 1}};
   for (const auto& c : cases) EXPECT_EQ(FrameStepFor(c.fps), c.step) << "frame rate byte " << int(c.fps);
 }
 

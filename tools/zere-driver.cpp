@@ -31,6 +31,7 @@
 #include "data/common_event.h"
 #include "data/database.h"
 #include "messages/locale_names.h"
+#include "platform/hooks.h"
 #include "runtime/run_zere.h"
 #include "runtime/scene_controller.h"
 #include "runtime/shutdown.h"
@@ -219,6 +220,14 @@ void PrintInfo() {
   std::fflush(stdout);
 }
 
+// A runtime error report has no player to dismiss it here: the first one ends the run, and the driver then
+// prints its lines and fails.
+bool gReported = false;
+int EndTheRunOnAReport() {
+  gReported = true;
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -246,10 +255,14 @@ int main(int argc, char** argv) {
     return false;
   };
   if (args.info) options.onStarted = PrintInfo;
+  platform::GetHooks().modalWaitPass = &EndTheRunOnAReport;
   // Start-up stops with its message (on standard error without a display) when the game cannot start.
   if (RunZere({args.gameFolder}, options) != 0) ShutdownAndExit(1);
   int code = 0;
-  if (usesPad && !padAttached) {
+  if (gReported) {
+    std::fprintf(stderr, "zere-driver: runtime error:\n%s\n", gSceneController.errorLogText.c_str());
+    code = 1;
+  } else if (usesPad && !padAttached) {
     std::fprintf(stderr, "zere-driver: cannot attach a virtual pad for the script's pad buttons\n");
     code = 1;
   } else if (framesRun < args.frames) {

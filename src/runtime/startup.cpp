@@ -1,4 +1,5 @@
 #include "runtime/startup.h"
+#include "runtime/runtime_error.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -69,6 +70,7 @@ void LogInTestPlay(std::u16string_view text) {
 }
 
 bool CommandLine(RunState& s) {
+  InstallRuntimeErrorReport();  // the file and data routines report through the runtime's report
   gCommandLine = JoinTokens(s.tokens);
   const CommandLineSettings settings = ParseCommandLine(s.tokens);
   gTestPlay = settings.testPlay;

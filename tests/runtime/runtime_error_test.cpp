@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "files/error_report.h"
 #include "files/text_conversion.h"
 #include "interpreter/zere_interpreter.h"
 #include "messages/locale_names.h"
@@ -162,6 +163,16 @@ TEST_F(RuntimeErrorTest, InReplayModeTheRealConfirmKeyDismissesAndTheRecordIsNot
   EXPECT_EQ(gReplay.playIndex, 0);
   EXPECT_EQ(gReplay.playedFrames, 0);
   EXPECT_EQ(gReplayMode, 1);
+}
+
+TEST_F(RuntimeErrorTest, FileRoutinesReportThroughItOnceInstalled) {
+  InstallRuntimeErrorReport();
+  test::ScriptedModalWait wait;
+  EXPECT_TRUE(ReportRuntimeError("missing", "", "")) << "shown while playing";
+  EXPECT_EQ(ErrorLog(), "missing\r\n\r\n\r\n--------------------\r\n");
+  gSceneController.sceneState = SCENE_TITLE;
+  EXPECT_FALSE(ReportRuntimeError("quiet", "", "")) << "silent during the title restart";
+  SetRuntimeErrorSink(nullptr);
 }
 
 TEST_F(RuntimeErrorTest, ClosingTheWindowDuringTheWaitEndsTheGame) {

@@ -1,8 +1,11 @@
 #pragma once
-// Small image fixtures for the graphics tests: pixel grids and their BMP and TIFF encodings.
+// Small image fixtures for the graphics tests: pixel grids (their BMP and TIFF encodings are in the support
+// library).
 
 #include <cstdint>
 #include <vector>
+
+#include "support/image_writers.h"
 
 namespace test {
 
@@ -16,9 +19,5 @@ std::vector<uint8_t> SolidPixels(int width, int height, Rgba colour);
 std::vector<uint8_t> FourColourPixels();
 // An image's pixels as RGBA bytes (a test failure when the handle is bad).
 std::vector<uint8_t> ImagePixels(int image);
-// Uncompressed 24-bit BMP (bottom-up rows) of RGBA pixels (alpha dropped).
-std::vector<uint8_t> EncodeBmp(const std::vector<uint8_t>& rgba, int width, int height);
-// Uncompressed little-endian RGBA TIFF, one strip.
-std::vector<uint8_t> EncodeTiff(const std::vector<uint8_t>& rgba, int width, int height);
 
 }  // namespace test

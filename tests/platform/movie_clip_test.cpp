@@ -5,6 +5,7 @@
 
 #include "platform/movie/theora_clip.h"
 #include "support/movie_writer.h"
+#include "support/ogg_pages.h"
 
 namespace {
 
@@ -104,6 +105,24 @@ TEST(MovieClipTest, OtherFilesAndDamagedMoviesAreRefusedOrDecodeSafely) {
       for (int f = 0; f < clip->Info().frameCount; ++f) clip->DecodeTo(f, &rgba);
     }
   }
+}
+
+// A first frame the decoder cannot read leaves it without a picture: no frame is given out instead of one
+// read from empty planes.
+TEST(MovieClipTest, UnreadableFirstFrameGivesNoPicture) {
+  test::MovieClipSpec spec;
+  spec.width = 16;
+  spec.height = 16;
+  spec.frames = 3;
+  std::vector<uint8_t> bytes = test::EncodeTheoraClip(spec);
+  const size_t first = test::OggPacketOffset(bytes, "\x80theora", 7, 3);  // after the three headers
+  ASSERT_GT(first, 0u) << "the written clip has no first frame packet";
+  for (size_t i = 1; i < 12; ++i) bytes[first + i] = 0xFF;
+  test::SetOggChecksums(&bytes);
+  auto clip = Open(bytes);
+  ASSERT_TRUE(clip) << "the headers are intact";
+  std::vector<uint8_t> rgba;
+  EXPECT_FALSE(clip->DecodeTo(0, &rgba)) << "frame 0 was converted from a decoder without a picture";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vorbis/codec.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::movie {
@@ -30,6 +31,26 @@ void FindStreams(const FileImage& image, int* video, int* sound) {
     if (*video < 0 && StartsWith(page, "\x80theora", 7)) *video = ogg_page_serialno(&page);
     if (*sound < 0 && StartsWith(page, "\x01vorbis", 7)) *sound = ogg_page_serialno(&page);
   }
+}
+
+// Whether the decoder's planes hold the whole picture region: a stream whose first frame is damaged gives
+// empty planes instead of a picture.
+bool PlanesCoverPicture(const th_ycbcr_buffer planes, const th_info& info) {
+  const int xShift = info.pixel_fmt == TH_PF_444 ? 0 : 1;
+  const int yShift = info.pixel_fmt == TH_PF_420 ? 1 : 0;
+  const int64_t right = int64_t(info.pic_x) + info.pic_width;
+  const int64_t bottom = int64_t(info.pic_y) + info.pic_height;
+  const int64_t chromaRight = ((right - 1) >> xShift) + 1;
+  const int64_t chromaBottom = ((bottom - 1) >> yShift) + 1;
+  if (!planes[0].data || planes[0].width < right || planes[0].height < bottom ||
+      std::abs(planes[0].stride) < right)
+    return false;
+  for (int p = 1; p < 3; ++p) {
+    if (!planes[p].data || planes[p].width < chromaRight || planes[p].height < chromaBottom ||
+        std::abs(planes[p].stride) < chromaRight)
+      return false;
+  }
+  return true;
 }
 
 int16_t ToInt16(float v) { return int16_t(std::clamp(v, -1.0f, 1.0f) * 32767.0f); }
@@ -104,7 +125,7 @@ bool TheoraClip::DecodeTo(int frame, std::vector<uint8_t>* rgba) {
     ++decoded_;
   }
   th_ycbcr_buffer planes;
-  if (th_decode_ycbcr_out(decoder_, planes) != 0) return false;
+  if (th_decode_ycbcr_out(decoder_, planes) != 0 || !PlanesCoverPicture(planes, thInfo_)) return false;
   rgba->resize(size_t(info_.width) * info_.height * 4);
   ConvertYCbCrToRgba(planes, thInfo_, rgba->data());
   return true;

@@ -37,7 +37,8 @@ std::vector<OggPacketStart> OggPacketStarts(const std::vector<uint8_t>& image) {
   std::vector<OggPacketStart> packets;
   for (const PageSpan& page : Pages(image)) {
     const uint8_t* h = image.data() + page.start;
-    const uint32_t serial = uint32_t(h[14]) | uint32_t(h[15]) << 8 | uint32_t(h[16]) << 16 | uint32_t(h[17]) << 24;
+    const uint32_t serial =
+        uint32_t(h[14]) | uint32_t(h[15]) << 8 | uint32_t(h[16]) << 16 | uint32_t(h[17]) << 24;
     bool atStart = (h[5] & 1) == 0;  // the first segment continues a packet of an earlier page
     size_t offset = page.start + page.headerLen;
     for (size_t i = 27; i < page.headerLen; ++i) {

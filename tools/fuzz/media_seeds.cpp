@@ -21,8 +21,8 @@ namespace {
 
 void Save(const fs::path& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
   fs::create_directories(folder);
-  std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                       std::streamsize(bytes.size()));
+  std::ofstream(folder / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 std::vector<uint8_t> ReadBack(const fs::path& path) {
@@ -53,7 +53,8 @@ void WriteSmfSeeds(const fs::path& out) {
 
 void WriteImageSeeds(const fs::path& out) {
   std::vector<uint8_t> pixels;
-  for (int i = 0; i < 6 * 4; ++i) pixels.insert(pixels.end(), {uint8_t(i * 10), uint8_t(255 - i), 40, uint8_t(i * 7)});
+  for (int i = 0; i < 6 * 4; ++i)
+    pixels.insert(pixels.end(), {uint8_t(i * 10), uint8_t(255 - i), 40, uint8_t(i * 7)});
   const fs::path png = fs::temp_directory_path() / "media_seeds.png";
   if (platform::WritePngFile(png.string(), pixels.data(), 6, 4)) Save(out, "rgba.png", ReadBack(png));
   fs::remove(png);

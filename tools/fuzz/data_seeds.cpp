@@ -1,0 +1,180 @@
+// Writes the seed inputs of the data-reader harnesses, made by the fixture writers:
+//   data_seeds OUT  ->  OUT/archive, OUT/data_file, OUT/save_block, OUT/key_file
+// Each input starts with the selector bytes of its harness (data_fuzz_inputs.h).
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/database_save.h"
+#include "data/move_route.h"
+#include "data_fuzz_inputs.h"
+#include "runtime/replay_record.h"
+#include "runtime/zere_system.h"
+#include "save/save_buffer.h"
+#include "support/archive_fixture.h"
+#include "support/data_writers.h"
+#include "support/database_writers.h"
+#include "support/key_file_writer.h"
+#include "support/replay_writer.h"
+#include "support/system_block_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Save(const fs::path& folder, const std::string& name, std::vector<uint8_t> head,
+          const std::vector<uint8_t>& bytes) {
+  fs::create_directories(folder);
+  head.insert(head.end(), bytes.begin(), bytes.end());
+  std::ofstream(folder / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+}
+
+void WriteArchiveSeeds(const fs::path& out) {
+  const std::vector<test::ArchivePackFile> small = {
+      {"a.txt", test::SampleData(60, 1), test::ArchiveCoding::kPlain},
+      {"B/lz.dat", test::SampleData(200, 2), test::ArchiveCoding::kLz},
+      {"B/C/h.dat", test::SampleData(150, 3), test::ArchiveCoding::kHuffman},
+      {"B/C/both.dat", test::SampleData(400, 4), test::ArchiveCoding::kBoth},
+      {"part.dat", test::SampleData(2100, 5), test::ArchiveCoding::kHuffman},
+      {"E/", "", test::ArchiveCoding::kPlain},
+  };
+  test::ArchivePackOptions options;
+  Save(out, "small", {}, test::PackArchive(small, options));
+  options.huffmanKb = 1;
+  Save(out, "partial-huffman", {}, test::PackArchive(small, options));
+  options.rawTable = true;
+  Save(out, "raw-table", {}, test::PackArchive(small, options));
+  options = {};
+  options.noKey = true;
+  Save(out, "no-key", {}, test::PackArchive(small, options));
+  options = {};
+  options.programTag = 314;
+  Save(out, "tag-314", {}, test::PackArchive(small, options));
+  Save(out, "sample", {}, test::PackArchive(test::SampleArchiveFiles(), {}));
+}
+
+MapData SeedMap() {
+  MapData map;
+  map.info.width = 3;
+  map.info.height = 2;
+  map.ResetLayers();
+  MapEventData event;
+  event.id = 1;
+  event.pages.resize(2);
+  event.pages[1].route.steps.resize(2);
+  event.pages[1].route.steps[0].args = {1, 2};
+  event.pages[1].commands = {test::MakeCommand({101, 2}, {"t"}, 1), test::MakeCommand({0})};
+  map.events = {event};
+  return map;
+}
+
+CommonEvent SeedEvent() {
+  CommonEvent e;
+  e.name = "c";
+  e.commands = {test::MakeCommand({101}, {"x"}), test::MakeCommand({0})};
+  e.choiceTexts[0] = {"a"};
+  e.choiceValues[0] = {1};
+  return e;
+}
+
+void WriteDataFileSeeds(const fs::path& out) {
+  const test::DataFileOptions scrambled;
+  for (const auto& [suffix, options] : {std::pair{"-plain", test::PlainUtf8File()},
+                                        {"-codepage", test::PlainCodePageFile()},
+                                        {"-scrambled", scrambled}}) {
+    const std::string s = suffix;
+    test::BasicDataFile basic = test::BasicDataFile::Defaults();
+    basic.scattered = "abc";
+    Save(out, "basic" + s, {fuzz::kBasicData}, test::WriteBasicDataFile(basic, options));
+    Save(out, "map" + s, {fuzz::kMapFile}, test::WriteMapFile(SeedMap(), options));
+    Save(out, "common-events" + s, {fuzz::kCommonEvents},
+         test::WriteCommonEventFile({SeedEvent(), SeedEvent()}, options));
+    TileSet tiles;
+    tiles.tags.resize(34);
+    tiles.flags.assign(34, 0x10);
+    Save(out, "tilesets-v1" + s, {fuzz::kTileSets}, test::WriteTileSetFile({tiles, tiles}, 1, options));
+    Save(out, "tilesets-v4" + s, {fuzz::kTileSets}, test::WriteTileSetFile({tiles}, 4, options));
+  }
+  Save(out, "common-file", {fuzz::kCommonFile}, test::WriteCommonFile({SeedEvent()}, true));
+  const Database db = fuzz::ChangeableGameDatabase();
+  test::DatabaseFileOptions datOptions;
+  datOptions.container = test::PlainUtf8File();
+  std::vector<uint8_t> dat = test::WriteDatabaseDat(db.types, datOptions);
+  const std::vector<uint8_t> project = test::WriteDatabaseProject(db.definitions);
+  dat.insert(dat.end(), project.begin(), project.end());
+  Save(out, "database",
+       {fuzz::kDatabase, uint8_t(dat.size() - project.size()), uint8_t((dat.size() - project.size()) >> 8)},
+       dat);
+}
+
+// The bytes `write` puts into a SaveBuffer (a measure pass, then the write pass).
+template <typename Write>
+std::vector<uint8_t> Written(Write&& write) {
+  SaveBuffer b;
+  b.BeginMeasure();
+  write(b);
+  b.BeginWrite();
+  write(b);
+  return std::vector<uint8_t>(b.data, b.data + b.position);
+}
+
+void WriteSaveBlockSeeds(const fs::path& out) {
+  Zere_System system;
+  system.stringList = {"a", "b"};
+  system.valueList = {1, 2, 3};
+  system.filtersEnabled = 1;
+  for (int i = 0; i < fuzz::kSaveVersionCount; i += 4) {
+    Save(out, "system-" + std::to_string(fuzz::kSaveVersions[i]), {fuzz::kSystemBlock, uint8_t(i)},
+         test::WriteSystemBlock(system, fuzz::kSaveVersions[i]));
+  }
+  Save(out, "system-current", {fuzz::kSystemBlock, uint8_t(fuzz::kSaveVersionCount - 1)},
+       Written([&](SaveBuffer& b) { system.Save(b); }));
+  test::ByteWriter replay;
+  test::WriteReplayRecord(replay,
+                          {{REPLAY_SEED_RECORD, 1234}, {3, REPLAY_UP}, {240, 0}, {REPLAY_SEED_CHECK, 9}});
+  Save(out, "replay", {fuzz::kReplayRecord, 0}, replay.Take());
+  Database changeable = fuzz::ChangeableGameDatabase();
+  // The block is written through the shared save buffer.
+  gSaveBuffer.BeginMeasure();
+  SaveChangeableDb(changeable);
+  gSaveBuffer.BeginWrite();
+  SaveChangeableDb(changeable);
+  Save(out, "changeable-db", {fuzz::kChangeableDbBlock, 0},
+       std::vector<uint8_t>(gSaveBuffer.data, gSaveBuffer.data + gSaveBuffer.position));
+  gSaveBuffer.Release();
+  MoveRoute route;
+  route.steps.resize(2);
+  route.steps[0].args = {1, 2};
+  route.steps[1].text = "step";
+  Save(out, "move-route", {fuzz::kMoveRoute, 0}, Written([&](SaveBuffer& b) { route.Save(b); }));
+}
+
+void WriteKeyFileSeeds(const fs::path& out) {
+  test::KeyFileSpec spec;
+  spec.key = "seed key string";
+  spec.extensionIndex = 3;
+  Save(out, "key-file", {fuzz::kKeyFileBesideGame}, test::MakeArchiveKeyFile(spec));
+  spec.key.clear();
+  Save(out, "key-file-empty", {fuzz::kKeyFileInDataFolder}, test::MakeArchiveKeyFile(spec));
+  spec.key = "stored key";
+  Save(out, "key-store", {fuzz::kKeyStore}, test::MakeKeyStore(spec));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: data_seeds OUT_FOLDER\n");
+    return 2;
+  }
+  const fs::path out = argv[1];
+  WriteArchiveSeeds(out / "archive");
+  WriteDataFileSeeds(out / "data_file");
+  WriteSaveBlockSeeds(out / "save_block");
+  WriteKeyFileSeeds(out / "key_file");
+  return 0;
+}

@@ -3,8 +3,9 @@
 #include <vorbis/codec.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+
+#include "platform/audio/vorbis_setup_check.h"
 
 namespace platform::movie {
 namespace {
@@ -33,26 +34,6 @@ void FindStreams(const FileImage& image, int* video, int* sound) {
   }
 }
 
-// Whether the decoder's planes hold the whole picture region: a stream whose first frame is damaged gives
-// empty planes instead of a picture.
-bool PlanesCoverPicture(const th_ycbcr_buffer planes, const th_info& info) {
-  const int xShift = info.pixel_fmt == TH_PF_444 ? 0 : 1;
-  const int yShift = info.pixel_fmt == TH_PF_420 ? 1 : 0;
-  const int64_t right = int64_t(info.pic_x) + info.pic_width;
-  const int64_t bottom = int64_t(info.pic_y) + info.pic_height;
-  const int64_t chromaRight = ((right - 1) >> xShift) + 1;
-  const int64_t chromaBottom = ((bottom - 1) >> yShift) + 1;
-  if (!planes[0].data || planes[0].width < right || planes[0].height < bottom ||
-      std::abs(planes[0].stride) < right)
-    return false;
-  for (int p = 1; p < 3; ++p) {
-    if (!planes[p].data || planes[p].width < chromaRight || planes[p].height < chromaBottom ||
-        std::abs(planes[p].stride) < chromaRight)
-      return false;
-  }
-  return true;
-}
-
 int16_t ToInt16(float v) { return int16_t(std::clamp(v, -1.0f, 1.0f) * 32767.0f); }
 
 }  // namespace
@@ -76,6 +57,7 @@ bool TheoraClip::StartVideo() {
   th_info_init(&thInfo_);
   th_comment_init(&thComment_);
   decoded_ = -1;
+  picture_ = false;
   ogg_packet packet;
   for (int i = 0; i < 3; ++i) {
     if (!packets_.Next(&packet) || th_decode_headerin(&thInfo_, &thComment_, &setup_, &packet) <= 0)
@@ -121,11 +103,12 @@ bool TheoraClip::DecodeTo(int frame, std::vector<uint8_t>* rgba) {
   while (decoded_ < frame) {
     if (!packets_.Next(&packet)) return false;
     ogg_int64_t granule = 0;
-    th_decode_packetin(decoder_, &packet, &granule);  // a damaged packet leaves the last picture
+    // A damaged packet leaves the last picture; before the first good one there is none to give out.
+    if (th_decode_packetin(decoder_, &packet, &granule) == 0) picture_ = true;
     ++decoded_;
   }
   th_ycbcr_buffer planes;
-  if (th_decode_ycbcr_out(decoder_, planes) != 0 || !PlanesCoverPicture(planes, thInfo_)) return false;
+  if (!picture_ || th_decode_ycbcr_out(decoder_, planes) != 0) return false;
   rgba->resize(size_t(info_.width) * info_.height * 4);
   ConvertYCbCrToRgba(planes, thInfo_, rgba->data());
   return true;
@@ -140,7 +123,9 @@ void TheoraClip::DecodeSound(int serial) {
   ogg_packet packet;
   bool headers = true;
   for (int i = 0; i < 3 && headers; ++i) {
-    headers = packets.Next(&packet) && vorbis_synthesis_headerin(&vi, &vc, &packet) == 0;
+    headers = packets.Next(&packet) &&
+              (i < 2 || audio::VorbisSetupCodebooksOk(packet.packet, size_t(packet.bytes))) &&
+              vorbis_synthesis_headerin(&vi, &vc, &packet) == 0;
   }
   if (headers && vi.channels >= 1 && vi.channels <= 2 && vi.rate > 0 && vi.rate <= 384000) {
     vorbis_dsp_state dsp;

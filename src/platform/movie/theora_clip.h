@@ -48,6 +48,7 @@ class TheoraClip {
   th_dec_ctx* decoder_ = nullptr;
   MovieInfo info_;
   int decoded_ = -1;
+  bool picture_ = false;  // a frame has decoded since the start: the decoder's planes hold a picture
   audio::PcmBuffer sound_;
   audio::PcmFormat soundFormat_;
 };

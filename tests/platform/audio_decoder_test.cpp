@@ -113,6 +113,25 @@ TEST_F(SoundDecoderTest, TruncatedAndDamagedImagesGiveMinusOne) {
   EXPECT_EQ(platform::LoadSoundFromMemory(nullptr, 0, 3), -1);
 }
 
+// A setup header that reads but holds a codebook of more codewords than its tree cannot set up a decoder:
+// refused at load, in either mode, instead of failing only once the sound plays (where a seek after the
+// failed read divided by zero inside the decoder).
+TEST_F(SoundDecoderTest, VorbisCodebookThatMakesNoCodeIsRefused) {
+  std::vector<uint8_t> image =
+      test::EncodeOggVorbis(test::MakeSweep(1, 22050, 2000), {"LOOPSTART=100"}, 0.0f);
+  ASSERT_TRUE(test::OverfillFirstVorbisCodebook(&image)) << "the written setup header has another layout";
+  for (int dataType : {platform::SOUND_DATA_DECODED, platform::SOUND_DATA_STREAMED}) {
+    platform::SetSoundCreateDataType(dataType);
+    const int h = platform::LoadSoundFromMemory(image.data(), image.size(), 3);
+    EXPECT_EQ(h, -1) << "loaded as data type " << dataType;
+    if (h > 0) {
+      platform::PlaySound(h, true, true);
+      platform::SetSoundPositionSamples(h, 1000);
+      audio_test::Render(4096);
+    }
+  }
+}
+
 // Bytes after the end of the last stream (a tag some tools append) do not make a whole file damaged.
 TEST_F(SoundDecoderTest, BytesAfterTheLastOggPageAreIgnored) {
   std::vector<uint8_t> image = test::EncodeOggVorbis(test::MakeSweep(2, RATE, 4000));

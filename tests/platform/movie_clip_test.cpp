@@ -6,6 +6,7 @@
 #include "platform/movie/theora_clip.h"
 #include "support/movie_writer.h"
 #include "support/ogg_pages.h"
+#include "support/sound_writers.h"
 
 namespace {
 
@@ -123,6 +124,21 @@ TEST(MovieClipTest, UnreadableFirstFrameGivesNoPicture) {
   ASSERT_TRUE(clip) << "the headers are intact";
   std::vector<uint8_t> rgba;
   EXPECT_FALSE(clip->DecodeTo(0, &rgba)) << "frame 0 was converted from a decoder without a picture";
+}
+
+// A sound track whose setup header cannot set up a decoder is left out; the picture still plays.
+TEST(MovieClipTest, SoundTrackWithABrokenCodebookIsLeftOut) {
+  test::MovieClipSpec spec;
+  spec.frames = 4;
+  spec.sound = true;
+  std::vector<uint8_t> bytes = test::EncodeTheoraClip(spec);
+  ASSERT_TRUE(test::OverfillFirstVorbisCodebook(&bytes)) << "the written setup header has another layout";
+  auto clip = Open(bytes);
+  ASSERT_TRUE(clip);
+  EXPECT_FALSE(clip->Sound()) << "a sound track was decoded through a decoder that did not set up";
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(clip->DecodeTo(3, &rgba));
+  ExpectFrameColour(rgba, spec.width, spec.height, 3);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "support/byte_writer.h"
+#include "support/ogg_pages.h"
 
 namespace test {
 namespace {
@@ -197,6 +198,32 @@ std::vector<uint8_t> MakeWav(const PcmClip& clip, int64_t loopStart, int64_t loo
   for (int16_t s : clip.samples) w.I16(s);
   w.PatchU32(4, uint32_t(w.Size() - 8));
   return w.Take();
+}
+
+bool OverfillFirstVorbisCodebook(std::vector<uint8_t>* image) {
+  // The setup header: 0x05 "vorbis", the codebook count, then the first codebook: sync (3 bytes), dimension
+  // (2), entries (3), and from bit 0 of the next byte: ordered (1 bit), sparse (1), 5-bit lengths - 1.
+  std::vector<uint8_t>& b = *image;
+  const size_t setup = OggPacketOffset(b, "\x01vorbis", 7, 2);
+  if (setup == 0 || setup + 16 >= b.size() || std::memcmp(b.data() + setup, "\x05vorbis", 7) != 0)
+    return false;
+  const size_t entries = b[setup + 13] | b[setup + 14] << 8 | b[setup + 15] << 16;
+  const size_t firstBit = (setup + 16) * 8;
+  if ((b[setup + 16] & 3) != 0 || (firstBit + 2 + entries * 5) / 8 >= b.size()) return false;
+  auto bit = [&](size_t at) { return (b[at / 8] >> (at % 8)) & 1; };
+  for (size_t entry = 0; entry < entries; ++entry) {
+    const size_t at = firstBit + 2 + entry * 5;
+    int length = 0;
+    for (int i = 0; i < 5; ++i) length |= bit(at + i) << i;
+    if (length == 0) continue;
+    --length;  // a shorter codeword in a full tree: one codeword too many
+    for (int i = 0; i < 5; ++i)
+      b[(at + i) / 8] =
+          uint8_t((b[(at + i) / 8] & ~(1 << ((at + i) % 8))) | ((length >> i) & 1) << ((at + i) % 8));
+    SetOggChecksums(image);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace test

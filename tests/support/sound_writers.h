@@ -44,4 +44,9 @@ std::vector<uint8_t> EncodeOggOpus(const PcmClip& clip, const std::vector<std::s
 // 16-bit PCM; a sampler chunk with one loop when loopEnd > loopStart (end exclusive).
 std::vector<uint8_t> MakeWav(const PcmClip& clip, int64_t loopStart = 0, int64_t loopEnd = 0);
 
+// Shortens a codeword of the first codebook in the setup header of the image's first Vorbis stream
+// (and sets the page checksums), so that the codebook holds more codewords than its tree: a header that
+// reads but cannot set up a decoder. False when that codebook is not a plain list of lengths.
+bool OverfillFirstVorbisCodebook(std::vector<uint8_t>* image);
+
 }  // namespace test

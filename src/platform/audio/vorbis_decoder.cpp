@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/audio/pcm_source.h"
+#include "platform/audio/vorbis_setup_check.h"
 
 namespace platform::audio {
 namespace {
@@ -97,6 +98,7 @@ class VorbisDecoder : public PcmSource {
 }  // namespace
 
 std::unique_ptr<PcmSource> OpenVorbisDecoder(FileImage image, FileLoopInfo* loop) {
+  if (!image || !VorbisImageSetupsOk(*image)) return nullptr;
   auto decoder = std::make_unique<VorbisDecoder>(std::move(image));
   if (!decoder->Open(loop)) return nullptr;
   return decoder;

@@ -1,0 +1,157 @@
+#include "platform/audio/vorbis_setup_check.h"
+
+#include <ogg/ogg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace platform::audio {
+namespace {
+
+constexpr size_t FEED_BYTES = 64 * 1024;
+
+// Reads bits least significant first, as Vorbis packs them; past the end every read fails.
+class BitReader {
+ public:
+  BitReader(const uint8_t* data, size_t size) : data_(data), bits_(uint64_t(size) * 8) {}
+  bool Read(int count, uint64_t* value) {
+    if (uint64_t(count) > Left()) return false;
+    *value = 0;
+    for (int i = 0; i < count; ++i, ++pos_) *value |= uint64_t(data_[pos_ >> 3] >> (pos_ & 7) & 1) << i;
+    return true;
+  }
+  bool Skip(uint64_t count) {
+    if (count > Left()) return false;
+    pos_ += count;
+    return true;
+  }
+  uint64_t Left() const { return bits_ - pos_; }
+
+ private:
+  const uint8_t* data_;
+  uint64_t bits_;
+  uint64_t pos_ = 0;
+};
+
+int BitCount(uint64_t v) {
+  int n = 0;
+  for (; v; v >>= 1) ++n;
+  return n;
+}
+
+// The largest r with r^dimensions <= entries.
+uint64_t Lookup1Values(uint64_t entries, uint64_t dimensions) {
+  auto fits = [&](uint64_t r) {
+    uint64_t p = 1;
+    for (uint64_t i = 0; i < dimensions; ++i) {
+      if (p > entries / r) return false;
+      p *= r;
+    }
+    return true;
+  };
+  uint64_t r = 1;
+  while (fits(r + 1)) ++r;
+  return r;
+}
+
+// Reads the codeword lengths; false when they do not fit a prefix code (more codewords than a tree of those
+// lengths holds), which the decoder refuses only when it sets itself up, and again on every later try.
+bool ReadCodewordLengths(BitReader& in, uint64_t entries) {
+  constexpr uint64_t WHOLE_TREE = uint64_t(1) << 32;
+  uint64_t space = 0;  // sum of 2^(32 - length) over the used entries
+  auto use = [&](uint64_t count, uint64_t length) {
+    if (count == 0) return true;
+    if (length > 32) return false;
+    space += count << (32 - length);
+    return space <= WHOLE_TREE;
+  };
+  uint64_t v = 0;
+  if (!in.Read(1, &v)) return false;
+  if (v) {  // ordered: runs of entries of rising length
+    uint64_t length = 0;
+    if (!in.Read(5, &length)) return false;
+    for (uint64_t entry = 0; entry < entries; ++length) {
+      if (!in.Read(BitCount(entries - entry), &v) || (entry += v) > entries || !use(v, length + 1))
+        return false;
+    }
+    return true;
+  }
+  uint64_t sparse = 0;
+  if (!in.Read(1, &sparse)) return false;
+  for (uint64_t i = 0; i < entries; ++i) {
+    if (sparse && !in.Read(1, &v)) return false;
+    if ((!sparse || v) && (!in.Read(5, &v) || !use(1, v + 1))) return false;
+  }
+  return true;
+}
+
+bool ReadCodebook(BitReader& in) {
+  uint64_t sync = 0, dimensions = 0, entries = 0, lookup = 0;
+  if (!in.Read(24, &sync) || sync != 0x564342 || !in.Read(16, &dimensions) || !in.Read(24, &entries))
+    return false;
+  if (dimensions == 0 || !ReadCodewordLengths(in, entries) || !in.Read(4, &lookup)) return false;
+  if (lookup == 0) return true;
+  if (lookup > 2) return false;
+  uint64_t valueBits = 0, sequence = 0;
+  if (!in.Skip(64) || !in.Read(4, &valueBits) || !in.Read(1, &sequence)) return false;
+  const uint64_t values = lookup == 1 ? Lookup1Values(entries, dimensions) : entries * dimensions;
+  return values <= in.Left() / (valueBits + 1) && in.Skip(values * (valueBits + 1));
+}
+
+// The Vorbis streams of an image being read: their packets until the setup header.
+struct VorbisStream {
+  explicit VorbisStream(int serial) { ogg_stream_init(&state, serial); }
+  ~VorbisStream() { ogg_stream_clear(&state); }
+  ogg_stream_state state;
+  int packets = 0;
+};
+
+}  // namespace
+
+bool VorbisSetupCodebooksOk(const uint8_t* packet, size_t size) {
+  if (size < 7 || packet[0] != 5 || std::memcmp(packet + 1, "vorbis", 6) != 0) return false;
+  BitReader in(packet + 7, size - 7);
+  uint64_t count = 0;
+  if (!in.Read(8, &count)) return false;
+  for (uint64_t i = 0; i <= count; ++i) {
+    if (!ReadCodebook(in)) return false;
+  }
+  return true;
+}
+
+bool VorbisImageSetupsOk(const std::vector<uint8_t>& image) {
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  std::vector<std::unique_ptr<VorbisStream>> streams;
+  bool ok = true;
+  size_t fed = 0;
+  ogg_page page;
+  while (ok) {
+    const int got = ogg_sync_pageout(&sync, &page);
+    if (got == 0) {  // more bytes wanted
+      if (fed >= image.size()) break;
+      const size_t chunk = std::min(FEED_BYTES, image.size() - fed);
+      char* buffer = ogg_sync_buffer(&sync, long(chunk));
+      if (!buffer) break;
+      std::memcpy(buffer, image.data() + fed, chunk);
+      ogg_sync_wrote(&sync, long(chunk));
+      fed += chunk;
+      continue;
+    }
+    if (got < 0) continue;  // bytes skipped up to the next page
+    if (ogg_page_bos(&page) && page.body_len >= 7 && std::memcmp(page.body, "\x01vorbis", 7) == 0)
+      streams.push_back(std::make_unique<VorbisStream>(ogg_page_serialno(&page)));
+    for (auto& stream : streams) {
+      if (stream->packets >= 3 || ogg_stream_pagein(&stream->state, &page) != 0) continue;
+      ogg_packet packet;
+      while (ok && stream->packets < 3 && ogg_stream_packetout(&stream->state, &packet) == 1) {
+        if (++stream->packets == 3) ok = VorbisSetupCodebooksOk(packet.packet, size_t(packet.bytes));
+      }
+    }
+  }
+  ogg_sync_clear(&sync);
+  return ok;
+}
+
+}  // namespace platform::audio

@@ -1,0 +1,21 @@
+#pragma once
+// Checks the codebooks of Vorbis setup headers before a decoder is given them. A codebook whose codeword
+// lengths make no prefix code fails the decoder's set-up when the first packet is decoded; a second set-up
+// (a seek after the failed read) then runs on the emptied codebooks and divides by zero. A codebook of
+// dimension 0 divides by zero at once.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform::audio {
+
+// True when the packet is a setup header whose codebooks all read whole, with a dimension above 0 and
+// codeword lengths that fit a prefix code.
+bool VorbisSetupCodebooksOk(const uint8_t* packet, size_t size);
+
+// True when the setup header of every Vorbis stream in an Ogg image passes VorbisSetupCodebooksOk (streams
+// whose setup header is missing are left to the decoder, which refuses them).
+bool VorbisImageSetupsOk(const std::vector<uint8_t>& image);
+
+}  // namespace platform::audio

@@ -113,21 +113,28 @@ TEST_F(SoundDecoderTest, TruncatedAndDamagedImagesGiveMinusOne) {
   EXPECT_EQ(platform::LoadSoundFromMemory(nullptr, 0, 3), -1);
 }
 
-// A setup header that reads but holds a codebook of more codewords than its tree cannot set up a decoder:
-// refused at load, in either mode, instead of failing only once the sound plays (where a seek after the
-// failed read divided by zero inside the decoder).
-TEST_F(SoundDecoderTest, VorbisCodebookThatMakesNoCodeIsRefused) {
-  std::vector<uint8_t> image =
-      test::EncodeOggVorbis(test::MakeSweep(1, 22050, 2000), {"LOOPSTART=100"}, 0.0f);
-  ASSERT_TRUE(test::OverfillFirstVorbisCodebook(&image)) << "the written setup header has another layout";
-  for (int dataType : {platform::SOUND_DATA_DECODED, platform::SOUND_DATA_STREAMED}) {
-    platform::SetSoundCreateDataType(dataType);
-    const int h = platform::LoadSoundFromMemory(image.data(), image.size(), 3);
-    EXPECT_EQ(h, -1) << "loaded as data type " << dataType;
-    if (h > 0) {
-      platform::PlaySound(h, true, true);
-      platform::SetSoundPositionSamples(h, 1000);
-      audio_test::Render(4096);
+// A setup header that reads but whose codebook makes no whole prefix code cannot set up a decoder: refused
+// at load, in either mode, instead of failing only once the sound plays (where the seek after the failed
+// read set the decoder up again on emptied codebooks and divided by zero).
+TEST_F(SoundDecoderTest, VorbisCodebookThatMakesNoWholeCodeIsRefused) {
+  const struct {
+    const char* name;
+    int delta;
+  } cases[] = {{"one codeword too many", -1}, {"a gap in the tree", +1}};
+  for (const auto& c : cases) {
+    std::vector<uint8_t> image =
+        test::EncodeOggVorbis(test::MakeSweep(1, 22050, 2000), {"LOOPSTART=100"}, 0.0f);
+    ASSERT_TRUE(test::ChangeFirstVorbisCodewordLength(&image, c.delta))
+        << c.name << ": another header layout";
+    for (int dataType : {platform::SOUND_DATA_DECODED, platform::SOUND_DATA_STREAMED}) {
+      platform::SetSoundCreateDataType(dataType);
+      const int h = platform::LoadSoundFromMemory(image.data(), image.size(), 3);
+      EXPECT_EQ(h, -1) << c.name << ": loaded as data type " << dataType;
+      if (h > 0) {
+        platform::PlaySound(h, true, true);
+        platform::SetSoundPositionSamples(h, 1000);
+        audio_test::Render(4096);
+      }
     }
   }
 }

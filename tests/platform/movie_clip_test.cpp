@@ -132,7 +132,8 @@ TEST(MovieClipTest, SoundTrackWithABrokenCodebookIsLeftOut) {
   spec.frames = 4;
   spec.sound = true;
   std::vector<uint8_t> bytes = test::EncodeTheoraClip(spec);
-  ASSERT_TRUE(test::OverfillFirstVorbisCodebook(&bytes)) << "the written setup header has another layout";
+  ASSERT_TRUE(test::ChangeFirstVorbisCodewordLength(&bytes, -1))
+      << "the written setup header has another layout";
   auto clip = Open(bytes);
   ASSERT_TRUE(clip);
   EXPECT_FALSE(clip->Sound()) << "a sound track was decoded through a decoder that did not set up";

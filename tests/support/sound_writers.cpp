@@ -200,7 +200,7 @@ std::vector<uint8_t> MakeWav(const PcmClip& clip, int64_t loopStart, int64_t loo
   return w.Take();
 }
 
-bool OverfillFirstVorbisCodebook(std::vector<uint8_t>* image) {
+bool ChangeFirstVorbisCodewordLength(std::vector<uint8_t>* image, int delta) {
   // The setup header: 0x05 "vorbis", the codebook count, then the first codebook: sync (3 bytes), dimension
   // (2), entries (3), and from bit 0 of the next byte: ordered (1 bit), sparse (1), 5-bit lengths - 1.
   std::vector<uint8_t>& b = *image;
@@ -215,8 +215,8 @@ bool OverfillFirstVorbisCodebook(std::vector<uint8_t>* image) {
     const size_t at = firstBit + 2 + entry * 5;
     int length = 0;
     for (int i = 0; i < 5; ++i) length |= bit(at + i) << i;
-    if (length == 0) continue;
-    --length;  // a shorter codeword in a full tree: one codeword too many
+    if (length + delta < 0 || length + delta > 31) continue;
+    length += delta;
     for (int i = 0; i < 5; ++i)
       b[(at + i) / 8] =
           uint8_t((b[(at + i) / 8] & ~(1 << ((at + i) % 8))) | ((length >> i) & 1) << ((at + i) % 8));

@@ -44,9 +44,10 @@ std::vector<uint8_t> EncodeOggOpus(const PcmClip& clip, const std::vector<std::s
 // 16-bit PCM; a sampler chunk with one loop when loopEnd > loopStart (end exclusive).
 std::vector<uint8_t> MakeWav(const PcmClip& clip, int64_t loopStart = 0, int64_t loopEnd = 0);
 
-// Shortens a codeword of the first codebook in the setup header of the image's first Vorbis stream
-// (and sets the page checksums), so that the codebook holds more codewords than its tree: a header that
-// reads but cannot set up a decoder. False when that codebook is not a plain list of lengths.
-bool OverfillFirstVorbisCodebook(std::vector<uint8_t>* image);
+// Changes the length of one codeword of the first codebook in the setup header of the image's first Vorbis
+// stream by `delta` (and sets the page checksums): -1 gives the codebook one codeword more than its tree
+// holds, +1 leaves a gap in the tree. The header still reads, but no decoder sets up from it. False when that
+// codebook is not a plain list of lengths or has no length to change.
+bool ChangeFirstVorbisCodewordLength(std::vector<uint8_t>* image, int delta);
 
 }  // namespace test

@@ -55,15 +55,18 @@ uint64_t Lookup1Values(uint64_t entries, uint64_t dimensions) {
   return r;
 }
 
-// Reads the codeword lengths; false when they do not fit a prefix code (more codewords than a tree of those
-// lengths holds), which the decoder refuses only when it sets itself up, and again on every later try.
+// Reads the codeword lengths; false when they do not make a whole prefix code: more codewords than the tree
+// holds, or (with more than one codeword) a gap in it. The decoder refuses such a codebook only when it sets
+// itself up, and sets up again on every later try.
 bool ReadCodewordLengths(BitReader& in, uint64_t entries) {
   constexpr uint64_t WHOLE_TREE = uint64_t(1) << 32;
   uint64_t space = 0;  // sum of 2^(32 - length) over the used entries
+  uint64_t used = 0;
   auto use = [&](uint64_t count, uint64_t length) {
     if (count == 0) return true;
     if (length > 32) return false;
     space += count << (32 - length);
+    used += count;
     return space <= WHOLE_TREE;
   };
   uint64_t v = 0;
@@ -75,15 +78,15 @@ bool ReadCodewordLengths(BitReader& in, uint64_t entries) {
       if (!in.Read(BitCount(entries - entry), &v) || (entry += v) > entries || !use(v, length + 1))
         return false;
     }
-    return true;
+  } else {
+    uint64_t sparse = 0;
+    if (!in.Read(1, &sparse)) return false;
+    for (uint64_t i = 0; i < entries; ++i) {
+      if (sparse && !in.Read(1, &v)) return false;
+      if ((!sparse || v) && (!in.Read(5, &v) || !use(1, v + 1))) return false;
+    }
   }
-  uint64_t sparse = 0;
-  if (!in.Read(1, &sparse)) return false;
-  for (uint64_t i = 0; i < entries; ++i) {
-    if (sparse && !in.Read(1, &v)) return false;
-    if ((!sparse || v) && (!in.Read(5, &v) || !use(1, v + 1))) return false;
-  }
-  return true;
+  return used <= 1 || space == WHOLE_TREE;
 }
 
 bool ReadCodebook(BitReader& in) {

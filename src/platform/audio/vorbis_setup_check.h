@@ -1,7 +1,7 @@
 #pragma once
 // Checks the codebooks of Vorbis setup headers before a decoder is given them. A codebook whose codeword
-// lengths make no prefix code fails the decoder's set-up when the first packet is decoded; a second set-up
-// (a seek after the failed read) then runs on the emptied codebooks and divides by zero. A codebook of
+// lengths make no whole prefix code fails the decoder's set-up when the first packet is decoded; a second
+// set-up (a seek after the failed read) then runs on the emptied codebooks and divides by zero. A codebook of
 // dimension 0 divides by zero at once.
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 namespace platform::audio {
 
 // True when the packet is a setup header whose codebooks all read whole, with a dimension above 0 and
-// codeword lengths that fit a prefix code.
+// codeword lengths that make a whole prefix code.
 bool VorbisSetupCodebooksOk(const uint8_t* packet, size_t size);
 
 // True when the setup header of every Vorbis stream in an Ogg image passes VorbisSetupCodebooksOk (streams

@@ -1,6 +1,7 @@
 #include "runtime/string_input_box.h"
 
 #include <algorithm>
+#include <set>
 
 #include "data/database.h"
 #include "interpreter/zere_interpreter.h"
@@ -16,14 +17,13 @@ namespace {
 constexpr int32_t kTextColourType = 12;
 
 // A component of a text colour, negative counted as 0. A missing colour is reported once per text input
-// (the box is drawn every frame), then read as 0.
+// (the boxes are drawn every frame, several at once), then read as 0. Text-input handles are never reused.
 int ColourComponent(int32_t colour, int32_t item, int handle) {
-  static int reportedHandle = 0;
+  static std::set<int> reportedHandles;
   if (const int32_t* cell = gSystemDatabase.GetIntCellPointer(kTextColourType, colour, item)) {
     return std::max(*cell, 0);
   }
-  if (reportedHandle == handle) return 0;
-  reportedHandle = handle;
+  if (!reportedHandles.insert(handle).second) return 0;
   return std::max(gSystemDatabase.ReadInt(kTextColourType, colour, item), 0);
 }
 

@@ -126,4 +126,21 @@ TEST_F(ZereSystemInputBoxTest, MissingColourIsReportedOncePerTextInput) {
   }
 }
 
+TEST_F(ZereSystemInputBoxTest, TwoOpenTextInputsReportAMissingColourOnceEach) {
+  ScopedScreenSettings settings({});
+  gSceneController.sceneState = SCENE_PLAY;
+  ScopedTextColours colours(false);
+  test::RuntimeErrorCapture reports;
+  Zere_Interpreter first, second;
+  first.textInputHandle = platform::MakeTextInput(10, true);
+  second.textInputHandle = platform::MakeTextInput(10, true);
+  for (int frame = 0; frame < 5; ++frame) {
+    DrawStringInputBox(first);
+    DrawStringInputBox(second);
+  }
+  EXPECT_EQ(reports.Reports().size(), 2u) << "one report per text input, not one per box drawn";
+  platform::DeleteTextInput(first.textInputHandle);
+  platform::DeleteTextInput(second.textInputHandle);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "audio_test_support.h"
 #include "platform/audio/sound.h"
 #include "support/byte_writer.h"
+#include "support/ogg_pages.h"
 
 namespace {
 
@@ -134,6 +135,32 @@ TEST_F(SoundDecoderTest, VorbisCodebookThatMakesNoWholeCodeIsRefused) {
         platform::PlaySound(h, true, true);
         platform::SetSoundPositionSamples(h, 1000);
         audio_test::Render(4096);
+      }
+    }
+  }
+}
+
+// An Ogg length comes from the last page position of each chained link: a damaged link claiming far more than
+// any sound is refused instead of overflowing the sizes and milliseconds computed from it.
+TEST_F(SoundDecoderTest, OggLengthBeyondAnySoundIsRefused) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> image;
+  } cases[] = {
+      {"vorbis", test::EncodeOggVorbis(test::MakeSweep(2, RATE, 4000))},
+      {"opus", test::EncodeOggOpus(test::MakeSweep(2, 48000, 4800))},
+  };
+  for (const auto& c : cases) {
+    for (int64_t granule : {int64_t(1) << 41, int64_t(0x7123456789ABCDEF)}) {
+      std::vector<uint8_t> second = c.image;  // a second link, ending at the damaged position
+      ASSERT_TRUE(test::SetLastOggGranule(&second, granule)) << c.name;
+      std::vector<uint8_t> image = c.image;
+      image.insert(image.end(), second.begin(), second.end());
+      for (int dataType : {platform::SOUND_DATA_DECODED, platform::SOUND_DATA_STREAMED}) {
+        platform::SetSoundCreateDataType(dataType);
+        const int h = platform::LoadSoundFromMemory(image.data(), image.size(), 3);
+        EXPECT_EQ(h, -1) << c.name << " claiming " << granule << " frames loaded as data type " << dataType;
+        if (h > 0) platform::GetSoundLengthMs(h);
       }
     }
   }

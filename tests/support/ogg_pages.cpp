@@ -31,6 +31,12 @@ std::vector<PageSpan> Pages(const std::vector<uint8_t>& image) {
   return pages;
 }
 
+void SetChecksum(std::vector<uint8_t>* image, const PageSpan& span) {
+  uint8_t* h = image->data() + span.start;
+  ogg_page page{h, long(span.headerLen), h + span.headerLen, long(span.bodyLen)};
+  ogg_page_checksum_set(&page);  // writes into the header in place
+}
+
 }  // namespace
 
 std::vector<OggPacketStart> OggPacketStarts(const std::vector<uint8_t>& image) {
@@ -64,11 +70,15 @@ size_t OggPacketOffset(const std::vector<uint8_t>& image, const char* magic, siz
 }
 
 void SetOggChecksums(std::vector<uint8_t>* image) {
-  for (const PageSpan& span : Pages(*image)) {
-    uint8_t* h = image->data() + span.start;
-    ogg_page page{h, long(span.headerLen), h + span.headerLen, long(span.bodyLen)};
-    ogg_page_checksum_set(&page);  // writes into the header in place
-  }
+  for (const PageSpan& span : Pages(*image)) SetChecksum(image, span);
+}
+
+bool SetLastOggGranule(std::vector<uint8_t>* image, int64_t granule) {
+  const std::vector<PageSpan> pages = Pages(*image);
+  if (pages.empty()) return false;
+  for (int i = 0; i < 8; ++i) (*image)[pages.back().start + 6 + i] = uint8_t(uint64_t(granule) >> (8 * i));
+  SetChecksum(image, pages.back());
+  return true;
 }
 
 }  // namespace test

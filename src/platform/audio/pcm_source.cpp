@@ -12,6 +12,9 @@ namespace {
 
 // A fully decoded sound longer than this is refused (a small damaged file must not expand without bound).
 constexpr int64_t MAX_DECODED_SAMPLES = int64_t(10) * 60 * 48000 * 2;
+// Longest length a file's headers may claim (an Ogg length is the last page's position, which damage can
+// make anything): about 290 days at 44.1 kHz, so that lengths and positions in milliseconds stay in range.
+constexpr int64_t MAX_CLAIMED_FRAMES = int64_t(1) << 40;
 
 bool HasBytes(const std::vector<uint8_t>& data, size_t offset, const char* text, size_t length) {
   return data.size() >= offset + length && std::memcmp(data.data() + offset, text, length) == 0;
@@ -47,10 +50,8 @@ class MemoryPcmSource : public PcmSource {
   int64_t position_ = 0;
 };
 
-}  // namespace
-
-std::unique_ptr<PcmSource> OpenPcmDecoder(FileImage image, FileLoopInfo* loop, bool checkPages) {
-  if (!image) return nullptr;
+// The decoder picked by content.
+std::unique_ptr<PcmSource> OpenByContent(FileImage image, FileLoopInfo* loop, bool checkPages) {
   const std::vector<uint8_t>& data = *image;
   if (HasBytes(data, 0, "RIFF", 4) && HasBytes(data, 8, "WAVE", 4)) return OpenWavDecoder(image, loop);
   // A damaged or truncated Ogg file is refused whole rather than found out while it plays.
@@ -60,6 +61,15 @@ std::unique_ptr<PcmSource> OpenPcmDecoder(FileImage image, FileLoopInfo* loop, b
   return nullptr;
 }
 
+}  // namespace
+
+std::unique_ptr<PcmSource> OpenPcmDecoder(FileImage image, FileLoopInfo* loop, bool checkPages) {
+  if (!image) return nullptr;
+  std::unique_ptr<PcmSource> decoder = OpenByContent(std::move(image), loop, checkPages);
+  if (decoder && decoder->Format().frames > MAX_CLAIMED_FRAMES) return nullptr;
+  return decoder;
+}
+
 std::unique_ptr<PcmSource> MakeMemoryPcmSource(PcmBuffer pcm, const PcmFormat& format) {
   return std::make_unique<MemoryPcmSource>(std::move(pcm), format);
 }
@@ -67,7 +77,8 @@ std::unique_ptr<PcmSource> MakeMemoryPcmSource(PcmBuffer pcm, const PcmFormat& f
 PcmBuffer DecodeAll(PcmSource& source, PcmFormat* format) {
   *format = source.Format();
   auto pcm = std::make_shared<std::vector<int16_t>>();
-  if (format->frames > 0 && format->frames * format->channels <= MAX_DECODED_SAMPLES) {
+  if (format->frames > 0 && format->channels > 0 &&
+      format->frames <= MAX_DECODED_SAMPLES / format->channels) {
     pcm->reserve(size_t(format->frames * format->channels));
   }
   constexpr int BLOCK = 4096;

@@ -33,9 +33,9 @@ class PcmSource {
 using FileImage = std::shared_ptr<const std::vector<uint8_t>>;
 
 // Opens a decoder over a file image (Ogg Vorbis, Ogg Opus or RIFF WAV, told by content); the decoder keeps
-// the image alive. Null when the image is not a sound this layer reads, its headers are damaged, or (Ogg)
-// a page is damaged or missing at the end. `checkPages` false skips the page check for an image that has
-// passed it already (a second decoder over a loaded sound).
+// the image alive. Null when the image is not a sound this layer reads, its headers are damaged or claim a
+// length beyond any sound (about 2^40 frames), or (Ogg) a page is damaged or missing at the end. `checkPages`
+// false skips the page check for an image that has passed it already (a second decoder over a loaded sound).
 std::unique_ptr<PcmSource> OpenPcmDecoder(FileImage image, FileLoopInfo* loop, bool checkPages = true);
 
 // The individual decoders, used by OpenPcmDecoder.

@@ -13,15 +13,28 @@ namespace {
 
 constexpr int32_t kMaxChangingBlur = 1600;
 
-int32_t WrapHue(int32_t hueMode, int32_t hue) {
+// Values from a save can be anything: the arithmetic is done wide enough to be exact, and results saturate
+// to the int range.
+using Wide = __int128;
+int32_t Saturate(Wide v) { return int32_t(std::clamp<Wide>(v, INT32_MIN, INT32_MAX)); }
+
+// The value reached after raising or lowering by 360 as often as needed.
+int32_t WrapHue(int32_t hueMode, int32_t value) {
+  int64_t hue = value;
   if (hueMode == 0) {
-    while (hue < -180) hue += 360;
-    while (hue > 180) hue -= 360;
+    hue %= 360;
+    if (hue < -180) hue += 360;
+    if (hue > 180) hue -= 360;
   } else if (hueMode == 1) {
-    while (hue < 0) hue += 360;
-    while (hue > 360) hue -= 360;
+    if (hue < 0) hue = (hue % 360 + 360) % 360;
+    if (hue > 360) hue = (hue - 1) % 360 + 1;
   }
-  return hue;
+  return int32_t(hue);
+}
+
+// A smooth change's value with `remaining` of `total` frames left, total taken as 1 when below 1.
+int32_t ChangeValue(Wide target, Wide from, int32_t remaining, int32_t total) {
+  return Saturate(target + (from - target) * remaining / std::max(total, 1));
 }
 
 struct FilterStage {
@@ -49,8 +62,7 @@ bool ComputeHsbFilter(int32_t hueMode, const std::array<int32_t, 3>& target, con
                       int32_t remaining, int32_t total, HsbFilterValues* out) {
   std::array<int32_t, 3> v = target;
   if (remaining != total) {
-    const int32_t t = std::max(total, 1);
-    for (size_t k = 0; k < 3; ++k) v[k] = target[k] + (from[k] - target[k]) * remaining / t;
+    for (size_t k = 0; k < 3; ++k) v[k] = ChangeValue(target[k], from[k], remaining, total);
   } else {
     const bool anySet = target[0] != 0 || target[1] != 0 || target[2] != 0;
     if (hueMode != 1 && !(remaining <= 0 && anySet)) return false;
@@ -62,13 +74,13 @@ bool ComputeHsbFilter(int32_t hueMode, const std::array<int32_t, 3>& target, con
 // While a change runs the strength is capped at 1600; a finished change applies its target as it is.
 bool ComputeGaussFilter(int32_t target, int32_t from, int32_t remaining, int32_t total, GaussFilterValues* out) {
   if (remaining != total) {
-    const int32_t p = std::min(target * 100 + (from - target) * remaining * 100 / std::max(total, 1),
+    const int32_t p = std::min(ChangeValue(Wide(target) * 100, Wide(from) * 100, remaining, total),
                                kMaxChangingBlur);
     *out = {p > 800 ? 16 : 8, p};
     return true;
   }
   if (remaining > 0 || target == 0) return false;
-  *out = {target > 8 ? 16 : 8, target * 100};
+  *out = {target > 8 ? 16 : 8, Saturate(Wide(target) * 100)};
   return true;
 }
 

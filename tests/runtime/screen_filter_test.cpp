@@ -52,6 +52,10 @@ TEST(ToneFilterTest, HsbValuesAndHueWrapping) {
       {"absolute hue -30", 1, {-30, 0, 0}, {0, 0, 0}, 0, 0, true, {330, 0, 0}},
       {"absolute hue 360 stays", 1, {360, 0, 0}, {0, 0, 0}, 0, 0, true, {360, 0, 0}},
       {"absolute hue 725", 1, {725, 0, 0}, {0, 0, 0}, 0, 0, true, {5, 0, 0}},
+      {"absolute hue 720 stops at 360", 1, {720, 0, 0}, {0, 0, 0}, 0, 0, true, {360, 0, 0}},
+      {"absolute hue -720", 1, {-720, 0, 0}, {0, 0, 0}, 0, 0, true, {0, 0, 0}},
+      {"relative hue 540 stops at 180", 0, {540, 0, 0}, {0, 0, 0}, 0, 0, true, {180, 0, 0}},
+      {"relative hue -540 stops at -180", 0, {-540, 0, 0}, {0, 0, 0}, 0, 0, true, {-180, 0, 0}},
       {"halfway through a change", 0, {100, -100, 50}, {0, 0, 0}, 5, 10, true, {50, -50, 25}},
       {"change with total 0 counts as 1", 0, {10, 10, 10}, {20, 30, 40}, 1, 0, true, {20, 30, 40}},
       {"relative, nothing set", 0, {0, 0, 0}, {0, 0, 0}, 0, 0, false, {}},
@@ -63,6 +67,45 @@ TEST(ToneFilterTest, HsbValuesAndHueWrapping) {
     ASSERT_EQ(ComputeHsbFilter(c.mode, c.target, c.from, c.remaining, c.total, &v), c.applied) << c.name;
     if (!c.applied) continue;
     EXPECT_EQ((Hsb{v.hue, v.saturation, v.brightness}), c.expected) << c.name;
+  }
+}
+
+// Values from a damaged save: the arithmetic is exact (no overflow), and results beyond the int range
+// saturate.
+TEST(ToneFilterTest, ExtremeSavedValuesGiveExactResults) {
+  constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+  using Hsb = std::array<int32_t, 3>;
+  struct HsbCase {
+    const char* name;
+    int mode;
+    Hsb target, from;
+    int remaining, total;
+    Hsb expected;
+  } hsbCases[] = {
+      {"relative hue at the int maximum", 0, {kMax, 0, 0}, {0, 0, 0}, 0, 0, {127, 0, 0}},
+      {"absolute hue at the int minimum", 1, {kMin, 0, 0}, {0, 0, 0}, 0, 0, {232, 0, 0}},
+      {"change across the whole range", 0, {-2000000000, 0, 0}, {2000000000, 2000000000, kMin}, 3, 4,
+       {-80, 1500000000, -1610612736}},
+      {"change beyond the int range saturates", 1, {0, kMax, kMin}, {0, kMin, kMax}, 3, 1, {0, kMin, kMax}},
+  };
+  for (const HsbCase& c : hsbCases) {
+    HsbFilterValues v;
+    ASSERT_TRUE(ComputeHsbFilter(c.mode, c.target, c.from, c.remaining, c.total, &v)) << c.name;
+    EXPECT_EQ((Hsb{v.hue, v.saturation, v.brightness}), c.expected) << c.name;
+  }
+  struct GaussCase {
+    int target, from, remaining, total;
+    int width, strength;
+  } gaussCases[] = {
+      {30000000, 0, 0, 0, 16, kMax},            // a finished blur beyond the int range
+      {kMax, 0, 1, 2, 16, 1600},                // a change: capped
+      {kMin, 0, 1, 2, 8, kMin},                 // far below 0 (the platform refuses it)
+  };
+  for (const GaussCase& c : gaussCases) {
+    GaussFilterValues v;
+    ASSERT_TRUE(ComputeGaussFilter(c.target, c.from, c.remaining, c.total, &v)) << c.target;
+    EXPECT_EQ(v.width, c.width) << c.target;
+    EXPECT_EQ(v.strength, c.strength) << c.target;
   }
 }
 

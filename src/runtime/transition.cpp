@@ -97,7 +97,7 @@ void SceneController::DrawTransition() {
   if (!transitionRunning) return;
   platform::SetDrawBrightness(255, 255, 255);
   if (transitionRemaining >= 0 && runningTransitionDuration > 0) {
-    const int k = transitionRemaining * 255 / runningTransitionDuration;
+    const int k = int(int64_t(transitionRemaining) * 255 / runningTransitionDuration);
     // A rule image that failed to load falls back to the plain fade rather than cutting at once.
     if (runningTransitionIsFade || !platform::IsImage(runningTransitionImage)) {
       platform::SetBlendMode(platform::BLEND_ALPHA, k);

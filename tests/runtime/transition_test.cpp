@@ -62,6 +62,19 @@ TEST_F(TransitionTest, TwentyFrameFadeDrawsTheOldScreenFadingOut) {
   EXPECT_FALSE(sc.StartTransition() && sc.StartTransition()) << "a running transition refuses a second start";
 }
 
+TEST_F(TransitionTest, VeryLongFadeKeepsItsAlphaExact) {
+  // A duration from a save or a command can be any int; the alpha must not overflow on the way.
+  SceneController& sc = gSceneController;
+  sc.SetTransitionImage(-1, 100000000, false);
+  ASSERT_TRUE(sc.StartTransition());
+  EXPECT_EQ(RunFrames(1), std::vector<int>{254}) << "99,999,998 x 255 / 100,000,000";
+  sc.transitionCountdown = 50000001;
+  EXPECT_EQ(RunFrames(1), std::vector<int>{127});
+  sc.transitionCountdown = 0;
+  EXPECT_EQ(RunFrames(1), std::vector<int>{-1});
+  EXPECT_EQ(sc.transitionRunning, 0);
+}
+
 TEST_F(TransitionTest, ZeroDurationEndsAtOnceAndAHiddenMapRestartsOnce) {
   SceneController& sc = gSceneController;
   sc.SetTransitionImage(-1, 0, false);

@@ -95,14 +95,19 @@ void Zere_System::ApplyScreenFilters(int stage) {
     platform::SetDrawTarget(filtersEnabled != 0 ? effectScreen : platform::BACK_BUFFER);
     return;
   }
-  if (filtersEnabled != 1 || (stage != 1 && stage != 2)) return;
-  if (stage == 1) {
-    ApplyStage(effectScreen, {filterHueType[0], filterHsb1, filterHsb1From, filterHsb1Remaining, filterHsb1Total,
-                              filterGauss1, filterGauss1From, filterGauss1Remaining, filterGauss1Total});
-    return;
+  if (filtersEnabled == 0 || (stage != 1 && stage != 2)) return;
+  // Only the value 1 filters; any other nonzero value still sent the frame to the effect screen, so stage 2
+  // copies it out all the same.
+  if (filtersEnabled == 1) {
+    ApplyStage(effectScreen,
+               stage == 1 ? FilterStage{filterHueType[0], filterHsb1, filterHsb1From, filterHsb1Remaining,
+                                        filterHsb1Total, filterGauss1, filterGauss1From, filterGauss1Remaining,
+                                        filterGauss1Total}
+                          : FilterStage{filterHueType[1], filterHsb2, filterHsb2From, filterHsb2Remaining,
+                                        filterHsb2Total, filterGauss2, filterGauss2From, filterGauss2Remaining,
+                                        filterGauss2Total});
   }
-  ApplyStage(effectScreen, {filterHueType[1], filterHsb2, filterHsb2From, filterHsb2Remaining, filterHsb2Total,
-                            filterGauss2, filterGauss2From, filterGauss2Remaining, filterGauss2Total});
+  if (stage == 1) return;
   platform::SetDrawTarget(platform::BACK_BUFFER);
   // The finished frame is copied as it is, whatever blend state the last draw left.
   platform::SetBlendMode(platform::BLEND_NONE, 255);

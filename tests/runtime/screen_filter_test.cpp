@@ -149,6 +149,30 @@ TEST(ToneFilterTest, StagesFilterTheEffectScreenOnlyWhileTheFiltersAreOn) {
   EXPECT_EQ(platform::GetDrawTarget(), platform::BACK_BUFFER);
 }
 
+TEST(ToneFilterTest, FiltersOnWithAnotherValueStillShowTheFrame) {
+  // Any nonzero value sends the frame to the effect screen; only 1 filters it, and the frame must still
+  // reach the back buffer.
+  ScopedScreenSettings settings({});
+  ScopedRecordingGraphics graphics(640, 480);
+  Zere_System sys;
+  sys.filtersEnabled = 2;
+  sys.filterHsb1 = {30, 0, 0};
+  sys.filterGauss2 = 3;
+  sys.ApplyScreenFilters(0);
+  ASSERT_NE(sys.effectScreen, -1);
+  EXPECT_EQ(platform::GetDrawTarget(), sys.effectScreen);
+  platform::ClearRecordedGraphicsCalls();
+  sys.ApplyScreenFilters(1);
+  sys.ApplyScreenFilters(2);
+  EXPECT_TRUE(CallsNamed("FilterHsb").empty());
+  EXPECT_TRUE(CallsNamed("FilterGauss").empty());
+  const auto draws = CallsNamed("DrawImage");
+  ASSERT_EQ(draws.size(), 1u) << "the unfiltered frame is copied to the back buffer";
+  EXPECT_EQ(draws[0].image, sys.effectScreen);
+  EXPECT_EQ(draws[0].state.target, platform::BACK_BUFFER);
+  EXPECT_EQ(platform::GetDrawTarget(), platform::BACK_BUFFER);
+}
+
 TEST(ToneFilterTest, ChangeCountersFallByOneFramePerUpdate) {
   ScreenSettings s;
   s.frameStep = 3;

@@ -34,4 +34,16 @@ bool ReadBackBuffer(std::vector<uint8_t>* rgba, int* width, int* height) {
   return true;
 }
 
+bool ReadWindowPixels(std::vector<uint8_t>* rgba, int* width, int* height) {
+  graphics::GraphicsState* g = graphics::Gfx();
+  int w = 0, h = 0;
+  GetBackBufferSize(&w, &h);
+  if (!g || !rgba || w <= 0 || h <= 0) return false;
+  rgba->resize(size_t(w) * h * 4);
+  if (!g->backend->ReadWindow(rgba->data(), w, h)) return false;
+  *width = w;
+  *height = h;
+  return true;
+}
+
 }  // namespace platform

@@ -8,12 +8,17 @@
 namespace platform {
 
 void ClearBackBuffer(uint8_t r = 0, uint8_t g = 0, uint8_t b = 0);
-// Shows the back buffer, scaled to the window's drawable size with the sampling mode (nearest or bilinear).
+// Shows the back buffer in the window's drawable area with the sampling mode (nearest or bilinear):
+// stretched over it in a plain window, as large as fits with its aspect ratio kept and black bars in full
+// screen and a maximised window (display/screen_fit.h).
 void FlipScreen();
 // Size of the window's drawable area in pixels.
 void GetBackBufferSize(int* width, int* height);
 // Reads the back buffer (the logical screen) as straight RGBA rows, top row first. Returns false without a
 // window (unless the recording backend is in use).
 bool ReadBackBuffer(std::vector<uint8_t>* rgba, int* width, int* height);
+// Reads the window's drawable area as the last flip left it (straight RGBA rows, top row first), where
+// the window system keeps it after the swap (single-buffered surfaces such as the offscreen driver's).
+bool ReadWindowPixels(std::vector<uint8_t>* rgba, int* width, int* height);
 
 }  // namespace platform

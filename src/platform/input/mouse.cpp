@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/display/display.h"
+#include "platform/display/screen_fit.h"
 #include "platform/input/scripted_devices.h"
 #include "platform/internal/main_window.h"
 #include "platform/internal/services.h"
@@ -70,15 +70,6 @@ void OnEvent(const SDL_Event& event, void*) {
   }
 }
 
-// Game-screen size over window size, per axis; 1:1 without a window.
-void Scale(int* screenW, int* screenH, int* windowW, int* windowH) {
-  GetScreenSize(screenW, screenH);
-  *windowW = *windowH = 0;
-  if (SDL_Window* window = internal::MainSdlWindow()) SDL_GetWindowSize(window, windowW, windowH);
-  if (*screenW <= 0 || *windowW <= 0) *screenW = *windowW = 1;
-  if (*screenH <= 0 || *windowH <= 0) *screenH = *windowH = 1;
-}
-
 // Window systems that tell where the pointer is on the desktop (Wayland does not).
 bool HasDesktopPointer() {
   const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
@@ -98,8 +89,6 @@ void FollowPointerOutside() {
   s.windowX = gx - wx, s.windowY = gy - wy;
 }
 
-int FloorDiv(long long a, long long b) { return int(a >= 0 ? a / b : -((-a + b - 1) / b)); }
-
 void Stop() {
   internal::RemoveEventListener(State().listener);
   State() = MouseState{};
@@ -113,19 +102,12 @@ void GetMousePosition(int* x, int* y) {
     return;
   }
   FollowPointerOutside();
-  int sw, sh, ww, wh;
-  Scale(&sw, &sh, &ww, &wh);
-  *x = FloorDiv(static_cast<long long>(State().windowX) * sw, ww);
-  *y = FloorDiv(static_cast<long long>(State().windowY) * sh, wh);
+  AreaToScreen(MainWindowPointFit(), State().windowX, State().windowY, x, y);
 }
 
 void SetMousePosition(int x, int y) {
-  int sw, sh, ww, wh;
-  Scale(&sw, &sh, &ww, &wh);
   MouseState& s = State();
-  // The centre of the game pixel, so that reading back gives the same pixel.
-  s.windowX = FloorDiv((2LL * x + 1) * ww, 2LL * sw);
-  s.windowY = FloorDiv((2LL * y + 1) * wh, 2LL * sh);
+  ScreenToArea(MainWindowPointFit(), x, y, &s.windowX, &s.windowY);
   if (SDL_Window* window = internal::MainSdlWindow()) SDL_WarpMouseInWindow(window, s.windowX, s.windowY);
 }
 

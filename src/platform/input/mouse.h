@@ -5,8 +5,9 @@ namespace platform {
 
 enum MouseButtonBit { MOUSE_BUTTON_LEFT = 1, MOUSE_BUTTON_RIGHT = 2, MOUSE_BUTTON_MIDDLE = 4 };
 
-// Cursor position in game-screen pixels (the window's position scaled by screen size / window size); may
-// lie outside the screen while a button drags outside the window.
+// Cursor position in game-screen pixels, through the screen's place in the window (display/screen_fit.h):
+// over the black bars it is the screen's nearest edge; it may lie outside the screen while a button drags
+// outside the window.
 void GetMousePosition(int* x, int* y);
 // Where the pointer is on the desktop (to find the display under it); false where the window system does
 // not tell.

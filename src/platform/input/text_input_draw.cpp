@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/display/display.h"
+#include "platform/display/screen_fit.h"
 #include "platform/font/font.h"
 #include "platform/font/string_draw.h"
 #include "platform/graphics/draw.h"
@@ -30,12 +30,10 @@ enum ColourIndex {
 
 // Tells the input method where the line is, so that its candidate window opens below it.
 void PlaceCandidateWindow(int x, int y, int lineHeight) {
-  SDL_Window* window = internal::MainSdlWindow();
-  int sw, sh, ww, wh;
-  GetScreenSize(&sw, &sh);
-  GetWindowSize(&ww, &wh);
-  if (!window || sw <= 0 || sh <= 0) return;
-  SDL_Rect rect{x * ww / sw, y * wh / sh, 1, lineHeight * wh / sh};
+  if (!internal::MainSdlWindow()) return;
+  const ScreenFit f = MainWindowPointFit();
+  SDL_Rect rect{f.x + x * f.width / f.screenWidth, f.y + y * f.height / f.screenHeight, 1,
+                lineHeight * f.height / f.screenHeight};
   SDL_SetTextInputRect(&rect);
 }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/display/display.h"
+#include "platform/display/screen_fit.h"
 #include "platform/internal/main_window.h"
 #include "platform/internal/services.h"
 
@@ -56,10 +56,12 @@ int GetTouchCount() { return int(State().points.size()); }
 bool GetTouchPoint(int index, int* x, int* y, int64_t* id) {
   if (index < 0 || index >= GetTouchCount()) return false;
   const TouchPoint& p = State().points[size_t(index)];
-  int w, h;
-  GetScreenSize(&w, &h);
-  *x = int(std::clamp(p.x, 0.0f, 1.0f) * float(w));
-  *y = int(std::clamp(p.y, 0.0f, 1.0f) * float(h));
+  const ScreenFit fit = MainWindowPointFit();
+  AreaToScreen(fit, int(std::clamp(p.x, 0.0f, 1.0f) * float(fit.areaWidth)),
+               int(std::clamp(p.y, 0.0f, 1.0f) * float(fit.areaHeight)), x, y);
+  // The window's far edge gives the screen's size, however wide the bar beyond the picture.
+  *x = std::clamp(*x, 0, fit.screenWidth);
+  *y = std::clamp(*y, 0, fit.screenHeight);
   *id = p.id;
   return true;
 }

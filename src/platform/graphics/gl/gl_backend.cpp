@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/display/screen_fit.h"
 #include "platform/gl/gl_api.h"
 #include "platform/graphics/blend.h"
 #include "platform/internal/main_window.h"
@@ -273,15 +274,34 @@ void GlBackend::Present(int texture, bool bilinear) {
   state_.Viewport(w, h);
   state_.Blend(BlendState{});
   state_.WriteAlpha(true);
+  const ScreenFit fit = MainWindowFit(w, h);
+  if (fit.width < w || fit.height < h) {  // black bars
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   SetQuadUniforms(float(w), float(h), OUTPUT_COPY, 0, 0, lastBorder_, lastRange_);
   state_.BindTexture(0, t->texture);
   state_.BindSampler(0, samplers_[bilinear]);
   // The window's row 0 is its bottom row: texture row 0 (the top) goes to the top.
-  const float fw = float(w), fh = float(h);
+  const float x0 = float(fit.x), x1 = float(fit.x + fit.width);
+  const float y0 = float(h - fit.y - fit.height), y1 = float(h - fit.y);
   auto v = [](float x, float y, float u, float vv) { return Vertex{x, y, u, vv, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0}; };
-  const Vertex quad[6] = {v(0, 0, 0, 1), v(fw, 0, 1, 1), v(0, fh, 0, 0), v(fw, 0, 1, 1), v(fw, fh, 1, 0), v(0, fh, 0, 0)};
+  const Vertex quad[6] = {v(x0, y0, 0, 1), v(x1, y0, 1, 1), v(x0, y1, 0, 0),
+                          v(x1, y0, 1, 1), v(x1, y1, 1, 0), v(x0, y1, 0, 0)};
   batch_.DrawNow(state_, quad, 6);
   SDL_GL_SwapWindow(window);
+}
+
+bool GlBackend::ReadWindow(uint8_t* rgba, int width, int height) {
+  Flush();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  if (glGetError() != GL_NO_ERROR) return false;
+  const size_t row = size_t(width) * 4;  // the window's row 0 is its bottom row
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(rgba + top * row, rgba + (top + 1) * row, rgba + bottom * row);
+  return true;
 }
 
 std::unique_ptr<Backend> MakeGlBackend() {

@@ -29,6 +29,7 @@ class GlBackend final : public Backend {
   void Filter(const TextureRect& r, const FilterParams& params) override;
   void SetMask(const uint8_t* values, int width, int height) override;
   void Present(int texture, bool bilinear) override;
+  bool ReadWindow(uint8_t* rgba, int width, int height) override;
   int WhiteTexture() override { return white_; }
   void Flush() override;
 

@@ -55,7 +55,11 @@ class Backend {
   virtual void Filter(const TextureRect& r, const FilterParams& params) = 0;
   // The mask screen's values (0 or 1, rows top first); null removes it.
   virtual void SetMask(const uint8_t* values, int width, int height) = 0;
+  // Shows the texture in the window (the screen's place from display/screen_fit.h) and swaps.
   virtual void Present(int texture, bool bilinear) = 0;
+  // Reads the window's drawable (width x height, rows top first) as the last Present left it; false where
+  // there is none.
+  virtual bool ReadWindow(uint8_t*, int, int) { return false; }
   virtual int WhiteTexture() = 0;  // 1 x 1 opaque white, for shapes
   virtual void Flush() = 0;
 };

@@ -88,9 +88,13 @@ bool SceneController::RequestTransfer(int32_t mapId, int32_t x, int32_t y, int k
   return true;
 }
 
+// The step is taken in 64 bits: a duration from a save may lie at the bottom of the int range.
 void SceneController::CountDownTransition() {
-  transitionCountdown = std::max(transitionCountdown - gFrameStep, kCountdownFloor);
-  transitionRemaining = std::max(transitionCountdown - gFrameStep, kCountdownFloor);
+  const auto countDown = [](int32_t v) {
+    return int32_t(std::max<int64_t>(int64_t(v) - gFrameStep, kCountdownFloor));
+  };
+  transitionCountdown = countDown(transitionCountdown);
+  transitionRemaining = countDown(transitionCountdown);
 }
 
 void SceneController::DrawTransition() {
@@ -104,7 +108,8 @@ void SceneController::DrawTransition() {
       platform::DrawImage(0, 0, transitionScreen, false);
     } else {
       platform::SetBlendMode(platform::BLEND_ALPHA, 255);
-      platform::DrawImageWithRule(0, 0, transitionScreen, runningTransitionImage, 255 - k, kRuleBorderRange, false);
+      platform::DrawImageWithRule(0, 0, transitionScreen, runningTransitionImage, 255 - k, kRuleBorderRange,
+                                  false);
     }
     return;
   }

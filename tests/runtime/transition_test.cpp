@@ -62,7 +62,7 @@ TEST_F(TransitionTest, TwentyFrameFadeDrawsTheOldScreenFadingOut) {
   EXPECT_FALSE(sc.StartTransition() && sc.StartTransition()) << "a running transition refuses a second start";
 }
 
-TEST_F(TransitionTest, VeryLongFadeKeepsItsAlphaExact) {
+TEST_F(TransitionTest, ExtremeDurationsCountAndDrawWithoutOverflow) {
   // A duration from a save or a command can be any int; the alpha must not overflow on the way.
   SceneController& sc = gSceneController;
   sc.SetTransitionImage(-1, 100000000, false);
@@ -72,6 +72,13 @@ TEST_F(TransitionTest, VeryLongFadeKeepsItsAlphaExact) {
   EXPECT_EQ(RunFrames(1), std::vector<int>{127});
   sc.transitionCountdown = 0;
   EXPECT_EQ(RunFrames(1), std::vector<int>{-1});
+  EXPECT_EQ(sc.transitionRunning, 0);
+
+  sc.SetTransitionImage(-1, INT32_MIN, false);
+  ASSERT_TRUE(sc.StartTransition());
+  EXPECT_EQ(RunFrames(1), std::vector<int>{-1}) << "the lowest duration ends at the first draw";
+  EXPECT_EQ((std::array<int32_t, 2>{sc.transitionCountdown, sc.transitionRemaining}),
+            (std::array<int32_t, 2>{-10, -10}));
   EXPECT_EQ(sc.transitionRunning, 0);
 }
 

@@ -61,7 +61,11 @@ int GetKeyConfigCode(int slot, bool keyboard, Zere_System* system) {
 
 std::string BuildKeyConfigName(int slot, bool keyboard) {
   if (!IsSlot(slot)) return {};
-  if (keyboard) return GetKeyName(gSystem.keySlots[slot] - KEY_CODE_BASE);
+  if (keyboard) {
+    // A loaded slot can hold any value; only key codes have names, and the subtraction cannot overflow.
+    const int32_t code = gSystem.keySlots[slot];
+    return GetKeyName(IsKeyCode(code) ? code - KEY_CODE_BASE : -1);
+  }
   const int button = PadButtonOfMask(gSystem.padSlots[slot]);
   if (!button) return {};
   std::u16string key = u"ボタン";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -102,6 +103,7 @@ TEST_F(KeyConfigTest, SlotCodesAndNamesInBothLanguages) {
       {"up arrow", 1, true, 300, 300, "↑", "↑"},
       {"a key without a name", 2, true, 113, 113, "???", "???"},
       {"a stored code below the keys", 2, true, 50, 50, "???", "???"},
+      {"a loaded slot at the lowest value", 0, true, INT32_MIN, INT32_MIN, "???", "???"},
       {"default cancel button", 1, false, 0x20, 302, "ボタン2", "Button 2"},
       {"sub button 3", 2, false, 0x40, 303, "ボタン3", "Button 3"},
       {"button 20", 0, false, 0x800000, 320, "ボタン20", "Button 20"},

@@ -1,8 +1,10 @@
 // The device reads of the input update: pad, keyboard, analog values with the trigger mapping, the POV and
 // the key acceptance.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "platform/input/keyboard.h"
 #include "platform/input/pad.h"
@@ -56,7 +58,9 @@ void ResolvePov(InputState& in) {
 
 bool ReadPad(InputState& in, bool active) {
   if (!PadReadable(in, active)) {
+    // A cleared record: only the first hat reads centred, the others 0.
     in.padState = platform::PadState{};
+    std::fill(std::begin(in.padState.pov) + 1, std::end(in.padState.pov), 0);
     return false;
   }
   in.padBits = platform::GetPadBits();

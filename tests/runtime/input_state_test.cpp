@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -210,6 +211,36 @@ TEST_F(InputStateTest, AHatNotYetSeenCentredGivesNoDirections) {
   devices.pad.pov[0] = 9000;
   Update();
   EXPECT_EQ(gInput.rightHeld, 1);
+}
+
+TEST_F(InputStateTest, APadThatIsNotReadLeavesAZeroedStateWithOnlyItsFirstHatCentred) {
+  struct Case {
+    const char* name;
+    std::function<void(platform::ScriptedDevices&)> stopReading;
+  } cases[] = {
+      {"pad refused", [](auto&) { gInput.acceptPad = 0; }},
+      {"window inactive", [](auto& d) { d.windowActive = false; }},
+  };
+  for (const Case& c : cases) {
+    devices = platform::ScriptedDevices{};
+    AttachPad();
+    ResetInputFlags();
+    devices.pad.x = 300;
+    devices.pad.buttons[0] = 1;
+    for (int& pov : devices.pad.pov) pov = 9000;
+    Update();
+    ASSERT_EQ(gInput.padState.pov[3], 9000) << c.name;
+    c.stopReading(devices);
+    Update();
+    platform::PadState cleared{};
+    for (int& pov : cleared.pov) pov = 0;
+    cleared.pov[0] = -1;
+    const platform::PadState& s = gInput.padState;
+    EXPECT_EQ((std::vector<int>{s.x, s.pov[0], s.pov[1], s.pov[2], s.pov[3], s.buttons[0]}),
+              (std::vector<int>{0, -1, 0, 0, 0, 0}))
+        << c.name;
+    EXPECT_EQ(std::memcmp(&s, &cleared, sizeof(s)), 0) << c.name;
+  }
 }
 
 TEST_F(InputStateTest, StickSectorsFromAngleAndMagnitude) {

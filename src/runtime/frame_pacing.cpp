@@ -19,6 +19,10 @@ namespace {
 
 int32_t NowMs() { return int32_t(platform::GetNowMs()); }
 
+// Milliseconds from `start` to `now` on the 32-bit clock, also across its wrap.
+int32_t MsBetween(int32_t start, int32_t now) { return int32_t(uint32_t(now) - uint32_t(start)); }
+int32_t MsSince(int32_t start) { return MsBetween(start, NowMs()); }
+
 // The message pump; without a window (tests) there is nothing to pump and nothing closes.
 bool PumpMessages() { return !platform::PlatformIsRunning() || platform::ProcessMessages(); }
 
@@ -40,7 +44,7 @@ void PlayScene::StartPacing() {
 void PlayScene::PushPassDuration() {
   passDurationsMs[2] = passDurationsMs[1];
   passDurationsMs[1] = passDurationsMs[0];
-  passDurationsMs[0] = NowMs() - frameStartMs;
+  passDurationsMs[0] = MsSince(frameStartMs);
 }
 
 void PlayScene::PaceFast() {
@@ -56,7 +60,7 @@ void PlayScene::PaceFast() {
 }
 
 void PlayScene::PaceSlow() {
-  const int32_t late = NowMs() - frameTimeMs - frameStartMs;
+  const int32_t late = MsSince(frameStartMs) - frameTimeMs;
   lateness = flipPending ? lateness + std::max(0, late) : late;
   PushPassDuration();
   if (lateness > 0) {
@@ -143,20 +147,20 @@ int32_t CountFrameRate(bool countPass) {
   const int32_t now = NowMs();
   if (countPass) {
     ++passCount;
-    if (now - halfStartMs >= 500) {
+    if (MsBetween(halfStartMs, now) >= 500) {
       halfSecondCounts[halfIndex] = passCount;
       halfIndex = 1 - halfIndex;
       passCount = 0;
       halfStartMs = now;
     }
   }
-  if (now - secondStartMs >= 1000) {
-    const int32_t seconds = (now - secondStartMs) / 1000;
+  if (MsBetween(secondStartMs, now) >= 1000) {
+    const int32_t seconds = MsBetween(secondStartMs, now) / 1000;
     gSystem.playSeconds += seconds;
-    secondStartMs += seconds * 1000;
+    secondStartMs = int32_t(uint32_t(secondStartMs) + uint32_t(seconds) * 1000u);
   }
   gSceneController.playSecondStartMs = secondStartMs;
-  gSystem.playMsIntoSecond = now - secondStartMs;
+  gSystem.playMsIntoSecond = MsBetween(secondStartMs, now);
   gSystem.framesPerSecond = halfSecondCounts[0] + halfSecondCounts[1];
   return gSystem.framesPerSecond;
 }

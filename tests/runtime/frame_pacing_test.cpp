@@ -132,3 +132,35 @@ TEST_F(PacingSimulation, FrameRateCountsThePassesOfTheLastTwoHalfSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The millisecond clock is kept in 32 bits; a game running for about 25 days sees it wrap past INT32_MAX.
+TEST_F(PacingSimulation, PacingAndFrameRateGoOnWhereTheMillisecondClockWraps) {
+  const int64_t wrapUs = (int64_t{INT32_MAX} + 1) * 1000;
+  gFakeNowUs = wrapUs - 3'000'000;
+  Run(1, 1.0f, 0, {1});  // the counters start on this side of the wrap
+  for (int i = 0; i < 80; ++i) {
+    scene_.PacePass();
+    CountFrameRate(true);
+  }
+  const int32_t seconds = gSystem.playSeconds;
+  std::string drawn;
+  for (int i = 0; i < 200; ++i) {
+    scene_.PacePass();
+    drawn += scene_.drawThisFrame ? 'D' : '-';
+    scene_.flipPending = scene_.drawThisFrame;
+    if (scene_.drawThisFrame) scene_.drawAccumulator = 0;
+    gFakeNowUs += 1000;
+    CountFrameRate(true);
+  }
+  EXPECT_GT(gFakeNowUs, wrapUs + 1'000'000) << "the passes cross the wrap";
+  EXPECT_EQ(drawn.find('-'), std::string::npos) << "no pass is taken for late: " << drawn;
+  EXPECT_NEAR(gSystem.framesPerSecond, 60, 2) << "the rate is still measured after the wrap";
+  EXPECT_GE(gSystem.playSeconds, seconds + 3) << "the play time goes on after the wrap";
+  EXPECT_GE(gSystem.playMsIntoSecond, 0);
+  EXPECT_LT(gSystem.playMsIntoSecond, 1000);
+  for (int32_t ms : scene_.passDurationsMs) EXPECT_LT(ms, 100) << "a pass length across the wrap";
+}
+
+}  // namespace

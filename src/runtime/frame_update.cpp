@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 
 #include "data/basic_data.h"
 #include "data/common_event.h"
@@ -114,12 +115,15 @@ const RuntimeStep<PlayScene> kOldUpdateSteps[] = {
     {"NetDownload::Poll", DownloadPoll},
 };
 
-// Clamps a display origin (quarter pixels) to the map unless it loops; a map narrower than the screen
-// shows from 0.
-int32_t ClampOrigin(int32_t origin, int32_t mapTiles, int32_t screenPixels, bool loops) {
-  if (loops) return origin;
-  const int32_t most = (mapTiles * gTileSize - screenPixels) * 4;
-  return std::max(0, std::min(origin, most));
+// The display origin (quarter pixels) that puts a player at `halfTiles` at `offset` pixels from the screen
+// centre; clamped to the map unless it loops, and a map narrower than the screen shows from 0. Worked out
+// in 64 bits: positions and offsets come from event variables.
+int32_t EntryOrigin(int32_t halfTiles, int32_t offset, int32_t mapTiles, int32_t screenPixels, bool loops) {
+  const int64_t t = gTileSize;
+  const int64_t origin = (2 * int64_t{halfTiles} + 2) * t - 2 * (screenPixels + 2 * int64_t{offset});
+  if (loops) return int32_t(std::clamp<int64_t>(origin, INT32_MIN, INT32_MAX));
+  const int64_t most = (mapTiles * t - screenPixels) * 4;
+  return int32_t(std::max<int64_t>(0, std::min(origin, most)));
 }
 
 }  // namespace
@@ -162,11 +166,9 @@ void PlayScene::EnterMapIfNeeded() {
     gMap.StartMapSound();
   }
   gPlayer.MoveTo(s.transferX, s.transferY);
-  const int32_t w = gScreenWidth / gScreenScale, h = gScreenHeight / gScreenScale, t = gTileSize;
-  gMap.displayX = ClampOrigin((2 * s.transferX + 2) * t - 2 * (w + 2 * gSystem.mapEntryOffsetX), gMap.width,
-                              w, gMap.loopsX);
-  gMap.displayY = ClampOrigin((2 * s.transferY + 2) * t - 2 * (h + 2 * gSystem.mapEntryOffsetY), gMap.height,
-                              h, gMap.loopsY);
+  const int32_t w = gScreenWidth / gScreenScale, h = gScreenHeight / gScreenScale;
+  gMap.displayX = EntryOrigin(s.transferX, gSystem.mapEntryOffsetX, gMap.width, w, gMap.loopsX);
+  gMap.displayY = EntryOrigin(s.transferY, gSystem.mapEntryOffsetY, gMap.height, h, gMap.loopsY);
   gPlayer.ResetAnimation();
   gMap.eventRefreshRequest = 1;
   gMap.Update();

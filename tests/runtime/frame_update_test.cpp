@@ -108,6 +108,9 @@ TEST_F(FrameUpdateTest, MapEntryPlacesThePlayerAndClampsTheDisplayOrigin) {
       {"clamped at the right edge", 40, 0, 78, (40 * 32 - 640) * 4},
       {"a map narrower than the screen shows from 0", 10, 0, 10, 0},
       {"a looping map is not clamped", 40, 1, 2, (2 * 2 + 2) * 32 - 2 * 640},
+      // positions from event variables far beyond any map
+      {"a far transfer to the right stays at the right edge", 100, 0, 200'000'000, (100 * 32 - 640) * 4},
+      {"a far transfer to the left stays at the left edge", 100, 0, -200'000'000, 0},
   };
   gTileSize = 32;
   for (const auto& c : cases) {

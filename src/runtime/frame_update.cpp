@@ -137,7 +137,7 @@ void PlayScene::UpdateFrame() {
   if (gMap.mapId == -1) EnterMapIfNeeded();
   if (Scene().sceneState == SCENE_QUIT) return;
   if (Scene().stateReplaced) SetupAfterLoad();
-  gSystem.frameCounter = (gSystem.frameCounter + 1) % 10000000;
+  gSystem.frameCounter = int32_t((int64_t{gSystem.frameCounter} + 1) % 10000000);  // a saved value may be any
   if (Scene().tileAttributesDirty) {
     Scene().tileAttributesDirty = 0;
     tilemap.BuildTileAttributes();

@@ -95,6 +95,17 @@ TEST_F(FrameUpdateTest, FinishedParallelCommonEventStartsAgainFromLineZero) {
   EXPECT_EQ(gSystem.frameCounter, 0) << "the frame counter wraps at 10,000,000";
 }
 
+TEST_F(FrameUpdateTest, FrameCounterCountsModuloTenMillionFromAnySavedValue) {
+  const struct {
+    int32_t saved, expected;
+  } cases[] = {{41, 42}, {9999999, 0}, {INT32_MAX, int32_t((int64_t{INT32_MAX} + 1) % 10000000)}};
+  for (const auto& c : cases) {
+    gSystem.frameCounter = c.saved;
+    scene_.UpdateFrame();
+    EXPECT_EQ(gSystem.frameCounter, c.expected) << "saved frame counter " << c.saved;
+  }
+}
+
 TEST_F(FrameUpdateTest, MapEntryPlacesThePlayerAndClampsTheDisplayOrigin) {
   const struct {
     const char* name;

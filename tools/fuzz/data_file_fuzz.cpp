@@ -14,6 +14,7 @@
 #include "data_fuzz_inputs.h"
 #include "files/file_data_stream.h"
 #include "fuzz_quiet.h"
+#include "messages/locale_names.h"
 
 namespace {
 
@@ -63,10 +64,11 @@ void Load(fuzz::DataFileLoader loader, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || data[0] >= fuzz::kLoaderCount) return 0;
+  if (size < 1 || (data[0] & 0x0F) >= fuzz::kLoaderCount) return 0;
   fuzz::RunQuietly([&] {
     InitBasicData();
-    Load(fuzz::DataFileLoader(data[0]), data + 1, size - 1);
+    gCharsetIndex = data[0] >> 4;
+    Load(fuzz::DataFileLoader(data[0] & 0x0F), data + 1, size - 1);
   });
   return 0;
 }

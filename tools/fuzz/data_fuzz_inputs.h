@@ -9,8 +9,9 @@
 
 namespace fuzz {
 
-// data_file_fuzz: the loader. A database input holds two more bytes, the length of the ".dat", then the
-// ".dat" and the ".project".
+// data_file_fuzz: the loader in the low four bits of the first byte, the game's character set (gCharsetIndex)
+// in the high four. A database input holds two more bytes, the length of the ".dat", then the ".dat" and the
+// ".project".
 enum DataFileLoader : uint8_t {
   kBasicData,
   kMapFile,

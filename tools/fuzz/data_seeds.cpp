@@ -100,6 +100,11 @@ void WriteDataFileSeeds(const fs::path& out) {
     Save(out, "tilesets-v4" + s, {fuzz::kTileSets}, test::WriteTileSetFile({tiles}, 4, options));
   }
   Save(out, "common-file", {fuzz::kCommonFile}, test::WriteCommonFile({SeedEvent()}, true));
+  // Code-page texts of the other character sets (written as plain ASCII, which each of them reads).
+  for (const uint8_t charset : {2, 3, 4, 5, 6}) {
+    Save(out, "map-charset-" + std::to_string(charset), {uint8_t(fuzz::kMapFile | charset << 4)},
+         test::WriteMapFile(SeedMap(), test::PlainCodePageFile()));
+  }
   const Database db = fuzz::ChangeableGameDatabase();
   test::DatabaseFileOptions datOptions;
   datOptions.container = test::PlainUtf8File();

@@ -125,11 +125,16 @@ bool ReadBlocks(DataReader& r, CommonEvent& e) {
   return r.Ok();
 }
 
+// Reads `count` records into list[first] on, growing the list one record at a time: a new entry costs some
+// kilobytes, so a count that damaged bytes claim allocates nothing before its records are there. The caller
+// has brought the list to at least `first` entries.
 bool ReadRecords(DataReader& r, std::vector<CommonEvent>& list, int32_t first, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
-    CommonEvent& e = list[size_t(first + i)];
+    const size_t index = size_t(first) + size_t(i);
+    if (index == list.size()) list.emplace_back();
+    CommonEvent& e = list[index];
+    e.id = int32_t(index);
     if (!e.Read(r)) return false;
-    e.id = first + i;
   }
   return true;
 }
@@ -207,7 +212,7 @@ int LoadCommonEventsFromStream(std::vector<CommonEvent>& list, FileDataStream& s
     return 0;
   }
   const int32_t count = r.Count(RECORD_MIN_BYTES);
-  if (r.Ok()) ResizeCommonEventList(list, count);
+  if (r.Ok()) ResizeCommonEventList(list, std::min(count, int32_t(list.size())));
   const bool recordsOk = r.Ok() && ReadRecords(r, list, 0, count);
   const uint8_t closing = r.U8();
   if (!recordsOk || !r.Ok() || (closing != 0x8F && closing != 0x90)) {
@@ -239,7 +244,7 @@ int LoadCommonEventFileFromStream(FileDataStream& stream, const std::string& pat
   const bool fits = firstIndex >= 0 && int64_t(firstIndex) + count <= COMMON_EVENT_MAX_COUNT;
   bool ok = r.Ok() && fits;
   if (ok) {
-    ResizeCommonEventList(gCommonEvents, std::max(int32_t(gCommonEvents.size()), firstIndex + count));
+    ResizeCommonEventList(gCommonEvents, std::max(int32_t(gCommonEvents.size()), firstIndex));
     ok = ReadRecords(r, gCommonEvents, firstIndex, count);
   }
   stream.Release();

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <new>
 
@@ -20,10 +21,12 @@
 
 namespace {
 std::atomic<size_t> gLargestAllocation{0};
+std::atomic<size_t> gAllocatedBytes{0};  // every allocation since the last reset, added up
 }  // namespace
 
 namespace {
 void* RecordedAllocation(size_t size) {
+  gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
   size_t largest = gLargestAllocation.load(std::memory_order_relaxed);
   while (size > largest && !gLargestAllocation.compare_exchange_weak(largest, size)) {
   }
@@ -143,6 +146,44 @@ TEST_F(CorruptionSweepTest, CommonEventFiles) {
     gCommonEvents = InitCommonEventList();
     LoadCommonEventFileFromStream(s, "x.common", 1);
   });
+}
+
+// A record count that the file's length could hold, over records that end after the first: common events
+// are added as their records are read, so the claimed count costs nothing (a new common event takes some
+// kilobytes, many times its smallest record).
+TEST_F(CorruptionSweepTest, CommonEventCountsCostOnlyTheRecordsRead) {
+  constexpr uint32_t kClaimed = 1024;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    size_t countOffset;
+    std::function<int(FileDataStream&)> load;
+    int failure;
+  };
+  const Case cases[] = {
+      {"CommonEvent.dat", test::WriteCommonEventFile({SweepEvent()}, test::PlainUtf8File()), 11,
+       [](FileDataStream& s) {
+         std::vector<CommonEvent> list = InitCommonEventList();
+         return LoadCommonEventsFromStream(list, s, "CommonEvent.dat");
+       },
+       0},
+      {".common", test::WriteCommonFile({SweepEvent()}, true), 4,
+       [](FileDataStream& s) {
+         gCommonEvents = InitCommonEventList();
+         return LoadCommonEventFileFromStream(s, "x.common", 1);
+       },
+       -1},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = c.file;
+    file.resize(file.size() + 64 * size_t(kClaimed));  // zero bytes: room for the claimed records
+    std::memcpy(file.data() + c.countOffset, &kClaimed, 4);
+    gFileDataStream.LoadFromMemory(std::move(file));
+    gAllocatedBytes = 0;
+    EXPECT_EQ(c.load(gFileDataStream), c.failure) << c.name;
+    EXPECT_LT(gAllocatedBytes.load(), size_t(1) << 20)
+        << c.name << ": " << kClaimed << " claimed records, of which one is whole";
+  }
 }
 
 TEST_F(CorruptionSweepTest, TileSetFiles) {

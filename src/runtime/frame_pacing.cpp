@@ -156,7 +156,8 @@ int32_t CountFrameRate(bool countPass) {
   }
   if (MsBetween(secondStartMs, now) >= 1000) {
     const int32_t seconds = MsBetween(secondStartMs, now) / 1000;
-    gSystem.playSeconds += seconds;
+    // A saved play time may be near the top of the range: it stops there.
+    gSystem.playSeconds = int32_t(std::min<int64_t>(INT32_MAX, int64_t{gSystem.playSeconds} + seconds));
     secondStartMs = int32_t(uint32_t(secondStartMs) + uint32_t(seconds) * 1000u);
   }
   gSceneController.playSecondStartMs = secondStartMs;

@@ -129,6 +129,11 @@ TEST_F(PacingSimulation, FrameRateCountsThePassesOfTheLastTwoHalfSeconds) {
   CountFrameRate(false);
   EXPECT_NEAR(gSystem.framesPerSecond, 60, 1) << "a call that counts no pass keeps the half-second counts";
   EXPECT_EQ(gSystem.playSeconds, seconds + 2) << "the play time goes on";
+
+  gSystem.playSeconds = INT32_MAX - 1;  // from a saved game
+  gFakeNowUs += 3'000'000;
+  CountFrameRate(false);
+  EXPECT_EQ(gSystem.playSeconds, INT32_MAX) << "the play time stops at the largest count";
 }
 
 }  // namespace

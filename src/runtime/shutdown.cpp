@@ -13,6 +13,7 @@
 #include "runtime/debug_log.h"
 #include "runtime/startup_globals.h"
 #include "runtime/zere_ini.h"
+#include "runtime/zere_ini_settings.h"
 #include "runtime/zere_system.h"
 #include "sound/midi_library.h"
 
@@ -28,7 +29,8 @@ void ShutdownAndExit(int exitCode) {
     CreateMidiPlayer();
     ClearMidiList();
   }
-  WriteZereIni(0, gSystem.frameSkipMode);
+  // A start that stopped before reading the player's settings must not replace them with defaults.
+  if (gZereIniRead) WriteZereIni(0, gSystem.frameSkipMode);
   platform::SleepUs(100000);
   platform::RemovePrivateFonts();
   gPrivateFonts.clear();

@@ -83,6 +83,7 @@ int ReadZereIni(int32_t& start, int32_t& softMode, int32_t& windowMode, int32_t&
   std::vector<uint8_t> bytes;
   if (!ReadWholeGameFile(GetExeFolder() + "Zere.ini", bytes)) bytes.clear();
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  gZereIniRead = true;
   return ReadZereIniText(text, start, softMode, windowMode, sound, frameSkip);
 }
 

@@ -13,3 +13,4 @@ int32_t gOldDirectXUse = 0;
 int32_t gClipBoardUse = 1;
 int32_t gMainTextToClipBoard = 0;
 int32_t gSelectedTextToClipBoardF2 = 0;
+bool gZereIniRead = false;

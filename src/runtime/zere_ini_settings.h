@@ -17,3 +17,6 @@ extern int32_t gOldDirectXUse;    // "Old_DirectX_Use="
 extern int32_t gClipBoardUse;     // "ClipBoard_Use="
 extern int32_t gMainTextToClipBoard;        // "MainText_to_ClipBoard="
 extern int32_t gSelectedTextToClipBoardF2;  // "SelectedText_to_ClipBoard_F2="
+// Set once "Zere.ini" has been read: before that the globals hold defaults, not the player's settings, and
+// shutdown does not write them back.
+extern bool gZereIniRead;

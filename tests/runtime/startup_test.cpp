@@ -235,4 +235,18 @@ TEST_F(StartUpRunTest, ShutdownWritesTheLiveFrameSkipModeAndExitsWithTheCode) {
   EXPECT_FALSE(platform::PlatformIsRunning());
 }
 
+TEST_F(StartUpRunTest, ShutdownAfterAStartThatStoppedLeavesThePlayersZereIniAlone) {
+  const std::string ini = "[DEFAULT]\r\nSoftModeFlag=1\r\nWindowModeFlag=0\r\nProxy=my.proxy\r\n";
+  game_.WriteFile("Zere.ini", ini);
+  gZereIniRead = false;  // a fresh process
+  RunState state = State();
+  ASSERT_FALSE(RunStartUp(state)) << "a folder without data";
+  test::ExitTrap exitTrap;
+  try {
+    ShutdownAndExit(1);
+  } catch (const test::ProcessExit&) {
+  }
+  EXPECT_EQ(game_.ReadFile("Zere.ini"), ini) << "settings that were never read are not written back";
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include "runtime/title_restart.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "data/basic_data.h"
 #include "data/common_event.h"
 #include "data/database.h"
@@ -37,6 +40,12 @@ namespace {
 
 constexpr int32_t kSystemVariableBase = 9000000;
 constexpr int32_t kStartPositionType = 7;
+
+// A start position item in half-tiles; the database may hold any value, so the double stops at the range.
+int32_t StartHalfTiles(int32_t item) {
+  return int32_t(std::clamp<int64_t>(2 * int64_t{gSystemDatabase.ReadInt(kStartPositionType, 0, item)},
+                                     INT32_MIN, INT32_MAX));
+}
 
 bool Screens(RunState& s) {
   platform::SetDrawTarget(platform::BACK_BUFFER);
@@ -118,8 +127,8 @@ bool StartPosition(RunState&) {
   gMap.mapId = -1;
   scene.transferRequested = 0;
   scene.transferMapId = gSystemDatabase.ReadInt(kStartPositionType, 0, 0);
-  scene.transferX = 2 * gSystemDatabase.ReadInt(kStartPositionType, 0, 1);
-  scene.transferY = 2 * gSystemDatabase.ReadInt(kStartPositionType, 0, 2);
+  scene.transferX = StartHalfTiles(1);
+  scene.transferY = StartHalfTiles(2);
   scene.CreateWorkScreens();
   LoadTileSets(gMap.tileSets);
   if (gTestPlay == 1) BuildDatabaseNameMaps();

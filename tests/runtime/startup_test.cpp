@@ -249,4 +249,17 @@ TEST_F(StartUpRunTest, ShutdownAfterAStartThatStoppedLeavesThePlayersZereIniAlon
   EXPECT_EQ(game_.ReadFile("Zere.ini"), ini) << "settings that were never read are not written back";
 }
 
+TEST_F(StartUpRunTest, TitleRestartTakesAStartPositionBeyondTheRangeOfHalfTilesAtItsEdge) {
+  test::SmallGame small;
+  small.startX = 1'500'000'000, small.startY = -1'500'000'000;
+  test::WriteSmallGame(game_, small);
+  RunState state = State();
+  ASSERT_TRUE(RunStartUp(state));
+  PlayScene scene;
+  state.scene = &scene;
+  RunTitleRestart(state);
+  EXPECT_EQ(gSceneController.transferX, INT32_MAX);
+  EXPECT_EQ(gSceneController.transferY, INT32_MIN);
+}
+
 }  // namespace

@@ -232,7 +232,8 @@ CommandLineSettings ParseCommandLine(const std::vector<std::string>& tokens) {
   for (size_t i = 0; i < examined.size(); ++i) {
     if (examined[i] == "Test_Of_Main") settings.testPlay = 1;
     if (examined[i] == "-f") {
-      settings.dataFolder = (i + 1 < examined.size() ? examined[i + 1] : std::string()) + "/";
+      // The folder is the next token of the line, also when "-f" is the last one examined.
+      settings.dataFolder = (i + 1 < tokens.size() ? tokens[i + 1] : std::string()) + "/";
       ++i;
     }
   }

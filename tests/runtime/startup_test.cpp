@@ -49,6 +49,9 @@ TEST(StartUpTest, CommandLineTokensSetTestPlayAndTheDataFolder) {
   std::vector<std::string> many(40, "x");
   many.push_back("Test_Of_Main");
   EXPECT_EQ(ParseCommandLine(many).testPlay, 0) << "only the first 40 tokens are examined";
+  std::vector<std::string> fortieth(39, "x");
+  fortieth.insert(fortieth.end(), {"-f", "Far"});
+  EXPECT_EQ(ParseCommandLine(fortieth).dataFolder, "Far/") << "\"-f\" as the 40th token takes the next one";
   EXPECT_FALSE(AsksForDebugWindow(many));
   EXPECT_TRUE(AsksForDebugWindow({"a", "Use_Debug_Window"}));
 }

@@ -31,6 +31,7 @@ struct ToolWindow {
   int faceId = -2;  // -2 not looked up yet
   void (*onClose)() = nullptr;
   void (*onButton)() = nullptr;
+  bool shutdownHandlerAdded = false;  // once per platform start; the platform forgets its handlers at quit
 };
 
 ToolWindow& State() {
@@ -130,6 +131,11 @@ void OnEvent(const SDL_Event& e, void*) {
   }
 }
 
+void OnPlatformQuit() {
+  DestroyToolWindow();
+  State().shutdownHandlerAdded = false;
+}
+
 }  // namespace
 
 bool CreateToolWindow(const ToolWindowTexts& texts) {
@@ -145,7 +151,8 @@ bool CreateToolWindow(const ToolWindowTexts& texts) {
   w.scrollX = 0;
   w.shown = false;
   w.listener = internal::AddEventListener(&OnEvent, nullptr);
-  internal::AddShutdownHandler(&DestroyToolWindow);  // idempotent, so repeated registration is harmless
+  if (!w.shutdownHandlerAdded) internal::AddShutdownHandler(&OnPlatformQuit);
+  w.shutdownHandlerAdded = true;
   return true;
 }
 

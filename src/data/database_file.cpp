@@ -226,6 +226,7 @@ bool Database::ReadDat(const std::string& name, const std::string& path, int32_t
   }
   gDatabaseFileVersion = version;
   utf8 = s.utf8;
+  gFileStreamSource.BeginSource();
   int32_t typeCount = s.ReadInt32();
   if (!gFileStreamSource.Fits(typeCount, 8)) typeCount = 0;
   types.resize(size_t(typeCount));

@@ -50,6 +50,7 @@ class SaveModeScope {
 
 bool ReadTypes(Database& target) {
   SaveModeScope saveMode;
+  gSaveBufferSource.BeginSource();
   uint8_t tag = 0;
   int32_t typeCount = 0;
   if (!gSaveBuffer.ReadByte(tag) || !gSaveBuffer.ReadInt(typeCount)) return false;

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+// Elements that take no bytes (entries of a type without cells) cannot be checked against the bytes left: one
+// file or save block may hold this many of them in all.
+constexpr int64_t DATABASE_MAX_EMPTY_ELEMENTS = 100000;
+
 class DatabaseSource {
  public:
   virtual ~DatabaseSource() = default;
@@ -15,19 +19,25 @@ class DatabaseSource {
   // True when `count` elements of at least `minBytes` bytes each fit in the bytes left (a negative count
   // never fits); otherwise the source fails.
   virtual bool Fits(int64_t count, int64_t minBytes) = 0;
+  // A new file or save block begins: the allowance of elements that take no bytes is whole again.
+  void BeginSource() { emptyElementsLeft_ = DATABASE_MAX_EMPTY_ELEMENTS; }
+
+ protected:
+  // The shared count test: `count` elements of `minBytes` each within `remaining` bytes; elements of no
+  // bytes come out of the allowance.
+  bool CountFits(int64_t count, int64_t minBytes, int64_t remaining) {
+    if (count < 0) return false;
+    if (minBytes > 0) return count <= remaining / minBytes;
+    if (count > emptyElementsLeft_) return false;
+    emptyElementsLeft_ -= count;
+    return true;
+  }
+
+ private:
+  int64_t emptyElementsLeft_ = DATABASE_MAX_EMPTY_ELEMENTS;
 };
 
 // The data file stream, or the save buffer while gDatabaseSaveMode is set.
 DatabaseSource& ActiveDatabaseSource();
 // The save buffer's source (database_save.cpp).
 DatabaseSource& SaveBufferDatabaseSource();
-
-// A count of elements that take no bytes cannot be checked against the bytes left: it is refused above this.
-constexpr int64_t DATABASE_MAX_EMPTY_ELEMENTS = 100000;
-
-// The shared count test: `count` elements of `minBytes` each within `remaining` bytes.
-inline bool CountFits(int64_t count, int64_t minBytes, int64_t remaining) {
-  if (count < 0) return false;
-  if (minBytes <= 0) return count <= DATABASE_MAX_EMPTY_ELEMENTS;
-  return count <= remaining / minBytes;
-}

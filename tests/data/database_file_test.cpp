@@ -206,6 +206,35 @@ TEST_F(DatabaseFileTest, ChecksumMismatchTakesTheDamagedFilePath) {
   EXPECT_TRUE(folder_.Exists("Data/BasicData/DataBase.dat.broken"));
 }
 
+// Entries of types without cells take no bytes, so nothing in the file bounds their count: one file may hold
+// DATABASE_MAX_EMPTY_ELEMENTS of them in all, however many types it spreads them over (a few bytes per type
+// would otherwise ask for that many entries again and again).
+TEST_F(DatabaseFileTest, EntriesWithoutCellsShareOneAllowancePerFile) {
+  const struct {
+    const char* name;
+    std::vector<int32_t> entryCounts;
+    bool loads;
+  } cases[] = {
+      {"the whole allowance in one type", {100000}, true},
+      {"the allowance spread over two types", {50000, 0, 50000}, true},
+      {"two types that pass it together", {60000, 60000}, false},
+      {"a later file has an allowance of its own", {100000}, true},
+  };
+  test::MessageBoxRecorder boxes;
+  for (const auto& c : cases) {
+    std::vector<DatabaseType> types;
+    for (const int32_t count : c.entryCounts) types.push_back(test::MakeDatabaseType({}, count));
+    Database want;
+    want.types = types;
+    Database db;
+    EXPECT_EQ(db.LoadFromMemory("BasicData/DataBase", test::WriteDatabaseDat(types),
+                                test::WriteDatabaseProject({})),
+              c.loads)
+        << c.name;
+    if (c.loads) ExpectSameTypes(db, want, false);
+  }
+}
+
 // Every cut and every flipped byte of a plain file (no checksum to stop it) loads or fails without a crash,
 // and counts that promise more than the file holds allocate nothing big.
 TEST_F(DatabaseFileTest, DamagedFilesNeverCrash) {

@@ -251,4 +251,28 @@ TEST_F(ChangeableDbSaveTest, ShortOrOversizedBlocksSetTheOverrunFlagWithoutHugeA
   }
 }
 
+// Entries of types without cells take no bytes of the block: the block may hold DATABASE_MAX_EMPTY_ELEMENTS
+// of them in all, so a few bytes per type cannot ask for that many entries again and again.
+TEST_F(ChangeableDbSaveTest, EntriesWithoutCellsShareOneAllowancePerBlock) {
+  WriteGame(GameDatabase());
+  const struct {
+    const char* name;
+    std::vector<int32_t> entryCounts;
+    bool overrun;
+  } cases[] = {
+      {"the whole allowance in one type", {100000}, false},
+      {"two types that pass it together", {60000, 60000}, true},
+      {"a later block has an allowance of its own", {50000, 50000}, false},
+  };
+  for (const auto& c : cases) {
+    test::ByteWriter w;
+    w.U8(CHANGEABLE_DB_SAVE_TAG).I32(int32_t(c.entryCounts.size()));
+    for (const int32_t count : c.entryCounts) w.I32(-2).I32(0).I32(0).I32(count);
+    Database loaded;
+    EXPECT_EQ(LoadBlock(w.Take(), loaded), c.overrun) << c.name;
+    ASSERT_FALSE(loaded.types.empty()) << c.name;
+    EXPECT_EQ(loaded.types[0].entries.size(), size_t(c.entryCounts[0])) << c.name;
+  }
+}
+
 }  // namespace

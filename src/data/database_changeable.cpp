@@ -86,7 +86,8 @@ void Database::ExtendItems(int32_t type, const std::vector<int32_t>& classes, in
     }
   }
   // Every entry is laid out again by the new kinds. A cell carries over only from an item of the same
-  // class; an item whose class changed, or a new one, starts from its default.
+  // class; an item whose class changed, or a new one, starts from its default. An old kind (any number a
+  // save held) becomes a cell index only once it names a cell.
   for (DatabaseRecord& record : t.entries) {
     DatabaseRecord rebuilt;
     rebuilt.ints.assign(size_t(intIndex), 0);
@@ -95,13 +96,12 @@ void Database::ExtendItems(int32_t type, const std::vector<int32_t>& classes, in
       const int32_t kind = t.itemKinds[k];
       const int32_t oldKind = k < oldKinds.size() ? oldKinds[k] : 0;
       if (IsIntItemKind(kind)) {
-        const size_t old = size_t(oldKind - 1000);
-        const bool kept = IsIntItemKind(oldKind) && old < record.ints.size();
-        rebuilt.ints[size_t(kind - 1000)] = kept ? record.ints[old] : (k < defaults.size() ? defaults[k] : 0);
+        const bool kept = IsIntItemKind(oldKind) && size_t(oldKind - 1000) < record.ints.size();
+        rebuilt.ints[size_t(kind - 1000)] =
+            kept ? record.ints[size_t(oldKind - 1000)] : (k < defaults.size() ? defaults[k] : 0);
       } else if (IsStringItemKind(kind)) {
-        const size_t old = size_t(oldKind - 2000);
-        if (IsStringItemKind(oldKind) && old < record.strings.size()) {
-          rebuilt.strings[size_t(kind - 2000)] = std::move(record.strings[old]);
+        if (IsStringItemKind(oldKind) && size_t(oldKind - 2000) < record.strings.size()) {
+          rebuilt.strings[size_t(kind - 2000)] = std::move(record.strings[size_t(oldKind - 2000)]);
         }
       }
     }

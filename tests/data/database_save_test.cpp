@@ -151,6 +151,27 @@ TEST_F(ChangeableDbSaveTest, SaveOfAnOlderGameGainsTheNewTypeAndItemWithTheirDef
   EXPECT_EQ(loaded.definitions[2].entryNames, std::vector<std::string>{"n0"});
 }
 
+// A saved item kind that names no cell, whatever number it is, gives way to the game's item with its
+// default when the type is brought up to the game's layout.
+TEST_F(ChangeableDbSaveTest, SavedKindsThatNameNoCellTakeTheGamesItems) {
+  Database game;
+  game.types = {test::MakeDatabaseType({1000, 2000}, 1)};
+  game.definitions = {test::MakeDatabaseTypeDef("a", {"i", "s"}, {"x"}, {9, 0})};
+  WriteGame(game);
+  for (const int32_t savedKind : {INT32_MIN, INT32_MIN + 1000, -1, 5, 3000, INT32_MAX}) {
+    test::ByteWriter w;
+    w.U8(CHANGEABLE_DB_SAVE_TAG).I32(1);
+    w.I32(-2).I32(0).I32(1).I32(savedKind).I32(1);  // one item, one entry (no cells)
+    Database loaded;
+    EXPECT_FALSE(LoadBlock(w.Take(), loaded)) << savedKind;
+    ASSERT_EQ(loaded.types.size(), 1u) << savedKind;
+    EXPECT_EQ(loaded.types[0].itemKinds, (std::vector<int32_t>{1000, 2000})) << savedKind;
+    ASSERT_EQ(loaded.types[0].entries.size(), 1u) << savedKind;
+    EXPECT_EQ(loaded.types[0].entries[0].ints, std::vector<int32_t>{9}) << savedKind;
+    EXPECT_EQ(loaded.types[0].entries[0].strings, std::vector<std::string>{""}) << savedKind;
+  }
+}
+
 TEST_F(ChangeableDbSaveTest, SaveWithoutTypesLeavesTheDatabaseEmptyAndReadsReportTheTips) {
   WriteGame(GameDatabase());
   Database none;

@@ -154,6 +154,8 @@ void InitBasicData() {
 }
 
 int LoadBasicData(const std::string& path, bool warn) {
+  // A game whose file cannot be read goes on with the defaults, so they must stand before any load.
+  if (gBasicData.bytes.empty()) InitBasicData();
   if (!gFileDataStream.Load(path)) {
     if (warn) ReportUnreadable(path);
     return 0;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 namespace {
 
 bool IsFolder(const std::string& path) {
@@ -14,6 +16,14 @@ std::string WithSlash(std::string path) {
   return path;
 }
 
+// Every path is built from the game folder, so a folder named relative to the current one is made absolute
+// (with "." and ".." resolved) once, here.
+std::string Absolute(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
+}
+
 }  // namespace
 
 std::string FindGameFolder(const std::vector<std::string>& args, const std::string& exeFolder) {
@@ -22,7 +32,7 @@ std::string FindGameFolder(const std::vector<std::string>& args, const std::stri
       ++i;  // the data folder
       continue;
     }
-    if (IsFolder(args[i])) return WithSlash(args[i]);
+    if (IsFolder(args[i])) return WithSlash(Absolute(args[i]));
   }
   return WithSlash(exeFolder);
 }

@@ -167,7 +167,10 @@ TEST_F(BasicDataTest, WrongClosingByteReportsAndSkipsTheFixedRules) {
 }
 
 TEST_F(BasicDataTest, MissingOrDamagedFilesFailWithTheMessageOnlyWhenWarned) {
+  gBasicData = BasicData();  // as the program starts: no load has run yet
   EXPECT_EQ(LoadBasicData(folder_.PathOf("nothing/Zere.dat"), false), 0);
+  ASSERT_FALSE(gBasicData.bytes.empty()) << "start-up goes on with the defaults, which must stand";
+  EXPECT_EQ(gBasicData.Byte(0), 32) << "the default tile size";
   EXPECT_TRUE(boxes_.Boxes().empty());
   EXPECT_EQ(LoadBasicData(folder_.PathOf("nothing/Zere.dat"), true), 0);
   ASSERT_EQ(boxes_.Boxes().size(), 1u);

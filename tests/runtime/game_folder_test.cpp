@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "runtime/game_folder.h"
 #include "support/temp_game_folder.h"
 
@@ -32,6 +34,16 @@ TEST(GameFolderTest, ChoosesTheFirstArgumentNamingAFolder) {
     for (const auto& a : c.args) joined += a + " ";
     EXPECT_EQ(FindGameFolder(c.args, exe), c.expected) << "args: " << joined;
   }
+}
+
+TEST(GameFolderTest, AFolderNamedRelativeToTheCurrentOneBecomesAbsolute) {
+  test::TempGameFolder game;
+  game.MakeFolder("Game");
+  const std::string relative =
+      std::filesystem::relative(game.PathOf("Game"), std::filesystem::current_path()).string();
+  ASSERT_NE(relative.front(), '/');
+  EXPECT_EQ(FindGameFolder({relative}, "/opt/zere/"), game.PathOf("Game") + "/");
+  EXPECT_EQ(FindGameFolder({relative + "/../Game"}, "/opt/zere/"), game.PathOf("Game") + "/");
 }
 
 TEST(GameFolderTest, ExecutableFolderGetsATrailingSlash) {

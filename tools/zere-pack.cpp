@@ -1,11 +1,12 @@
 // The archive packer: packs a folder into a packed archive, lists an archive, or extracts it.
 //
 //   zere-pack [pack options] FOLDER ARCHIVE   pack FOLDER (names UTF-8) into ARCHIVE
-//   zere-pack -l [-k KEY] ARCHIVE             list what ARCHIVE holds
+//   zere-pack -l [-k KEY] ARCHIVE             list what ARCHIVE holds (default key: the one of its tag)
 //   zere-pack -x [-k KEY] ARCHIVE OUTFOLDER   extract every file of ARCHIVE into OUTFOLDER
 //
 // Pack options:
-//   -k KEY        key string (default: the default key string)
+//   -k KEY        key string (default: the key the runtime takes for the program tag when the game has no key
+//                 file, so that a game packed with the defaults plays as it is)
 //   -c CODEPAGE   code page of the names in the archive (default 932)
 //   -m METHOD     coding of every file: none, lz, huffman or both (default both)
 //   -M GLOB=METHOD  coding of the files whose path (relative, "/" between folders) matches GLOB; ignores
@@ -35,6 +36,8 @@
 #include "files/archive_stream.h"
 #include "files/codepage_lead_bytes.h"
 #include "files/iconv_core.h"
+#include "files/key_file.h"
+#include "files/probe_archive.h"
 #include "support/archive_packer.h"
 
 namespace fs = std::filesystem;
@@ -85,6 +88,10 @@ long ParseNumber(const std::string& text, long low, long high) {
   return v;
 }
 
+int KindOfTag(uint16_t tag) {
+  return tag == 300 ? ARCHIVE_KIND_300 : tag == 314 ? ARCHIVE_KIND_314 : ARCHIVE_KIND_UNTAGGED;
+}
+
 Options ParseArgs(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -123,6 +130,7 @@ Options ParseArgs(int argc, char** argv) {
     else
       o.operands.push_back(a);
   }
+  if (o.mode == "pack" && !o.key) o.key = BuiltInArchiveKey(KindOfTag(o.pack.programTag));
   o.pack.keyString = o.key;
   return o;
 }
@@ -231,8 +239,10 @@ int ListOrExtract(const Options& o) {
   const bool extract = o.mode == "extract";
   if (o.operands.size() != (extract ? 2u : 1u))
     Usage(extract ? "-x takes ARCHIVE and OUTFOLDER" : "-l takes ARCHIVE");
+  const int kind = ProbeArchive(o.operands[0]);
+  const std::string key = o.key ? *o.key : IsArchiveKind(kind) ? BuiltInArchiveKey(kind) : std::string();
   PackedArchive a;
-  if (OpenArchiveOnFile(a, o.operands[0], o.key ? &*o.key : nullptr) != 0) {
+  if (OpenArchiveOnFile(a, o.operands[0], key.empty() ? nullptr : &key) != 0) {
     Fail(o.operands[0] + ": not an archive of version 8, a wrong key, or a damaged archive");
   }
   std::vector<Entry> entries;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "files/archive_reader.h"
+#include "files/key_file.h"
+#include "files/probe_archive.h"
 #include "files/archive_stream.h"
 #include "support/archive_fixture.h"
 #include "support/temp_game_folder.h"
@@ -76,11 +78,12 @@ TEST(ZerePack, EveryOptionSetReadsBackOnFileAndInMemory) {
     const std::string archive = folder.PathOf("out.tarv");
     ToolRun packed = RunTool(std::string(v.options) + " " + folder.PathOf("in") + " " + archive);
     ASSERT_EQ(packed.status, 0) << v.options << ": " << packed.output;
-    const std::string key = v.key ? v.key : "";
+    // Without -k the tool packs with the key the runtime takes for an untagged archive.
+    const std::string key = v.key ? v.key : BuiltInArchiveKey(ARCHIVE_KIND_UNTAGGED);
     for (bool inMemory : {false, true}) {
       PackedArchive a;
-      const int opened = inMemory ? OpenArchiveIntoMemory(a, archive, v.key ? &key : nullptr, false)
-                                  : OpenArchiveOnFile(a, archive, v.key ? &key : nullptr);
+      const int opened =
+          inMemory ? OpenArchiveIntoMemory(a, archive, &key, false) : OpenArchiveOnFile(a, archive, &key);
       ASSERT_EQ(opened, 0) << v.options;
       for (const SourceFile& f : Sources()) {
         EXPECT_EQ(ReadBack(a, f.archivePath), f.data)

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -69,6 +70,19 @@ TEST(StartUpEndToEndTest, DriverRuns120FramesOfAWriterMadeGameAndReportsWhatItLo
   EXPECT_TRUE(values.count("charset")) << o.out;
   EXPECT_EQ(game.ReadFile("Zere.ini").substr(0, 20), "[DEFAULT]\r\nStart=0\r\n")
       << "an orderly end leaves the start marker cleared";
+}
+
+TEST(StartUpEndToEndTest, GamePackedByTheArchiveToolWithItsDefaultsPlays) {
+  test::TempGameFolder game;
+  test::SmallGame small;
+  small.commonEvents = 3;
+  test::WriteSmallGame(game, small);
+  const std::string pack = std::string(ZERE_TOOLS_DIR) + "/zere-pack " + game.Path() + "Data " + game.Path() +
+                           "Data.tarv && rm -r " + game.Path() + "Data";
+  ASSERT_EQ(std::system(pack.c_str()), 0);
+  const Outcome o = RunDriver(game.Path() + " --frames 10 --info");
+  ASSERT_EQ(o.code, 0) << o.out;
+  EXPECT_EQ(KeyValues(o.out)["common_events"], "3") << o.out;
 }
 
 TEST(StartUpEndToEndTest, GameFolderWithoutDataShowsTheMessageAndExitsNonZero) {

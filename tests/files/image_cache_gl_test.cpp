@@ -12,17 +12,14 @@
 #include "platform/png_file.h"
 #include "runtime/startup_globals.h"
 #include "support/temp_game_folder.h"
+#include "support/hidden_window.h"
 
 namespace {
 
 class ImageCacheGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::PlatformConfig config;
-    config.width = 64;
-    config.height = 48;
-    config.hidden = true;
-    ASSERT_TRUE(platform::PlatformInit(config)) << platform::LastPlatformError();
+    ASSERT_NO_FATAL_FAILURE(test::OpenHiddenWindow(64, 48));
     savedDataPath_ = gDataPath;
     gDataPath = game_.PathOf("Data/");
     game_.MakeFolder("Data");

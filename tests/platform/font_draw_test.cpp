@@ -18,6 +18,7 @@
 #include "platform/display/display.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "support/hidden_window.h"
 
 namespace {
 
@@ -39,11 +40,7 @@ class FontDrawTest : public ::testing::Test {
   static constexpr int W = 160, H = 64;
 
   void SetUp() override {
-    platform::PlatformConfig config;
-    config.width = W;
-    config.height = H;
-    config.hidden = true;
-    ASSERT_TRUE(platform::PlatformInit(config)) << platform::LastPlatformError();
+    ASSERT_NO_FATAL_FAILURE(test::OpenHiddenWindow(W, H));
     platform::SetScreenSize(W, H);
     platform::ClearBackBuffer(0, 0, 0);
   }

@@ -4,18 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "support/hidden_window.h"
 
 namespace test {
 
 class PlatformWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::PlatformConfig config;
-    config.width = 320;
-    config.height = 240;
-    config.hidden = true;
-    ASSERT_TRUE(platform::PlatformInit(config)) << platform::LastPlatformError();
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenHiddenWindow(320, 240)); }
   void TearDown() override { platform::PlatformQuit(); }
   // Delivers every pushed event to the platform's services.
   static void Pump() { platform::ProcessMessages(); }

@@ -6,18 +6,13 @@
 #include "platform/event_injection.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "support/hidden_window.h"
 
 namespace {
 
 class WindowLoopTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::PlatformConfig config;
-    config.width = 64;
-    config.height = 48;
-    config.hidden = true;
-    ASSERT_TRUE(platform::PlatformInit(config)) << platform::LastPlatformError();
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(test::OpenHiddenWindow(64, 48)); }
   void TearDown() override { platform::PlatformQuit(); }
 };
 

@@ -25,6 +25,7 @@
 #include "platform/font/string_recording.h"
 #include "support/fake_hooks.h"
 #include "support/temp_game_folder.h"
+#include "support/hidden_window.h"
 
 namespace {
 
@@ -272,9 +273,7 @@ TEST_F(DebugLogTest, TailIsTheLast2000BytesStartingAtACharacter) {
 }
 
 TEST_F(DebugLogTest, WindowOpensBesideTheGameShowsTheTailAndClosesByItsCloseBox) {
-  platform::PlatformConfig config;
-  config.hidden = true;
-  ASSERT_TRUE(platform::PlatformInit(config));
+  ASSERT_NO_FATAL_FAILURE(test::OpenHiddenWindow());
   gDebugLog = "before";
   OpenDebugWindow();
   OpenDebugWindow();  // a second opening replaces the first window

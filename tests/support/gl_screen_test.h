@@ -8,6 +8,7 @@
 #include "platform/display/display.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "support/hidden_window.h"
 
 namespace test {
 
@@ -21,11 +22,7 @@ class GlScreenTest : public ::testing::Test {
   static constexpr int kWidth = 32, kHeight = 24;  // the logical screen
 
   void SetUp() override {
-    platform::PlatformConfig config;
-    config.width = 64;
-    config.height = 48;
-    config.hidden = true;
-    ASSERT_TRUE(platform::PlatformInit(config)) << platform::LastPlatformError();
+    ASSERT_NO_FATAL_FAILURE(OpenHiddenWindow(64, 48));
     platform::SetScreenSize(kWidth, kHeight);
     platform::ClearBackBuffer(0, 0, 0);
   }

@@ -32,6 +32,8 @@ size_t CompiledSequenceLength(std::string_view text, size_t pos) {
 }
 
 // A quoted field: quotes doubled, compiled sequences copied as they are (the reader copies them whole).
+// Doubling the quotes keeps a text holding quotes, commas or line feeds one field when the file is read back;
+// written bare, such a text would split into several fields or rows.
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
   for (size_t pos = 0; pos < text.size();) {
@@ -66,14 +68,10 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
   return false;
 }
 
-// Past the header line: up to and including the first LF outside quotes; npos when there is none.
+// Past the header line: up to and including the first LF, quoted or not; npos when there is none.
 size_t SkipHeader(std::string_view text, size_t pos) {
-  bool quoted = false;
-  for (; pos < text.size(); ++pos) {
-    if (text[pos] == '"') quoted = !quoted;
-    if (text[pos] == '\n' && !quoted) return pos + 1;
-  }
-  return std::string_view::npos;
+  const size_t lf = text.find('\n', pos);
+  return lf == std::string_view::npos ? lf : lf + 1;
 }
 
 // The reader's states: at the start of a field, inside quotes, in an unquoted field, after a closing quote.
@@ -215,7 +213,8 @@ void Database::BuildCsvText(std::string& out, int32_t type, int32_t first, int32
     AppendQuoted(out, def && size_t(k) < def->itemNames.size() ? def->itemNames[size_t(k)] : std::string());
   }
   out += "\r\n";
-  // Event commands give the range: rows past every entry a type can have are not written.
+  // Rows stop at the most entries a type can have (or its entry count when larger): an event command's
+  // count of two billion would otherwise build a text of that many rows.
   const int64_t end = std::min<int64_t>(int64_t(first) + count,
                                         std::max<int64_t>(GetEntryCount(type), CHANGEABLE_DB_MAX_ENTRIES));
   for (int64_t e = first; e < end; ++e) {

@@ -108,9 +108,10 @@ class Database {
   int32_t GetEntryCount(int32_t type) const;
   int32_t GetItemCount(int32_t type) const;
 
-  // Cells. Every number is checked; a bad place is reported and answered with 0, "<<ERROR>>" or the item's
-  // default (reads), or refused with false (writes).
+  // Cells. Every number is checked. Reads report a bad place and answer 0, "<<ERROR>>" or the item's
+  // default; writes refuse one with false and without a report (the pointers give null for it).
   int32_t* GetIntCellPointer(int32_t type, int32_t entry, int32_t item);
+  std::string* GetStringCellPointer(int32_t type, int32_t entry, int32_t item);
   int32_t ReadInt(int32_t type, int32_t entry, int32_t item);
   std::string ReadString(int32_t type, int32_t entry, int32_t item, std::string* copyTo = nullptr);
   bool WriteInt(int32_t type, int32_t entry, int32_t item, int32_t value);
@@ -119,8 +120,9 @@ class Database {
   void SetEntryCount(int32_t type, int32_t count);
   // The default of an item (0 when the definition holds none).
   int32_t ItemDefault(int32_t type, int32_t item) const;
-  // Writes the item defaults into the integer cells of entries [first, end) without reports.
-  void WriteItemDefaults(int32_t type, int32_t first, int32_t end);
+  // Writes the item defaults into the integer cells of entries [first, end), for the items numbered below
+  // `itemLimit`, without reports.
+  void WriteItemDefaults(int32_t type, int32_t first, int32_t end, int32_t itemLimit);
 
   // Names; a missing name gives "×NoData", a naming loop "×LoopError".
   std::string GetTypeName(int32_t type) const;

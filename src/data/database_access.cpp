@@ -22,20 +22,23 @@ void ReportBadItem(const Database& db, int32_t type, int32_t entry, int32_t item
          CurrentEventLocation());
 }
 
-// The checks every cell operation makes, in order, with their reports. `kind` receives the item's kind
-// (0 when the item does not exist). An entry past the end of a changeable type is reported only for writes.
-CellStatus LocateCell(Database& db, int32_t type, int32_t entry, int32_t item, bool write,
-                      DatabaseRecord*& record, int32_t& kind) {
+// A changeable database that a loaded save left without types: every read and write reports it.
+bool ReportMissingChangeable(const Database& db) {
+  if (db.kind != DATABASE_KIND_CHANGEABLE || !db.types.empty()) return false;
+  Report(TranslateText(u"【DBアクセスエラー】 対象のセーブデータ内に可変DBが存在しません！"),
+         TranslateText(
+             u"※Tips:「セーブデータへの書き込み」機能で無から作成したセーブデータには可変DBが保存されません"),
+         CurrentEventLocation());
+  return true;
+}
+
+// The checks a cell read makes, in order, with their reports. `kind` receives the item's kind (0 when the
+// item does not exist). An entry past the end of a changeable type is not reported.
+CellStatus LocateCell(Database& db, int32_t type, int32_t entry, int32_t item, DatabaseRecord*& record,
+                      int32_t& kind) {
   record = nullptr;
   kind = 0;
-  if (db.kind == DATABASE_KIND_CHANGEABLE && db.types.empty()) {
-    Report(
-        TranslateText(u"【DBアクセスエラー】 対象のセーブデータ内に可変DBが存在しません！"),
-        TranslateText(
-            u"※Tips:「セーブデータへの書き込み」機能で無から作成したセーブデータには可変DBが保存されません"),
-        CurrentEventLocation());
-    return CELL_NO_DATABASE;
-  }
+  if (ReportMissingChangeable(db)) return CELL_NO_DATABASE;
   if (!db.HasType(type)) {
     Report(FormatText(TranslateText(u"【%s】エラー：存在しないタイプ番号 %d を読みに行っています"),
                       db.DisplayName().c_str(), type),
@@ -46,7 +49,7 @@ CellStatus LocateCell(Database& db, int32_t type, int32_t entry, int32_t item, b
   const bool itemExists = item >= 0 && size_t(item) < t.itemKinds.size();
   if (itemExists) kind = t.itemKinds[size_t(item)];
   if (entry < 0 || size_t(entry) >= t.entries.size()) {
-    if (write || db.kind != DATABASE_KIND_CHANGEABLE) {
+    if (db.kind != DATABASE_KIND_CHANGEABLE) {
       Report(
           FormatText(TranslateText(u"【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています"),
                      db.DisplayName().c_str(), type, entry),
@@ -111,7 +114,7 @@ int32_t* Database::GetIntCellPointer(int32_t type, int32_t entry, int32_t item) 
 int32_t Database::ReadInt(int32_t type, int32_t entry, int32_t item) {
   DatabaseRecord* record;
   int32_t kind;
-  const CellStatus status = LocateCell(*this, type, entry, item, false, record, kind);
+  const CellStatus status = LocateCell(*this, type, entry, item, record, kind);
   if (status == CELL_PAST_END) return ItemDefault(type, item);
   if (status != CELL_FOUND || !IsIntItemKind(kind)) return 0;
   const int32_t* cell = CellOf(record->ints, kind - 1000);
@@ -125,7 +128,7 @@ int32_t Database::ReadInt(int32_t type, int32_t entry, int32_t item) {
 std::string Database::ReadString(int32_t type, int32_t entry, int32_t item, std::string* copyTo) {
   DatabaseRecord* record;
   int32_t kind;
-  const CellStatus status = LocateCell(*this, type, entry, item, false, record, kind);
+  const CellStatus status = LocateCell(*this, type, entry, item, record, kind);
   if (status == CELL_PAST_END && this->kind == DATABASE_KIND_CHANGEABLE) {
     return IsStringItemKind(kind) ? std::string() : ERROR_TEXT;
   }
@@ -139,42 +142,42 @@ std::string Database::ReadString(int32_t type, int32_t entry, int32_t item, std:
   return *cell;
 }
 
-bool Database::WriteInt(int32_t type, int32_t entry, int32_t item, int32_t value) {
-  DatabaseRecord* record;
-  int32_t kind;
-  const CellStatus status = LocateCell(*this, type, entry, item, true, record, kind);
-  if (status == CELL_NO_DATABASE) return true;
-  if (status != CELL_FOUND || !IsIntItemKind(kind)) return false;
-  int32_t* cell = CellOf(record->ints, kind - 1000);
-  if (!cell) {
-    ReportBadItem(*this, type, entry, item);
-    return false;
+std::string* Database::GetStringCellPointer(int32_t type, int32_t entry, int32_t item) {
+  if (!HasType(type)) return nullptr;
+  DatabaseType& t = types[size_t(type)];
+  if (entry < 0 || size_t(entry) >= t.entries.size() || item < 0 || size_t(item) >= t.itemKinds.size()) {
+    return nullptr;
   }
+  const int32_t kind = t.itemKinds[size_t(item)];
+  if (!IsStringItemKind(kind)) return nullptr;
+  return CellOf(t.entries[size_t(entry)].strings, kind - 2000);
+}
+
+// Writes refuse a place outside the type, or of the other class, with false and no report of their own:
+// the caller knows what the number meant and reports it in its words.
+bool Database::WriteInt(int32_t type, int32_t entry, int32_t item, int32_t value) {
+  if (ReportMissingChangeable(*this)) return true;
+  int32_t* cell = GetIntCellPointer(type, entry, item);
+  if (!cell) return false;
   *cell = value;
   return true;
 }
 
 bool Database::WriteString(int32_t type, int32_t entry, int32_t item, const std::string& text) {
-  DatabaseRecord* record;
-  int32_t kind;
-  const CellStatus status = LocateCell(*this, type, entry, item, true, record, kind);
-  if (status == CELL_NO_DATABASE) return true;
-  if (status != CELL_FOUND || !IsStringItemKind(kind)) return false;
-  std::string* cell = CellOf(record->strings, kind - 2000);
-  if (!cell) {
-    ReportBadItem(*this, type, entry, item);
-    return false;
-  }
+  if (ReportMissingChangeable(*this)) return true;
+  std::string* cell = GetStringCellPointer(type, entry, item);
+  if (!cell) return false;
   *cell = text;
   return true;
 }
 
-void Database::WriteItemDefaults(int32_t type, int32_t first, int32_t end) {
+void Database::WriteItemDefaults(int32_t type, int32_t first, int32_t end, int32_t itemLimit) {
   if (!HasType(type)) return;
   DatabaseType& t = types[size_t(type)];
+  const size_t items = std::min(t.itemKinds.size(), size_t(std::max(itemLimit, 0)));
   for (int32_t e = std::max(first, 0); e < end && size_t(e) < t.entries.size(); ++e) {
     std::vector<int32_t>& ints = t.entries[size_t(e)].ints;
-    for (size_t i = 0; i < t.itemKinds.size(); ++i) {
+    for (size_t i = 0; i < items; ++i) {
       const int32_t kind = t.itemKinds[i];
       if (!IsIntItemKind(kind)) continue;
       if (int32_t* cell = CellOf(ints, kind - 1000)) *cell = ItemDefault(type, int32_t(i));
@@ -195,12 +198,16 @@ void Database::SetEntryCount(int32_t type, int32_t count) {
   DatabaseType& t = types[size_t(type)];
   const int32_t old = int32_t(t.entries.size());
   t.entries.resize(size_t(count));
-  if (size_t(type) < definitions.size()) definitions[size_t(type)].entryNames.resize(size_t(count));
+  if (size_t(type) < definitions.size()) {
+    // Growing appends one name per new entry to the names there are; shrinking cuts them to the count.
+    std::vector<std::string>& names = definitions[size_t(type)].entryNames;
+    names.resize(count > old ? names.size() + size_t(count - old) : size_t(count));
+  }
   const size_t intCount = size_t(t.CountIntItems());
   const size_t stringCount = size_t(t.CountStringItems());
   for (DatabaseRecord& record : t.entries) {
     record.ints.resize(intCount, 0);
     record.strings.resize(stringCount);
   }
-  WriteItemDefaults(type, old, count);
+  WriteItemDefaults(type, old, count, GetItemCount(type));
 }

@@ -18,13 +18,14 @@ void ReportNegativeResetEntry(int32_t entry) {
   ReportReset(TranslateText(u"DB初期化:初期化しようとしたデータ番号 %d はマイナスです"), entry);
 }
 
-// Cells sized to the type's integer and string items: zeros, empty texts, then the integer defaults.
+// Cells sized to the type's integer and string items: zeros, empty texts, then the integer defaults of the
+// items numbered below the number of cells (an integer item after items without cells keeps 0).
 void ResetRecord(Database& db, int32_t type, int32_t entry) {
   DatabaseType& t = db.types[size_t(type)];
   DatabaseRecord& record = t.entries[size_t(entry)];
   std::fill(record.ints.begin(), record.ints.end(), 0);
   std::fill(record.strings.begin(), record.strings.end(), std::string());
-  db.WriteItemDefaults(type, entry, entry + 1);
+  db.WriteItemDefaults(type, entry, entry + 1, t.CountIntItems() + t.CountStringItems());
 }
 
 }  // namespace
@@ -46,7 +47,8 @@ void ResetChangeableDbEntry(int32_t type, int32_t entry) {
 bool InsertChangeableDbEntries(int32_t type, int32_t position, int32_t count) {
   Database& db = gChangeableDatabase;
   if (type < 0 || position < 0 || count < 0) return false;
-  // The type ends with max(current, position) + count entries; a large position must not pass the cap.
+  // The type ends with max(current, position) + count entries; a large position must not pass the cap
+  // either, else one command could ask for two billion records.
   const int64_t current = db.GetEntryCount(type);
   if (count + current > CHANGEABLE_DB_MAX_ENTRIES || count + int64_t(position) > CHANGEABLE_DB_MAX_ENTRIES) {
     return false;
@@ -60,7 +62,8 @@ bool InsertChangeableDbEntries(int32_t type, int32_t position, int32_t count) {
   blank.ints.assign(size_t(t.CountIntItems()), 0);
   blank.strings.assign(size_t(t.CountStringItems()), std::string());
   t.entries.insert(t.entries.begin() + position, size_t(count), blank);
-  db.WriteItemDefaults(type, position, position + count);
+  // Defaults as a reset gives them: items numbered below the number of cells.
+  db.WriteItemDefaults(type, position, position + count, t.CountIntItems() + t.CountStringItems());
   return true;
 }
 

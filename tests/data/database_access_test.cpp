@@ -101,23 +101,15 @@ TEST_F(DatabaseAccessTest, ReadsAndWritesAnswerAndReportAsSpecified) {
       {"write text", U, WriteText(0, 0, 1, "x"), "true", {}},
       {"write to a string item as integer", U, WriteInt(0, 0, 1, 5), "false", {}},
       {"write text to an integer item", U, WriteText(0, 0, 0, "x"), "false", {}},
-      {"write to a missing type", U, WriteInt(9, 0, 0, 5), "false", {TypeError("ユーザDB", 9)}},
-      {"write past the end of a changeable type",
-       C,
-       WriteInt(0, 3, 0, 5),
-       "false",
-       {EntryError("可変DB", 0, 3)}},
-      {"write with a negative entry",
-       S,
-       WriteText(0, -2, 1, "x"),
-       "false",
-       {EntryError("システムDB", 0, -2)}},
-      {"write to a missing item", U, WriteInt(0, 0, 4, 5), "false", {ItemError("ユーザDB", 0, 0, 4, 4)}},
-      {"write to a cell the entry lacks",
-       U,
-       WriteInt(1, 0, 1, 5),
-       "false",
-       {ItemError("ユーザDB", 1, 0, 1, 2)}},
+      // Writes refuse places outside the type without a report or the range flag: the caller reports.
+      {"write to a missing type", U, WriteInt(9, 0, 0, 5), "false", {}},
+      {"write text to a negative type", C, WriteText(-1, 0, 1, "x"), "false", {}},
+      {"write past the end of a changeable type", C, WriteInt(0, 3, 0, 5), "false", {}},
+      {"write with a negative entry", S, WriteText(0, -2, 1, "x"), "false", {}},
+      {"write past the end of a user type", U, WriteText(0, 3, 1, "x"), "false", {}},
+      {"write to a missing item", U, WriteInt(0, 0, 4, 5), "false", {}},
+      {"write text to a negative item", S, WriteText(0, 0, -1, "x"), "false", {}},
+      {"write to a cell the entry lacks", U, WriteInt(1, 0, 1, 5), "false", {}},
   };
   for (const AccessCase& c : cases) {
     Database db = MakeDatabase(c.dbKind);
@@ -141,8 +133,12 @@ TEST_F(DatabaseAccessTest, WritesLandInTheCellTheKindNames) {
   EXPECT_EQ(db.ReadString(0, 2, 1, &copy), "new");
   EXPECT_EQ(copy, "new");
   EXPECT_EQ(db.GetIntCellPointer(0, 2, 2), &db.types[0].entries[2].ints[1]);
+  EXPECT_EQ(db.GetStringCellPointer(0, 2, 1), &db.types[0].entries[2].strings[0]);
   for (auto [t, e, i] : {std::tuple{0, 2, 1}, {0, 3, 0}, {0, 0, 3}, {1, 0, 1}, {2, 0, 0}, {0, -1, 0}}) {
     EXPECT_EQ(db.GetIntCellPointer(t, e, i), nullptr) << t << "/" << e << "/" << i;
+  }
+  for (auto [t, e, i] : {std::tuple{0, 2, 0}, {0, 3, 1}, {0, 0, 3}, {0, 0, 9}, {2, 0, 1}, {0, -1, 1}}) {
+    EXPECT_EQ(db.GetStringCellPointer(t, e, i), nullptr) << t << "/" << e << "/" << i;
   }
 }
 
@@ -184,6 +180,19 @@ TEST_F(DatabaseAccessTest, CountsAndEntryResizing) {
   db.SetEntryCount(0, 2);
   EXPECT_EQ(db.GetEntryCount(0), 2);
   EXPECT_EQ(db.definitions[0].entryNames.size(), 2u);
+
+  // Growing appends one name per new entry to the names the definition holds, whatever their number;
+  // shrinking cuts them to the count.
+  db.definitions[0].entryNames = {"only"};
+  db.SetEntryCount(0, 5);
+  EXPECT_EQ(db.definitions[0].entryNames, (std::vector<std::string>{"only", "", "", ""}));
+  db.definitions[0].entryNames.assign(9, "n");
+  db.SetEntryCount(0, 7);
+  std::vector<std::string> grown(9, "n");
+  grown.resize(11);
+  EXPECT_EQ(db.definitions[0].entryNames, grown) << "nine names and two new ones";
+  db.SetEntryCount(0, 3);
+  EXPECT_EQ(db.definitions[0].entryNames.size(), 3u);
 
   test::RuntimeErrorCapture capture;
   db.SetEntryCount(4, 3);

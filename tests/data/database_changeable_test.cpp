@@ -94,6 +94,22 @@ TEST_F(ChangeableDatabaseTest, InsertionIsCappedAndFillsDefaults) {
   EXPECT_EQ(capture.Reports().size(), 1u) << "the missing type is reported by the resize";
 }
 
+TEST_F(ChangeableDatabaseTest, ResetAndInsertGiveDefaultsToItemsNumberedBelowTheCellCount) {
+  // Items: integer, no cells, integer: two cells, so item 2 lies past the items that reset and insertion
+  // give their defaults to; growing the type gives every integer item its default.
+  Database& db = gChangeableDatabase;
+  db.types[2] = test::MakeDatabaseType({1000, 7, 1001}, 3);
+  for (DatabaseRecord& r : db.types[2].entries) r.ints = {1, 2};
+  db.definitions[2] = test::MakeDatabaseTypeDef("t", {"a", "b", "c"}, {}, {4, 5, 6});
+  ResetChangeableDbEntry(2, 1);
+  EXPECT_EQ(db.types[2].entries[1].ints, (std::vector<int32_t>{4, 0})) << "reset";
+  ASSERT_TRUE(InsertChangeableDbEntries(2, 0, 1));
+  EXPECT_EQ(db.types[2].entries[0].ints, (std::vector<int32_t>{4, 0})) << "inserted";
+  db.SetEntryCount(2, 5);
+  EXPECT_EQ(db.types[2].entries[4].ints, (std::vector<int32_t>{4, 6})) << "grown";
+  EXPECT_EQ(db.types[2].entries[2].ints, (std::vector<int32_t>{4, 0})) << "the reset entry, moved by one";
+}
+
 TEST_F(ChangeableDatabaseTest, ExtendItemsKeepsCellsOnlyWhereTheClassStayed) {
   // Saved items: int, string, int, int. The game now has: int, int (was string), string (was int), int, and
   // two new items (string, int).

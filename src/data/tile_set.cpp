@@ -8,6 +8,7 @@
 #include "files/file_data_stream.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
+#include "runtime/runtime_error.h"
 #include "platform/hooks.h"
 #include "runtime/startup_globals.h"
 
@@ -131,7 +132,7 @@ int ConvertChipNumber(int n) {
   if (n >= 0 && n <= 7) return n;
   if (n >= 8 && n <= INT32_MAX - 24) return n + 24;
   if (n >= -34 && n <= -11) return -n - 3;
-  ReportRuntimeError(TranslateText(u"チップ番号変換に失敗しました、開発者に連絡してください"),
-                     FormatText(TranslateText(u"変換しようとしたチップ番号 [%d]"), n), "");
+  ShowRuntimeError(true, TranslateText(u"チップ番号変換に失敗しました、開発者に連絡してください"),
+                   FormatText(TranslateText(u"変換しようとしたチップ番号 [%d]"), n), CurrentEventLocation());
   return 0;
 }

@@ -4,9 +4,11 @@
 
 #include "files/error_report.h"
 #include "files/file_data_stream.h"
+#include "messages/format_text.h"
 #include "messages/translate.h"
 #include "support/data_writers.h"
 #include "support/fake_hooks.h"
+#include "support/runtime_error_capture.h"
 #include "support/temp_game_folder.h"
 
 namespace {
@@ -118,26 +120,21 @@ TEST_F(TileSetTest, FailuresAndMessages) {
   EXPECT_EQ(gFileDataStream.size, 0);
 }
 
-std::vector<std::string> gReports;
-
 TEST(ConvertChipNumberTest, ChipNumberTable) {
-  gReports.clear();
-  const RuntimeErrorSink previous =
-      SetRuntimeErrorSink([](const std::string& a, const std::string& b, const std::string&) {
-        gReports.push_back(a + "|" + b);
-        return true;
-      });
+  test::EventLocationStub location;
   const std::pair<int, int> cases[] = {{0, 0},    {3, 3},  {7, 7},   {8, 32}, {100, 124}, {-11, 8},
                                        {-34, 31}, {-5, 0}, {-35, 0}, {-1, 0}, {-10, 0},   {INT32_MAX, 0}};
-  int errors = 0;
   for (const auto& [chip, index] : cases) {
+    test::RuntimeErrorCapture capture;
     EXPECT_EQ(ConvertChipNumber(chip), index) << "chip " << chip;
     const bool error = (chip < 0 && (chip > -11 || chip < -34)) || chip == INT32_MAX;
-    errors += error;
-    EXPECT_EQ(int(gReports.size()), errors) << "chip " << chip;
+    ASSERT_EQ(capture.Reports().size(), error ? 1u : 0u) << "chip " << chip;
+    if (!error) continue;
+    const RuntimeErrorRecord& r = capture.Reports()[0];
+    EXPECT_EQ(r.line2, FormatText(TranslateText(u"変換しようとしたチップ番号 [%d]"), chip));
+    EXPECT_EQ(r.line3, "@event") << "the third line names the running event";
+    EXPECT_TRUE(r.flushSaves) << "pending save writes are flushed first";
   }
-  EXPECT_NE(gReports[0].find("[-5]"), std::string::npos);
-  SetRuntimeErrorSink(previous);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 class Database;
 
 struct SoundListSizes {
-  // The number of the first spare entry of each list (its own entries come before it).
+  // The number of the first spare entry of each list (its own entries come before it): the entry count
+  // minus 10, so -11 for a missing list.
   int32_t soundListSizes[3] = {0, 0, 0};
   // The spare entry that registers the next file, 0-9, cycling.
   int32_t nextSpareSoundSlot[3] = {0, 0, 0};

@@ -28,12 +28,13 @@ struct PlayedSound {
   int32_t volume, pitch, start;
 };
 
-// A sound played by file name goes back into the first spare entry of its list; an empty name plays none.
+// A sound played by file name goes back into the first spare entry of its list; an empty name plays none,
+// and so does a list the system database lacks (spare start -11): there is no entry to register into.
 int32_t RegisterPlayedSound(int32_t savedId, const PlayedSound& s) {
   SceneController& scene = gSceneController;
   const int32_t spare = scene.soundListSpareStart[size_t(s.kind)];
   if (savedId != -3 && savedId < spare) return savedId;
-  if (s.file.empty()) return -1;
+  if (s.file.empty() || spare < 0) return -1;
   gSystemDatabase.WriteString(s.dbType, spare, 0, s.file);
   gSystemDatabase.WriteInt(s.dbType, spare, 1, s.volume);
   gSystemDatabase.WriteInt(s.dbType, spare, 2, s.pitch);

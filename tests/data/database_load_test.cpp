@@ -95,7 +95,7 @@ TEST_F(LoadDatabasesTest, MissingSoundTypesAreReportedAndGetNoSpareSlots) {
   EXPECT_EQ(sizes.soundListSizes[0], 4);
   EXPECT_EQ(sizes.spareSoundSlots[0], 10);
   for (int k = 1; k < 3; ++k) {
-    EXPECT_EQ(sizes.soundListSizes[k], 0) << "a missing list has no size to write below";
+    EXPECT_EQ(sizes.soundListSizes[k], -11) << "a missing list counts -1 entries";
     EXPECT_EQ(sizes.spareSoundSlots[k], 0);
     EXPECT_EQ(sizes.TakeSpareEntry(k), -1) << "nothing is ever registered into a missing list";
   }
@@ -104,7 +104,7 @@ TEST_F(LoadDatabasesTest, MissingSoundTypesAreReportedAndGetNoSpareSlots) {
   SceneController controller;
   controller.nextSpareSound = {5, 5, 5};
   controller.SetSoundListSizes();
-  EXPECT_EQ(controller.soundListSpareStart, (std::array<int32_t, 3>{4, 0, 0})) << "never -11";
+  EXPECT_EQ(controller.soundListSpareStart, (std::array<int32_t, 3>{4, -11, -11}));
   EXPECT_EQ(controller.nextSpareSound, (std::array<int32_t, 3>{0, 0, 0}));
 }
 

@@ -203,18 +203,21 @@ TEST_F(FrameUpdateTest, FrameAfterALoadRegistersSoundsPlayedByFileAndReloadsTheC
     std::string file;
     std::string registered;  // the file in the first spare entry, empty when none is written
     int32_t nextSpare;
+    int32_t spareStart = 2;  // -11: the system database lacks the list
   } cases[] = {
       {"a BGM of the list stays", 1, "ignored.ogg", "", 0},
       {"a BGM played by file takes the first spare entry", 5, "BGM/field.ogg", "BGM/field.ogg", 1},
       {"id -3 with a file name as well", -3, "BGM/town.ogg", "BGM/town.ogg", 1},
       {"an empty saved file name plays none", -3, "", "", 0},
+      {"a missing list registers nothing", 5, "BGM/field.ogg", "", 0, -11},
+      {"a missing list, id -3", -3, "BGM/field.ogg", "", 0, -11},
   };
   for (const auto& c : cases) {
     gSystemDatabase = Database();
     gSystemDatabase.types.assign(3, test::MakeDatabaseType({2000, 1000, 1001, 1002}, 4));
     gSceneController = SceneController();
     gSceneController.sceneState = SCENE_PLAY;
-    gSceneController.soundListSpareStart = {2, 2, 2};
+    gSceneController.soundListSpareStart = {c.spareStart, c.spareStart, c.spareStart};
     gSceneController.stateReplaced = 1;
     gSceneController.clearScreenRequest = 1;
     gEventsHalted = 1;

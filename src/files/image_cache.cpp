@@ -89,6 +89,8 @@ bool ImageCache::Load(int columnsOrWidth, int rowsOrHeight, int sizeMode, const 
 
 bool ImageCache::ReloadAll(int mode) {
   bool all = true;
+  // A missing file is reported and its entry skipped; the entries after it are still reloaded, so one
+  // missing image does not leave every later one stale or blank.
   for (const auto& [name, slot] : names) {
     if (name.empty()) continue;
     const std::string path = gDataPath + name;
@@ -98,7 +100,8 @@ bool ImageCache::ReloadAll(int mode) {
       ReportRuntimeError(FormatText(TranslateText(u"■ReLoadGraphic error:ファイル %s が見つかりません\n%s"),
                                     path.c_str(), name.c_str()),
                          TranslateText(u"ファイル読み込みエラー"), "");
-      DeleteAll(handles);
+      // In place (mode 0) the entry keeps its handles as they are; a re-created screen (mode 1) drops them.
+      if (mode == 1) DeleteAll(handles);
       all = false;
       continue;
     }

@@ -159,13 +159,20 @@ TEST_F(ImageCacheTest, ReloadAllGoesOnPastAMissingFile) {
     WritePng("c.png", 32, 32);
     for (const char* name : {"a.png", "b.png", "c.png"}) ASSERT_TRUE(gImageCache.Load(2, 2, 0, name));
     const std::vector<int> before = gImageCache.slots[2];
+    const std::vector<int> missingBefore = gImageCache.slots[1];
     std::filesystem::remove(game_.PathOf("Data/b.png"));
     WritePng("c.png", 32, 32, 9);
     EXPECT_FALSE(gImageCache.ReloadAll(mode)) << "mode " << mode;
     ASSERT_EQ(reports_.size(), 1u) << "mode " << mode;
     EXPECT_NE(reports_[0].line1.find("b.png"), std::string::npos);
-    EXPECT_TRUE(gImageCache.slots[1].empty()) << "mode " << mode << ": the missing file's slot is left empty";
-    EXPECT_EQ(gImageCache.Cell(1, 0, 0), -1);
+    if (mode == 0) {
+      EXPECT_EQ(gImageCache.slots[1], missingBefore) << "mode 0: the missing file's entry keeps its handles";
+      for (int handle : missingBefore) EXPECT_TRUE(platform::IsImage(handle)) << "mode 0: still images";
+      EXPECT_EQ(gImageCache.Cell(1, 0, 0), missingBefore[1]);
+    } else {
+      EXPECT_TRUE(gImageCache.slots[1].empty()) << "mode 1: the missing file's slot is left empty";
+      EXPECT_EQ(gImageCache.Cell(1, 0, 0), -1);
+    }
     ASSERT_EQ(gImageCache.slots[2].size(), 5u) << "mode " << mode << ": entries after the missing one stay";
     EXPECT_EQ(BlueOf(gImageCache.slots[2][0]), 9) << "mode " << mode << ": the later entry was not reloaded";
     EXPECT_EQ(BlueOf(gImageCache.Cell(2, 1, 1)), 9) << "mode " << mode << ": its cells show the new pixels";

@@ -100,7 +100,8 @@ void ApplyFixedRules(BasicData& data) {
   for (int i = 1; i <= 14; ++i) data.shorts[size_t(i)] = std::max<int16_t>(data.shorts[size_t(i)], 1);
   for (int i = BYTE_ENABLE_F4; i <= 31; ++i) data.bytes[size_t(i)] = 1;
   data.bytes[BYTE_ENABLE_F5] = 0;
-  // The size is derived from the tile size first, so that the clamp also bounds a derived size.
+  // The size is derived from the tile size first, so that the clamp also bounds a derived size: clamped
+  // first, a tile size of 0 or below would give a width of 0 or less.
   if (data.Byte(BYTE_SIZE_MODE) == 0) {
     data.shorts[SHORT_SCREEN_WIDTH] = int16_t(20 * data.Byte(BYTE_TILE_SIZE));
     data.shorts[SHORT_SCREEN_HEIGHT] = int16_t(15 * data.Byte(BYTE_TILE_SIZE));
@@ -110,6 +111,18 @@ void ApplyFixedRules(BasicData& data) {
   if (data.utf8 == 0 && data.Short(SHORT_DATA_VERSION) >= 10000) data.shorts[SHORT_DATA_VERSION] = 229;
 }
 
+// A file that was read but holds no valid basic data: told as damage, not as a missing file. The runtime's
+// report shows nothing while start-up or the title restart runs, where this loader is called; a warned load
+// then tells the player in a message box, so a game going on with the defaults does not do so unexplained.
+void ReportDamaged(bool warn) {
+  const std::string text =
+      TranslateText(u"基本情報データ Zere.dat が破損しているか、この実行ファイルが古くて読み込めません");
+  if (!ReportRuntimeError(text, "", "") && warn) {
+    platform::ShowMessageBox(TranslateText(u"読み込みエラー"), text, platform::MB_KIND_OK);
+  }
+}
+
+// The file could not be opened.
 void ReportUnreadable(const std::string& path) {
   const std::string text = FormatText(
       TranslateText(
@@ -163,10 +176,10 @@ int LoadBasicData(const std::string& path, bool warn) {
   return LoadBasicDataFromStream(gFileDataStream, path, warn);
 }
 
-int LoadBasicDataFromStream(FileDataStream& stream, const std::string& path, bool warn) {
+int LoadBasicDataFromStream(FileDataStream& stream, [[maybe_unused]] const std::string& path, bool warn) {
   if (!PrepareDataFile(stream, DATA_FILE_BASIC)) {
     stream.Release();
-    if (warn) ReportUnreadable(path);
+    ReportDamaged(warn);
     return 0;
   }
   if (gBasicData.bytes.empty()) InitBasicData();
@@ -176,14 +189,8 @@ int LoadBasicDataFromStream(FileDataStream& stream, const std::string& path, boo
   stream.Release();
   if (result == BodyResult::OK) ApplyFixedRules(gBasicData);
   gDataVersion = gBasicData.Short(SHORT_DATA_VERSION);
-  if (result == BodyResult::DAMAGED) {
-    if (warn) ReportUnreadable(path);
-    return 0;
-  }
-  if (result == BodyResult::WRONG_CLOSING_BYTE) {
-    ReportRuntimeError(
-        TranslateText(u"基本情報データ Zere.dat が破損しているか、この実行ファイルが古くて読み込めません"),
-        "", "");
+  if (result != BodyResult::OK) {
+    ReportDamaged(warn);
     return 0;
   }
   return 1;

@@ -79,8 +79,9 @@ extern int32_t gDataVersion;
 // Sizes the lists of gBasicData to their named entries and stores the defaults.
 void InitBasicData();
 
-// Reads the "Zere.dat" at `path` into gBasicData. 1 on success; 0 when the file is missing or damaged, after
-// a message box when `warn` is set. Sets gCharsetIndex and gLanguage from the file.
+// Reads the "Zere.dat" at `path` into gBasicData. 1 on success; 0 when the file is missing (a message box
+// when `warn` is set) or damaged (a runtime error report, or a message box when `warn` is set and the report
+// shows nothing). Sets gCharsetIndex and gLanguage from the file.
 int LoadBasicData(const std::string& path, bool warn);
 // The same for a file already in `stream` (read from `path`); the stream is released.
 int LoadBasicDataFromStream(FileDataStream& stream, const std::string& path, bool warn);

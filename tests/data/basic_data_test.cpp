@@ -190,11 +190,29 @@ TEST_F(BasicDataTest, MissingOrDamagedFilesFailWithTheMessageOnlyWhenWarned) {
       huge, truncated, withEdit([](auto& f) { f.bytes[17] = 12; }, false),  // code page outside the table
       std::vector<uint8_t>(5, 0),                                           // shorter than the header
   };
+  // A file that is there but damaged is reported as damage, never as a missing file (in the language the
+  // file's bytes left set).
+  const auto corrupted = [] {
+    return TranslateText(u"基本情報データ Zere.dat が破損しているか、この実行ファイルが古くて読み込めません");
+  };
   for (size_t i = 0; i < std::size(damaged); ++i) {
     InitBasicData();
     const size_t before = boxes_.Boxes().size();
+    gReports.clear();
     EXPECT_EQ(Load(damaged[i]), 0) << "damaged file " << i;
-    EXPECT_EQ(boxes_.Boxes().size(), before + 1) << "damaged file " << i;
+    EXPECT_EQ(gReports, std::vector<std::string>{corrupted()}) << "damaged file " << i;
+    EXPECT_EQ(boxes_.Boxes().size(), before) << "damaged file " << i << ": the report was shown";
+  }
+
+  // Where the runtime's report shows nothing (start-up, the title restart), a warned load shows a box.
+  SetRuntimeErrorSink([](const std::string&, const std::string&, const std::string&) { return false; });
+  for (bool warn : {false, true}) {
+    const size_t before = boxes_.Boxes().size();
+    EXPECT_EQ(Load(truncated, warn), 0);
+    ASSERT_EQ(boxes_.Boxes().size(), before + (warn ? 1 : 0)) << "warn " << warn;
+    if (warn) {
+      EXPECT_EQ(boxes_.Boxes().back().text, corrupted());
+    }
   }
 }
 

@@ -206,6 +206,8 @@ int LoadCommonEventsFromStream(std::vector<CommonEvent>& list, FileDataStream& s
   }
   DataReader r(stream.buffer.data(), size_t(stream.size), size_t(stream.position), stream.utf8);
   const uint8_t version = r.U8();
+  // A wrong version or closing byte is told, not silent: a failed load ends the game, and without a message
+  // the player would see it just close.
   if (version != 0x8F && version != 0x90 && version != 0xC9) {
     stream.Release();
     ShowFormatWarning();
@@ -248,6 +250,8 @@ int LoadCommonEventFileFromStream(FileDataStream& stream, const std::string& pat
     ok = ReadRecords(r, gCommonEvents, firstIndex, count);
   }
   stream.Release();
+  // A malformed record is reported and the file refused, rather than answering the stated count as if every
+  // record had been read.
   if (!ok) {
     ReportDamaged(path);
     return -1;

@@ -18,7 +18,9 @@ bool Contains(std::string_view text, std::string_view part) {
 
 // The rules on the text of the path.
 bool PassesTextRules(std::string_view path, int strict) {
-  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return false;  // also "//" and "\\"
+  // Any leading "/" or "\\", not only a doubled one: a later open takes "/x" as an absolute path, outside
+  // the game folder.
+  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return false;
   if (path.size() > 1 && Contains(path.substr(1), "..")) return false;
   if (Contains(path, ":") || Contains(path, "%")) return false;
   if (Contains(path, ".\\") || Contains(path, "./")) return false;
@@ -54,7 +56,8 @@ std::string CreatePathFolders(std::string_view path, std::string_view baseFolder
   std::string rest = ReplaceAll(path, "\\", "/");
   std::string folder = ReplaceAll(baseFolder, "//", "/");
   if (!folder.empty() && folder.back() != '/') folder += '/';
-  // A ".." component is refused before anything is created.
+  // A ".." component is refused before anything is created, though the callers check their paths first:
+  // this routine makes folders, and one slip there would make them outside the game folder.
   for (size_t start = 0; start <= rest.size();) {
     size_t slash = rest.find('/', start);
     size_t end = slash == std::string::npos ? rest.size() : slash;

@@ -1,5 +1,6 @@
 #include <bit>
 #include <cstring>
+#include <set>
 
 #include "data/database.h"
 #include "data/database_source.h"
@@ -58,7 +59,11 @@ std::string GamePath(const std::string& relative) { return gZereFolder + relativ
   platform::ExitProcess(1);
 }
 
-void ShowDamagedDatabaseMessage(const std::string& name) {
+// The title restart and the loading of a save read the database files that start-up has read: a damaged
+// file is told the first time in the run, not at every reading.
+void ShowDamagedDatabaseMessage(const std::string& name, const std::string& path) {
+  static std::set<std::string> reported;
+  if (!reported.insert(path).second) return;
   std::string text = FormatText(
       TranslateText(u"データベースファイル\n%sが\n破損しているか、バージョンが古い可能性があります。"),
       name.c_str());
@@ -238,7 +243,7 @@ bool Database::ReadDat(const std::string& name, const std::string& path, int32_t
   }
   const int32_t closing = s.ReadByte();
   if (s.Failed() || !IsVersionByte(closing)) {
-    ShowDamagedDatabaseMessage(name);
+    ShowDamagedDatabaseMessage(name, path);
     s.Release();
     return false;
   }
@@ -265,6 +270,6 @@ void Database::ReadDefinitions(const std::string& name, int32_t version, bool ut
       break;
     }
   }
-  if (s.Failed()) ShowDamagedDatabaseMessage(name);
+  if (s.Failed()) ShowDamagedDatabaseMessage(name, GamePath(gDataFolder + name + ".project"));
   s.Release();
 }

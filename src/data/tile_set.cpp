@@ -8,8 +8,8 @@
 #include "files/file_data_stream.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
-#include "runtime/runtime_error.h"
 #include "platform/hooks.h"
+#include "runtime/runtime_error.h"
 #include "runtime/startup_globals.h"
 
 int32_t gTileSetFileVersion = 4;

@@ -58,9 +58,11 @@ bool Screens(RunState& s) {
   return true;
 }
 
-bool BasicDataAgain(RunState&) {
+bool BasicDataAgain(RunState& s) {
+  // On the first pass start-up has just read the same file and told why it failed: the second try is then
+  // quiet, so one damaged or missing "Zere.dat" is reported once.
   if (!LoadBasicData(gZereFolder + gDataFolder + "BasicData/Zere.dat", false)) {
-    LoadBasicData(gZereFolder + "Zere.dat", true);
+    LoadBasicData(gZereFolder + "Zere.dat", !s.firstPass);
   }
   if (!gSystemLanguageName.empty() && gSystemLanguageName != "Japanese") gLanguage = 1;
   gImageSmoothing = gBasicData.Byte(BYTE_SMOOTH_SCALING);

@@ -28,10 +28,11 @@ export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:max_allocation_size_mb=1024"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 1200
 
+# Benchmarks named "Large" take full-size inputs (hundreds of MB) and are left to full runs.
 echo "== benchmark smoke run"
 for bench in build/bench/bench_*; do
   [ -x "$bench" ] || continue
   echo "-- $(basename "$bench")"
-  "$bench" --benchmark_min_time=0.001 >/dev/null
+  "$bench" --benchmark_min_time=0.001 --benchmark_filter=-Large >/dev/null
 done
 echo "all tests passed"

@@ -1,4 +1,5 @@
-// Loading a big map: 500 x 500 cells, 1,000 events x 5 pages x 200 commands, UTF-8 and code-page texts.
+// Loading a big map: 500 x 500 cells, 1,000 events x 5 pages x 200 commands, UTF-8 and code-page texts,
+// from a plain file and from a scrambled one (which the load descrambles first).
 #include <benchmark/benchmark.h>
 
 #include "data/map_data.h"
@@ -31,9 +32,11 @@ MapData BigMap() {
   return map;
 }
 
-void LoadBigMap(benchmark::State& state, bool utf8) {
-  const std::vector<uint8_t> file =
-      test::WriteMapFile(BigMap(), utf8 ? test::PlainUtf8File() : test::PlainCodePageFile());
+void LoadBigMap(benchmark::State& state, bool utf8, bool scrambled) {
+  // A scrambled file takes the writer's default seeds, so the load also verifies its checksum.
+  test::DataFileOptions options = utf8 ? test::PlainUtf8File() : test::PlainCodePageFile();
+  if (scrambled) options = test::DataFileOptions{.utf8 = utf8};
+  const std::vector<uint8_t> file = test::WriteMapFile(BigMap(), options);
   MapData map;
   for (auto _ : state) {
     state.PauseTiming();
@@ -46,10 +49,16 @@ void LoadBigMap(benchmark::State& state, bool utf8) {
   state.counters["commands"] = double(map.events.size() * 5 * 200);
 }
 
-void BM_LoadMap500x500With1000Events_Utf8(benchmark::State& state) { LoadBigMap(state, true); }
-void BM_LoadMap500x500With1000Events_CodePage(benchmark::State& state) { LoadBigMap(state, false); }
+void BM_LoadMap500x500With1000Events_Utf8(benchmark::State& state) { LoadBigMap(state, true, false); }
+void BM_LoadMap500x500With1000Events_CodePage(benchmark::State& state) { LoadBigMap(state, false, false); }
+void BM_LoadMap500x500With1000Events_Utf8Scrambled(benchmark::State& state) { LoadBigMap(state, true, true); }
+void BM_LoadMap500x500With1000Events_CodePageScrambled(benchmark::State& state) {
+  LoadBigMap(state, false, true);
+}
 
 }  // namespace
 
 BENCHMARK(BM_LoadMap500x500With1000Events_Utf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMap500x500With1000Events_CodePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMap500x500With1000Events_Utf8Scrambled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMap500x500With1000Events_CodePageScrambled)->Unit(benchmark::kMillisecond);

@@ -1,15 +1,18 @@
 // Loading a database of 100 types x N entries x 100 items (90 integer, 10 string items in the game's code
-// page, scrambled file) and building the name maps of it. N is 10,000 for the full figure; it comes from
-// the environment variable ZERE_BENCH_DB_ENTRIES and defaults to 200, so a smoke run stays short.
+// page, scrambled file) and building the name maps of it. The plain names use N = 200, so a smoke run stays
+// short; the "Large" variants use N = 10,000 (a 479 MB file) and are left out of the smoke run.
+// peak_MB is the resident memory a load takes, the file's bytes included; peak_per_file its ratio to the file.
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "data/database.h"
 #include "data/database_names.h"
+#include "peak_memory.h"
 #include "support/database_writers.h"
 
 namespace {
@@ -17,12 +20,8 @@ namespace {
 constexpr int32_t kTypes = 100;
 constexpr int32_t kIntItems = 90;
 constexpr int32_t kStringItems = 10;
-
-int32_t EntriesPerType() {
-  const char* value = std::getenv("ZERE_BENCH_DB_ENTRIES");
-  const int32_t entries = value ? std::atoi(value) : 200;
-  return entries > 0 ? entries : 200;
-}
+constexpr int32_t kSmallEntries = 200;
+constexpr int32_t kLargeEntries = 10000;
 
 struct DatabaseFiles {
   std::vector<uint8_t> dat, project;
@@ -67,33 +66,51 @@ DatabaseFiles MakeFiles(int32_t entries) {
   return files;
 }
 
-const DatabaseFiles& Files() {
-  static const DatabaseFiles files = MakeFiles(EntriesPerType());
-  return files;
+const DatabaseFiles& Files(int32_t entries) {
+  static std::map<int32_t, DatabaseFiles> files;
+  auto it = files.find(entries);
+  if (it == files.end()) it = files.emplace(entries, MakeFiles(entries)).first;
+  return it->second;
 }
 
-void BM_DatabaseLoad(benchmark::State& state) {
-  const DatabaseFiles& files = Files();
+void DatabaseLoad(benchmark::State& state, int32_t entries) {
+  const DatabaseFiles& files = Files(entries);
+  bench::PeakMemory memory;
+  int64_t peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     gUserDatabase = Database();
+    memory.Begin();
     std::vector<uint8_t> dat = files.dat, project = files.project;
     state.ResumeTiming();
     benchmark::DoNotOptimize(
         gUserDatabase.LoadFromMemory("BasicData/DataBase", std::move(dat), std::move(project)));
+    state.PauseTiming();
+    peak = std::max(peak, memory.PeakBytes());
+    state.ResumeTiming();
   }
-  state.counters["entries"] = double(gUserDatabase.types.size()) * double(EntriesPerType());
+  state.counters["entries"] = double(gUserDatabase.types.size()) * double(entries);
   state.counters["file_MB"] = double(files.dat.size()) / 1e6;
+  state.counters["peak_MB"] = double(peak) / 1e6;
+  state.counters["peak_per_file"] = double(peak) / double(files.dat.size());
 }
-BENCHMARK(BM_DatabaseLoad)->Unit(benchmark::kMillisecond);
 
-void BM_DatabaseNameMaps(benchmark::State& state) {
-  const DatabaseFiles& files = Files();
+void DatabaseNameMaps(benchmark::State& state, int32_t entries) {
+  const DatabaseFiles& files = Files(entries);
   gUserDatabase = Database();
   gUserDatabase.LoadFromMemory("BasicData/DataBase", files.dat, files.project);
   for (auto _ : state) BuildDatabaseNameMaps();
   state.counters["entry_names"] = double(gDatabaseEntryNameMaps[DATABASE_CODE_USER].size());
 }
-BENCHMARK(BM_DatabaseNameMaps)->Unit(benchmark::kMillisecond);
+
+void BM_DatabaseLoad(benchmark::State& state) { DatabaseLoad(state, kSmallEntries); }
+void BM_DatabaseLoadLarge(benchmark::State& state) { DatabaseLoad(state, kLargeEntries); }
+void BM_DatabaseNameMaps(benchmark::State& state) { DatabaseNameMaps(state, kSmallEntries); }
+void BM_DatabaseNameMapsLarge(benchmark::State& state) { DatabaseNameMaps(state, kLargeEntries); }
 
 }  // namespace
+
+BENCHMARK(BM_DatabaseLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatabaseLoadLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatabaseNameMaps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatabaseNameMapsLarge)->Unit(benchmark::kMillisecond);

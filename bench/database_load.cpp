@@ -100,7 +100,9 @@ void DatabaseNameMaps(benchmark::State& state, int32_t entries) {
   gUserDatabase = Database();
   gUserDatabase.LoadFromMemory("BasicData/DataBase", files.dat, files.project);
   for (auto _ : state) BuildDatabaseNameMaps();
-  state.counters["entry_names"] = double(gDatabaseEntryNameMaps[DATABASE_CODE_USER].size());
+  size_t names = 0;
+  for (const DatabaseNameMap& map : gDatabaseEntryNameMaps[DATABASE_CODE_USER]) names += map.size();
+  state.counters["entry_names"] = double(names);
 }
 
 void BM_DatabaseLoad(benchmark::State& state) { DatabaseLoad(state, kSmallEntries); }

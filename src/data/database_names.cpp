@@ -1,5 +1,7 @@
 #include "data/database_names.h"
 
+#include <algorithm>
+
 #include "data/database.h"
 #include "messages/translate.h"
 
@@ -96,25 +98,35 @@ void LinkGlobalDatabases() {
   for (Database* db : {&gSystemDatabase, &gUserDatabase, &gChangeableDatabase}) LinkDatabase(*db);
 }
 
+namespace {
+
+// The names of numbers 0 .. count - 1 in number order, so the lowest number of a repeated name wins.
+template <typename NameOf>
+void AssignNames(DatabaseNameMap& map, int32_t count, NameOf nameOf) {
+  std::vector<NameMap::Entry> names;
+  names.reserve(size_t(std::max(count, 0)));
+  for (int32_t n = 0; n < count; ++n) names.emplace_back(nameOf(n), n);
+  map.Assign(std::move(names));
+}
+
+}  // namespace
+
 void BuildDatabaseNameMaps() {
   LinkGlobalDatabases();
   for (int32_t code = 0; code < DATABASE_CODE_COUNT; ++code) {
     const Database& db = *DatabaseOfCode(code);
-    DatabaseNameMap& typeNames = gDatabaseTypeNameMaps[size_t(code)];
+    const int32_t typeCount = int32_t(db.types.size());
     std::vector<DatabaseNameMap>& entryNames = gDatabaseEntryNameMaps[size_t(code)];
     std::vector<DatabaseNameMap>& itemNames = gDatabaseItemNameMaps[size_t(code)];
-    typeNames.clear();
-    entryNames.assign(db.types.size(), {});
-    itemNames.assign(db.types.size(), {});
-    for (int32_t t = int32_t(db.types.size()) - 1; t >= 0; --t) {
-      typeNames[db.GetTypeName(t)] = t;
+    AssignNames(gDatabaseTypeNameMaps[size_t(code)], typeCount, [&](int32_t t) { return db.GetTypeName(t); });
+    entryNames.resize(size_t(typeCount));
+    itemNames.resize(size_t(typeCount));
+    for (int32_t t = 0; t < typeCount; ++t) {
       const DatabaseType& type = db.types[size_t(t)];
-      for (int32_t e = int32_t(type.entries.size()) - 1; e >= 0; --e) {
-        entryNames[size_t(t)][db.GetEntryName(t, e, 0)] = e;
-      }
-      for (int32_t i = int32_t(type.itemKinds.size()) - 1; i >= 0; --i) {
-        itemNames[size_t(t)][db.GetItemName(t, i)] = i;
-      }
+      AssignNames(entryNames[size_t(t)], int32_t(type.entries.size()),
+                  [&](int32_t e) { return db.GetEntryName(t, e, 0); });
+      AssignNames(itemNames[size_t(t)], int32_t(type.itemKinds.size()),
+                  [&](int32_t i) { return db.GetItemName(t, i); });
     }
   }
 }

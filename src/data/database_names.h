@@ -4,9 +4,10 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
+
+#include "data/name_map.h"
 
 class Database;
 
@@ -15,7 +16,7 @@ constexpr int32_t DATABASE_CODE_SYSTEM = 1;
 constexpr int32_t DATABASE_CODE_USER = 2;
 constexpr int32_t DATABASE_CODE_COUNT = 3;
 
-using DatabaseNameMap = std::map<std::string, int32_t>;
+using DatabaseNameMap = NameMap;
 
 extern std::array<DatabaseNameMap, DATABASE_CODE_COUNT> gDatabaseTypeNameMaps;
 extern std::array<std::vector<DatabaseNameMap>, DATABASE_CODE_COUNT> gDatabaseEntryNameMaps;

@@ -102,16 +102,16 @@ TEST_F(DatabaseNamesTest, MapsLinkTheDatabasesAndKeepTheLowestNumber) {
     EXPECT_EQ(db->changeableDatabase, &gChangeableDatabase);
   }
   const auto& types = gDatabaseTypeNameMaps[DATABASE_CODE_USER];
-  EXPECT_EQ(types.at("Item"), 0);
-  EXPECT_EQ(types.at("type1"), 1);
+  EXPECT_EQ(types.Find("Item"), 0);
+  EXPECT_EQ(types.Find("type1"), 1);
   EXPECT_EQ(types.size(), 2u);
-  EXPECT_EQ(gDatabaseEntryNameMaps[DATABASE_CODE_USER][1].at("dup"), 0);
-  EXPECT_EQ(gDatabaseEntryNameMaps[DATABASE_CODE_USER][1].at("other"), 1);
-  EXPECT_EQ(gDatabaseEntryNameMaps[DATABASE_CODE_USER][2].at("×NoData"), 1) << "unnamed entries: lowest";
-  EXPECT_EQ(gDatabaseItemNameMaps[DATABASE_CODE_USER][1].at("same"), 0);
+  EXPECT_EQ(gDatabaseEntryNameMaps[DATABASE_CODE_USER][1].Find("dup"), 0);
+  EXPECT_EQ(gDatabaseEntryNameMaps[DATABASE_CODE_USER][1].Find("other"), 1);
+  EXPECT_EQ(gDatabaseEntryNameMaps[DATABASE_CODE_USER][2].Find("×NoData"), 1) << "unnamed entries: lowest";
+  EXPECT_EQ(gDatabaseItemNameMaps[DATABASE_CODE_USER][1].Find("same"), 0);
   EXPECT_EQ(gDatabaseTypeNameMaps[DATABASE_CODE_SYSTEM].size(), 1u);
   EXPECT_EQ(gDatabaseEntryNameMaps[DATABASE_CODE_CHANGEABLE].size(), 2u);
-  EXPECT_EQ(gDatabaseEntryNameMaps[DATABASE_CODE_CHANGEABLE][1].at("t1e2"), 2);
+  EXPECT_EQ(gDatabaseEntryNameMaps[DATABASE_CODE_CHANGEABLE][1].Find("t1e2"), 2);
 }
 
 TEST_F(DatabaseNamesTest, ShiftingKeepsEntryNamesInStep) {
@@ -120,7 +120,7 @@ TEST_F(DatabaseNamesTest, ShiftingKeepsEntryNamesInStep) {
   auto values = [] {
     std::vector<int32_t> v;
     for (int e = 0; e < 10; ++e)
-      v.push_back(gDatabaseEntryNameMaps[DATABASE_CODE_CHANGEABLE][0].at("t0e" + std::to_string(e)));
+      v.push_back(gDatabaseEntryNameMaps[DATABASE_CODE_CHANGEABLE][0].Find("t0e" + std::to_string(e)).value_or(-99));
     return v;
   };
   ShiftDatabaseEntryNames(DATABASE_CODE_CHANGEABLE, 0, 4, -3);

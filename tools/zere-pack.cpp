@@ -1,8 +1,10 @@
 // The archive packer: packs a folder into a packed archive, lists an archive, or extracts it.
 //
 //   zere-pack [pack options] FOLDER ARCHIVE   pack FOLDER (names UTF-8) into ARCHIVE
-//   zere-pack -l [-k KEY] ARCHIVE             list what ARCHIVE holds (default key: the one of its tag)
+//   zere-pack -l [-k KEY] ARCHIVE             list what ARCHIVE holds
 //   zere-pack -x [-k KEY] ARCHIVE OUTFOLDER   extract every file of ARCHIVE into OUTFOLDER
+// Without -k, listing and extraction try the key the runtime takes for the archive's program tag, then the
+// format's default key "QUVMLOTP".
 //
 // Pack options:
 //   -k KEY        key string (default: the key the runtime takes for the program tag when the game has no key
@@ -31,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "files/archive_format.h"
 #include "files/archive_reader.h"
 #include "files/archive_records.h"
 #include "files/archive_stream.h"
@@ -235,14 +238,31 @@ bool IsSafeName(const std::string& path) {
   return !path.empty() && path.find('\\') == std::string::npos && path[0] != '/';
 }
 
+// The key given, else the key the runtime takes for the archive's tag, then the format's default key
+// (archives packed by other tools with their defaults).
+std::vector<std::string> KeysToTry(const Options& o) {
+  if (o.key) return {*o.key};
+  std::vector<std::string> keys;
+  if (const int kind = ProbeArchive(o.operands[0]); IsArchiveKind(kind))
+    keys.push_back(BuiltInArchiveKey(kind));
+  keys.emplace_back(ARCHIVE_DEFAULT_KEY_STRING);
+  return keys;
+}
+
+// Opens the archive with the first key whose table reads back whole.
+bool OpenWithKeys(PackedArchive& a, const std::string& path, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    if (OpenArchiveOnFile(a, path, &key) == 0) return true;
+  }
+  return false;
+}
+
 int ListOrExtract(const Options& o) {
   const bool extract = o.mode == "extract";
   if (o.operands.size() != (extract ? 2u : 1u))
     Usage(extract ? "-x takes ARCHIVE and OUTFOLDER" : "-l takes ARCHIVE");
-  const int kind = ProbeArchive(o.operands[0]);
-  const std::string key = o.key ? *o.key : IsArchiveKind(kind) ? BuiltInArchiveKey(kind) : std::string();
   PackedArchive a;
-  if (OpenArchiveOnFile(a, o.operands[0], key.empty() ? nullptr : &key) != 0) {
+  if (!OpenWithKeys(a, o.operands[0], KeysToTry(o))) {
     Fail(o.operands[0] + ": not an archive of version 8, a wrong key, or a damaged archive");
   }
   std::vector<Entry> entries;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "files/archive_reader.h"
+#include "files/archive_stream.h"
 #include "files/key_file.h"
 #include "files/probe_archive.h"
-#include "files/archive_stream.h"
 #include "support/archive_fixture.h"
 #include "support/temp_game_folder.h"
 
@@ -130,6 +130,39 @@ TEST(ZerePack, ListsExtractsAndReportsDamage) {
   EXPECT_NE(damaged.status, 0);
   EXPECT_NE(damaged.output.find("damaged data"), std::string::npos) << damaged.output;
   EXPECT_NE(RunTool("").status, 0) << "usage";
+}
+
+TEST(ZerePack, WithoutAKeyTriesTheRuntimesKeyThenTheDefaultKey) {
+  test::TempGameFolder folder;
+  for (const SourceFile& f : Sources()) folder.WriteFile("in/" + f.path, f.data);
+  const struct {
+    const char* packOptions;
+    bool opens;
+  } cases[] = {
+      {"", true},  // the runtime's key for an untagged archive
+      {"-t 300", true},
+      {"-t 314", true},
+      {"-k QUVMLOTP", true},  // the format's default key
+      {"-t 300 -k QUVMLOTP", true},
+      {"-t 314 -k QUVMLOTP", true},
+      {"-k Other", false},
+  };
+  for (const auto& c : cases) {
+    const std::string archive = folder.PathOf("Data.tarv");
+    ASSERT_EQ(RunTool(std::string(c.packOptions) + " " + folder.PathOf("in") + " " + archive).status, 0)
+        << c.packOptions;
+    const ToolRun listed = RunTool("-l " + archive);
+    EXPECT_EQ(listed.status == 0, c.opens)
+        << "listing what " << c.packOptions << " packed: " << listed.output;
+    const ToolRun extracted = RunTool("-x " + archive + " " + folder.PathOf("out"));
+    EXPECT_EQ(extracted.status == 0, c.opens) << "extracting what " << c.packOptions << " packed";
+    if (!c.opens) {
+      EXPECT_NE(listed.output.find("wrong key"), std::string::npos) << listed.output;
+      continue;
+    }
+    for (const SourceFile& f : Sources())
+      EXPECT_EQ(folder.ReadFile("out/" + f.path), f.data) << f.path << " packed with " << c.packOptions;
+  }
 }
 
 }  // namespace

@@ -71,6 +71,17 @@ T* CellOf(std::vector<T>& cells, int32_t index) {
   return index >= 0 && size_t(index) < cells.size() ? &cells[size_t(index)] : nullptr;
 }
 
+// The entry of a place inside the type, with the item's kind; null (no report) for any number outside it.
+DatabaseRecord* RecordInType(Database& db, int32_t type, int32_t entry, int32_t item, int32_t& kind) {
+  if (!db.HasType(type)) return nullptr;
+  DatabaseType& t = db.types[size_t(type)];
+  if (entry < 0 || size_t(entry) >= t.entries.size() || item < 0 || size_t(item) >= t.itemKinds.size()) {
+    return nullptr;
+  }
+  kind = t.itemKinds[size_t(item)];
+  return &t.entries[size_t(entry)];
+}
+
 }  // namespace
 
 std::string Database::DisplayName() const {
@@ -101,14 +112,15 @@ int32_t Database::ItemDefault(int32_t type, int32_t item) const {
 }
 
 int32_t* Database::GetIntCellPointer(int32_t type, int32_t entry, int32_t item) {
-  if (!HasType(type)) return nullptr;
-  DatabaseType& t = types[size_t(type)];
-  if (entry < 0 || size_t(entry) >= t.entries.size() || item < 0 || size_t(item) >= t.itemKinds.size()) {
-    return nullptr;
-  }
-  const int32_t kind = t.itemKinds[size_t(item)];
-  if (!IsIntItemKind(kind)) return nullptr;
-  return CellOf(t.entries[size_t(entry)].ints, kind - 1000);
+  int32_t kind;
+  DatabaseRecord* record = RecordInType(*this, type, entry, item, kind);
+  return record && IsIntItemKind(kind) ? CellOf(record->ints, kind - 1000) : nullptr;
+}
+
+std::string* Database::GetStringCellPointer(int32_t type, int32_t entry, int32_t item) {
+  int32_t kind;
+  DatabaseRecord* record = RecordInType(*this, type, entry, item, kind);
+  return record && IsStringItemKind(kind) ? CellOf(record->strings, kind - 2000) : nullptr;
 }
 
 int32_t Database::ReadInt(int32_t type, int32_t entry, int32_t item) {
@@ -140,17 +152,6 @@ std::string Database::ReadString(int32_t type, int32_t entry, int32_t item, std:
   }
   if (copyTo && copyTo != cell) *copyTo = *cell;
   return *cell;
-}
-
-std::string* Database::GetStringCellPointer(int32_t type, int32_t entry, int32_t item) {
-  if (!HasType(type)) return nullptr;
-  DatabaseType& t = types[size_t(type)];
-  if (entry < 0 || size_t(entry) >= t.entries.size() || item < 0 || size_t(item) >= t.itemKinds.size()) {
-    return nullptr;
-  }
-  const int32_t kind = t.itemKinds[size_t(item)];
-  if (!IsStringItemKind(kind)) return nullptr;
-  return CellOf(t.entries[size_t(entry)].strings, kind - 2000);
 }
 
 // Writes refuse a place outside the type, or of the other class, with false and no report of their own:

@@ -4,17 +4,10 @@
 
 #include <array>
 #include <cstring>
-#include <functional>
-#include <queue>
-#include <utility>
-#include <vector>
+
+#include "files/huffman_code.h"
 
 namespace {
-
-constexpr int kLeaves = 256;
-constexpr int kNodes = 511;
-constexpr int kRoot = 510;
-constexpr int kTableBits = 9;
 
 // Reads the head's bit string, most significant bit first; `ok` drops to false when it runs out.
 class HeadReader {
@@ -42,32 +35,12 @@ class HeadReader {
   bool ok_ = true;
 };
 
-struct Tree {
-  std::array<uint16_t, kNodes> child0{}, child1{};
-};
-
-// Nodes 256..510 are made in turn from the two parentless nodes of least weight among those made so far
-// (lowest index first among equals): a min-heap ordered by (weight, index) yields exactly those two.
-void BuildTree(const std::array<uint16_t, kLeaves>& weights, Tree& tree) {
-  using Item = std::pair<uint64_t, int>;
-  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> free;
-  for (int i = 0; i < kLeaves; ++i) free.push({weights[i], i});
-  for (int made = kLeaves; made < kNodes; ++made) {
-    const Item a = free.top();
-    free.pop();
-    const Item b = free.top();
-    free.pop();
-    tree.child0[made] = uint16_t(a.second);
-    tree.child1[made] = uint16_t(b.second);
-    free.push({a.first + b.first, made});
-  }
-}
-
-bool ReadHead(HeadReader& head, uint64_t& decodedSize, std::array<uint16_t, kLeaves>& weights) {
+bool ReadHead(HeadReader& head, uint64_t& decodedSize,
+              std::array<uint16_t, ARCHIVE_HUFFMAN_LEAVES>& weights) {
   decodedSize = head.Bits(int(head.Bits(6)) + 1);
   head.Bits(int(head.Bits(6)) + 1);
   uint16_t previous = 0;
-  for (int i = 0; i < kLeaves; ++i) {
+  for (int i = 0; i < ARCHIVE_HUFFMAN_LEAVES; ++i) {
     int k = int(head.Bits(3));
     bool minus = head.Bits(1) != 0;
     uint16_t v = uint16_t(head.Bits((k + 1) * 2));
@@ -77,20 +50,104 @@ bool ReadHead(HeadReader& head, uint64_t& decodedSize, std::array<uint16_t, kLea
   return head.ok();
 }
 
-struct TableEntry {
-  uint16_t node;
-  uint8_t depth;
+// The coded bits, least significant first, in a 64-bit buffer.
+struct CodeReader {
+  const uint8_t* in;
+  const uint8_t* end;
+  uint64_t bits = 0;  // waiting bits, the next one lowest
+  int count = 0;      // how many of them are real
+
+  // At least 56 real bits; needs 8 readable bytes at `in`.
+  void RefillFast() {
+    uint64_t word;
+    std::memcpy(&word, in, 8);
+    bits |= le64toh(word) << count;
+    in += (63 - count) >> 3;
+    count |= 56;
+  }
+  void Refill() {
+    if (end - in >= 8) {
+      RefillFast();
+      return;
+    }
+    while (count <= 56 && in < end) {
+      bits |= uint64_t(*in++) << count;
+      count += 8;
+    }
+  }
+  void Drop(int n) {
+    bits >>= n;
+    count -= n;
+  }
 };
 
-void BuildTable(const Tree& tree, std::array<TableEntry, 1 << kTableBits>& table) {
-  for (int pattern = 0; pattern < (1 << kTableBits); ++pattern) {
-    int node = kRoot, depth = 0;
-    while (node >= kLeaves && depth < kTableBits) {
-      node = ((pattern >> depth) & 1) ? tree.child1[node] : tree.child0[node];
-      ++depth;
+// Finishes a code from `node` bit by bit; false when the data runs out first.
+bool WalkCode(const ArchiveHuffmanTree& tree, int node, CodeReader& r, uint8_t& out) {
+  while (node >= ARCHIVE_HUFFMAN_LEAVES) {
+    if (r.count == 0) {
+      r.Refill();
+      if (r.count == 0) return false;
     }
-    table[pattern] = {uint16_t(node), uint8_t(depth)};
+    node = (r.bits & 1) ? tree.child1[size_t(node)] : tree.child0[size_t(node)];
+    r.Drop(1);
   }
+  out = uint8_t(node);
+  return true;
+}
+
+// Decodes while 8 input bytes and 16 output bytes are left: each refill gives 56 bits, room for kBits / 56
+// table steps, and each step stores 4 bytes of which it keeps the 0 to 3 that it decoded. Returns the new
+// output position, or -1 when a long code runs out of data.
+template <int kBits>
+int64_t DecodeFast(const ArchiveHuffmanTree& tree, const ArchiveHuffmanTable& table, CodeReader& r,
+                   uint8_t* out, uint64_t i, uint64_t size) {
+  constexpr uint64_t kMask = (1u << kBits) - 1;
+  constexpr int kSteps = 56 / kBits;
+  while (r.end - r.in >= 8 && size - i >= 16) {
+    r.RefillFast();
+    for (int step = 0; step < kSteps; ++step) {
+      const uint32_t e = table.entries[r.bits & kMask];
+      std::memcpy(out + i, &e, 4);
+      r.Drop(HuffmanEntryBits(e));
+      i += uint64_t(HuffmanEntryCount(e));
+      if (HuffmanEntryCount(e) == 0) {  // a code longer than the table
+        if (!WalkCode(tree, int(e & 0xFFFF), r, out[i])) return -1;
+        ++i;
+        break;
+      }
+    }
+  }
+  return int64_t(i);
+}
+
+// Wider tables decode more codes per step but cost more to build, which short data does not repay.
+int TableBitsFor(uint64_t decodedSize) {
+  if (decodedSize >= (64u << 10)) return 12;
+  if (decodedSize >= (8u << 10)) return 11;
+  return 10;
+}
+
+int64_t DecodeCodes(const ArchiveHuffmanTree& tree, CodeReader& r, uint8_t* out, uint64_t size) {
+  ArchiveHuffmanTable table;
+  BuildArchiveHuffmanTable(tree, TableBitsFor(size), table);
+  int64_t i = 0;
+  switch (table.bits) {
+    case 12:
+      i = DecodeFast<12>(tree, table, r, out, 0, size);
+      break;
+    case 11:
+      i = DecodeFast<11>(tree, table, r, out, 0, size);
+      break;
+    default:
+      i = DecodeFast<10>(tree, table, r, out, 0, size);
+      break;
+  }
+  // The last bytes of the data or of the output, one code at a time with every bit checked.
+  for (; i >= 0 && uint64_t(i) < size; ++i) {
+    r.Refill();
+    if (!WalkCode(tree, ARCHIVE_HUFFMAN_ROOT, r, out[i])) return -1;
+  }
+  return i;
 }
 
 }  // namespace
@@ -99,67 +156,16 @@ uint64_t MaxArchiveHuffmanDecodedSize(uint64_t size) { return size > UINT64_MAX 
 
 int64_t DecodeArchiveHuffman(const uint8_t* stream, size_t size, uint8_t* out, uint64_t outSize) {
   HeadReader head(stream, size);
-  std::array<uint16_t, kLeaves> weights{};
+  std::array<uint16_t, ARCHIVE_HUFFMAN_LEAVES> weights{};
   uint64_t decodedSize = 0;
   if (!out) {
     decodedSize = head.Bits(int(head.Bits(6)) + 1);
     return head.ok() && decodedSize <= uint64_t(INT64_MAX) ? int64_t(decodedSize) : -1;
   }
   if (!ReadHead(head, decodedSize, weights) || decodedSize > outSize) return -1;
-  const uint8_t* in = stream + head.BytesUsed();
-  const uint8_t* const end = stream + size;
-  if (decodedSize > MaxArchiveHuffmanDecodedSize(uint64_t(end - in))) return -1;
-  Tree tree;
-  BuildTree(weights, tree);
-  std::array<TableEntry, 1 << kTableBits> table;
-  BuildTable(tree, table);
-
-  uint64_t bits = 0;  // coded bits waiting, least significant first
-  int count = 0;      // how many of them are real
-  auto refill = [&] {
-    if (end - in >= 8) {  // a whole little-endian word at once
-      uint64_t word;
-      std::memcpy(&word, in, 8);
-      bits |= le64toh(word) << count;
-      in += (63 - count) >> 3;
-      count |= 56;
-      return;
-    }
-    while (count <= 56 && in < end) {
-      bits |= uint64_t(*in++) << count;
-      count += 8;
-    }
-  };
-  constexpr uint64_t kMask = (1 << kTableBits) - 1;
-  uint64_t i = 0;
-  while (i < decodedSize) {
-    refill();
-    // Codes of up to 9 bits, one table step each, while 9 real bits are at hand.
-    while (count >= kTableBits && i < decodedSize) {
-      const TableEntry e = table[bits & kMask];
-      if (e.node >= kLeaves) break;
-      bits >>= e.depth;
-      count -= e.depth;
-      out[i++] = uint8_t(e.node);
-    }
-    if (i == decodedSize) break;
-    // One longer code, or one near the end of the data, bit by bit after its table step.
-    refill();
-    const TableEntry e = table[bits & kMask];
-    if (e.depth > count) return -1;  // the code needs bits past the end
-    bits >>= e.depth;
-    count -= e.depth;
-    int node = e.node;
-    while (node >= kLeaves) {
-      if (count == 0) {
-        refill();
-        if (count == 0) return -1;
-      }
-      node = (bits & 1) ? tree.child1[node] : tree.child0[node];
-      bits >>= 1;
-      --count;
-    }
-    out[i++] = uint8_t(node);
-  }
-  return int64_t(decodedSize);
+  CodeReader reader{stream + head.BytesUsed(), stream + size};
+  if (decodedSize > MaxArchiveHuffmanDecodedSize(uint64_t(reader.end - reader.in))) return -1;
+  ArchiveHuffmanTree tree;
+  BuildArchiveHuffmanTree(weights, tree);
+  return DecodeCodes(tree, reader, out, decodedSize) < 0 ? -1 : int64_t(decodedSize);
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "files/huffman_code.h"
 #include "files/huffman_decode.h"
 #include "files/lz_decode.h"
 #include "support/archive_huffman_encoder.h"
@@ -178,6 +181,68 @@ TEST(ArchiveHuffmanDecode, RoundTripsEveryShapeOfInput) {
   EXPECT_EQ(DecodeHuffman(test::EncodeArchiveHuffman(text, deep)), text);
 }
 
+// Weights with many ties and zeros, spread over five orders of magnitude, and a Fibonacci run that makes
+// codes of more than 20 bits: every shape of tree the lookup table must get right.
+std::vector<std::array<uint16_t, 256>> AwkwardWeights() {
+  std::vector<std::array<uint16_t, 256>> all;
+  std::mt19937 rng(7);
+  for (int round = 0; round < 4; ++round) {
+    std::array<uint16_t, 256> w{};
+    for (auto& x : w) x = rng() % 3 == 0 ? 0 : uint16_t(1u << (rng() % (4 + 3 * round)));
+    all.push_back(w);
+  }
+  std::array<uint16_t, 256> fibonacci{};
+  uint16_t a = 1, b = 1;
+  for (int i = 0; i < 24; ++i) {
+    fibonacci[size_t(i * 10)] = a;
+    const uint16_t next = uint16_t(a + b);
+    a = b;
+    b = next;
+  }
+  all.push_back(fibonacci);
+  all.push_back({});
+  return all;
+}
+
+TEST(ArchiveHuffmanDecode, TreeMatchesTheMergeOfTheTwoLightestNodes) {
+  // The decoder's tree, walked to every leaf, against the test encoder's literal merge of the two lightest
+  // parentless nodes (a full scan each time).
+  for (const auto& weights : AwkwardWeights()) {
+    ArchiveHuffmanTree tree;
+    BuildArchiveHuffmanTree(weights, tree);
+    std::array<std::vector<bool>, 256> codes;
+    std::vector<std::pair<int, std::vector<bool>>> pending = {{ARCHIVE_HUFFMAN_ROOT, {}}};
+    while (!pending.empty()) {
+      auto [node, path] = pending.back();
+      pending.pop_back();
+      if (node < ARCHIVE_HUFFMAN_LEAVES) {
+        codes[size_t(node)] = path;
+        continue;
+      }
+      path.push_back(false);
+      pending.push_back({tree.child0[size_t(node)], path});
+      path.back() = true;
+      pending.push_back({tree.child1[size_t(node)], path});
+    }
+    EXPECT_EQ(codes, test::ArchiveHuffmanCodes(weights))
+        << "weights starting " << weights[0] << " " << weights[1] << " " << weights[2];
+  }
+}
+
+TEST(ArchiveHuffmanDecode, RoundTripsEveryTableWidthAndTheEdgesOfTheFastPath) {
+  // Sizes around the 16-byte tail and each table width, with codes shorter and longer than the table.
+  std::mt19937 rng(11);
+  for (const auto& weights : AwkwardWeights()) {
+    for (size_t size : {15u, 16u, 17u, 100u, 8191u, 8192u, 70000u}) {
+      std::string data(size, '\0');
+      for (char& c : data) c = char(rng() % 4 == 0 ? rng() : rng() % 6 * 10);
+      test::ArchiveHuffmanOptions options;
+      options.weights = weights;
+      ASSERT_EQ(DecodeHuffman(test::EncodeArchiveHuffman(data, options)), data) << "size " << size;
+    }
+  }
+}
+
 TEST(ArchiveHuffmanDecode, RejectsStreamsThatRunOut) {
   const std::string data = "the quick brown fox jumps over the lazy dog";
   auto stream = test::EncodeArchiveHuffman(data);
@@ -191,6 +256,33 @@ TEST(ArchiveHuffmanDecode, RejectsStreamsThatRunOut) {
   uint8_t small[4];
   EXPECT_EQ(DecodeArchiveHuffman(stream.data(), stream.size(), small, sizeof small), -1)
       << "D above the output";
+  // A long stream cut anywhere in its last bytes, where the decoder leaves its fast path.
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += char('a' + (i * i) % 23);
+  auto longStream = test::EncodeArchiveHuffman(text);
+  std::string out(text.size(), '\0');
+  for (size_t cut = longStream.size() - 40; cut < longStream.size(); ++cut) {
+    EXPECT_EQ(
+        DecodeArchiveHuffman(longStream.data(), cut, reinterpret_cast<uint8_t*>(out.data()), out.size()), -1)
+        << "cut at " << cut << " of " << longStream.size();
+  }
+}
+
+TEST(ArchiveHuffmanDecode, DamagedCodesDecodeWithinTheOutputOrFail) {
+  // Any bit string walks the complete tree, so flipped code bits give other bytes or run out; either way the
+  // decoder writes only the D bytes it was given room for (the sanitizers check the bounds).
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += char(i % 7 == 0 ? i : 'k' + i % 3);
+  const auto stream = test::EncodeArchiveHuffman(text);
+  std::mt19937 rng(3);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<uint8_t> damaged = stream;
+    for (int flips = 0; flips < 4; ++flips)
+      damaged[200 + rng() % (damaged.size() - 200)] ^= uint8_t(1 << rng() % 8);
+    std::vector<uint8_t> out(text.size());
+    const int64_t got = DecodeArchiveHuffman(damaged.data(), damaged.size(), out.data(), out.size());
+    EXPECT_TRUE(got == -1 || got == int64_t(text.size())) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "files/huffman_code.h"
+
+#include <cstddef>
+
+namespace {
+
+using Weights = std::array<uint16_t, ARCHIVE_HUFFMAN_LEAVES>;
+using Order = std::array<uint16_t, ARCHIVE_HUFFMAN_LEAVES>;
+
+// One stable counting-sort pass of the leaves by the weight byte at `shift`.
+void SortPass(const Weights& weights, int shift, const Order& in, Order& out) {
+  std::array<int, 257> start{};
+  for (uint16_t leaf : in) ++start[((weights[leaf] >> shift) & 0xFF) + 1];
+  for (int i = 1; i < 257; ++i) start[i] += start[i - 1];
+  for (uint16_t leaf : in) out[size_t(start[(weights[leaf] >> shift) & 0xFF]++)] = leaf;
+}
+
+// Inner-node entry of the scratch table: a code longer than the table passes this node.
+constexpr uint16_t kLongCode = 0x8000;
+
+// Scratch table of one code per entry: the byte value or inner node in bits 0-8, the bits used in 9-12.
+void FillSingleTable(const ArchiveHuffmanTree& tree, int bits, std::array<uint16_t, 1 << 12>& single) {
+  struct Visit {
+    uint16_t node, code, depth;
+  };
+  std::array<Visit, ARCHIVE_HUFFMAN_NODES> stack;
+  int top = 0;
+  stack[top++] = {ARCHIVE_HUFFMAN_ROOT, 0, 0};
+  while (top > 0) {
+    const Visit v = stack[--top];
+    if (v.node < ARCHIVE_HUFFMAN_LEAVES) {
+      for (int p = v.code; p < (1 << bits); p += 1 << v.depth)
+        single[size_t(p)] = uint16_t(v.node | v.depth << 9);
+    } else if (v.depth == bits) {
+      single[v.code] = uint16_t(kLongCode | v.node | v.depth << 9);
+    } else {
+      const uint16_t depth = uint16_t(v.depth + 1);
+      stack[top++] = {tree.child0[v.node], v.code, depth};
+      stack[top++] = {tree.child1[v.node], uint16_t(v.code | 1 << v.depth), depth};
+    }
+  }
+}
+
+}  // namespace
+
+void BuildArchiveHuffmanTree(const Weights& weights, ArchiveHuffmanTree& tree) {
+  // Leaves in order of (weight, index); the nodes made come out in order of (weight, index) as well, so the
+  // two lightest parentless nodes are always at the front of one of the two queues.
+  Order identity, low, order;
+  for (int i = 0; i < ARCHIVE_HUFFMAN_LEAVES; ++i) identity[size_t(i)] = uint16_t(i);
+  SortPass(weights, 0, identity, low);
+  SortPass(weights, 8, low, order);
+  std::array<uint64_t, ARCHIVE_HUFFMAN_NODES - ARCHIVE_HUFFMAN_LEAVES> made{};
+  int nextLeaf = 0, nextMade = 0, madeCount = 0;
+  auto take = [&](uint64_t& weight) -> uint16_t {
+    if (nextLeaf < ARCHIVE_HUFFMAN_LEAVES &&
+        (nextMade == madeCount || weights[order[size_t(nextLeaf)]] <= made[size_t(nextMade)])) {
+      const uint16_t leaf = order[size_t(nextLeaf++)];
+      weight = weights[leaf];
+      return leaf;
+    }
+    weight = made[size_t(nextMade)];
+    return uint16_t(ARCHIVE_HUFFMAN_LEAVES + nextMade++);
+  };
+  for (int node = ARCHIVE_HUFFMAN_LEAVES; node < ARCHIVE_HUFFMAN_NODES; ++node) {
+    uint64_t a = 0, b = 0;
+    tree.child0[size_t(node)] = take(a);
+    tree.child1[size_t(node)] = take(b);
+    made[size_t(madeCount++)] = a + b;
+  }
+}
+
+void BuildArchiveHuffmanTable(const ArchiveHuffmanTree& tree, int bits, ArchiveHuffmanTable& table) {
+  std::array<uint16_t, 1 << 12> single;
+  FillSingleTable(tree, bits, single);
+  table.bits = bits;
+  // A second and third code count only when all their bits lie inside the index. Computed without
+  // branches: whether they fit follows no pattern the processor could predict.
+  const uint32_t width = uint32_t(bits);
+  for (uint32_t p = 0; p < (1u << width); ++p) {
+    const uint32_t first = single[p];
+    const uint32_t used1 = (first >> 9) & 15;
+    const uint32_t second = single[p >> used1];
+    const uint32_t used2 = used1 + ((second >> 9) & 15);
+    const uint32_t has2 = ((second >> 15) ^ 1) & uint32_t(used2 <= width);
+    const uint32_t third = single[p >> used2];
+    const uint32_t used3 = used2 + ((third >> 9) & 15);
+    const uint32_t has3 = has2 & ((third >> 15) ^ 1) & uint32_t(used3 <= width);
+    const uint32_t used = used1 + has2 * (used2 - used1) + has3 * (used3 - used2);
+    uint32_t entry = (first & 0xFF) | (second & 0xFF) << 8 | (third & 0xFF) << 16;
+    entry |= used << 24 | (1 + has2 + has3) << 28;
+    // A code longer than the table: the inner node reached and the table's width.
+    const uint32_t isLong = 0u - (first >> 15);
+    entry = (entry & ~isLong) | (((first & 0x1FF) | width << 24) & isLong);
+    table.entries[p] = entry;
+  }
+}

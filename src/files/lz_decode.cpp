@@ -1,5 +1,7 @@
 #include "files/lz_decode.h"
 
+#include <endian.h>
+
 #include <cstring>
 
 namespace {
@@ -25,6 +27,87 @@ void CopyMatch(uint8_t* dst, size_t distance, size_t length) {
   }
 }
 
+// Copies `length` bytes from `distance` back in 16-byte steps, which may write up to 15 bytes past the copy
+// (room the caller has checked); each step reads only bytes already final, as the distance is at least 16.
+void CopyMatchWide(uint8_t* dst, size_t distance, size_t length) {
+  const uint8_t* src = dst - distance;
+  std::memcpy(dst, src, 16);
+  for (size_t done = 16; done < length; done += 16) std::memcpy(dst + done, src + done, 16);
+}
+
+struct LzReader {
+  const uint8_t* in;
+  const uint8_t* end;
+  uint8_t* out;
+  size_t written = 0;
+  size_t size;  // D
+  uint8_t escape;
+};
+
+// The item after an escape byte and a code byte `c` that is not the escape: a copy. False for a body that
+// ends inside it, a distance size of 3, or a copy before the start of the output or past D. With
+// `kWordAtHand` the caller knows 4 more body bytes are there, so the distance is read as one masked word.
+template <bool kWordAtHand>
+[[gnu::always_inline]] inline bool ReadCopy(LzReader& r, uint8_t c, size_t& length, size_t& distance) {
+  if (c > r.escape) --c;
+  length = (c >> 3) + 4;
+  if (c & 4) {
+    if (r.in >= r.end) return false;
+    length += size_t(*r.in++) << 5;
+  }
+  const int distanceBytes = (c & 3) + 1;
+  if (distanceBytes == 4 || r.end - r.in < distanceBytes) return false;
+  if constexpr (kWordAtHand) {
+    uint32_t word;
+    std::memcpy(&word, r.in, 4);
+    distance = le32toh(word) & (0xFFFFFFu >> (8 * (3 - distanceBytes)));
+  } else {
+    distance = 0;
+    for (int i = 0; i < distanceBytes; ++i) distance |= size_t(r.in[i]) << (8 * i);
+  }
+  r.in += distanceBytes;
+  distance += 1;
+  return distance <= r.written && length <= r.size - r.written;
+}
+
+// Items while 16 body bytes (more than the longest item) and 8 output bytes are left: literals 8 at a
+// time up to the next escape byte, found in a word at once. False for damaged data.
+bool DecodeFast(LzReader& reader) {
+  LzReader r = reader;  // in registers
+  const uint64_t ones = 0x0101010101010101ull;
+  const uint64_t escapes = ones * r.escape;
+  while (r.end - r.in >= 16 && r.size - r.written >= 8) {
+    uint64_t word;
+    std::memcpy(&word, r.in, 8);
+    std::memcpy(r.out + r.written, &word, 8);
+    const uint64_t x = le64toh(word) ^ escapes;
+    const uint64_t found = (x - ones) & ~x & (ones << 7);  // lowest set bit: the first escape byte
+    if (found == 0) {
+      r.in += 8;
+      r.written += 8;
+      continue;
+    }
+    const size_t literals = size_t(__builtin_ctzll(found) >> 3);
+    r.in += literals + 1;
+    r.written += literals;
+    const uint8_t c = *r.in++;
+    if (c == r.escape) {
+      r.out[r.written++] = c;
+      continue;
+    }
+    size_t length = 0, distance = 0;
+    if (!ReadCopy<true>(r, c, length, distance)) return false;
+    if (distance >= 16 && r.size - r.written - length >= 16) {
+      CopyMatchWide(r.out + r.written, distance, length);
+    } else {
+      CopyMatch(r.out + r.written, distance, length);
+    }
+    r.written += length;
+  }
+  reader = r;
+  return true;
+}
+
 }  // namespace
 
 uint64_t MaxArchiveLzDecodedSize(uint64_t size) {
@@ -39,39 +122,27 @@ int64_t DecodeArchiveLz(const uint8_t* stream, size_t size, uint8_t* out, size_t
   const uint32_t streamSize = Get32(stream + 4);
   if (!out) return decodedSize;
   if (streamSize < ARCHIVE_LZ_HEAD_SIZE || streamSize > size || decodedSize > outSize) return -1;
-  const uint8_t escape = stream[8];
-  const uint8_t* in = stream + ARCHIVE_LZ_HEAD_SIZE;
-  const uint8_t* const end = stream + streamSize;
-  size_t written = 0;
-  while (in < end) {
-    uint8_t b = *in++;
-    if (b != escape) {
-      if (written >= decodedSize) return -1;
-      out[written++] = b;
+  LzReader r{stream + ARCHIVE_LZ_HEAD_SIZE, stream + streamSize, out, 0, decodedSize, stream[8]};
+  if (!DecodeFast(r)) return -1;
+  // The last items byte by byte, with every read and write checked.
+  while (r.in < r.end) {
+    const uint8_t b = *r.in++;
+    if (b != r.escape) {
+      if (r.written >= decodedSize) return -1;
+      out[r.written++] = b;
       continue;
     }
-    if (in >= end) return -1;
-    uint8_t c = *in++;
-    if (c == escape) {
-      if (written >= decodedSize) return -1;
-      out[written++] = escape;
+    if (r.in >= r.end) return -1;
+    const uint8_t c = *r.in++;
+    if (c == r.escape) {
+      if (r.written >= decodedSize) return -1;
+      out[r.written++] = c;
       continue;
     }
-    if (c > escape) --c;
-    size_t length = (c >> 3) + 4;
-    if (c & 4) {
-      if (in >= end) return -1;
-      length += size_t(*in++) << 5;
-    }
-    const int distanceBytes = (c & 3) + 1;
-    if (distanceBytes == 4 || end - in < distanceBytes) return -1;
-    size_t distance = 0;
-    for (int i = 0; i < distanceBytes; ++i) distance |= size_t(in[i]) << (8 * i);
-    in += distanceBytes;
-    distance += 1;
-    if (distance > written || length > decodedSize - written) return -1;
-    CopyMatch(out + written, distance, length);
-    written += length;
+    size_t length = 0, distance = 0;
+    if (!ReadCopy<false>(r, c, length, distance)) return -1;
+    CopyMatch(out + r.written, distance, length);
+    r.written += length;
   }
-  return written == decodedSize ? int64_t(decodedSize) : -1;
+  return r.written == decodedSize ? int64_t(decodedSize) : -1;
 }

@@ -99,6 +99,60 @@ TEST(ArchiveLzDecode, RejectsDamagedStreams) {
   EXPECT_EQ(DecodeArchiveLz(ok.data(), ok.size(), small, 1), -1) << "D above the output size";
 }
 
+TEST(ArchiveLzDecode, RejectsDamageInsideALongBody) {
+  // The same faults with 20 literals before and 16 after them, where the decoder takes whole words.
+  auto padded = [](uint32_t decodedSize, std::vector<uint8_t> item) {
+    std::vector<uint8_t> body(20, 'a');
+    body.insert(body.end(), item.begin(), item.end());
+    body.insert(body.end(), 16, 'z');
+    return ArchiveLzStream(decodedSize, 0xFF, body);
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> stream;
+  } cases[] = {
+      {"copy before the start of the output", padded(100, {0xFF, 0x00, 20})},
+      {"distance size 3", padded(100, {0xFF, 0x03, 0, 0, 0, 0})},
+      {"copy past D", padded(60, {0xFF, 0x04, 0x03, 0x00})},
+      {"literals past D", padded(30, {'b'})},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeLz(c.stream), "<damaged>") << c.what;
+  // Copies of every short distance (overlapping their own output) and lengths around the word sizes.
+  for (uint32_t distance = 1; distance <= 20; ++distance) {
+    for (uint32_t length : {4u, 15u, 16u, 17u, 33u}) {
+      std::vector<uint8_t> body;
+      std::string expected;
+      for (uint32_t i = 0; i < distance; ++i) {
+        body.push_back(uint8_t('a' + i));
+        expected += char('a' + i);
+      }
+      auto copy = test::ArchiveLzCopyItem(0xFF, length, distance);
+      body.insert(body.end(), copy.begin(), copy.end());
+      for (uint32_t i = 0; i < length; ++i) expected += expected[expected.size() - distance];
+      body.insert(body.end(), 17, 'z');
+      expected += std::string(17, 'z');
+      EXPECT_EQ(DecodeLz(ArchiveLzStream(uint32_t(expected.size()), 0xFF, body)), expected)
+          << "distance " << distance << " length " << length;
+    }
+  }
+}
+
+TEST(ArchiveLzDecode, DamagedBodiesDecodeWithinTheOutputOrFail) {
+  // Flipped body bytes give other items; the decoder must stay inside the D bytes of the output and the
+  // stream (the sanitizers check the bounds) and answer D or -1.
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "abcab"[i % 5] + char(i % 13 == 0);
+  const auto stream = test::EncodeArchiveLz(text);
+  std::mt19937 rng(5);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<uint8_t> damaged = stream;
+    for (int flips = 0; flips < 3; ++flips) damaged[9 + rng() % (damaged.size() - 9)] = uint8_t(rng());
+    std::vector<uint8_t> out(text.size());
+    const int64_t got = DecodeArchiveLz(damaged.data(), damaged.size(), out.data(), out.size());
+    EXPECT_TRUE(got == -1 || got == int64_t(text.size())) << "round " << round;
+  }
+}
+
 TEST(ArchiveLzDecode, RoundTripsTheTestEncoder) {
   std::string mixed;
   for (int i = 0; i < 20000; ++i) mixed += char((i * 7 + i / 100) % 251);

@@ -20,23 +20,25 @@ constexpr uint16_t kLongCode = 0x8000;
 
 // Scratch table of one code per entry: the byte value or inner node in bits 0-8, the bits used in 9-12.
 void FillSingleTable(const ArchiveHuffmanTree& tree, int bits, std::array<uint16_t, 1 << 12>& single) {
-  struct Visit {
-    uint16_t node, code, depth;
-  };
-  std::array<Visit, ARCHIVE_HUFFMAN_NODES> stack;
-  int top = 0;
-  stack[top++] = {ARCHIVE_HUFFMAN_ROOT, 0, 0};
-  while (top > 0) {
-    const Visit v = stack[--top];
-    if (v.node < ARCHIVE_HUFFMAN_LEAVES) {
-      for (int p = v.code; p < (1 << bits); p += 1 << v.depth)
-        single[size_t(p)] = uint16_t(v.node | v.depth << 9);
-    } else if (v.depth == bits) {
-      single[v.code] = uint16_t(kLongCode | v.node | v.depth << 9);
-    } else {
-      const uint16_t depth = uint16_t(v.depth + 1);
-      stack[top++] = {tree.child0[v.node], v.code, depth};
-      stack[top++] = {tree.child1[v.node], uint16_t(v.code | 1 << v.depth), depth};
+  // Depth and first bits of every node, parents before children (a parent's index is above its children's).
+  std::array<uint16_t, ARCHIVE_HUFFMAN_NODES> depth, code;
+  depth[ARCHIVE_HUFFMAN_ROOT] = 0;
+  code[ARCHIVE_HUFFMAN_ROOT] = 0;
+  for (int node = ARCHIVE_HUFFMAN_ROOT; node >= ARCHIVE_HUFFMAN_LEAVES; --node) {
+    const int d = depth[size_t(node)];
+    const uint16_t c = code[size_t(node)];
+    const size_t zero = tree.child0[size_t(node)], one = tree.child1[size_t(node)];
+    depth[zero] = depth[one] = uint16_t(d + 1);
+    code[zero] = c;
+    code[one] = d < bits ? uint16_t(c | 1 << d) : c;  // bits past the table are not needed
+  }
+  for (int node = 0; node < ARCHIVE_HUFFMAN_NODES; ++node) {
+    const int d = depth[size_t(node)];
+    if (node < ARCHIVE_HUFFMAN_LEAVES && d <= bits) {
+      for (int p = code[size_t(node)]; p < (1 << bits); p += 1 << d)
+        single[size_t(p)] = uint16_t(node | d << 9);
+    } else if (node >= ARCHIVE_HUFFMAN_LEAVES && d == bits) {
+      single[code[size_t(node)]] = uint16_t(kLongCode | node | d << 9);
     }
   }
 }

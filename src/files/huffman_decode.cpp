@@ -95,15 +95,16 @@ bool WalkCode(const ArchiveHuffmanTree& tree, int node, CodeReader& r, uint8_t& 
   return true;
 }
 
-// Decodes while 8 input bytes and 16 output bytes are left: each refill gives 56 bits, room for kBits / 56
-// table steps, and each step stores 4 bytes of which it keeps the 0 to 3 that it decoded. Returns the new
-// output position, or -1 when a long code runs out of data.
+// Decodes while 8 input bytes are left and the output has room: each refill gives 56 bits, enough for
+// 56 / kBits table steps, and each step stores 4 bytes of which it keeps the 0 to 3 that it decoded. Returns
+// the new output position, or -1 when a long code runs out of data.
 template <int kBits>
 int64_t DecodeFast(const ArchiveHuffmanTree& tree, const ArchiveHuffmanTable& table, CodeReader& r,
                    uint8_t* out, uint64_t i, uint64_t size) {
   constexpr uint64_t kMask = (1u << kBits) - 1;
   constexpr int kSteps = 56 / kBits;
-  while (r.end - r.in >= 8 && size - i >= 16) {
+  constexpr uint64_t kRoom = 3 * kSteps + 1;
+  while (r.end - r.in >= 8 && size - i >= kRoom) {
     r.RefillFast();
     for (int step = 0; step < kSteps; ++step) {
       const uint32_t e = table.entries[r.bits & kMask];
@@ -123,7 +124,7 @@ int64_t DecodeFast(const ArchiveHuffmanTree& tree, const ArchiveHuffmanTable& ta
 // Wider tables decode more codes per step but cost more to build, which short data does not repay.
 int TableBitsFor(uint64_t decodedSize) {
   if (decodedSize >= (64u << 10)) return 12;
-  if (decodedSize >= (8u << 10)) return 11;
+  if (decodedSize >= (16u << 10)) return 11;
   return 10;
 }
 

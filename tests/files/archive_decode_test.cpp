@@ -287,7 +287,7 @@ TEST(ArchiveHuffmanDecode, RoundTripsEveryTableWidthAndTheEdgesOfTheFastPath) {
   // Sizes around the 16-byte tail and each table width, with codes shorter and longer than the table.
   std::mt19937 rng(11);
   for (const auto& weights : AwkwardWeights()) {
-    for (size_t size : {15u, 16u, 17u, 100u, 8191u, 8192u, 70000u}) {
+    for (size_t size : {15u, 16u, 17u, 100u, 16383u, 16384u, 70000u}) {
       std::string data(size, '\0');
       for (char& c : data) c = char(rng() % 4 == 0 ? rng() : rng() % 6 * 10);
       test::ArchiveHuffmanOptions options;

@@ -1,14 +1,15 @@
 // Archive decoding speed: the LZ and Huffman decoders on 64 MB, and reading every file of a ~100 MB archive
 // of 5,000 files through the file layer; each beside memcpy and zlib inflate of the same data in the same
-// run. The counters x_memcpy and x_inflate give the time of a benchmark as a multiple of the memcpy and
-// inflate benchmarks of the same data (run first).
+// run. After the usual table the program prints each benchmark's speed as a share of the memcpy and inflate
+// speeds of the same data, from the median times when repetitions are asked for (else from the one run).
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -85,65 +86,40 @@ ArchiveData& Archive100() {
   return *data;
 }
 
-// Seconds per iteration of the baseline benchmarks, for the ratio counters.
-std::map<std::string, double> gBaseline;
-
-class Timer {
- public:
-  Timer() : start_(std::chrono::steady_clock::now()) {}
-  double Seconds() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  }
-
- private:
-  std::chrono::steady_clock::time_point start_;
-};
-
-void Finish(benchmark::State& state, const Timer& timer, size_t bytes, const std::string& group,
-            const char* baseline = nullptr) {
-  const double perIteration = timer.Seconds() / double(state.iterations());
+void Finish(benchmark::State& state, size_t bytes) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-  if (baseline) gBaseline[group + baseline] = perIteration;
-  for (const char* other : {"memcpy", "inflate"}) {
-    auto it = gBaseline.find(group + other);
-    if (it != gBaseline.end() && it->second > 0)
-      state.counters[std::string("x_") + other] = perIteration / it->second;
-  }
 }
 
 void BM_Memcpy64MB(benchmark::State& state) {
   const DecodeData& d = Data64();
   std::vector<uint8_t> out(d.plain.size());
-  Timer timer;
   for (auto _ : state) {
     std::memcpy(out.data(), d.plain.data(), out.size());
     benchmark::ClobberMemory();
   }
-  Finish(state, timer, out.size(), "64", "memcpy");
+  Finish(state, out.size());
 }
 BENCHMARK(BM_Memcpy64MB)->Unit(benchmark::kMillisecond);
 
 void BM_ZlibInflate64MB(benchmark::State& state) {
   const DecodeData& d = Data64();
   std::vector<uint8_t> out(d.plain.size());
-  Timer timer;
   for (auto _ : state) {
     if (!Inflate(d.zlib, out.data(), out.size())) state.SkipWithError("inflate failed");
   }
-  Finish(state, timer, out.size(), "64", "inflate");
+  Finish(state, out.size());
 }
 BENCHMARK(BM_ZlibInflate64MB)->Unit(benchmark::kMillisecond);
 
 void BM_LzDecode64MB(benchmark::State& state) {
   const DecodeData& d = Data64();
   std::vector<uint8_t> out(d.plain.size());
-  Timer timer;
   for (auto _ : state) {
     if (DecodeArchiveLz(d.lz.data(), d.lz.size(), out.data(), out.size()) != int64_t(out.size())) {
       state.SkipWithError("LZ decode failed");
     }
   }
-  Finish(state, timer, out.size(), "64");
+  Finish(state, out.size());
   state.counters["ratio"] = double(d.lz.size()) / double(d.plain.size());
 }
 BENCHMARK(BM_LzDecode64MB)->Unit(benchmark::kMillisecond);
@@ -151,14 +127,13 @@ BENCHMARK(BM_LzDecode64MB)->Unit(benchmark::kMillisecond);
 void BM_HuffmanDecode64MB(benchmark::State& state) {
   const DecodeData& d = Data64();
   std::vector<uint8_t> out(d.plain.size());
-  Timer timer;
   for (auto _ : state) {
     if (DecodeArchiveHuffman(d.huffman.data(), d.huffman.size(), out.data(), out.size()) !=
         int64_t(out.size())) {
       state.SkipWithError("Huffman decode failed");
     }
   }
-  Finish(state, timer, out.size(), "64");
+  Finish(state, out.size());
   state.counters["ratio"] = double(d.huffman.size()) / double(d.plain.size());
 }
 BENCHMARK(BM_HuffmanDecode64MB)->Unit(benchmark::kMillisecond);
@@ -166,27 +141,25 @@ BENCHMARK(BM_HuffmanDecode64MB)->Unit(benchmark::kMillisecond);
 void BM_ArchiveFilesMemcpy(benchmark::State& state) {
   ArchiveData& a = Archive100();
   std::vector<uint8_t> out(kArchiveFileSize);
-  Timer timer;
   for (auto _ : state) {
     for (const std::string& c : a.contents) {
       std::memcpy(out.data(), c.data(), c.size());
       benchmark::ClobberMemory();
     }
   }
-  Finish(state, timer, a.totalBytes, "archive", "memcpy");
+  Finish(state, a.totalBytes);
 }
 BENCHMARK(BM_ArchiveFilesMemcpy)->Unit(benchmark::kMillisecond);
 
 void BM_ArchiveFilesInflate(benchmark::State& state) {
   ArchiveData& a = Archive100();
   std::vector<uint8_t> out(kArchiveFileSize);
-  Timer timer;
   for (auto _ : state) {
     for (const auto& z : a.zlib) {
       if (!Inflate(z, out.data(), out.size())) state.SkipWithError("inflate failed");
     }
   }
-  Finish(state, timer, a.totalBytes, "archive", "inflate");
+  Finish(state, a.totalBytes);
 }
 BENCHMARK(BM_ArchiveFilesInflate)->Unit(benchmark::kMillisecond);
 
@@ -199,7 +172,6 @@ void ReadEveryFile(benchmark::State& state, bool preload) {
   SetArchiveExt("tarv");
   if (preload && PreloadArchive("Data.tarv") != 0) state.SkipWithError("preload failed");
   std::vector<uint8_t> out(kArchiveFileSize);
-  Timer timer;
   for (auto _ : state) {
     for (const std::string& path : a.paths) {
       const uint32_t h = ArchiveFileOpen(path);
@@ -212,7 +184,7 @@ void ReadEveryFile(benchmark::State& state, bool preload) {
       ArchiveFileClose(h);
     }
   }
-  Finish(state, timer, a.totalBytes, "archive");
+  Finish(state, a.totalBytes);
   EndFileLayer();
 }
 
@@ -222,4 +194,74 @@ BENCHMARK(BM_ArchiveReadEveryFileOnFile)->Unit(benchmark::kMillisecond);
 void BM_ArchiveReadEveryFilePreloaded(benchmark::State& state) { ReadEveryFile(state, true); }
 BENCHMARK(BM_ArchiveReadEveryFilePreloaded)->Unit(benchmark::kMillisecond);
 
+// Each benchmark beside the two baselines of its data.
+struct Comparison {
+  const char* name;
+  const char* memcpy;
+  const char* inflate;
+};
+constexpr Comparison kComparisons[] = {
+    {"BM_ZlibInflate64MB", "BM_Memcpy64MB", "BM_ZlibInflate64MB"},
+    {"BM_LzDecode64MB", "BM_Memcpy64MB", "BM_ZlibInflate64MB"},
+    {"BM_HuffmanDecode64MB", "BM_Memcpy64MB", "BM_ZlibInflate64MB"},
+    {"BM_ArchiveFilesInflate", "BM_ArchiveFilesMemcpy", "BM_ArchiveFilesInflate"},
+    {"BM_ArchiveReadEveryFileOnFile", "BM_ArchiveFilesMemcpy", "BM_ArchiveFilesInflate"},
+    {"BM_ArchiveReadEveryFilePreloaded", "BM_ArchiveFilesMemcpy", "BM_ArchiveFilesInflate"},
+};
+
+// The console table, then the speed ratios from the median of the repetitions of each benchmark (or its
+// single run), all taken in this run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      if (!run.error_occurred && (median || single))
+        seconds_[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::ostream& out = GetOutputStream();
+    out << "\nSpeed as a share of the same data's memcpy and inflate speed (median times of one run):\n";
+    out << Line("benchmark", "median ms", "x memcpy", "x inflate");
+    for (const Comparison& c : kComparisons) {
+      const double self = Seconds(c.name), memcpy = Seconds(c.memcpy), inflate = Seconds(c.inflate);
+      if (self <= 0) continue;
+      out << Line(c.name, Number(self * 1e3, 1), Number(memcpy / self, 3), Number(inflate / self, 3));
+    }
+    out.flush();
+  }
+
+ private:
+  static std::string Number(double v, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+  }
+  static std::string Line(const std::string& name, const std::string& a, const std::string& b,
+                          const std::string& c) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%-34s %12s %10s %10s\n", name.c_str(), a.c_str(), b.c_str(), c.c_str());
+    return text;
+  }
+  double Seconds(const std::string& name) const {
+    auto it = seconds_.find(name);
+    return it == seconds_.end() ? 0 : it->second;
+  }
+  std::map<std::string, double> seconds_;
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -8,6 +8,8 @@ Zere_Interpreter::Zere_Interpreter() = default;
 Zere_Interpreter::~Zere_Interpreter() = default;
 Zere_Interpreter::Zere_Interpreter(const Zere_Interpreter& other) = default;
 Zere_Interpreter& Zere_Interpreter::operator=(const Zere_Interpreter& other) = default;
+Zere_Interpreter::Zere_Interpreter(Zere_Interpreter&& other) noexcept = default;
+Zere_Interpreter& Zere_Interpreter::operator=(Zere_Interpreter&& other) noexcept = default;
 
 void Zere_Interpreter::Setup(bool main) {
   textInputHandle = 0;

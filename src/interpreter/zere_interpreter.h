@@ -1,6 +1,11 @@
 #pragma once
 // One running event program: its position, waits, branch results, loop stacks, called children and text
 // input. The main interpreter lives in Zere_System.
+//
+// An interpreter holds the event it called as its first child, by value, and keeps no pointer to its caller:
+// the chain of calls is walked down from its outermost interpreter (call_chain.h), which the owner passes in.
+// A copy is therefore a whole, independent chain; `commands` and `currentCommand` still refer to lists that
+// others keep.
 
 #include <array>
 #include <cstdint>
@@ -19,6 +24,8 @@ class Zere_Interpreter {
   ~Zere_Interpreter();
   Zere_Interpreter(const Zere_Interpreter& other);
   Zere_Interpreter& operator=(const Zere_Interpreter& other);
+  Zere_Interpreter(Zere_Interpreter&& other) noexcept;
+  Zere_Interpreter& operator=(Zere_Interpreter&& other) noexcept;
 
   // Re-initialises the interpreter; the main one also gathers the auto-start common events.
   void Setup(bool main);
@@ -40,7 +47,6 @@ class Zere_Interpreter {
   int32_t commonEventId = -1;
   int32_t waitFrames = 0;
   std::vector<Zere_Interpreter> children;  // a running call is the first element
-  Zere_Interpreter* parent = nullptr;      // not owning
   std::array<int32_t, kBranchSlots> branchSlots{};
   const std::vector<EventCommand>* commands = nullptr;  // the program being run; null = idle
   std::vector<int32_t> loopIds;

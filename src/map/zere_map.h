@@ -3,15 +3,17 @@
 // the tilesets, and its operations do nothing else.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "data/tile_set.h"
 #include "interpreter/zere_interpreter.h"
 
-// One running parallel common event of the live map.
+// One running parallel common event of the live map. The entry holds its interpreter by value, so copies
+// of the map (snapshots) hold their own.
 struct ParallelEventEntry {
   int32_t commonEventIndex = 0;
-  Zere_Interpreter* interpreter = nullptr;  // owned by the map; null when the entry holds none
+  std::optional<Zere_Interpreter> interpreter;  // empty when the entry holds none
 };
 
 class Zere_Map {

@@ -1,5 +1,6 @@
 #include "runtime/call_trace.h"
 
+#include "interpreter/call_chain.h"
 #include "interpreter/zere_interpreter.h"
 
 namespace {
@@ -15,19 +16,17 @@ std::string TraceLine(const Zere_Interpreter& in) {
 
 }  // namespace
 
-std::string BuildCallTraceText(const Zere_Interpreter* interpreter, bool innermostFirst) {
+std::string BuildCallTraceText(const Zere_Interpreter* outermost, const Zere_Interpreter* interpreter,
+                               bool innermostFirst) {
   if (!interpreter) return {};
-  const Zere_Interpreter* in = interpreter;
+  int level = outermost ? CallLevelOf(*outermost, interpreter) : -1;
+  if (level < 0) outermost = interpreter, level = 0;
+  std::string text = TraceLine(*(innermostFirst ? interpreter : outermost));
   if (innermostFirst) {
-    std::string text = TraceLine(*in);
-    for (in = in->parent; in; in = in->parent) text += " <- \r\n" + TraceLine(*in);
-    return text;
-  }
-  while (in->parent) in = in->parent;
-  std::string text = TraceLine(*in);
-  for (in = in->children.empty() ? nullptr : &in->children.front(); in;
-       in = in->children.empty() ? nullptr : &in->children.front()) {
-    text += " -> \r\n" + TraceLine(*in);
+    for (int i = level - 1; i >= 0; --i) text += " <- \r\n" + TraceLine(*CallAt(*outermost, i));
+  } else {
+    for (int i = 1; const Zere_Interpreter* in = CallAt(*outermost, i); ++i)
+      text += " -> \r\n" + TraceLine(*in);
   }
   return text;
 }

@@ -83,9 +83,11 @@ TEST_F(FrameUpdateTest, HaltedInterpretersEndTheFrameBeforeThePlayerAndWindows) 
 
 TEST_F(FrameUpdateTest, FinishedParallelCommonEventStartsAgainFromLineZero) {
   gCommonEvents.resize(3);
-  Zere_Interpreter parallel;
-  parallel.line = 12;  // ended: no command list
-  gMap.parallelCommonEvents = {{2, &parallel}, {1, nullptr}};
+  gMap.parallelCommonEvents.resize(2);
+  gMap.parallelCommonEvents[0].commonEventIndex = 2;
+  gMap.parallelCommonEvents[0].interpreter.emplace().line = 12;  // ended: no command list
+  gMap.parallelCommonEvents[1].commonEventIndex = 1;
+  const Zere_Interpreter& parallel = *gMap.parallelCommonEvents[0].interpreter;
   gSystem.frameCounter = 9999999;
   scene_.UpdateFrame();
   EXPECT_EQ(parallel.commands, &gCommonEvents[2].commands);

@@ -196,23 +196,27 @@ TEST(CallTraceTest, ChainReadsOutwardOrInwardWithTheCallersLineLessOne) {
   outer.line = 13;
   outer.children.resize(1);
   Zere_Interpreter& middle = outer.children[0];
-  middle.parent = &outer;
   middle.commonEventId = 30;
   middle.line = 4;
   middle.children.resize(1);
   Zere_Interpreter& inner = middle.children[0];
-  inner.parent = &middle;
   inner.commonEventId = 31;
   inner.line = 7;
 
-  EXPECT_EQ(BuildCallTraceText(&middle, false), "Ev5  line12 -> \r\nCommon30 line3 -> \r\nCommon31 line7");
-  EXPECT_EQ(BuildCallTraceText(&inner, true), "Common31 line7 <- \r\nCommon30 line3 <- \r\nEv5  line12");
-  EXPECT_EQ(BuildCallTraceText(nullptr, true), "");
+  EXPECT_EQ(BuildCallTraceText(&outer, &middle, false),
+            "Ev5  line12 -> \r\nCommon30 line3 -> \r\nCommon31 line7");
+  EXPECT_EQ(BuildCallTraceText(&outer, &inner, true),
+            "Common31 line7 <- \r\nCommon30 line3 <- \r\nEv5  line12");
+  EXPECT_EQ(BuildCallTraceText(&outer, &middle, true), "Common30 line3 <- \r\nEv5  line12");
+  EXPECT_EQ(BuildCallTraceText(&outer, nullptr, true), "");
+  // Without its outermost interpreter, a chain starts at the one passed in.
+  EXPECT_EQ(BuildCallTraceText(nullptr, &middle, true), "Common30 line3");
+  EXPECT_EQ(BuildCallTraceText(nullptr, &middle, false), "Common30 line3 -> \r\nCommon31 line7");
   Zere_Interpreter both;
   both.eventId = 2;
   both.commonEventId = 9;
   both.line = 1;
-  EXPECT_EQ(BuildCallTraceText(&both, false), "Ev2 Common9 line1");
+  EXPECT_EQ(BuildCallTraceText(&outer, &both, false), "Ev2 Common9 line1") << "not in the chain passed in";
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// The chain of calls that starts at an outermost interpreter: it, its first child, that one's first child
+// and so on (only the first child of an interpreter runs). Callers are found by walking down from the
+// outermost interpreter, so no interpreter points at another and copies stay whole.
+
+class Zere_Interpreter;
+
+// The interpreter `levels` calls below `outermost` (0: itself); null when the chain is shorter.
+const Zere_Interpreter* CallAt(const Zere_Interpreter& outermost, int levels);
+
+// How many calls below `outermost` the interpreter `callee` runs; -1 when it is not in that chain.
+int CallLevelOf(const Zere_Interpreter& outermost, const Zere_Interpreter* callee);
+
+// The interpreter that called `callee` in the chain of `outermost`; null for the outermost one itself and
+// for an interpreter outside the chain.
+const Zere_Interpreter* FindCaller(const Zere_Interpreter& outermost, const Zere_Interpreter* callee);

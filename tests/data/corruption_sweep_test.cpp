@@ -18,6 +18,7 @@
 #include "save/save_buffer.h"
 #include "support/data_writers.h"
 #include "support/fake_hooks.h"
+#include "support/sample_records.h"
 
 namespace {
 std::atomic<size_t> gLargestAllocation{0};
@@ -95,33 +96,6 @@ class CorruptionSweepTest : public ::testing::Test {
   RuntimeErrorSink previousSink_ = nullptr;
 };
 
-MapData SweepMap() {
-  MapData map;
-  map.info.width = 2;
-  map.info.height = 2;
-  map.ResetLayers();
-  MapEventData event;
-  event.id = 3;
-  event.options = {1};
-  event.pages.resize(2);
-  event.pages[1].route.steps.resize(2);
-  event.pages[1].route.steps[0].args = {1, 2};
-  event.pages[1].route.steps[1].text = "step";
-  event.pages[1].commands = {test::MakeCommand({101, 2}, {"t"}, 1), test::MakeCommand({0})};
-  event.pages[1].commands[0].route.resize(1);
-  map.events = {event, event};
-  return map;
-}
-
-CommonEvent SweepEvent() {
-  CommonEvent e;
-  e.name = "c";
-  e.commands = {test::MakeCommand({101}, {"x"}), test::MakeCommand({0})};
-  e.choiceTexts[0] = {"a"};
-  e.choiceValues[0] = {1};
-  return e;
-}
-
 TEST_F(CorruptionSweepTest, BasicData) {
   test::BasicDataFile file = test::BasicDataFile::Defaults();
   file.scattered = "abc";
@@ -130,22 +104,25 @@ TEST_F(CorruptionSweepTest, BasicData) {
 }
 
 TEST_F(CorruptionSweepTest, MapFile) {
-  Sweep("map", test::WriteMapFile(SweepMap(), test::PlainUtf8File()), 20, [](FileDataStream& s) {
+  Sweep("map", test::WriteMapFile(test::SampleMap(), test::PlainUtf8File()), 20, [](FileDataStream& s) {
     MapData map;
     map.LoadFromStream(s, "m.mps", "m.mps");
   });
 }
 
 TEST_F(CorruptionSweepTest, CommonEventFiles) {
-  Sweep("CommonEvent.dat", test::WriteCommonEventFile({SweepEvent(), SweepEvent()}, test::PlainUtf8File()),
+  Sweep("CommonEvent.dat",
+        test::WriteCommonEventFile({test::SampleCommonEvent(), test::SampleCommonEvent()},
+                                   test::PlainUtf8File()),
         10, [](FileDataStream& s) {
           std::vector<CommonEvent> list = InitCommonEventList();
           LoadCommonEventsFromStream(list, s, "CommonEvent.dat");
         });
-  Sweep(".common", test::WriteCommonFile({SweepEvent()}, false, {2, -1}), 0, [](FileDataStream& s) {
-    gCommonEvents = InitCommonEventList();
-    LoadCommonEventFileFromStream(s, "x.common", 1);
-  });
+  Sweep(".common", test::WriteCommonFile({test::SampleCommonEvent()}, false, {2, -1}), 0,
+        [](FileDataStream& s) {
+          gCommonEvents = InitCommonEventList();
+          LoadCommonEventFileFromStream(s, "x.common", 1);
+        });
 }
 
 // A record count that the file's length could hold, over records that end after the first: common events
@@ -161,13 +138,13 @@ TEST_F(CorruptionSweepTest, CommonEventCountsCostOnlyTheRecordsRead) {
     int failure;
   };
   const Case cases[] = {
-      {"CommonEvent.dat", test::WriteCommonEventFile({SweepEvent()}, test::PlainUtf8File()), 11,
+      {"CommonEvent.dat", test::WriteCommonEventFile({test::SampleCommonEvent()}, test::PlainUtf8File()), 11,
        [](FileDataStream& s) {
          std::vector<CommonEvent> list = InitCommonEventList();
          return LoadCommonEventsFromStream(list, s, "CommonEvent.dat");
        },
        0},
-      {".common", test::WriteCommonFile({SweepEvent()}, true), 4,
+      {".common", test::WriteCommonFile({test::SampleCommonEvent()}, true), 4,
        [](FileDataStream& s) {
          gCommonEvents = InitCommonEventList();
          return LoadCommonEventFileFromStream(s, "x.common", 1);
@@ -187,9 +164,7 @@ TEST_F(CorruptionSweepTest, CommonEventCountsCostOnlyTheRecordsRead) {
 }
 
 TEST_F(CorruptionSweepTest, TileSetFiles) {
-  TileSet t;
-  t.tags.resize(34);
-  t.flags.assign(34, 0x10);
+  const TileSet t = test::SampleTileSet();
   for (const int version : {1, 4}) {
     Sweep(version == 1 ? "tilesets v1" : "tilesets v4",
           test::WriteTileSetFile({t, t}, version, test::PlainUtf8File()), 10, [](FileDataStream& s) {
@@ -200,13 +175,9 @@ TEST_F(CorruptionSweepTest, TileSetFiles) {
 }
 
 TEST_F(CorruptionSweepTest, MoveRouteFromSaveBuffer) {
-  MoveRoute route = SweepMap().events[0].pages[1].route;
+  const MoveRoute route = test::SampleMoveRoute();
+  const std::vector<uint8_t> bytes = test::SaveBufferBytes([&](SaveBuffer& b) { route.Save(b); });
   SaveBuffer b;
-  b.BeginMeasure();
-  route.Save(b);
-  b.BeginWrite();
-  route.Save(b);
-  const std::vector<uint8_t> bytes(b.data, b.data + b.position);
   gLargestAllocation = 0;
   for (size_t size = 0; size <= bytes.size(); ++size) {
     for (size_t i = 0; i < size; ++i) {

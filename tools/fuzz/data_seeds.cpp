@@ -19,6 +19,7 @@
 #include "support/database_writers.h"
 #include "support/key_file_writer.h"
 #include "support/replay_writer.h"
+#include "support/sample_records.h"
 #include "support/system_block_writer.h"
 
 namespace fs = std::filesystem;
@@ -57,30 +58,6 @@ void WriteArchiveSeeds(const fs::path& out) {
   Save(out, "sample", {}, test::PackArchive(test::SampleArchiveFiles(), {}));
 }
 
-MapData SeedMap() {
-  MapData map;
-  map.info.width = 3;
-  map.info.height = 2;
-  map.ResetLayers();
-  MapEventData event;
-  event.id = 1;
-  event.pages.resize(2);
-  event.pages[1].route.steps.resize(2);
-  event.pages[1].route.steps[0].args = {1, 2};
-  event.pages[1].commands = {test::MakeCommand({101, 2}, {"t"}, 1), test::MakeCommand({0})};
-  map.events = {event};
-  return map;
-}
-
-CommonEvent SeedEvent() {
-  CommonEvent e;
-  e.name = "c";
-  e.commands = {test::MakeCommand({101}, {"x"}), test::MakeCommand({0})};
-  e.choiceTexts[0] = {"a"};
-  e.choiceValues[0] = {1};
-  return e;
-}
-
 void WriteDataFileSeeds(const fs::path& out) {
   const test::DataFileOptions scrambled;
   for (const auto& [suffix, options] : {std::pair{"-plain", test::PlainUtf8File()},
@@ -90,20 +67,18 @@ void WriteDataFileSeeds(const fs::path& out) {
     test::BasicDataFile basic = test::BasicDataFile::Defaults();
     basic.scattered = "abc";
     Save(out, "basic" + s, {fuzz::kBasicData}, test::WriteBasicDataFile(basic, options));
-    Save(out, "map" + s, {fuzz::kMapFile}, test::WriteMapFile(SeedMap(), options));
+    Save(out, "map" + s, {fuzz::kMapFile}, test::WriteMapFile(test::SampleMap(), options));
     Save(out, "common-events" + s, {fuzz::kCommonEvents},
-         test::WriteCommonEventFile({SeedEvent(), SeedEvent()}, options));
-    TileSet tiles;
-    tiles.tags.resize(34);
-    tiles.flags.assign(34, 0x10);
+         test::WriteCommonEventFile({test::SampleCommonEvent(), test::SampleCommonEvent()}, options));
+    const TileSet tiles = test::SampleTileSet();
     Save(out, "tilesets-v1" + s, {fuzz::kTileSets}, test::WriteTileSetFile({tiles, tiles}, 1, options));
     Save(out, "tilesets-v4" + s, {fuzz::kTileSets}, test::WriteTileSetFile({tiles}, 4, options));
   }
-  Save(out, "common-file", {fuzz::kCommonFile}, test::WriteCommonFile({SeedEvent()}, true));
+  Save(out, "common-file", {fuzz::kCommonFile}, test::WriteCommonFile({test::SampleCommonEvent()}, true));
   // Code-page texts of the other character sets (written as plain ASCII, which each of them reads).
   for (const uint8_t charset : {2, 3, 4, 5, 6}) {
     Save(out, "map-charset-" + std::to_string(charset), {uint8_t(fuzz::kMapFile | charset << 4)},
-         test::WriteMapFile(SeedMap(), test::PlainCodePageFile()));
+         test::WriteMapFile(test::SampleMap(), test::PlainCodePageFile()));
   }
   const Database db = fuzz::ChangeableGameDatabase();
   test::DatabaseFileOptions datOptions;
@@ -116,17 +91,6 @@ void WriteDataFileSeeds(const fs::path& out) {
        dat);
 }
 
-// The bytes `write` puts into a SaveBuffer (a measure pass, then the write pass).
-template <typename Write>
-std::vector<uint8_t> Written(Write&& write) {
-  SaveBuffer b;
-  b.BeginMeasure();
-  write(b);
-  b.BeginWrite();
-  write(b);
-  return std::vector<uint8_t>(b.data, b.data + b.position);
-}
-
 void WriteSaveBlockSeeds(const fs::path& out) {
   Zere_System system;
   system.stringList = {"a", "b"};
@@ -137,7 +101,7 @@ void WriteSaveBlockSeeds(const fs::path& out) {
          test::WriteSystemBlock(system, fuzz::kSaveVersions[i]));
   }
   Save(out, "system-current", {fuzz::kSystemBlock, uint8_t(fuzz::kSaveVersionCount - 1)},
-       Written([&](SaveBuffer& b) { system.Save(b); }));
+       test::SaveBufferBytes([&](SaveBuffer& b) { system.Save(b); }));
   test::ByteWriter replay;
   test::WriteReplayRecord(replay,
                           {{REPLAY_SEED_RECORD, 1234}, {3, REPLAY_UP}, {240, 0}, {REPLAY_SEED_CHECK, 9}});
@@ -151,11 +115,9 @@ void WriteSaveBlockSeeds(const fs::path& out) {
   Save(out, "changeable-db", {fuzz::kChangeableDbBlock, 0},
        std::vector<uint8_t>(gSaveBuffer.data, gSaveBuffer.data + gSaveBuffer.position));
   gSaveBuffer.Release();
-  MoveRoute route;
-  route.steps.resize(2);
-  route.steps[0].args = {1, 2};
-  route.steps[1].text = "step";
-  Save(out, "move-route", {fuzz::kMoveRoute, 0}, Written([&](SaveBuffer& b) { route.Save(b); }));
+  const MoveRoute route = test::SampleMoveRoute();
+  Save(out, "move-route", {fuzz::kMoveRoute, 0},
+       test::SaveBufferBytes([&](SaveBuffer& b) { route.Save(b); }));
 }
 
 void WriteKeyFileSeeds(const fs::path& out) {

@@ -1,13 +1,17 @@
 #include "files/codepage_lead_bytes.h"
 
+#include "platform/text/code_page.h"
+
+using namespace platform;
+
 uint32_t ValidateArchiveCodePage(uint32_t codePage) {
   switch (codePage) {
-    case 932:
-    case 936:
-    case 949:
-    case 950:
-    case 1252:
-    case 65001:
+    case CODE_PAGE_SHIFT_JIS:
+    case CODE_PAGE_GBK:
+    case CODE_PAGE_KOREAN:
+    case CODE_PAGE_BIG5:
+    case CODE_PAGE_WESTERN:
+    case CODE_PAGE_UTF8:
     case 1200:
     case 1201:
     case 32764:
@@ -15,20 +19,7 @@ uint32_t ValidateArchiveCodePage(uint32_t codePage) {
     case 32767:
       return codePage;
     default:
-      return 932;
-  }
-}
-
-bool IsLeadByte(uint32_t codePage, uint8_t byte) {
-  switch (codePage) {
-    case 932:
-      return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    case 936:
-    case 949:
-    case 950:
-      return byte >= 0x81 && byte <= 0xFE;
-    default:
-      return false;
+      return CODE_PAGE_SHIFT_JIS;
   }
 }
 

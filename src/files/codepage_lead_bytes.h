@@ -8,9 +8,6 @@
 // Code pages an archive may name; any other value is read as 932.
 uint32_t ValidateArchiveCodePage(uint32_t codePage);
 
-// True when `byte` starts a two-byte character in the double-byte code pages 932, 936, 949 and 950.
-bool IsLeadByte(uint32_t codePage, uint8_t byte);
-
 // Bytes per code unit: 2 for 1200/1201, 4 for 32766/32767, else 1.
 size_t CodeUnitSize(uint32_t codePage);
 

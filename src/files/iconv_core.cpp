@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/text/code_page.h"
+#include "platform/text/utf8.h"
+
 namespace {
 
 const iconv_t kBadDescriptor = reinterpret_cast<iconv_t>(-1);
@@ -23,14 +26,12 @@ size_t UnitSize(std::string_view charset) {
 
 bool IsUtf8Name(std::string_view charset) { return charset == "UTF-8"; }
 
-// Length of the UTF-8 sequence at `p` when it is well-formed, else 1 (the byte to skip).
-size_t Utf8SkipLength(const unsigned char* p, size_t left) {
-  size_t n = *p < 0xC2 ? 1 : *p < 0xE0 ? 2 : *p < 0xF0 ? 3 : *p < 0xF5 ? 4 : 1;
-  if (n > left) return 1;
-  for (size_t i = 1; i < n; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 1;
-  }
-  return n;
+// The bytes of the UTF-8 character at `p` that the converter refused: a whole character the target lacks,
+// or the start of a malformed sequence as the decoder steps over it.
+size_t Utf8Skip(const char* p, size_t left) {
+  int bytes = 0;
+  platform::DecodeUtf8(p, left, &bytes);
+  return size_t(bytes);
 }
 
 struct Converter {
@@ -100,7 +101,7 @@ int RunIconv(Converter& c, std::string_view in, std::string& out, ConvertPolicy 
     }
     if ((errno != EILSEQ && errno != EINVAL) || policy == ConvertPolicy::kStrict) return 0;
     // Skip the offending character and put the replacement in its place.
-    size_t skip = fromUtf8 ? Utf8SkipLength(reinterpret_cast<unsigned char*>(src), srcLeft) : unit;
+    size_t skip = fromUtf8 ? Utf8Skip(src, srcLeft) : unit;
     if (errno == EINVAL || skip > srcLeft) skip = srcLeft;
     src += skip;
     srcLeft -= skip;
@@ -129,7 +130,7 @@ int RunIconv(Converter& c, std::string_view in, std::string& out, ConvertPolicy 
 std::string CodePageCharset(uint32_t codePage) {
   switch (codePage) {
     case 0:
-    case 65001:
+    case platform::CODE_PAGE_UTF8:
       return "UTF-8";
     case 1200:
       return "UTF-16LE";

@@ -1,6 +1,6 @@
 #pragma once
-// UTF-8 -> UTF-16 (char16_t); malformed input becomes U+FFFD. The other direction is the message catalogue's
-// Utf16ToUtf8 (messages/utf16_to_utf8.h).
+// UTF-8 -> UTF-16 (char16_t); malformed input becomes U+FFFD as platform::DecodeUtf8 steps over it. The other
+// direction is the message catalogue's Utf16ToUtf8 (messages/utf16_to_utf8.h).
 
 #include <string>
 #include <string_view>

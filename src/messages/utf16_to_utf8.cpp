@@ -1,8 +1,11 @@
 #include "messages/utf16_to_utf8.h"
 
+#include "platform/text/utf8.h"
+
 namespace {
 
-constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+using platform::MAX_CHARACTER;
+using platform::REPLACEMENT_CHARACTER;
 
 bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -10,7 +13,7 @@ bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t c) {
-  if (c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c)) c = REPLACEMENT_CHARACTER;
+  if (c > MAX_CHARACTER || IsHighSurrogate(c) || IsLowSurrogate(c)) c = REPLACEMENT_CHARACTER;
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {

@@ -9,14 +9,15 @@
 #include "messages/locale_names.h"
 #include "messages/translate.h"
 #include "picture/mask_screen.h"
+#include "platform/clock.h"
 #include "platform/font/font.h"
 #include "platform/font/string_draw.h"
 #include "platform/graphics/blend.h"
 #include "platform/graphics/draw.h"
 #include "platform/graphics/mask.h"
 #include "platform/hooks.h"
-#include "platform/clock.h"
 #include "platform/platform.h"
+#include "platform/text/code_page.h"
 #include "platform/window.h"
 #include "runtime/debug_log.h"
 #include "runtime/function_keys.h"
@@ -55,7 +56,7 @@ void DrawReportLine(const std::string& line, int y, bool mayWrap) {
     platform::DrawStringToHandle(10, y, line, white, font);
     return;
   }
-  const size_t half = CharBoundaryAtOrAfter(line, line.size() / 2, 65001);
+  const size_t half = CharBoundaryAtOrAfter(line, line.size() / 2, platform::CODE_PAGE_UTF8);
   platform::DrawStringToHandle(10, y, line.substr(0, half), white, font);
   platform::DrawStringToHandle(10, y + 10, line.substr(half), white, font);
 }

@@ -58,6 +58,20 @@ TEST(IconvCore, ReplacesMalformedInputUnlessStrict) {
                                   out),
             1);
   EXPECT_EQ(out, "A?B");
+  // A malformed UTF-8 sequence is replaced as the decoder steps over it: the start of a character that
+  // breaks off is one replacement, each byte of an overlong form one.
+  EXPECT_EQ(ConvertUtf8ToCodePage(932,
+                                  "A\xE3\x81"
+                                  "B",
+                                  out),
+            1);
+  EXPECT_EQ(out, "A?B");
+  EXPECT_EQ(ConvertUtf8ToCodePage(932,
+                                  "A\xE0\x80"
+                                  "B",
+                                  out),
+            1);
+  EXPECT_EQ(out, "A??B");
   // A character CP1252 lacks becomes '?'.
   EXPECT_EQ(ConvertUtf8ToCodePage(1252, "x表y", out), 1);
   EXPECT_EQ(out, "x?y");

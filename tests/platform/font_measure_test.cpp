@@ -4,7 +4,7 @@
 
 #include "font_test_files.h"
 #include "platform/font/font.h"
-#include "platform/font/text_decode.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

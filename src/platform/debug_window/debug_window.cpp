@@ -7,8 +7,8 @@
 
 #include "platform/font/face_lookup.h"
 #include "platform/font/glyph_rasterizer.h"
-#include "platform/font/text_decode.h"
 #include "platform/internal/main_window.h"
+#include "platform/text/utf8.h"
 
 namespace platform {
 namespace {

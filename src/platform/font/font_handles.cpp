@@ -5,7 +5,7 @@
 #include "platform/font/font.h"
 #include "platform/font/font_registry.h"
 #include "platform/font/glyph_rasterizer.h"
-#include "platform/font/text_decode.h"
+#include "platform/text/utf8.h"
 
 namespace platform {
 namespace {

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "platform/font/glyph_rasterizer.h"
+#include "platform/text/utf8.h"
 
 namespace platform {
 namespace {
 
-constexpr char32_t MAX_CHARACTER = 0x10FFFF;
 constexpr int GLYPH_GAP = 1;  // empty pixels between glyphs, so bilinear sampling never bleeds
 
 AtlasPage NewPage(int size) {
@@ -80,7 +80,7 @@ void GlyphAtlas::Blit(int pageIndex, int x, int y, const GlyphImage& image, cons
 }
 
 const AtlasGlyph& GlyphAtlas::AddGlyph(int styleId, char32_t character) {
-  if (character > MAX_CHARACTER) return Glyph(styleId, 0xFFFD);
+  if (character > MAX_CHARACTER) return Glyph(styleId, REPLACEMENT_CHARACTER);
   StyleGlyphs& style = styles_[styleId];
   uint32_t block = character >> 8;
   if (block >= style.blocks.size()) style.blocks.resize(block + 1);

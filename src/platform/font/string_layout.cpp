@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/font/text_decode.h"
+#include "platform/text/utf8.h"
 
 namespace platform {
 namespace {

@@ -8,8 +8,6 @@
 
 namespace {
 
-// Saves older than this hold compiled message text in its older form.
-constexpr int16_t SAVE_VERSION_COMPILED_TEXT = 125;
 // Smallest type block: layout code, naming mode, item count and entry count.
 constexpr int64_t TYPE_BLOCK_MIN_BYTES = 16;
 

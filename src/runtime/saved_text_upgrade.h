@@ -8,6 +8,3 @@ using SavedTextUpgrade = std::string (*)(const std::string& text);
 
 // UpgradeCompiledText unless replaced.
 extern SavedTextUpgrade gSavedTextUpgrade;
-
-// Saves older than this hold compiled text in the older form.
-constexpr int SAVE_VERSION_COMPILED_TEXT = 125;

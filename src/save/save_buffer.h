@@ -10,6 +10,8 @@
 #include <vector>
 
 constexpr int16_t SAVE_VERSION = 142;
+// Saves older than this hold compiled message text in its older form.
+constexpr int16_t SAVE_VERSION_COMPILED_TEXT = 125;
 
 // Longest texts that the count forms can carry (the count includes the terminating 0).
 constexpr int32_t TEXT8_MAX_BYTES = 254;

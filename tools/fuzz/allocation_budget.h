@@ -12,6 +12,12 @@
 
 namespace fuzz {
 
+// What one input of the data-file and save-block readers may allocate in all: a common event takes some
+// kilobytes for its smallest record of 33 bytes, and a database file or block may hold 100,000 entries that
+// take no bytes (each given the cells of the game's items in a save block).
+constexpr size_t FIXED_ALLOCATION_BUDGET = size_t(16) << 20;
+constexpr size_t ALLOCATION_BUDGET_PER_INPUT_BYTE = 320;
+
 inline std::atomic<size_t> gInputAllocatedBytes{0};
 
 inline void CountAllocation(const volatile void*, size_t size) {

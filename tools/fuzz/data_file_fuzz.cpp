@@ -19,11 +19,8 @@
 
 namespace {
 
-// What one input may allocate in all: a common event takes some kilobytes for its smallest record of 33
-// bytes, a database file may hold 100,000 entries that take no bytes, and a map without stored cells still
-// gets its three layers of empty cells (at most the size cap).
-constexpr size_t kFixedBudget = size_t(16) << 20;
-constexpr size_t kBudgetPerInputByte = 320;
+// Beyond the readers' common budget, a map without stored cells still gets its three layers of empty cells
+// (at most the size cap).
 constexpr size_t kMapLayersBudget = size_t(MAP_LAYER_COUNT) * MAP_MAX_CELLS_PER_LAYER * sizeof(int32_t);
 
 // A folder that does not exist: the damaged-file path finds nothing to rename.
@@ -77,8 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InitBasicData();
     gCharsetIndex = data[0] >> 4;
     const fuzz::DataFileLoader loader = fuzz::DataFileLoader(data[0] & 0x0F);
-    const size_t fixed = kFixedBudget + (loader == fuzz::kMapFile ? kMapLayersBudget : 0);
-    fuzz::WithinAllocationBudget(size, fixed, kBudgetPerInputByte, [&] { Load(loader, data + 1, size - 1); });
+    const size_t fixed = fuzz::FIXED_ALLOCATION_BUDGET + (loader == fuzz::kMapFile ? kMapLayersBudget : 0);
+    fuzz::WithinAllocationBudget(size, fixed, fuzz::ALLOCATION_BUDGET_PER_INPUT_BYTE,
+                                 [&] { Load(loader, data + 1, size - 1); });
   });
   return 0;
 }

@@ -24,10 +24,6 @@
 namespace {
 
 constexpr int kScreenSize = 16;
-// What one input may allocate in all: the block may hold 100,000 entries that take no bytes, each given
-// the cells of the game's items.
-constexpr size_t kFixedBudget = size_t(16) << 20;
-constexpr size_t kBudgetPerInputByte = 320;
 
 // The game the changeable database block is read against, loaded once: it stays in place for the run.
 struct Game {
@@ -96,9 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || data[0] >= fuzz::kReaderCount) return 0;
   fuzz::RunQuietly([&] {
     SetUpGame();
-    fuzz::WithinAllocationBudget(size, kFixedBudget, kBudgetPerInputByte, [&] {
-      Read(fuzz::SaveBlockReader(data[0]), data[1], std::vector<uint8_t>(data + 2, data + size));
-    });
+    fuzz::WithinAllocationBudget(
+        size, fuzz::FIXED_ALLOCATION_BUDGET, fuzz::ALLOCATION_BUDGET_PER_INPUT_BYTE,
+        [&] { Read(fuzz::SaveBlockReader(data[0]), data[1], std::vector<uint8_t>(data + 2, data + size)); });
   });
   return 0;
 }

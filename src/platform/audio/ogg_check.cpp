@@ -6,10 +6,10 @@
 #include <cstring>
 #include <set>
 
+#include "platform/ogg/ogg_feed.h"
+
 namespace platform::audio {
 namespace {
-
-constexpr size_t FEED_BYTES = 64 * 1024;
 
 // Walks the pages while they are intact and belong to streams that have begun; false at the first fault.
 // `open` holds the streams that have begun and not ended.
@@ -22,12 +22,7 @@ bool WalkPages(ogg_sync_state* sync, const std::vector<uint8_t>& data, std::set<
     if (n < 0) return began && open->empty();  // skipped bytes: damage, or junk after the end
     if (n == 0) {
       if (fed >= data.size()) return began && open->empty();  // cut short inside a page or a stream
-      size_t chunk = std::min(FEED_BYTES, data.size() - fed);
-      char* buffer = ogg_sync_buffer(sync, long(chunk));
-      if (!buffer) return false;
-      std::memcpy(buffer, data.data() + fed, chunk);
-      ogg_sync_wrote(sync, long(chunk));
-      fed += chunk;
+      if (!FeedOggSync(sync, data.data(), data.size(), &fed)) return false;
       continue;
     }
     int serial = ogg_page_serialno(&page);

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/ogg/ogg_feed.h"
+
 namespace platform::audio {
 namespace {
-
-constexpr size_t FEED_BYTES = 64 * 1024;
 
 // Reads bits least significant first, as Vorbis packs them; past the end every read fails.
 class BitReader {
@@ -133,13 +133,7 @@ bool VorbisImageSetupsOk(const std::vector<uint8_t>& image) {
   while (ok) {
     const int got = ogg_sync_pageout(&sync, &page);
     if (got == 0) {  // more bytes wanted
-      if (fed >= image.size()) break;
-      const size_t chunk = std::min(FEED_BYTES, image.size() - fed);
-      char* buffer = ogg_sync_buffer(&sync, long(chunk));
-      if (!buffer) break;
-      std::memcpy(buffer, image.data() + fed, chunk);
-      ogg_sync_wrote(&sync, long(chunk));
-      fed += chunk;
+      if (!FeedOggSync(&sync, image.data(), image.size(), &fed)) break;
       continue;
     }
     if (got < 0) continue;  // bytes skipped up to the next page

@@ -1,12 +1,8 @@
 #include "platform/movie/ogg_pages.h"
 
-#include <algorithm>
-#include <cstring>
+#include "platform/ogg/ogg_feed.h"
 
 namespace platform::movie {
-namespace {
-constexpr size_t FEED_BYTES = 64 * 1024;
-}
 
 OggPageReader::OggPageReader(FileImage image) : image_(std::move(image)) { ogg_sync_init(&sync_); }
 
@@ -17,13 +13,7 @@ bool OggPageReader::Next(ogg_page* page) {
     int result = ogg_sync_pageout(&sync_, page);
     if (result == 1) return true;
     if (result < 0) continue;  // skipped damaged bytes; look for the next page
-    if (fed_ >= image_->size()) return false;
-    size_t n = std::min(FEED_BYTES, image_->size() - fed_);
-    char* buffer = ogg_sync_buffer(&sync_, long(n));
-    if (!buffer) return false;
-    std::memcpy(buffer, image_->data() + fed_, n);
-    ogg_sync_wrote(&sync_, long(n));
-    fed_ += n;
+    if (!FeedOggSync(&sync_, image_->data(), image_->size(), &fed_)) return false;
   }
 }
 

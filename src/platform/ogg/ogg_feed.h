@@ -1,0 +1,16 @@
+#pragma once
+// Feeds a file image in memory to an Ogg sync layer, a chunk at a time, for the readers of Ogg pages (the
+// sound checks and the movie reader).
+
+#include <ogg/ogg.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// Hands the sync layer the next chunk (at most 64 KiB) of data[*fed..size) and advances *fed; false when all
+// of it was fed already or the sync layer gave no buffer.
+bool FeedOggSync(ogg_sync_state* sync, const uint8_t* data, size_t size, size_t* fed);
+
+}  // namespace platform

@@ -1,24 +1,32 @@
 #pragma once
-// What the play scene keeps of the map view: the tile renderer, the panorama and fog layers and the
-// character sprites. Stand-ins until the map subsystem lands.
+// What the map screen draws with: the tile renderer, the panorama and fog layers and one sprite per
+// character. The play scene owns one and decides when each layer is drawn among the pictures and windows.
 
 #include <cstdint>
+#include <vector>
 
-class TilemapRenderer {
- public:
-  void BuildTileAttributes();
-  int32_t displayX = 0, displayY = 0;  // whole pixels
-};
+#include "map/backdrop_layer.h"
+#include "map/character_sprite.h"
+#include "map/tilemap_renderer.h"
 
-class BackdropLayer {
+class MapView {
  public:
-  void UpdatePanoramaScroll();
-  void UpdateFogScroll();
-  int32_t number = -1;
-  int32_t handle = -1;
-};
+  // New sprites for the player, the five followers and every map event, a new tile renderer, and both
+  // layers without an image.
+  void Rebuild();
+  // The panorama's and the fog's scroll of this frame.
+  void UpdateBackdropScroll();
+  // The tile renderer follows the live map's display origin (quarter pixels).
+  void FollowDisplayOrigin(int32_t displayX, int32_t displayY);
+  // Every event sprite loads its graphic again.
+  void ReloadEventGraphics();
+  // The characters row by row, with the priority tile rows between them.
+  void DrawCharacters();
 
-class CharacterSprite {
- public:
-  void LoadGraphic();
+  CharacterSprite playerSprite;
+  std::vector<CharacterSprite> followerSprites;
+  TilemapRenderer tilemap;
+  BackdropLayer panorama;
+  BackdropLayer fog;
+  std::vector<CharacterSprite> eventSprites;
 };

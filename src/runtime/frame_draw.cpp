@@ -54,6 +54,15 @@ void DrawOverMap(PlayScene& scene) {
 
 }  // namespace
 
+void PlayScene::DrawMapScreen() {
+  mapView.panorama.DrawPanorama();
+  mapView.tilemap.Draw(TILES_LOWER, -1);
+  DrawPictureBand(-1);
+  mapView.DrawCharacters();
+  mapView.tilemap.Draw(TILES_UPPER, -1);
+  mapView.fog.DrawFog();
+}
+
 void PlayScene::DrawFrame() {
   flipPending = true;
   const int64_t drawStart = platform::GetNowUs();

@@ -30,11 +30,7 @@ bool MapUpdate(PlayScene&) { return gMap.Update(), true; }
 bool PlayerMovement(PlayScene&) { return gPlayer.Update(false, true), true; }
 bool PlayerInput(PlayScene&) { return gPlayer.Update(true, false), true; }
 bool PlayerBoth(PlayScene&) { return gPlayer.Update(true, true), true; }
-bool BackdropScroll(PlayScene& scene) {
-  scene.panorama.UpdatePanoramaScroll();
-  scene.fog.UpdateFogScroll();
-  return true;
-}
+bool BackdropScroll(PlayScene& scene) { return scene.mapView.UpdateBackdropScroll(), true; }
 bool DownloadPoll(PlayScene&) { return gNetDownload.Poll(), true; }
 
 void RestartParallelEvent(ParallelEventEntry& entry) {
@@ -140,16 +136,13 @@ void PlayScene::UpdateFrame() {
   gSystem.frameCounter = int32_t((int64_t{gSystem.frameCounter} + 1) % 10000000);  // a saved value may be any
   if (Scene().tileAttributesDirty) {
     Scene().tileAttributesDirty = 0;
-    tilemap.BuildTileAttributes();
+    mapView.tilemap.BuildTileAttributes();
   }
   if (!RunUpdate()) return;
   gSaveManager.FlushPendingWrites();
   Scene().frameTime = platform::GetNowUs() - Scene().frameTime;
-  tilemap.displayX = gMap.displayX / 4;
-  tilemap.displayY = gMap.displayY / 4;
-  if (Scene().characterGraphicsDirty) {
-    for (CharacterSprite& sprite : eventSprites) sprite.LoadGraphic();
-  }
+  mapView.FollowDisplayOrigin(gMap.displayX, gMap.displayY);
+  if (Scene().characterGraphicsDirty) mapView.ReloadEventGraphics();
   flipPending = false;
   if (drawThisFrame && !Scene().transitionPrepared) DrawFrame();
   if (gDebugWindowRefresh) AppendDebugWindow();

@@ -19,6 +19,8 @@ PlayScene::~PlayScene() {
   if (gMessageWindow == &messageWindow) gMessageWindow = nullptr;
 }
 
+void PlayScene::RebuildSprites() { mapView.Rebuild(); }
+
 void PlayScene::Reset() {
   messageWindow.LoadCursorImage();
   choiceWindow.LoadImages();

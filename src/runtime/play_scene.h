@@ -1,6 +1,7 @@
 #pragma once
-// The play screen: the map view's sprites and layers, the message and choice windows, and the timing of
-// the play loop. Built once at the end of start-up and kept until the main loop ends.
+// The play screen: the map view, the message and choice windows, and the timing of the play loop; it orders
+// the map's layers among the pictures and windows. Built once at the end of start-up and kept until the main
+// loop ends.
 
 #include <array>
 #include <cstdint>
@@ -33,16 +34,12 @@ class PlayScene {
   void UpdateFrame();
   void EnterMapIfNeeded();
   void Reset();
-  // The character sprites, the tile renderer and the layers made anew; the map screen's layers drawn.
+  // The character sprites, the tile renderer and the layers made anew (MapView::Rebuild).
   void RebuildSprites();
+  // The map screen of one frame: the map view's layers with the pictures below the characters between them.
   void DrawMapScreen();
 
-  CharacterSprite playerSprite;
-  std::vector<CharacterSprite> followerSprites;
-  TilemapRenderer tilemap;
-  BackdropLayer panorama;
-  BackdropLayer fog;
-  std::vector<CharacterSprite> eventSprites;
+  MapView mapView;  // the sprites, the tile renderer, the panorama and the fog
   Zere_MessageWindow messageWindow;
   Zere_ChoiceWindow choiceWindow;
   bool drawThisFrame = false;

@@ -1,0 +1,4 @@
+#include "map/character_sprite.h"
+
+void CharacterSprite::UpdateAndDraw() {}
+void CharacterSprite::LoadGraphic() {}

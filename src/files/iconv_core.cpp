@@ -87,7 +87,10 @@ int RunIconv(Converter& c, std::string_view in, std::string& out, ConvertPolicy 
   const bool fromUtf8 = IsUtf8Name(c.from);
   char* src = const_cast<char*>(in.data());
   size_t srcLeft = in.size();
-  std::string buffer(in.size() * 2 + 16, '\0');
+  // The result is built in a per-thread buffer and copied out at its own length, so a short text stays in
+  // the string's own small buffer instead of keeping a heap block twice its size.
+  thread_local std::string buffer;
+  buffer.assign(in.size() * 2 + 16, '\0');
   size_t written = 0;
   while (srcLeft > 0) {
     char* dst = buffer.data() + written;
@@ -120,8 +123,7 @@ int RunIconv(Converter& c, std::string_view in, std::string& out, ConvertPolicy 
     if (errno != E2BIG) return 0;
     buffer.resize(buffer.size() * 2);
   }
-  buffer.resize(written);
-  out = std::move(buffer);
+  out.assign(buffer.data(), written);
   return 1;
 }
 

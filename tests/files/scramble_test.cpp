@@ -61,6 +61,24 @@ TEST(ScrambleTest, SeedZeroPassStillRunsWhenAnotherSeedIsNot) {
   EXPECT_EQ(a, expected);
 }
 
+TEST(ScrambleTest, LongBodiesMatchTheGeneratorDrawnOneByteAtATime) {
+  // Bodies long enough for many rounds of every stride, each length leaving a different remainder.
+  const uint8_t seeds[3] = {0x5A, 0x13, 0xC7};
+  for (int start : {0, 3}) {
+    for (int end : {start, start + 1, start + 17, start + 80, start + 81, start + 399, start + 1003}) {
+      std::vector<uint8_t> actual = Counting(end, 7);
+      std::vector<uint8_t> expected = actual;
+      ScrambleData(actual.data(), start, end, 3, seeds, SCRAMBLE_ONLY, nullptr, "");
+      const int steps[3] = {1, 2, 5};
+      for (int pass = 0; pass < 3; ++pass) {
+        ScrambleRandom random(seeds[pass]);
+        for (int i = start; i < end; i += steps[pass]) expected[size_t(i)] ^= uint8_t(random.Next() >> 12);
+      }
+      EXPECT_EQ(actual, expected) << "body [" << start << ", " << end << ")";
+    }
+  }
+}
+
 TEST(ScrambleTest, LaterPassesTouchOnlyTheirStride) {
   const uint8_t seeds[3] = {11, 22, 33};
   std::vector<std::vector<uint8_t>> after(4, std::vector<uint8_t>(40, 0x5C));

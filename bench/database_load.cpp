@@ -38,9 +38,8 @@ DatabaseFiles MakeFiles(int32_t entries) {
   type.layoutCode = -2;
   std::vector<std::string> entryNames;
   for (int32_t e = 0; e < entries; ++e) {
-    DatabaseRecord& record = type.entries[size_t(e)];
-    for (int32_t i = 0; i < kIntItems; ++i) record.ints[size_t(i)] = e * 7 + i;
-    for (int32_t s = 0; s < kStringItems; ++s) record.strings[size_t(s)] = "剣" + std::to_string(e * 10 + s);
+    for (int32_t i = 0; i < kIntItems; ++i) type.entries.Ints(size_t(e))[i] = e * 7 + i;
+    for (int32_t s = 0; s < kStringItems; ++s) type.entries.Strings(size_t(e))[s] = "剣" + std::to_string(e * 10 + s);
     entryNames.push_back("名前" + std::to_string(e));
   }
   test::ByteWriter modes[2];

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "data/database_entries.h"
+
 constexpr int32_t DATABASE_KIND_USER = 0;
 constexpr int32_t DATABASE_KIND_CHANGEABLE = 1;
 constexpr int32_t DATABASE_KIND_SYSTEM = 2;
@@ -24,37 +26,31 @@ constexpr int32_t DATABASE_VERSION_NEWEST = 0xC2;
 constexpr bool IsIntItemKind(int32_t kind) { return kind >= 1000 && kind <= 1999; }
 constexpr bool IsStringItemKind(int32_t kind) { return kind >= 2000 && kind <= 2999; }
 
-// One entry: its integer cells, then its string cells (UTF-8).
-struct DatabaseRecord {
-  std::vector<int32_t> ints;
-  std::vector<std::string> strings;
-
-  DatabaseRecord();  // no integer cell, one empty string cell
-
-  // Reads the cells from the data file stream, or from the save buffer in save mode. False when the
-  // source runs out.
-  bool Read(int32_t intCount, int32_t stringCount);
-  // Writes the entry block into the save buffer, growing missing cells to zeros and empty texts first.
-  void Save(int32_t intCount, int32_t stringCount);
-};
-
 // One type as the ".dat" file stores it.
+// Its entries are rows of its cell arrays: each entry holds as many integer and string cells as the type
+// has integer and string items.
 struct DatabaseType {
   std::vector<int32_t> itemKinds;
-  std::vector<DatabaseRecord> entries;
+  DatabaseEntries entries;
   int32_t layoutCode = -2;  // the negative first field of the record it was read from
   int32_t namingMode = 0;   // how its entries are named (Database::GetEntryName)
 
-  DatabaseType();  // one string item (kind 2000) and one entry
+  DatabaseType();  // one string item (kind 2000) and one entry with its one empty text
 
   int32_t CountIntItems() const;
   int32_t CountStringItems() const;
+  // Gives every entry as many cells as the items count when they differ, keeping the leading cells.
+  void FitEntriesToItems();
 
   // Reads one type record (data file stream, or save buffer in save mode). False when the source ran
   // out or a count does not fit in what is left.
   bool Read();
   // Writes the type block into the save buffer (layout -2).
   void Save();
+  // Reads the cells of entry `entry` from the active source (the entry record); false when it runs out.
+  bool ReadEntry(size_t entry);
+  // Writes the cells of entry `entry` into the save buffer.
+  void SaveEntry(size_t entry) const;
 };
 
 // One type definition from the ".project" file.
@@ -157,7 +153,7 @@ extern Database gSystemDatabase;
 
 // Version byte of the ".dat" file read last; DATABASE_VERSION_DEFAULT after any Database is constructed.
 extern int32_t gDatabaseFileVersion;
-// While set, DatabaseType::Read and DatabaseRecord::Read take their bytes from the save buffer.
+// While set, DatabaseType::Read and DatabaseType::ReadEntry take their bytes from the save buffer.
 extern bool gDatabaseSaveMode;
 // Set to 1 by the cell operations whenever they report an access error; the interpreter clears it.
 extern int32_t gDatabaseRangeError;

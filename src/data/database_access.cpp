@@ -34,9 +34,9 @@ bool ReportMissingChangeable(const Database& db) {
 
 // The checks a cell read makes, in order, with their reports. `kind` receives the item's kind (0 when the
 // item does not exist). An entry past the end of a changeable type is not reported.
-CellStatus LocateCell(Database& db, int32_t type, int32_t entry, int32_t item, DatabaseRecord*& record,
+CellStatus LocateCell(Database& db, int32_t type, int32_t entry, int32_t item, DatabaseEntries*& entries,
                       int32_t& kind) {
-  record = nullptr;
+  entries = nullptr;
   kind = 0;
   if (ReportMissingChangeable(db)) return CELL_NO_DATABASE;
   if (!db.HasType(type)) {
@@ -61,25 +61,19 @@ CellStatus LocateCell(Database& db, int32_t type, int32_t entry, int32_t item, D
     ReportBadItem(db, type, entry, item);
     return CELL_BAD_ITEM;
   }
-  record = &t.entries[size_t(entry)];
+  entries = &t.entries;
   return CELL_FOUND;
 }
 
-// The cell a kind names, or null when the entry holds fewer cells (a damaged file).
-template <typename T>
-T* CellOf(std::vector<T>& cells, int32_t index) {
-  return index >= 0 && size_t(index) < cells.size() ? &cells[size_t(index)] : nullptr;
-}
-
-// The entry of a place inside the type, with the item's kind; null (no report) for any number outside it.
-DatabaseRecord* RecordInType(Database& db, int32_t type, int32_t entry, int32_t item, int32_t& kind) {
+// The type of a place inside it, with the item's kind; null (no report) for any number outside it.
+DatabaseType* TypeOfPlace(Database& db, int32_t type, int32_t entry, int32_t item, int32_t& kind) {
   if (!db.HasType(type)) return nullptr;
   DatabaseType& t = db.types[size_t(type)];
   if (entry < 0 || size_t(entry) >= t.entries.size() || item < 0 || size_t(item) >= t.itemKinds.size()) {
     return nullptr;
   }
   kind = t.itemKinds[size_t(item)];
-  return &t.entries[size_t(entry)];
+  return &t;
 }
 
 }  // namespace
@@ -113,23 +107,24 @@ int32_t Database::ItemDefault(int32_t type, int32_t item) const {
 
 int32_t* Database::GetIntCellPointer(int32_t type, int32_t entry, int32_t item) {
   int32_t kind;
-  DatabaseRecord* record = RecordInType(*this, type, entry, item, kind);
-  return record && IsIntItemKind(kind) ? CellOf(record->ints, kind - 1000) : nullptr;
+  DatabaseType* t = TypeOfPlace(*this, type, entry, item, kind);
+  // Null also when the kind names a cell the entries lack (a damaged file).
+  return t && IsIntItemKind(kind) ? t->entries.IntCell(size_t(entry), kind - 1000) : nullptr;
 }
 
 std::string* Database::GetStringCellPointer(int32_t type, int32_t entry, int32_t item) {
   int32_t kind;
-  DatabaseRecord* record = RecordInType(*this, type, entry, item, kind);
-  return record && IsStringItemKind(kind) ? CellOf(record->strings, kind - 2000) : nullptr;
+  DatabaseType* t = TypeOfPlace(*this, type, entry, item, kind);
+  return t && IsStringItemKind(kind) ? t->entries.StringCell(size_t(entry), kind - 2000) : nullptr;
 }
 
 int32_t Database::ReadInt(int32_t type, int32_t entry, int32_t item) {
-  DatabaseRecord* record;
+  DatabaseEntries* entries;
   int32_t kind;
-  const CellStatus status = LocateCell(*this, type, entry, item, record, kind);
+  const CellStatus status = LocateCell(*this, type, entry, item, entries, kind);
   if (status == CELL_PAST_END) return ItemDefault(type, item);
   if (status != CELL_FOUND || !IsIntItemKind(kind)) return 0;
-  const int32_t* cell = CellOf(record->ints, kind - 1000);
+  const int32_t* cell = entries->IntCell(size_t(entry), kind - 1000);
   if (!cell) {
     ReportBadItem(*this, type, entry, item);
     return 0;
@@ -138,14 +133,14 @@ int32_t Database::ReadInt(int32_t type, int32_t entry, int32_t item) {
 }
 
 std::string Database::ReadString(int32_t type, int32_t entry, int32_t item, std::string* copyTo) {
-  DatabaseRecord* record;
+  DatabaseEntries* entries;
   int32_t kind;
-  const CellStatus status = LocateCell(*this, type, entry, item, record, kind);
+  const CellStatus status = LocateCell(*this, type, entry, item, entries, kind);
   if (status == CELL_PAST_END && this->kind == DATABASE_KIND_CHANGEABLE) {
     return IsStringItemKind(kind) ? std::string() : ERROR_TEXT;
   }
   if (status != CELL_FOUND || !IsStringItemKind(kind)) return ERROR_TEXT;
-  const std::string* cell = CellOf(record->strings, kind - 2000);
+  const std::string* cell = entries->StringCell(size_t(entry), kind - 2000);
   if (!cell) {
     ReportBadItem(*this, type, entry, item);
     return ERROR_TEXT;
@@ -177,11 +172,10 @@ void Database::WriteItemDefaults(int32_t type, int32_t first, int32_t end, int32
   DatabaseType& t = types[size_t(type)];
   const size_t items = std::min(t.itemKinds.size(), size_t(std::max(itemLimit, 0)));
   for (int32_t e = std::max(first, 0); e < end && size_t(e) < t.entries.size(); ++e) {
-    std::vector<int32_t>& ints = t.entries[size_t(e)].ints;
     for (size_t i = 0; i < items; ++i) {
       const int32_t kind = t.itemKinds[i];
       if (!IsIntItemKind(kind)) continue;
-      if (int32_t* cell = CellOf(ints, kind - 1000)) *cell = ItemDefault(type, int32_t(i));
+      if (int32_t* cell = t.entries.IntCell(size_t(e), kind - 1000)) *cell = ItemDefault(type, int32_t(i));
     }
   }
 }
@@ -198,17 +192,12 @@ void Database::SetEntryCount(int32_t type, int32_t count) {
   if (count < 0) count = 0;
   DatabaseType& t = types[size_t(type)];
   const int32_t old = int32_t(t.entries.size());
-  t.entries.resize(size_t(count));
+  t.entries.Resize(size_t(count));
   if (size_t(type) < definitions.size()) {
     // Growing appends one name per new entry to the names there are; shrinking cuts them to the count.
     std::vector<std::string>& names = definitions[size_t(type)].entryNames;
     names.resize(count > old ? names.size() + size_t(count - old) : size_t(count));
   }
-  const size_t intCount = size_t(t.CountIntItems());
-  const size_t stringCount = size_t(t.CountStringItems());
-  for (DatabaseRecord& record : t.entries) {
-    record.ints.resize(intCount, 0);
-    record.strings.resize(stringCount);
-  }
+  t.FitEntriesToItems();
   WriteItemDefaults(type, old, count, GetItemCount(type));
 }

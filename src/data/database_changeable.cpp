@@ -22,9 +22,8 @@ void ReportNegativeResetEntry(int32_t entry) {
 // items numbered below the number of cells (an integer item after items without cells keeps 0).
 void ResetRecord(Database& db, int32_t type, int32_t entry) {
   DatabaseType& t = db.types[size_t(type)];
-  DatabaseRecord& record = t.entries[size_t(entry)];
-  std::fill(record.ints.begin(), record.ints.end(), 0);
-  std::fill(record.strings.begin(), record.strings.end(), std::string());
+  t.FitEntriesToItems();
+  t.entries.Clear(size_t(entry));
   db.WriteItemDefaults(type, entry, entry + 1, t.CountIntItems() + t.CountStringItems());
 }
 
@@ -58,10 +57,8 @@ bool InsertChangeableDbEntries(int32_t type, int32_t position, int32_t count) {
     if (!db.HasType(type)) return false;
   }
   DatabaseType& t = db.types[size_t(type)];
-  DatabaseRecord blank;
-  blank.ints.assign(size_t(t.CountIntItems()), 0);
-  blank.strings.assign(size_t(t.CountStringItems()), std::string());
-  t.entries.insert(t.entries.begin() + position, size_t(count), blank);
+  t.FitEntriesToItems();
+  t.entries.Insert(size_t(position), size_t(count));
   // Defaults as a reset gives them: items numbered below the number of cells.
   db.WriteItemDefaults(type, position, position + count, t.CountIntItems() + t.CountStringItems());
   return true;
@@ -90,24 +87,19 @@ void Database::ExtendItems(int32_t type, const std::vector<int32_t>& classes, in
   }
   // Every entry is laid out again by the new kinds. A cell carries over only from an item of the same
   // class; an item whose class changed, or a new one, starts from its default. An old kind (any number a
-  // save held) becomes a cell index only once it names a cell.
-  for (DatabaseRecord& record : t.entries) {
-    DatabaseRecord rebuilt;
-    rebuilt.ints.assign(size_t(intIndex), 0);
-    rebuilt.strings.assign(size_t(stringIndex), std::string());
-    for (size_t k = 0; k < n; ++k) {
-      const int32_t kind = t.itemKinds[k];
-      const int32_t oldKind = k < oldKinds.size() ? oldKinds[k] : 0;
-      if (IsIntItemKind(kind)) {
-        const bool kept = IsIntItemKind(oldKind) && size_t(oldKind - 1000) < record.ints.size();
-        rebuilt.ints[size_t(kind - 1000)] =
-            kept ? record.ints[size_t(oldKind - 1000)] : (k < defaults.size() ? defaults[k] : 0);
-      } else if (IsStringItemKind(kind)) {
-        if (IsStringItemKind(oldKind) && size_t(oldKind - 2000) < record.strings.size()) {
-          rebuilt.strings[size_t(kind - 2000)] = std::move(record.strings[size_t(oldKind - 2000)]);
-        }
-      }
+  // save held) becomes a cell index only once it names a cell of the entries.
+  std::vector<int32_t> intFrom(size_t(intIndex), -1), intDefault(size_t(intIndex), 0);
+  std::vector<int32_t> stringFrom(size_t(stringIndex), -1);
+  for (size_t k = 0; k < n; ++k) {
+    const int32_t kind = t.itemKinds[k];
+    const int32_t oldKind = k < oldKinds.size() ? oldKinds[k] : 0;
+    if (IsIntItemKind(kind)) {
+      const size_t cell = size_t(kind - 1000);
+      if (IsIntItemKind(oldKind)) intFrom[cell] = oldKind - 1000;
+      intDefault[cell] = k < defaults.size() ? defaults[k] : 0;
+    } else if (IsStringItemKind(kind) && IsStringItemKind(oldKind)) {
+      stringFrom[size_t(kind - 2000)] = oldKind - 2000;
     }
-    record = std::move(rebuilt);
   }
+  t.entries.Reshape(intFrom, intDefault, stringFrom);
 }

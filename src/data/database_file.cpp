@@ -131,14 +131,12 @@ DatabaseSource& ActiveDatabaseSource() {
   return gDatabaseSaveMode ? SaveBufferDatabaseSource() : gFileStreamSource;
 }
 
-bool DatabaseRecord::Read(int32_t intCount, int32_t stringCount) {
+bool DatabaseType::ReadEntry(size_t entry) {
   DatabaseSource& source = ActiveDatabaseSource();
-  if (!source.Fits(int64_t(intCount) + stringCount, 4)) return false;
-  ints.resize(size_t(intCount));
-  strings.resize(size_t(stringCount));
-  if (!source.ReadInts(ints.data(), intCount)) return false;
-  for (std::string& text : strings) {
-    if (!source.ReadText(text)) return false;
+  if (!source.ReadInts(entries.Ints(entry), entries.IntCount())) return false;
+  std::string* texts = entries.Strings(entry);
+  for (int32_t s = 0; s < entries.StringCount(); ++s) {
+    if (!source.ReadText(texts[s])) return false;
   }
   return true;
 }
@@ -166,9 +164,10 @@ bool DatabaseType::Read() {
   if (!source.ReadInt(entryCount) || !source.Fits(entryCount, 4 * int64_t(intCount + stringCount))) {
     return false;
   }
-  entries.resize(size_t(entryCount));
-  for (DatabaseRecord& entry : entries) {
-    if (!entry.Read(intCount, stringCount)) return false;
+  // Sized once from the checked count; entries a short source leaves unread keep zeros and empty texts.
+  entries = DatabaseEntries(size_t(entryCount), intCount, stringCount);
+  for (size_t e = 0; e < entries.size(); ++e) {
+    if (!ReadEntry(e)) return false;
   }
   return true;
 }

@@ -28,9 +28,9 @@ bool HasEntryName(const Database& db, int32_t type, int32_t entry) {
 // Naming mode 1: the entry's first string cell.
 std::string FirstStringCell(const Database& db, int32_t type, int32_t entry) {
   if (!db.HasType(type)) return {};
-  const std::vector<DatabaseRecord>& entries = db.types[size_t(type)].entries;
-  if (size_t(entry) >= entries.size() || entries[size_t(entry)].strings.empty()) return {};
-  return entries[size_t(entry)].strings[0];
+  const DatabaseEntries& entries = db.types[size_t(type)].entries;
+  if (size_t(entry) >= entries.size() || entries.StringCount() == 0) return {};
+  return entries.Strings(size_t(entry))[0];
 }
 
 const Database* LinkedDatabase(const Database& db, int32_t mode) {

@@ -68,8 +68,7 @@ void AppendMissingType(Database& target, int32_t t) {
   DatabaseType type;
   if (size_t(t) < gChangeableDbItemClasses.size()) {
     type.itemKinds.clear();
-    type.entries.assign(1, DatabaseRecord());
-    type.entries[0].strings.clear();
+    type.entries = DatabaseEntries(1, 0, 0);
   }
   target.types.push_back(std::move(type));
   if (size_t(t) < gChangeableDbItemClasses.size()) {
@@ -96,11 +95,17 @@ void Reconcile(Database& target) {
 
 DatabaseSource& SaveBufferDatabaseSource() { return gSaveBufferSource; }
 
-void DatabaseRecord::Save(int32_t intCount, int32_t stringCount) {
-  if (ints.size() < size_t(intCount)) ints.resize(size_t(intCount), 0);
-  if (strings.size() < size_t(stringCount)) strings.resize(size_t(stringCount));
-  for (int32_t i = 0; i < intCount; ++i) gSaveBuffer.WriteInt(ints[size_t(i)]);
-  for (int32_t i = 0; i < stringCount; ++i) gSaveBuffer.WriteText32(strings[size_t(i)]);
+void DatabaseType::SaveEntry(size_t entry) const {
+  // As many cells as the items count: cells the entry lacks (items set without laying the entries out
+  // again) are written as 0 and as an empty text, so the block always matches the item kinds.
+  const int32_t intCount = CountIntItems();
+  const int32_t stringCount = CountStringItems();
+  for (int32_t i = 0; i < intCount; ++i) {
+    gSaveBuffer.WriteInt(i < entries.IntCount() ? entries.Ints(entry)[i] : 0);
+  }
+  for (int32_t s = 0; s < stringCount; ++s) {
+    gSaveBuffer.WriteText32(s < entries.StringCount() ? std::string_view(entries.Strings(entry)[s]) : "");
+  }
 }
 
 void DatabaseType::Save() {
@@ -109,10 +114,8 @@ void DatabaseType::Save() {
   gSaveBuffer.WriteInt(namingMode);
   gSaveBuffer.WriteInt(int32_t(itemKinds.size()));
   for (int32_t kind : itemKinds) gSaveBuffer.WriteInt(kind);
-  const int32_t intCount = CountIntItems();
-  const int32_t stringCount = CountStringItems();
   gSaveBuffer.WriteInt(int32_t(entries.size()));
-  for (DatabaseRecord& entry : entries) entry.Save(intCount, stringCount);
+  for (size_t e = 0; e < entries.size(); ++e) SaveEntry(e);
 }
 
 void SaveChangeableDb(Database& db) {

@@ -28,11 +28,11 @@ Database MakeDatabase(int32_t kind) {
   db.kind = kind;
   db.types.push_back(test::MakeDatabaseType({1000, 2000, 1001, 5}, 3));
   for (int e = 0; e < 3; ++e) {
-    db.types[0].entries[size_t(e)].ints = {10 + e, 20 + e};
-    db.types[0].entries[size_t(e)].strings = {"s" + std::to_string(e)};
+    db.types[0].entries.SetInts(size_t(e), {10 + e, 20 + e});
+    db.types[0].entries.SetStrings(size_t(e), {"s" + std::to_string(e)});
   }
   db.types.push_back(test::MakeDatabaseType({1000, 1005}, 1));
-  db.types[1].entries[0].ints = {7};
+  db.types[1].entries.SetInts(0, {7});
   db.definitions.push_back(
       test::MakeDatabaseTypeDef("T0", {"a", "b", "c", "d"}, {"e0", "e1", "e2"}, {0, 0, 100}));
   db.definitions.push_back(test::MakeDatabaseTypeDef("T1", {"a", "b"}, {"x"}));
@@ -127,13 +127,13 @@ TEST_F(DatabaseAccessTest, WritesLandInTheCellTheKindNames) {
   Database db = MakeDatabase(DATABASE_KIND_USER);
   ASSERT_TRUE(db.WriteInt(0, 2, 2, -8));
   ASSERT_TRUE(db.WriteString(0, 2, 1, "new"));
-  EXPECT_EQ(db.types[0].entries[2].ints[1], -8);
-  EXPECT_EQ(db.types[0].entries[2].strings[0], "new");
+  EXPECT_EQ(db.types[0].entries.Ints(2)[1], -8);
+  EXPECT_EQ(db.types[0].entries.Strings(2)[0], "new");
   std::string copy = "old";
   EXPECT_EQ(db.ReadString(0, 2, 1, &copy), "new");
   EXPECT_EQ(copy, "new");
-  EXPECT_EQ(db.GetIntCellPointer(0, 2, 2), &db.types[0].entries[2].ints[1]);
-  EXPECT_EQ(db.GetStringCellPointer(0, 2, 1), &db.types[0].entries[2].strings[0]);
+  EXPECT_EQ(db.GetIntCellPointer(0, 2, 2), &db.types[0].entries.Ints(2)[1]);
+  EXPECT_EQ(db.GetStringCellPointer(0, 2, 1), &db.types[0].entries.Strings(2)[0]);
   for (auto [t, e, i] : {std::tuple{0, 2, 1}, {0, 3, 0}, {0, 0, 3}, {1, 0, 1}, {2, 0, 0}, {0, -1, 0}}) {
     EXPECT_EQ(db.GetIntCellPointer(t, e, i), nullptr) << t << "/" << e << "/" << i;
   }

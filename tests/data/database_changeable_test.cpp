@@ -19,9 +19,9 @@ class ChangeableDatabaseTest : public ::testing::Test {
     gChangeableDatabase = Database();
     for (int t = 0; t < 12; ++t) {
       DatabaseType type = test::MakeDatabaseType({1000, 2000, 1001, 1002}, 10);
-      for (DatabaseRecord& r : type.entries) {
-        r.ints = {1, 2, 3};
-        r.strings = {"text"};
+      for (size_t e = 0; e < type.entries.size(); ++e) {
+        type.entries.SetInts(e, {1, 2, 3});
+        type.entries.SetStrings(e, {"text"});
       }
       gChangeableDatabase.types.push_back(type);
       gChangeableDatabase.definitions.push_back(
@@ -35,10 +35,10 @@ class ChangeableDatabaseTest : public ::testing::Test {
 
 TEST_F(ChangeableDatabaseTest, ResetSetsCellsToTheirDefaults) {
   ResetChangeableDbEntry(0, 4);
-  const DatabaseRecord& r = gChangeableDatabase.types[0].entries[4];
-  EXPECT_EQ(r.ints, (std::vector<int32_t>{0, 50, 0}));
-  EXPECT_EQ(r.strings, std::vector<std::string>{""});
-  EXPECT_EQ(gChangeableDatabase.types[0].entries[3].ints, (std::vector<int32_t>{1, 2, 3}));
+  const DatabaseEntries& entries = gChangeableDatabase.types[0].entries;
+  EXPECT_EQ(entries.IntsOf(4), (std::vector<int32_t>{0, 50, 0}));
+  EXPECT_EQ(entries.StringsOf(4), std::vector<std::string>{""});
+  EXPECT_EQ(gChangeableDatabase.types[0].entries.IntsOf(3), (std::vector<int32_t>{1, 2, 3}));
 
   const std::string loc = "@event";
   const struct {
@@ -85,9 +85,10 @@ TEST_F(ChangeableDatabaseTest, InsertionIsCappedAndFillsDefaults) {
   gChangeableDatabase.SetEntryCount(1, 4);
   ASSERT_TRUE(InsertChangeableDbEntries(1, 1, 2));
   std::vector<int32_t> firstCells;
-  for (const DatabaseRecord& r : gChangeableDatabase.types[1].entries) firstCells.push_back(r.ints[1]);
+  const DatabaseEntries& entries = gChangeableDatabase.types[1].entries;
+  for (size_t e = 0; e < entries.size(); ++e) firstCells.push_back(entries.Ints(e)[1]);
   EXPECT_EQ(firstCells, (std::vector<int32_t>{2, 50, 50, 2, 2, 2}));
-  EXPECT_EQ(gChangeableDatabase.types[1].entries[1].strings, std::vector<std::string>{""});
+  EXPECT_EQ(gChangeableDatabase.types[1].entries.StringsOf(1), std::vector<std::string>{""});
 
   test::RuntimeErrorCapture capture;
   EXPECT_FALSE(InsertChangeableDbEntries(30, 0, 1));
@@ -99,27 +100,27 @@ TEST_F(ChangeableDatabaseTest, ResetAndInsertGiveDefaultsToItemsNumberedBelowThe
   // give their defaults to; growing the type gives every integer item its default.
   Database& db = gChangeableDatabase;
   db.types[2] = test::MakeDatabaseType({1000, 7, 1001}, 3);
-  for (DatabaseRecord& r : db.types[2].entries) r.ints = {1, 2};
+  for (size_t e = 0; e < db.types[2].entries.size(); ++e) db.types[2].entries.SetInts(e, {1, 2});
   db.definitions[2] = test::MakeDatabaseTypeDef("t", {"a", "b", "c"}, {}, {4, 5, 6});
   ResetChangeableDbEntry(2, 1);
-  EXPECT_EQ(db.types[2].entries[1].ints, (std::vector<int32_t>{4, 0})) << "reset";
+  EXPECT_EQ(db.types[2].entries.IntsOf(1), (std::vector<int32_t>{4, 0})) << "reset";
   ASSERT_TRUE(InsertChangeableDbEntries(2, 0, 1));
-  EXPECT_EQ(db.types[2].entries[0].ints, (std::vector<int32_t>{4, 0})) << "inserted";
+  EXPECT_EQ(db.types[2].entries.IntsOf(0), (std::vector<int32_t>{4, 0})) << "inserted";
   db.SetEntryCount(2, 5);
-  EXPECT_EQ(db.types[2].entries[4].ints, (std::vector<int32_t>{4, 6})) << "grown";
-  EXPECT_EQ(db.types[2].entries[2].ints, (std::vector<int32_t>{4, 0})) << "the reset entry, moved by one";
+  EXPECT_EQ(db.types[2].entries.IntsOf(4), (std::vector<int32_t>{4, 6})) << "grown";
+  EXPECT_EQ(db.types[2].entries.IntsOf(2), (std::vector<int32_t>{4, 0})) << "the reset entry, moved by one";
 }
 
 TEST_F(ChangeableDatabaseTest, ExtendItemsKeepsCellsOnlyWhereTheClassStayed) {
   // Saved items: int, string, int, int. The game now has: int, int (was string), string (was int), int, and
   // two new items (string, int).
-  gChangeableDatabase.types[0].entries[0].ints = {11, 33, 44};
-  gChangeableDatabase.types[0].entries[0].strings = {"kept?"};
+  gChangeableDatabase.types[0].entries.SetInts(0, {11, 33, 44});
+  gChangeableDatabase.types[0].entries.SetStrings(0, {"kept?"});
   gChangeableDatabase.ExtendItems(0, {1, 1, 2, 1, 2, 1}, 6, {0, 7, 0, 0, 0, 9});
   const DatabaseType& t = gChangeableDatabase.types[0];
   EXPECT_EQ(t.itemKinds, (std::vector<int32_t>{1000, 1001, 2000, 1002, 2001, 1003}));
-  EXPECT_EQ(t.entries[0].ints, (std::vector<int32_t>{11, 7, 44, 9}));
-  EXPECT_EQ(t.entries[0].strings, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(t.entries.IntsOf(0), (std::vector<int32_t>{11, 7, 44, 9}));
+  EXPECT_EQ(t.entries.StringsOf(0), (std::vector<std::string>{"", ""}));
   EXPECT_EQ(gChangeableDatabase.ReadInt(0, 0, 3), 44);
   EXPECT_EQ(gChangeableDatabase.ReadString(0, 0, 2), "");
   EXPECT_EQ(gChangeableDatabase.definitions[0].itemNames.size(), 6u);

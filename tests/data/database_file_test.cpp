@@ -24,16 +24,16 @@ Database SampleDatabase() {
   Database db;
   DatabaseType bare = test::MakeDatabaseType({1000, 2000, 1001}, 2);
   bare.layoutCode = 3;  // written as the item count alone
-  bare.entries[0].ints = {1, -2};
-  bare.entries[0].strings = {"ポーション"};
-  bare.entries[1].ints = {2147483647, -2147483647 - 1};
-  bare.entries[1].strings = {"a,b\"c"};
+  bare.entries.SetInts(0, {1, -2});
+  bare.entries.SetStrings(0, {"ポーション"});
+  bare.entries.SetInts(1, {2147483647, -2147483647 - 1});
+  bare.entries.SetStrings(1, {"a,b\"c"});
   DatabaseType noMode = test::MakeDatabaseType({2000, 2001}, 1);
   noMode.layoutCode = -1;
-  noMode.entries[0].strings = {"x", ""};
+  noMode.entries.SetStrings(0, {"x", ""});
   DatabaseType withMode = test::MakeDatabaseType({1000, 77}, 3, 10004);
   withMode.layoutCode = -2;
-  withMode.entries[2].ints = {99};
+  withMode.entries.SetInts(2, {99});
   DatabaseType oddCode = test::MakeDatabaseType({}, 0, 1);
   oddCode.layoutCode = -7;
   db.types = {bare, noMode, withMode, oddCode};
@@ -63,8 +63,8 @@ void ExpectSameTypes(const Database& got, const Database& want, bool layoutKept)
     }
     ASSERT_EQ(g.entries.size(), w.entries.size()) << t;
     for (size_t e = 0; e < w.entries.size(); ++e) {
-      EXPECT_EQ(g.entries[e].ints, w.entries[e].ints) << t << "/" << e;
-      EXPECT_EQ(g.entries[e].strings, w.entries[e].strings) << t << "/" << e;
+      EXPECT_EQ(g.entries.IntsOf(e), w.entries.IntsOf(e)) << t << "/" << e;
+      EXPECT_EQ(g.entries.StringsOf(e), w.entries.StringsOf(e)) << t << "/" << e;
     }
   }
 }

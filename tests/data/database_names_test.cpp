@@ -30,7 +30,7 @@ Database NamedDatabase(const std::vector<int32_t>& modes, int32_t entries = 3) {
     std::vector<std::string> names;
     for (int32_t e = 0; e < entries; ++e) {
       const std::string suffix = std::to_string(t) + "e" + std::to_string(e);
-      type.entries[size_t(e)].strings[0] = "c" + suffix;
+      type.entries.Strings(size_t(e))[0] = "c" + suffix;
       names.push_back("t" + suffix);
     }
     db.types.push_back(type);

@@ -73,11 +73,11 @@ bool LoadBlock(const std::vector<uint8_t>& bytes, Database& target) {
 Database GameDatabase() {
   Database db;
   DatabaseType items = test::MakeDatabaseType({1000, 2000, 1001, 5, 2001}, 3);
-  items.entries[0].ints = {-7, 2147483647};
-  items.entries[0].strings = {"ポーション", "a\r\nb"};
-  items.entries[2].ints = {1, 2};
+  items.entries.SetInts(0, {-7, 2147483647});
+  items.entries.SetStrings(0, {"ポーション", "a\r\nb"});
+  items.entries.SetInts(2, {1, 2});
   DatabaseType named = test::MakeDatabaseType({2000}, 2, 1);
-  named.entries[1].strings = {"剣"};
+  named.entries.SetStrings(1, {"剣"});
   DatabaseType empty = test::MakeDatabaseType({}, 0);
   db.types = {items, named, empty};
   db.definitions = {test::MakeDatabaseTypeDef("items", {"hp", "name", "mp", "x", "memo"}, {"a", "b", "c"}),
@@ -91,8 +91,8 @@ TEST_F(ChangeableDbSaveTest, BlockRoundTripsEveryTypeWithMeasuredSizeEqualToWrit
   WriteGame(game);
   Database saved = game;
   saved.types[0].layoutCode = 4;
-  saved.types[1].entries[0].strings.clear();  // fewer cells than items: stored as an empty text
-  saved.types[0].entries[1].ints = {9};       // and as 0
+  saved.types[1].entries.SetStrings(0, {});  // an empty text
+  saved.types[0].entries.SetInts(1, {9});    // and 9, 0
   const std::vector<uint8_t> block = SaveBlock(saved);
   EXPECT_EQ(block[0], CHANGEABLE_DB_SAVE_TAG);
   EXPECT_EQ(saved.types[0].layoutCode, -2) << "saving sets the layout code";
@@ -106,11 +106,11 @@ TEST_F(ChangeableDbSaveTest, BlockRoundTripsEveryTypeWithMeasuredSizeEqualToWrit
     EXPECT_EQ(loaded.types[t].namingMode, game.types[t].namingMode) << t;
     EXPECT_EQ(loaded.types[t].entries.size(), game.types[t].entries.size()) << t;
   }
-  EXPECT_EQ(loaded.types[0].entries[0].strings, game.types[0].entries[0].strings);
-  EXPECT_EQ(loaded.types[0].entries[0].ints, game.types[0].entries[0].ints);
-  EXPECT_EQ(loaded.types[0].entries[1].ints, (std::vector<int32_t>{9, 0}));
-  EXPECT_EQ(loaded.types[1].entries[0].strings, std::vector<std::string>{""});
-  EXPECT_EQ(loaded.types[1].entries[1].strings, std::vector<std::string>{"剣"});
+  EXPECT_EQ(loaded.types[0].entries.StringsOf(0), game.types[0].entries.StringsOf(0));
+  EXPECT_EQ(loaded.types[0].entries.IntsOf(0), game.types[0].entries.IntsOf(0));
+  EXPECT_EQ(loaded.types[0].entries.IntsOf(1), (std::vector<int32_t>{9, 0}));
+  EXPECT_EQ(loaded.types[1].entries.StringsOf(0), std::vector<std::string>{""});
+  EXPECT_EQ(loaded.types[1].entries.StringsOf(1), std::vector<std::string>{"剣"});
   ASSERT_EQ(loaded.definitions.size(), 3u) << "the definitions come from the game's .project";
   EXPECT_EQ(loaded.definitions[0].itemNames[1], "name");
 }
@@ -128,8 +128,8 @@ TEST_F(ChangeableDbSaveTest, SaveOfAnOlderGameGainsTheNewTypeAndItemWithTheirDef
   // The save was written before: type 0 had three items, type 2 did not exist.
   Database older;
   older.types = {test::MakeDatabaseType({1000, 2000, 1001}, 3), test::MakeDatabaseType({2000}, 1)};
-  older.types[0].entries[2].ints = {5, 6};
-  older.types[0].entries[2].strings = {"kept"};
+  older.types[0].entries.SetInts(2, {5, 6});
+  older.types[0].entries.SetStrings(2, {"kept"});
   const std::vector<uint8_t> block = SaveBlock(older);
 
   Database loaded;
@@ -138,16 +138,16 @@ TEST_F(ChangeableDbSaveTest, SaveOfAnOlderGameGainsTheNewTypeAndItemWithTheirDef
   const DatabaseType& t0 = loaded.types[0];
   EXPECT_EQ(t0.itemKinds, (std::vector<int32_t>{1000, 2000, 1001, 1002}));
   ASSERT_EQ(t0.entries.size(), 3u) << "the saved entries stay";
-  for (const DatabaseRecord& entry : t0.entries) EXPECT_EQ(entry.ints.size(), 3u);
-  EXPECT_EQ(t0.entries[2].ints, (std::vector<int32_t>{5, 6, 42}));
-  EXPECT_EQ(t0.entries[2].strings, std::vector<std::string>{"kept"});
+  EXPECT_EQ(t0.entries.IntCount(), 3) << "every entry holds a cell per integer item";
+  EXPECT_EQ(t0.entries.IntsOf(2), (std::vector<int32_t>{5, 6, 42}));
+  EXPECT_EQ(t0.entries.StringsOf(2), std::vector<std::string>{"kept"});
   EXPECT_EQ(loaded.ReadInt(0, 0, 3), 42);
 
   const DatabaseType& t2 = loaded.types[2];
   EXPECT_EQ(t2.itemKinds, (std::vector<int32_t>{2000, 1000}));
   ASSERT_EQ(t2.entries.size(), 1u) << "a new type starts with one entry";
-  EXPECT_EQ(t2.entries[0].ints, std::vector<int32_t>{7});
-  EXPECT_EQ(t2.entries[0].strings, std::vector<std::string>{""});
+  EXPECT_EQ(t2.entries.IntsOf(0), std::vector<int32_t>{7});
+  EXPECT_EQ(t2.entries.StringsOf(0), std::vector<std::string>{""});
   EXPECT_EQ(loaded.definitions[2].entryNames, std::vector<std::string>{"n0"});
 }
 
@@ -167,8 +167,8 @@ TEST_F(ChangeableDbSaveTest, SavedKindsThatNameNoCellTakeTheGamesItems) {
     ASSERT_EQ(loaded.types.size(), 1u) << savedKind;
     EXPECT_EQ(loaded.types[0].itemKinds, (std::vector<int32_t>{1000, 2000})) << savedKind;
     ASSERT_EQ(loaded.types[0].entries.size(), 1u) << savedKind;
-    EXPECT_EQ(loaded.types[0].entries[0].ints, std::vector<int32_t>{9}) << savedKind;
-    EXPECT_EQ(loaded.types[0].entries[0].strings, std::vector<std::string>{""}) << savedKind;
+    EXPECT_EQ(loaded.types[0].entries.IntsOf(0), std::vector<int32_t>{9}) << savedKind;
+    EXPECT_EQ(loaded.types[0].entries.StringsOf(0), std::vector<std::string>{""}) << savedKind;
   }
 }
 
@@ -233,7 +233,7 @@ TEST_F(ChangeableDbSaveTest, CodePageSavesHaveTheirTextsConverted) {
     LoadChangeableDbFromSave(loaded);
     EXPECT_FALSE(gSaveBuffer.overrun) << c.version;
     ASSERT_FALSE(loaded.types.empty()) << c.version;
-    EXPECT_EQ(loaded.types[0].entries[0].strings, std::vector<std::string>{"ポーション"}) << c.version;
+    EXPECT_EQ(loaded.types[0].entries.StringsOf(0), std::vector<std::string>{"ポーション"}) << c.version;
   }
 }
 

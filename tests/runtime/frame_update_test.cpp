@@ -229,8 +229,8 @@ TEST_F(FrameUpdateTest, FrameAfterALoadRegistersSoundsPlayedByFileAndReloadsTheC
     gSystem.bgmPlayVolume = 80;
     gCommonEvents.clear();
     scene_.UpdateFrame();
-    EXPECT_EQ(gSystemDatabase.types[1].entries[2].strings[0], c.registered) << c.name;
-    EXPECT_EQ(gSystemDatabase.types[1].entries[2].ints[0], c.registered.empty() ? 0 : 80) << c.name;
+    EXPECT_EQ(gSystemDatabase.types[1].entries.Strings(2)[0], c.registered) << c.name;
+    EXPECT_EQ(gSystemDatabase.types[1].entries.Ints(2)[0], c.registered.empty() ? 0 : 80) << c.name;
     EXPECT_EQ(gSceneController.nextSpareSound[0], c.nextSpare) << c.name;
     EXPECT_EQ(gSceneController.stateReplaced, 0) << c.name;
     EXPECT_EQ(gEventsHalted, 0) << c.name;

@@ -30,10 +30,14 @@ void AppendDatabaseTypeRecord(ByteWriter& out, const DatabaseType& type, bool ut
   out.I32(int32_t(type.entries.size()));
   const size_t intCount = size_t(type.CountIntItems());
   const size_t stringCount = size_t(type.CountStringItems());
-  for (const DatabaseRecord& entry : type.entries) {
-    for (size_t i = 0; i < intCount; ++i) out.I32(i < entry.ints.size() ? entry.ints[i] : 0);
-    for (size_t s = 0; s < stringCount; ++s)
-      AppendText(out, s < entry.strings.size() ? entry.strings[s] : "", utf8);
+  const DatabaseEntries& entries = type.entries;
+  for (size_t e = 0; e < entries.size(); ++e) {
+    for (size_t i = 0; i < intCount; ++i) {
+      out.I32(i < size_t(entries.IntCount()) ? entries.Ints(e)[i] : 0);
+    }
+    for (size_t s = 0; s < stringCount; ++s) {
+      AppendText(out, s < size_t(entries.StringCount()) ? entries.Strings(e)[s] : std::string(), utf8);
+    }
   }
 }
 
@@ -82,10 +86,7 @@ DatabaseType MakeDatabaseType(const std::vector<int32_t>& kinds, int32_t entryCo
   DatabaseType type;
   type.itemKinds = kinds;
   type.namingMode = namingMode;
-  DatabaseRecord blank;
-  blank.ints.assign(size_t(type.CountIntItems()), 0);
-  blank.strings.assign(size_t(type.CountStringItems()), std::string());
-  type.entries.assign(size_t(entryCount), blank);
+  type.entries = DatabaseEntries(size_t(entryCount), type.CountIntItems(), type.CountStringItems());
   return type;
 }
 

@@ -40,7 +40,7 @@ void WriteSmallGame(const TempGameFolder& folder, const SmallGame& game) {
   WriteDatabaseFiles(folder, "BasicData/CDataBase", MakeDatabase(game.changeableTypes));
   Database system = MakeDatabase(game.systemTypes);
   if (game.systemTypes > 7) {
-    system.types[7].entries[0].ints = {game.startMap, game.startX, game.startY};
+    system.types[7].entries.SetInts(0, {game.startMap, game.startX, game.startY});
   }
   WriteDatabaseFiles(folder, "BasicData/SysDataBase", system);
 }

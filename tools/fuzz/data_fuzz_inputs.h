@@ -37,8 +37,8 @@ enum KeyFileTarget : uint8_t { kKeyFileBesideGame, kKeyFileInDataFolder, kKeySto
 inline Database ChangeableGameDatabase() {
   Database db;
   db.types = {test::MakeDatabaseType({1000, 2000, 1001}, 3), test::MakeDatabaseType({2000}, 2, 1)};
-  db.types[0].entries[0].ints = {-7, 5};
-  db.types[0].entries[0].strings = {"a"};
+  db.types[0].entries.SetInts(0, {-7, 5});
+  db.types[0].entries.SetStrings(0, {"a"});
   db.definitions = {test::MakeDatabaseTypeDef("t", {"a", "b", "c"}, {"e"}, {3, 0, 4}),
                     test::MakeDatabaseTypeDef("u", {"n"}, {"x", "y"})};
   return db;

@@ -10,8 +10,6 @@
 namespace platform::audio {
 namespace {
 
-// A fully decoded sound longer than this is refused (a small damaged file must not expand without bound).
-constexpr int64_t MAX_DECODED_SAMPLES = int64_t(10) * 60 * 48000 * 2;
 // Longest length a file's headers may claim (an Ogg length is the last page's position, which damage can
 // make anything): about 290 days at 44.1 kHz, so that lengths and positions in milliseconds stay in range.
 constexpr int64_t MAX_CLAIMED_FRAMES = int64_t(1) << 40;

@@ -7,6 +7,10 @@
 
 namespace platform::audio {
 
+// Samples (frames times channels) of the longest sound decoded whole, ten minutes of 48 kHz stereo: a longer
+// one is refused or cut, so that a small damaged file cannot expand without bound.
+constexpr int64_t MAX_DECODED_SAMPLES = int64_t(10) * 60 * 48000 * 2;
+
 struct PcmFormat {
   int channels = 0;    // 1 or 2
   int sampleRate = 0;  // frames per second

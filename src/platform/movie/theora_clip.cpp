@@ -13,7 +13,6 @@ namespace {
 constexpr int MAX_SIDE = 4096;
 // At most an hour a frame: with the frame count bounded by the file, the length fits in microseconds.
 constexpr int64_t MAX_FRAME_TIME_US = int64_t(3600) * 1000000;
-constexpr int64_t MAX_SOUND_SAMPLES = int64_t(10) * 60 * 48000 * 2;
 
 bool StartsWith(const ogg_page& page, const char* magic, size_t n) {
   return page.body_len >= long(n) && std::memcmp(page.body, magic, n) == 0;
@@ -133,7 +132,7 @@ void TheoraClip::DecodeSound(int serial) {
     vorbis_synthesis_init(&dsp, &vi);
     vorbis_block_init(&dsp, &block);
     auto pcm = std::make_shared<std::vector<int16_t>>();
-    while (packets.Next(&packet) && int64_t(pcm->size()) < MAX_SOUND_SAMPLES) {
+    while (packets.Next(&packet) && int64_t(pcm->size()) < audio::MAX_DECODED_SAMPLES) {
       if (vorbis_synthesis(&block, &packet) == 0) vorbis_synthesis_blockin(&dsp, &block);
       float** out;
       int n;

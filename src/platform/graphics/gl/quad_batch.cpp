@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "platform/gl/gl_api.h"
+#include "platform/graphics/draw_stats.h"
 #include "platform/graphics/gl/shaders.h"
 
 namespace platform::graphics {
 
 using namespace platform::gl;
+
+namespace {
+uint64_t drawCalls = 0;
+}  // namespace
 
 size_t StreamBuffer::Write(const void* data, size_t bytes) {
   if (used_ + bytes > capacity_) {
@@ -104,12 +109,16 @@ void QuadBatch::Submit(GlStateTracker& state) {
   } else {
     glDrawArrays(GL_TRIANGLES, first, GLsizei(count_));
   }
+  ++drawCalls;
   count_ = 0;
 }
 
 void QuadBatch::DrawNow(GlStateTracker& state, const Vertex* v, int count) {
   const int first = UploadVertices(state, v, count);
   glDrawArrays(GL_TRIANGLES, first, count);
+  ++drawCalls;
 }
 
 }  // namespace platform::graphics
+
+uint64_t platform::DrawCallCount() { return platform::graphics::drawCalls; }

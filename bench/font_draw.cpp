@@ -1,17 +1,26 @@
 // String drawing with a warm glyph atlas: 300 characters of mixed Japanese and Latin text drawn 100 times a
-// frame at 800 x 600. "Submit" times the 100 draws (the CPU cost of the frame's text); "Frame" adds the flip,
-// which waits for the offscreen renderer. `edge` 1 draws an edge under every glyph; `distinct` 1 draws 100
-// different texts (each the text turned by one more character), so no layout is reused within a frame.
+// frame at 800 x 600, in two forms:
+// - "Submit" times only the 100 draws (layout and batching on the CPU); the timer is paused around the flip,
+//   which hands the batches to OpenGL and waits for the offscreen renderer.
+// - "Frame" is the whole frame (clear, draws, flip) in real time, the form the sprite figure takes
+//   (bench/image_draw.cpp): the text's cost is a frame with draws minus the empty frame (`draws` 0), driver
+//   included.
+// `edge` 1 draws an edge under every glyph. `distinct` 1 draws 100 different texts (each the text turned by
+// one more character), as a game's windows do; `distinct` 0 repeats one text, which the layout cache answers
+// for 99 of the 100 draws. The `draw_calls` counter is the draw calls handed to OpenGL per frame (the flip's
+// own included).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "font_text.h"
+#include "platform/display/display.h"
 #include "platform/font/font.h"
 #include "platform/font/string_draw.h"
 #include "platform/graphics/blend.h"
-#include "platform/display/display.h"
+#include "platform/graphics/draw_stats.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 
@@ -31,10 +40,10 @@ int Start(benchmark::State& state, bool edged) {
   return platform::CreateFontHandle("IPAGothic", 16, 5, type, 1);
 }
 
-// The frame's texts: one text 100 times, or 100 different ones.
-std::vector<std::string> FrameTexts(bool distinct) {
+// The frame's texts: `draws` texts, all the same or each different.
+std::vector<std::string> FrameTexts(bool distinct, int draws) {
   const std::string text = benchfont::MixedText300();
-  std::vector<std::string> texts(DRAWS_PER_FRAME, text);
+  std::vector<std::string> texts(size_t(draws), text);
   if (!distinct) return texts;
   size_t cut = 0;
   for (std::string& t : texts) {
@@ -45,8 +54,9 @@ std::vector<std::string> FrameTexts(bool distinct) {
 }
 
 void DrawFrame(int font, const std::vector<std::string>& texts) {
-  for (int i = 0; i < DRAWS_PER_FRAME; ++i) {
-    platform::DrawStringToHandle(-200 + (i % 7) * 20, (i * 6) % 600, texts[i], 0xFFFFFF, font, 0x000000);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    platform::DrawStringToHandle(-200 + int(i % 7) * 20, int(i * 6) % 600, texts[i], 0xFFFFFF, font,
+                                 0x000000);
   }
 }
 
@@ -55,38 +65,59 @@ void Stop() {
   platform::PlatformQuit();
 }
 
+// Draw calls per frame over the timed loop.
+void CountDrawCalls(benchmark::State& state, uint64_t before) {
+  state.counters["draw_calls"] = double(platform::DrawCallCount() - before) /
+                                 double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
 void BM_DrawText_Submit(benchmark::State& state) {
   int font = Start(state, state.range(0) != 0);
   if (font == -1) return;
-  const std::vector<std::string> texts = FrameTexts(state.range(1) != 0);
+  const std::vector<std::string> texts = FrameTexts(state.range(1) != 0, DRAWS_PER_FRAME);
   DrawFrame(font, texts);  // warm the atlas
   platform::FlipScreen();
+  const uint64_t calls = platform::DrawCallCount();
   for (auto _ : state) {
     DrawFrame(font, texts);
     state.PauseTiming();
     platform::FlipScreen();
     state.ResumeTiming();
   }
+  CountDrawCalls(state, calls);
   state.SetItemsProcessed(state.iterations() * DRAWS_PER_FRAME * 300);
   Stop();
 }
-BENCHMARK(BM_DrawText_Submit)->ArgNames({"edge", "distinct"})->ArgsProduct({{0, 1}, {0, 1}})
+BENCHMARK(BM_DrawText_Submit)
+    ->ArgNames({"edge", "distinct"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_DrawText_Frame(benchmark::State& state) {
   int font = Start(state, state.range(0) != 0);
   if (font == -1) return;
-  const std::vector<std::string> texts = FrameTexts(state.range(1) != 0);
+  const int draws = int(state.range(2));
+  const std::vector<std::string> texts = FrameTexts(state.range(1) != 0, draws);
   DrawFrame(font, texts);
   platform::FlipScreen();
+  const uint64_t calls = platform::DrawCallCount();
   for (auto _ : state) {
     platform::ClearBackBuffer(0, 0, 0);
     DrawFrame(font, texts);
     platform::FlipScreen();
   }
+  CountDrawCalls(state, calls);
+  state.SetItemsProcessed(state.iterations() * draws * 300);
   Stop();
 }
-BENCHMARK(BM_DrawText_Frame)->ArgNames({"edge", "distinct"})->ArgsProduct({{0, 1}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawText_Frame)
+    ->ArgNames({"edge", "distinct", "draws"})
+    ->Args({0, 1, 0})
+    ->Args({0, 0, DRAWS_PER_FRAME})
+    ->Args({0, 1, DRAWS_PER_FRAME})
+    ->Args({1, 0, DRAWS_PER_FRAME})
+    ->Args({1, 1, DRAWS_PER_FRAME})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

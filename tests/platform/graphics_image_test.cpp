@@ -1,6 +1,7 @@
 // Images through the recording backend: decoding of every format, handles, derived images and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/graphics/recording.h"
 #include "platform/graphics/screen.h"
 #include "platform/png_file.h"
+#include "support/png_writer.h"
 #include "support/temp_game_folder.h"
 
 namespace {
@@ -37,7 +39,8 @@ TEST_F(GraphicsImageTest, EveryFormatDecodesToTheSamePixels) {
     const char* name;
     const void* data;
     size_t size;
-  } cases[] = {{"png", png.data(), png.size()}, {"bmp", bmp.data(), bmp.size()}, {"tiff", tiff.data(), tiff.size()}};
+  } cases[] = {
+      {"png", png.data(), png.size()}, {"bmp", bmp.data(), bmp.size()}, {"tiff", tiff.data(), tiff.size()}};
   for (const Case& c : cases) {
     int image = platform::LoadImageFromMemory(c.data, c.size);
     ASSERT_GT(image, 0) << c.name << " did not load";
@@ -47,6 +50,45 @@ TEST_F(GraphicsImageTest, EveryFormatDecodesToTheSamePixels) {
     EXPECT_EQ(h, 2) << c.name;
     EXPECT_EQ(test::ImagePixels(image), pixels) << c.name << " pixels differ";
   }
+}
+
+// Pictures come as RGBA, RGB, grey or palette PNGs; each loads as the RGBA pixels it stores.
+TEST_F(GraphicsImageTest, EveryPngLayoutLoadsAsItsRgbaPixels) {
+  const std::vector<uint8_t> pixels = {10, 20, 30, 255, 200, 100, 50, 128, 0, 255, 0, 0, 90, 60, 30, 255};
+  // Fully transparent pixels may come back with any colour: compared as transparent black.
+  auto normalised = [](std::vector<uint8_t> rgba) {
+    for (size_t i = 0; i < rgba.size(); i += 4)
+      if (rgba[i + 3] == 0) std::fill_n(rgba.begin() + long(i), 3, 0);
+    return rgba;
+  };
+  auto expected = [&](test::PngLayout layout) {
+    std::vector<uint8_t> out = pixels;
+    for (size_t i = 0; i < out.size(); i += 4) {
+      if (layout == test::PngLayout::kGray) out[i] = out[i + 2] = out[i + 1];
+      if (layout == test::PngLayout::kRgb || layout == test::PngLayout::kGray) out[i + 3] = 255;
+    }
+    return normalised(out);
+  };
+  const struct {
+    const char* name;
+    test::PngLayout layout;
+  } cases[] = {{"RGBA", test::PngLayout::kRgba},
+               {"RGB", test::PngLayout::kRgb},
+               {"grey", test::PngLayout::kGray},
+               {"palette", test::PngLayout::kPalette}};
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> png = test::EncodePng(pixels, 2, 2, c.layout);
+    ASSERT_FALSE(png.empty()) << c.name << " was not written";
+    const int image = platform::LoadImageFromMemory(png.data(), png.size());
+    ASSERT_GT(image, 0) << c.name << " did not load";
+    EXPECT_EQ(normalised(test::ImagePixels(image)), expected(c.layout)) << c.name << " pixels differ";
+  }
+  std::vector<uint8_t> manyColours(17 * 17 * 4);
+  for (size_t i = 0; i < manyColours.size(); i += 4) {
+    manyColours[i] = uint8_t(i / 4), manyColours[i + 1] = uint8_t(i / 4 >> 8), manyColours[i + 3] = 255;
+  }
+  EXPECT_TRUE(test::EncodePng(manyColours, 17, 17, test::PngLayout::kPalette).empty())
+      << "more than 256 colours cannot make a palette";
 }
 
 TEST_F(GraphicsImageTest, JpegSavedAndLoadedAgainKeepsTheColoursClosely) {
@@ -101,8 +143,8 @@ TEST_F(GraphicsImageTest, AlphaPixelsBecomeWhiteWithThatAlphaAndUpdateInPlace) {
   const uint8_t alpha[4] = {0, 64, 128, 255};
   int image = platform::CreateImageFromPixels(alpha, 2, 2, platform::PixelFormat::ALPHA8);
   ASSERT_GT(image, 0);
-  EXPECT_EQ(test::ImagePixels(image), (std::vector<uint8_t>{255, 255, 255, 0, 255, 255, 255, 64, 255, 255, 255, 128,
-                                                  255, 255, 255, 255}));
+  EXPECT_EQ(test::ImagePixels(image), (std::vector<uint8_t>{255, 255, 255, 0, 255, 255, 255, 64, 255, 255,
+                                                            255, 128, 255, 255, 255, 255}));
   const uint8_t one[1] = {7};
   EXPECT_EQ(platform::UpdateImagePixels(image, 1, 1, 1, 1, one, platform::PixelFormat::ALPHA8), 1);
   EXPECT_EQ(test::ImagePixels(image)[15], 7);
@@ -139,8 +181,8 @@ TEST_F(GraphicsImageTest, DamagedFilesNeverCrashTheDecoders) {
   platform::DeleteImage(source);
   const std::string jpeg = folder_.ReadFile("small.jpg");
   const std::vector<std::vector<uint8_t>> files = {
-      std::vector<uint8_t>(png.begin(), png.end()), test::EncodeBmp(pixels, 5, 3), test::EncodeTiff(pixels, 5, 3),
-      std::vector<uint8_t>(jpeg.begin(), jpeg.end())};
+      std::vector<uint8_t>(png.begin(), png.end()), test::EncodeBmp(pixels, 5, 3),
+      test::EncodeTiff(pixels, 5, 3), std::vector<uint8_t>(jpeg.begin(), jpeg.end())};
   for (const auto& file : files) {
     for (size_t cut = 0; cut < file.size(); ++cut) {
       int image = platform::LoadImageFromMemory(file.data(), cut);

@@ -11,7 +11,7 @@ namespace {
 // Huffman-decodes the input of I bytes into `input`, putting the decoded ends in place and copying the
 // middle when only the ends are coded.
 bool DecodeHuffmanInput(const ArchiveFileRecord& r, const ArchiveStoredLayout& layout, const uint8_t* stored,
-                        std::vector<uint8_t>& input) {
+                        ArchiveBytes& input) {
   const uint64_t i = layout.huffmanInput;
   const uint64_t coded = layout.partial ? 2 * layout.extent : i;
   const size_t streamSize = size_t(r.huffmanSize);
@@ -25,7 +25,7 @@ bool DecodeHuffmanInput(const ArchiveFileRecord& r, const ArchiveStoredLayout& l
   return true;
 }
 
-bool DecodeLzInto(const uint8_t* stream, size_t size, uint64_t dataSize, std::vector<uint8_t>& out) {
+bool DecodeLzInto(const uint8_t* stream, size_t size, uint64_t dataSize, ArchiveBytes& out) {
   if (DecodeArchiveLz(stream, size, nullptr, 0) != int64_t(dataSize)) return false;
   out.resize(size_t(dataSize));
   return DecodeArchiveLz(stream, size, out.data(), out.size()) == int64_t(dataSize);
@@ -34,7 +34,7 @@ bool DecodeLzInto(const uint8_t* stream, size_t size, uint64_t dataSize, std::ve
 }  // namespace
 
 bool DecodeArchiveFileData(const ArchiveFileRecord& r, uint8_t huffmanKb, const uint8_t* stored,
-                           size_t storedLength, std::vector<uint8_t>& out) {
+                           size_t storedLength, ArchiveBytes& out) {
   ArchiveStoredLayout layout;
   if (!GetArchiveStoredLayout(r, huffmanKb, layout) || layout.storedLength > storedLength) return false;
   try {
@@ -44,7 +44,8 @@ bool DecodeArchiveFileData(const ArchiveFileRecord& r, uint8_t huffmanKb, const 
       return true;
     }
     if (!layout.lz) return DecodeHuffmanInput(r, layout, stored, out);
-    std::vector<uint8_t> lz;
+    ArchiveScratchBytes scratch(ArchiveScratch::kLzStream);
+    ArchiveBytes& lz = scratch.bytes();
     return DecodeHuffmanInput(r, layout, stored, lz) && DecodeLzInto(lz.data(), lz.size(), r.dataSize, out);
   } catch (const std::bad_alloc&) {
     return false;

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/archive_bytes.h"
 #include "files/archive_format.h"
 
 // Decodes the stored bytes of a packed or coded file into `out` (resized to dataSize). False for damaged
 // data, including decoded sizes that differ from the record's. Each stream's head must announce the size
 // the record expects before a buffer of that size is allocated, so a damaged size allocates nothing.
 bool DecodeArchiveFileData(const ArchiveFileRecord& record, uint8_t huffmanKb, const uint8_t* stored,
-                           size_t storedLength, std::vector<uint8_t>& out);
+                           size_t storedLength, ArchiveBytes& out);

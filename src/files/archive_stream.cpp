@@ -10,7 +10,7 @@
 namespace {
 
 // The stored bytes of the stream's file, deciphered, into `staging` (or pointed to in a plain image).
-const uint8_t* StoredBytes(PackedArchiveStream& s, uint64_t length, std::vector<uint8_t>& staging) {
+const uint8_t* StoredBytes(PackedArchiveStream& s, uint64_t length, ArchiveBytes& staging) {
   PackedArchive& a = *s.archive;
   const bool plainImage = a.inMemory && (a.noKey || !a.keepEnciphered);
   if (plainImage) return a.image + s.dataStart;
@@ -28,8 +28,8 @@ bool DecodeStream(PackedArchiveStream& s) {
   ArchiveStoredLayout layout;
   if (!GetArchiveStoredLayout(s.record, s.archive->header.huffmanKb, layout)) return false;
   try {
-    std::vector<uint8_t> staging;
-    const uint8_t* stored = StoredBytes(s, layout.storedLength, staging);
+    ArchiveScratchBytes staging(ArchiveScratch::kStored);
+    const uint8_t* stored = StoredBytes(s, layout.storedLength, staging.bytes());
     return stored && DecodeArchiveFileData(s.record, s.archive->header.huffmanKb, stored,
                                            size_t(layout.storedLength), s.decoded);
   } catch (const std::bad_alloc&) {

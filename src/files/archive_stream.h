@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/archive_bytes.h"
 #include "files/archive_format.h"
 
 struct PackedArchive;
@@ -15,7 +16,7 @@ struct PackedArchiveStream {
   PackedArchive* archive = nullptr;
   ArchiveFileRecord record;
   uint64_t dataStart = 0;  // absolute offset of the stored data
-  std::vector<uint8_t> decoded;
+  ArchiveBytes decoded;
   bool packed = false;   // LZ-packed or Huffman-coded
   bool damaged = false;  // decoding failed; reads fail
   bool noKey = false;

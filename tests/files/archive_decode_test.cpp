@@ -115,6 +115,8 @@ TEST(ArchiveLzDecode, RejectsDamageInsideALongBody) {
       {"distance size 3", padded(100, {0xFF, 0x03, 0, 0, 0, 0})},
       {"copy past D", padded(60, {0xFF, 0x04, 0x03, 0x00})},
       {"literals past D", padded(30, {'b'})},
+      {"a wide copy that fills the output, more body after it",
+       padded(40, test::ArchiveLzCopyItem(0xFF, 20, 16))},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeLz(c.stream), "<damaged>") << c.what;
   // Copies of every short distance (overlapping their own output) and lengths around the word sizes.
@@ -294,6 +296,14 @@ TEST(ArchiveHuffmanDecode, RoundTripsEveryTableWidthAndTheEdgesOfTheFastPath) {
       options.weights = weights;
       ASSERT_EQ(DecodeHuffman(test::EncodeArchiveHuffman(data, options)), data) << "size " << size;
     }
+  }
+  // Bytes after the stream (the stored middle of a partly coded file follows it) keep the decoder in its
+  // fast path up to the last codes: one-bit codes, three to a table step, must still stop at D.
+  for (size_t size = 1; size < 48; ++size) {
+    const std::string data(size, 'q');
+    auto stream = test::EncodeArchiveHuffman(data);
+    stream.insert(stream.end(), 16, 0xA5);
+    ASSERT_EQ(DecodeHuffman(stream), data) << "size " << size;
   }
 }
 

@@ -36,10 +36,22 @@ void SaveBuffer::BeginWrite() {
   clampedTexts = 0;
 }
 
-void SaveBuffer::WriteField(const void* bytes, int32_t width) {
-  if (!measureOnly) std::memcpy(data + position, bytes, size_t(width));
+uint8_t* SaveBuffer::WriteSpace(int32_t width) {
+  // The write pass holds what the measure pass counted (and 100 bytes more); a writer that writes more
+  // the second time, or a negative width, sets the overrun flag and every later write is refused.
+  const int64_t capacity = measureOnly ? INT32_MAX : int64_t(storage_.size());
+  if (overrun || width < 0 || width > capacity - position) {
+    overrun = true;
+    return nullptr;
+  }
+  uint8_t* space = measureOnly ? nullptr : data + position;
   position += width;
   lastWidth = width;
+  return space;
+}
+
+void SaveBuffer::WriteField(const void* bytes, int32_t width) {
+  if (uint8_t* space = WriteSpace(width)) std::memcpy(space, bytes, size_t(width));
 }
 
 void SaveBuffer::WriteByte(int32_t value) {
@@ -62,15 +74,14 @@ void SaveBuffer::WriteText(std::string_view text, int32_t countWidth, int32_t ma
   const size_t kept = ClampAtUtf8Boundary(text, size_t(maxBytes));
   if (kept != text.size()) ++clampedTexts;
   const int32_t count = int32_t(kept) + 1;
-  if (countWidth == 1) WriteByte(count);
-  if (countWidth == 2) WriteShort(count);
-  if (countWidth == 4) WriteInt(count);
-  if (!measureOnly) {
-    std::memcpy(data + position, text.data(), kept);
-    data[position + int32_t(kept)] = 0;
-  }
-  position += count;
+  // The count and the text go in whole or not at all.
+  const int64_t width = int64_t(countWidth) + count;
+  uint8_t* space = WriteSpace(width > INT32_MAX ? -1 : int32_t(width));
   lastWidth = count;
+  if (!space) return;
+  for (int32_t b = 0; b < countWidth; ++b) space[b] = uint8_t(uint32_t(count) >> (8 * b));
+  std::memcpy(space + countWidth, text.data(), kept);
+  space[size_t(countWidth) + kept] = 0;
 }
 
 void SaveBuffer::WriteText8(std::string_view text) { WriteText(text, 1, TEXT8_MAX_BYTES); }

@@ -24,7 +24,7 @@ class SaveBuffer {
   int32_t size = 0;         // valid bytes while reading
   int32_t lastWidth = 0;    // width of the last field (a text's count for a text)
   int32_t measureOnly = 0;  // 1 during the measure pass
-  bool overrun = false;     // set by a read that would pass `size`
+  bool overrun = false;     // set by a read that would pass `size`, or a write past the measured size
   int32_t textIsUtf8 = 1;   // 0: texts of the file being read are in the game's code page
   int16_t saveVersion = SAVE_VERSION;
   bool databaseMode = false;  // database types and records read and write through this buffer
@@ -60,6 +60,8 @@ class SaveBuffer {
   int32_t Remaining() const { return size > position ? size - position : 0; }
 
  private:
+  // The place of the next `width` bytes (null in the measure pass or when refused), advancing past them.
+  uint8_t* WriteSpace(int32_t width);
   void WriteField(const void* bytes, int32_t width);
   void WriteText(std::string_view text, int32_t countWidth, int32_t maxBytes);
   bool ReadField(void* out, int32_t width);

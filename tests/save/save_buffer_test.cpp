@@ -74,6 +74,35 @@ TEST(SaveBufferTest, WritePassAllocatesMeasuredSizePlusHundredZeroBytes) {
   for (int i = 0; i < 104; ++i) ASSERT_EQ(b.data[i], 0) << "byte " << i << " of the fresh buffer";
 }
 
+TEST(SaveBufferTest, WritesPastTheMeasuredSizeAreRefusedWithTheOverrunFlag) {
+  // The write pass holds 4 + 100 bytes: a writer that writes more the second time must not pass them.
+  const struct {
+    const char* name;
+    std::function<void(SaveBuffer&)> extra;
+    int32_t endsAt;
+  } cases[] = {
+      {"ints", [](SaveBuffer& b) { for (int i = 0; i < 30; ++i) b.WriteInt(i); }, 104},
+      {"text", [](SaveBuffer& b) { b.WriteText32(std::string(200, 'x')); }, 4},
+      {"block", [](SaveBuffer& b) { b.WriteBlock(std::string(101, 'y').data(), 101); }, 4},
+      {"negative block", [](SaveBuffer& b) { b.WriteBlock("", -1); }, 4},
+      {"fits", [](SaveBuffer& b) { b.WriteText32(std::string(95, 'z')); }, 104},
+  };
+  for (const auto& c : cases) {
+    SaveBuffer b;
+    b.BeginMeasure();
+    b.WriteInt(1);
+    b.BeginWrite();
+    b.WriteInt(1);
+    c.extra(b);
+    const bool fits = std::string(c.name) == "fits";
+    EXPECT_EQ(b.overrun, !fits) << c.name;
+    EXPECT_EQ(b.position, c.endsAt) << c.name << ": the refused write does not advance";
+    b.WriteByte(7);
+    EXPECT_EQ(b.position, c.endsAt) << c.name << ": every later write is refused too";
+    EXPECT_EQ(b.data[0], 1) << c.name;
+  }
+}
+
 TEST(SaveBufferTest, FieldEndingExactlyAtSizeIsReadAndOneByteMoreOverrunsStickily) {
   struct Case {
     const char* name;

@@ -25,10 +25,10 @@ class FileStreamSource final : public DatabaseSource {
   }
   bool ReadInts(int32_t* out, int32_t count) override {
     if (!Fits(count, 4)) return false;
-    FileDataStream& s = Stream();
-    if (count > 0) std::memcpy(out, s.buffer.data() + s.position, size_t(count) * 4);
-    s.position += count * 4;
-    return true;
+    ByteCursor cursor = Stream().Cursor();
+    cursor.Bytes(out, size_t(count) * 4);
+    Stream().Settle(cursor);
+    return cursor.Ok();
   }
   bool ReadText(std::string& out) override {
     out = Stream().ReadString();

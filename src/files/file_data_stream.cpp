@@ -1,5 +1,6 @@
 #include "files/file_data_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "files/game_file.h"
@@ -31,38 +32,47 @@ void FileDataStream::Release() {
   failed_ = false;
 }
 
-bool FileDataStream::Take(int count) {
-  if (failed_ || count < 0 || position < 0 || position > size || count > size - position) {
-    failed_ = true;
-    return false;
-  }
-  return true;
+ByteCursor FileDataStream::Cursor() const {
+  const size_t bytes = size < 0 ? 0 : std::min(size_t(size), buffer.size());
+  ByteCursor cursor(buffer.data(), bytes, position < 0 ? bytes + 1 : size_t(position));
+  if (failed_) cursor.Fail();
+  return cursor;
+}
+
+void FileDataStream::Settle(const ByteCursor& cursor) {
+  // A position that was outside the bytes stays as it was (the cursor failed at once).
+  if (position >= 0 && position <= size) position = int(cursor.Position());
+  failed_ = !cursor.Ok();
 }
 
 int32_t FileDataStream::ReadInt32() {
-  if (!Take(4)) return 0;
-  const uint8_t* p = buffer.data() + position;
-  position += 4;
-  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+  ByteCursor cursor = Cursor();
+  const int32_t value = cursor.I32();
+  Settle(cursor);
+  return value;
 }
 
 int16_t FileDataStream::ReadInt16() {
-  if (!Take(2)) return 0;
-  const uint8_t* p = buffer.data() + position;
-  position += 2;
-  return int16_t(uint16_t(p[0] | p[1] << 8));
+  ByteCursor cursor = Cursor();
+  const int16_t value = cursor.I16();
+  Settle(cursor);
+  return value;
 }
 
 uint8_t FileDataStream::ReadByte() {
-  if (!Take(1)) return 0;
-  return buffer[size_t(position++)];
+  ByteCursor cursor = Cursor();
+  const uint8_t value = cursor.U8();
+  Settle(cursor);
+  return value;
 }
 
 std::string FileDataStream::ReadString() {
-  int32_t count = ReadInt32();
-  if (!Take(count)) return {};
-  const char* start = reinterpret_cast<const char*>(buffer.data()) + position;
-  position += count;
+  ByteCursor cursor = Cursor();
+  const int32_t count = cursor.I32();
+  const char* start = count >= 0 ? reinterpret_cast<const char*>(cursor.Take(size_t(count))) : nullptr;
+  if (!start) cursor.Fail();
+  Settle(cursor);
+  if (!start) return {};
   const void* nul = count > 0 ? std::memchr(start, 0, size_t(count)) : nullptr;
   std::string text(start, nul ? static_cast<const char*>(nul) : start + count);
   if (utf8 || text.empty()) return text;

@@ -1,11 +1,14 @@
 #pragma once
 // The one read buffer through which the data-file loaders parse a file: the whole file in memory, a read
-// position and the file's text encoding. Reads are little-endian; a read past the end fails the stream once
-// and for all (every later read fails too), so a loader checks Failed() after a group of reads.
+// position and the file's text encoding. Reads are little-endian and go through the bounded cursor; a read
+// past the end fails the stream once and for all (every later read fails too), so a loader checks Failed()
+// after a group of reads.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "files/byte_cursor.h"
 
 class FileDataStream {
  public:
@@ -31,9 +34,12 @@ class FileDataStream {
   bool Failed() const { return failed_; }
   int Remaining() const { return size - position; }
 
+  // A cursor at the stream's position over its bytes (failed when the stream is), and taking back the
+  // position and the failure a cursor reached: the reads above go through one.
+  ByteCursor Cursor() const;
+  void Settle(const ByteCursor& cursor);
+
  private:
-  // True when `count` more bytes can be read; otherwise marks the stream failed.
-  bool Take(int count);
   bool failed_ = false;
 };
 

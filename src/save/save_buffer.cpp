@@ -1,5 +1,6 @@
 #include "save/save_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "files/text_conversion.h"
@@ -99,15 +100,28 @@ void SaveBuffer::BeginRead(std::vector<uint8_t> bytes) {
   measureOnly = 0;
 }
 
-bool SaveBuffer::ReadField(void* out, int32_t width) {
-  if (overrun || width < 0 || width > Remaining()) {
+ByteCursor SaveBuffer::ReadCursor() const {
+  ByteCursor cursor(data, size_t(std::max(size, 0)), size_t(std::max(position, 0)));
+  if (overrun || position < 0) cursor.Fail();
+  return cursor;
+}
+
+const uint8_t* SaveBuffer::TakeField(int32_t width) {
+  ByteCursor cursor = ReadCursor();
+  const uint8_t* field = width >= 0 ? cursor.Take(size_t(width)) : nullptr;
+  if (!field) {
     overrun = true;
-    return false;
+    return nullptr;
   }
-  std::memcpy(out, data + position, size_t(width));
-  position += width;
+  position = int32_t(cursor.Position());
   lastWidth = width;
-  return true;
+  return field;
+}
+
+bool SaveBuffer::ReadField(void* out, int32_t width) {
+  const uint8_t* field = TakeField(width);
+  if (field && width > 0) std::memcpy(out, field, size_t(width));
+  return field != nullptr;
 }
 
 bool SaveBuffer::ReadByte(uint8_t& out) { return ReadField(&out, 1); }
@@ -141,11 +155,12 @@ bool SaveBuffer::ReadText(std::string& out, int32_t countWidth, bool convert) {
     return false;
   }
   // Writers never store a count below 1 (it always holds the terminating 0): such a file is damaged.
-  if (count < 1 || count > Remaining()) {
+  const uint8_t* field = count >= 1 ? TakeField(count) : nullptr;
+  if (!field) {
     overrun = true;
     return false;
   }
-  const char* text = reinterpret_cast<const char*>(data + position);
+  const char* text = reinterpret_cast<const char*>(field);
   const size_t length = strnlen(text, size_t(count));
   if (convert && !textIsUtf8) {
     // Saves of older versions hold texts in the game's code page, compiled message sequences kept intact.
@@ -153,8 +168,6 @@ bool SaveBuffer::ReadText(std::string& out, int32_t countWidth, bool convert) {
   } else {
     out.assign(text, length);
   }
-  position += count;
-  lastWidth = count;
   return true;
 }
 

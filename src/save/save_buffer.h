@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/byte_cursor.h"
+
 constexpr int16_t SAVE_VERSION = 142;
 // Saves older than this hold compiled message text in its older form.
 constexpr int16_t SAVE_VERSION_COMPILED_TEXT = 125;
@@ -64,6 +66,9 @@ class SaveBuffer {
   uint8_t* WriteSpace(int32_t width);
   void WriteField(const void* bytes, int32_t width);
   void WriteText(std::string_view text, int32_t countWidth, int32_t maxBytes);
+  // Reads go through a bounded cursor at `position`; a field that is not all there sets `overrun`.
+  ByteCursor ReadCursor() const;
+  const uint8_t* TakeField(int32_t width);
   bool ReadField(void* out, int32_t width);
   bool ReadText(std::string& out, int32_t countWidth, bool convert);
 

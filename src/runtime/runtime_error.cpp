@@ -34,11 +34,10 @@ namespace {
 
 constexpr int kHoldPassesToClose = 10;  // a held confirm closes the report on the pass after this many
 
-// The first occurrence of the game folder is taken out; what stood before it stays, so no words of the
-// message are lost.
-std::string RemoveFolderAnywhere(std::string line, const std::string& folder) {
+// The first line keeps only what follows the first occurrence of the game folder.
+std::string KeepAfterFolder(std::string line, const std::string& folder) {
   if (size_t at = folder.empty() ? std::string::npos : line.find(folder); at != std::string::npos) {
-    line.erase(at, folder.size());
+    line.erase(0, at + folder.size());
   }
   return line;
 }
@@ -140,9 +139,12 @@ void EndTheGame() {
 // game is quitting, reports are still logged to the file.
 bool ReportIsSilent() { return gSceneController.stateReplaced || gSceneController.sceneState == SCENE_TITLE; }
 
+// The file and data routines always ask for pending save writes to be flushed first. The answer says
+// whether the player saw the report: a damaged data file found at start-up, while the report is silent,
+// then gets a message box instead of ending the program without a word.
 bool ReportFromFileRoutines(const std::string& line1, const std::string& line2, const std::string& line3) {
   const bool shown = !ReportIsSilent() && gSceneController.sceneState == SCENE_PLAY;
-  ShowRuntimeError(false, line1, line2, line3);
+  ShowRuntimeError(true, line1, line2, line3);
   return shown;
 }
 
@@ -156,7 +158,7 @@ void ShowRuntimeError(bool flushSaves, std::string line1, std::string line2, std
   if (ReportIsSilent()) return;
   if (gMaskScreen.created == 1) platform::SetUseMask(false);
   if (flushSaves) gSaveManager.FlushPendingWrites();
-  line1 = RemoveFolderAnywhere(std::move(line1), gZereFolder);
+  line1 = KeepAfterFolder(std::move(line1), gZereFolder);
   line2 = RemoveFolderPrefix(std::move(line2), gZereFolder);
   line3 = RemoveFolderPrefix(std::move(line3), gZereFolder);
   for (const std::string* line : {&line1, &line2, &line3}) AppendErrorLog(*line);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "files/error_report.h"
+#include "files/image_cache.h"
 #include "files/text_conversion.h"
 #include "interpreter/zere_interpreter.h"
 #include "messages/locale_names.h"
@@ -24,6 +25,7 @@
 #include "recorded_draws.h"
 #include "platform/font/string_recording.h"
 #include "support/fake_hooks.h"
+#include "support/runtime_error_capture.h"
 #include "support/temp_game_folder.h"
 #include "support/hidden_window.h"
 
@@ -71,8 +73,13 @@ TEST_F(RuntimeErrorTest, ErrorLogHoldsTheThreeLinesAndTheHyphenLine) {
       {"plain", "a", "b", "c", "a\r\nb\r\nc\r\n--------------------\r\n"},
       {"empty lines", "", "", "", "\r\n\r\n\r\n--------------------\r\n"},
       {"Japanese", "画像が見つかりません", "イベント", "", "画像が見つかりません\r\nイベント\r\n\r\n--------------------\r\n"},
-      {"folder inside line1 leaves the words before it", "File " + folder + "Data/a.png missing", "", "",
-       "File Data/a.png missing\r\n\r\n\r\n--------------------\r\n"},
+      {"line1 keeps what follows the folder, its opening words dropped", "File " + folder + "Data/a.png missing",
+       "", "", "Data/a.png missing\r\n\r\n\r\n--------------------\r\n"},
+      {"line1 is cut at the first of two folders", "at " + folder + "a and " + folder + "b", "", "",
+       "a and " + folder + "b\r\n\r\n\r\n--------------------\r\n"},
+      {"line1 without the folder stays whole", "no folder here", "", "",
+       "no folder here\r\n\r\n\r\n--------------------\r\n"},
+      {"line1 that is only the folder becomes empty", folder, "", "", "\r\n\r\n\r\n--------------------\r\n"},
       {"line2 and line3 lose only a leading folder", "", folder + "Data/b.png", folder + "x",
        "\r\nData/b.png\r\nx\r\n--------------------\r\n"},
       {"a folder later in line2 or line3 stays", "", "at " + folder + "b", "at " + folder + "c",
@@ -164,6 +171,21 @@ TEST_F(RuntimeErrorTest, InReplayModeTheRealConfirmKeyDismissesAndTheRecordIsNot
   EXPECT_EQ(gReplay.playIndex, 0);
   EXPECT_EQ(gReplay.playedFrames, 0);
   EXPECT_EQ(gReplayMode, 1);
+}
+
+TEST_F(RuntimeErrorTest, FileRoutinesAskForPendingSaveWritesToBeFlushed) {
+  InstallRuntimeErrorReport();
+  test::RuntimeErrorCapture capture;
+  const std::string before = gDataPath;
+  gDataPath = folder_.Path();
+  ReportRuntimeError("direct", "", "");
+  EXPECT_FALSE(gImageCache.Load(1, 1, 0, "missing.png"));
+  gDataPath = before;
+  SetRuntimeErrorSink(nullptr);
+  ASSERT_EQ(capture.Reports().size(), 2u) << "the direct report and the image cache's missing file";
+  for (const RuntimeErrorRecord& report : capture.Reports()) {
+    EXPECT_TRUE(report.flushSaves) << "not flushed before: " << report.line1;
+  }
 }
 
 TEST_F(RuntimeErrorTest, FileRoutinesReportThroughItOnceInstalled) {

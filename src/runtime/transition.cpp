@@ -79,11 +79,12 @@ bool SceneController::RequestTransfer(int32_t mapId, int32_t x, int32_t y, int k
   transferMapId = mapId;
   transferX = x;
   transferY = y;
+  // Kind 2 hides the map also with a window open, when no transition starts: the map then stays hidden
+  // until the next transition has run to its end.
+  if (kind == 2) mapHiddenForTransition = 1;
   if ((kind == 1 || kind == 2) && !windowOpen) {
     CaptureScreen();
     BeginRunningTransition();
-    // The map stays hidden only behind a transition that runs, so its end shows the map again.
-    if (kind == 2) mapHiddenForTransition = 1;
   }
   return true;
 }

@@ -116,6 +116,27 @@ TEST_F(TransitionTest, KindTwoTransferFadesOutWithoutTheMapThenFadesIn) {
   EXPECT_EQ(sc.transitionRunning, 0);
 }
 
+TEST_F(TransitionTest, KindTwoTransferWithAWindowOpenHidesTheMapUntilTheNextTransitionEnds) {
+  SceneController& sc = gSceneController;
+  sc.SetTransitionImage(-1, 4, false);
+  sc.windowOpen = 1;
+  platform::ClearRecordedGraphicsCalls();
+  ASSERT_TRUE(sc.RequestTransfer(12, 20, 30, 2));
+  EXPECT_EQ(Captures(), 0u);
+  EXPECT_EQ(sc.transitionRunning, 0) << "no transition starts with a window open";
+  EXPECT_EQ(RunFrames(3), (std::vector<int>{-1, -1, -1}));
+  EXPECT_EQ(sc.mapHiddenForTransition, 1) << "the map stays hidden while no transition runs";
+
+  sc.windowOpen = 0;
+  ASSERT_TRUE(sc.StartTransition()) << "a later transition";
+  EXPECT_EQ(RunFrames(4), (std::vector<int>{127, 63, 0, -1}));
+  EXPECT_EQ(sc.mapHiddenForTransition, 0) << "the end of the later transition shows the map";
+  EXPECT_EQ(sc.transitionRunning, 1) << "as the map's fade-in";
+  EXPECT_EQ(RunFrames(4), (std::vector<int>{127, 63, 0, -1}));
+  EXPECT_EQ(sc.transitionRunning, 0);
+  EXPECT_EQ(sc.mapHiddenForTransition, 0);
+}
+
 TEST_F(TransitionTest, TransferRequestsAndStartsByWindowAndTransitionState) {
   struct Case {
     const char* name;
@@ -127,7 +148,7 @@ TEST_F(TransitionTest, TransferRequestsAndStartsByWindowAndTransitionState) {
       {"kind 1", 0, 0, 0, 1, true, true, false},
       {"kind 2", 0, 0, 0, 2, true, true, true},
       {"kind 3 does nothing", 0, 0, 0, 3, true, false, false},
-      {"kind 2 with a window open hides nothing", 1, 0, 0, 2, true, false, false},
+      {"kind 2 with a window open hides the map without a transition", 1, 0, 0, 2, true, false, true},
       {"kind 1 with a window open", 1, 0, 0, 1, true, false, false},
       {"a running transition", 0, 1, 0, 1, false, false, false},
       {"a pending transfer", 0, 0, 1, 2, false, false, false},

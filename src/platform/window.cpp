@@ -18,10 +18,17 @@ void ClearBackBuffer(uint8_t r, uint8_t g, uint8_t b) {
   if (graphics::GraphicsState* gfx = graphics::Gfx()) gfx->backend->Clear(gfx->backBuffer, r / 255.0f, g / 255.0f, b / 255.0f);
 }
 
+namespace {
+int gScreenScaling = SAMPLING_NEAREST;
+}  // namespace
+
+void SetScreenScalingMode(int mode) { gScreenScaling = mode; }
+int GetScreenScalingMode() { return gScreenScaling; }
+
 void FlipScreen() {
-  graphics::Record("FlipScreen", -1, {});
-  if (graphics::GraphicsState* gfx = graphics::Gfx())
-    gfx->backend->Present(gfx->backBuffer, gfx->draw.sampling != SAMPLING_NEAREST);
+  const bool smooth = gScreenScaling != SAMPLING_NEAREST;
+  graphics::Record("FlipScreen", -1, {double(smooth)});
+  if (graphics::GraphicsState* gfx = graphics::Gfx()) gfx->backend->Present(gfx->backBuffer, smooth);
 }
 
 bool ReadBackBuffer(std::vector<uint8_t>* rgba, int* width, int* height) {

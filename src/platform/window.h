@@ -8,10 +8,14 @@
 namespace platform {
 
 void ClearBackBuffer(uint8_t r = 0, uint8_t g = 0, uint8_t b = 0);
-// Shows the back buffer in the window's drawable area with the sampling mode (nearest or bilinear):
-// stretched over it in a plain window, as large as fits with its aspect ratio kept and black bars in full
-// screen and a maximised window (display/screen_fit.h).
+// Shows the back buffer in the window's drawable area with the screen scaling mode: stretched over it in a
+// plain window, as large as fits with its aspect ratio kept and black bars in full screen and a maximised
+// window (display/screen_fit.h).
 void FlipScreen();
+// How FlipScreen scales the back buffer: SAMPLING_NEAREST (the default) or SAMPLING_BILINEAR (smooth); any
+// other mode is taken as bilinear. Independent of the sampling mode of draws.
+void SetScreenScalingMode(int mode);
+int GetScreenScalingMode();
 // Size of the window's drawable area in pixels.
 void GetBackBufferSize(int* width, int* height);
 // Reads the back buffer (the logical screen) as straight RGBA rows, top row first. Returns false without a

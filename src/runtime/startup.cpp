@@ -17,12 +17,14 @@
 #include "platform/clock.h"
 #include "platform/display/display.h"
 #include "platform/font/face_lookup.h"
+#include "platform/graphics/blend.h"
 #include "platform/hooks.h"
 #include "platform/input/mouse.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/system/locale.h"
+#include "platform/window.h"
 #include "runtime/debug_log.h"
 #include "runtime/game_folder.h"
 #include "runtime/shutdown.h"
@@ -112,6 +114,8 @@ bool Screen(RunState&) {
                        gBasicData.Byte(BYTE_SIZE_MODE) >= 1);
   gScreenWidth = size.width, gScreenHeight = size.height, gScreenScale = size.scale;
   platform::SetScreenSize(gScreenWidth, gScreenHeight);
+  platform::SetScreenScalingMode(gBasicData.Byte(BYTE_SMOOTH_SCALING) == 1 ? platform::SAMPLING_BILINEAR
+                                                                          : platform::SAMPLING_NEAREST);
   gFrameStep = FrameStepFor(gBasicData.Byte(BYTE_FRAMES_PER_SECOND));
   gSystem.ResetDefaults();
   return true;

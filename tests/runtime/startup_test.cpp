@@ -8,7 +8,10 @@
 #include "data/common_event.h"
 #include "data/database.h"
 #include "messages/translate.h"
+#include "platform/graphics/blend.h"
 #include "platform/platform.h"
+#include "platform/window.h"
+#include "recorded_draws.h"
 #include "runtime/debug_log.h"
 #include "runtime/play_scene.h"
 #include "runtime/scene_controller.h"
@@ -263,6 +266,30 @@ TEST_F(StartUpRunTest, TitleRestartTakesAStartPositionBeyondTheRangeOfHalfTilesA
   RunTitleRestart(state);
   EXPECT_EQ(gSceneController.transferX, INT32_MAX);
   EXPECT_EQ(gSceneController.transferY, INT32_MIN);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartUpRunTest, SmoothScalingOfTheGameReachesEveryFlipWhateverTheDrawsSample) {
+  for (int8_t smooth : {1, 0}) {
+    test::SmallGame small;
+    small.smoothScaling = smooth;
+    test::WriteSmallGame(game_, small);
+    RunState state = State();
+    ASSERT_TRUE(RunStartUp(state));
+    EXPECT_EQ(platform::GetScreenScalingMode(), smooth ? platform::SAMPLING_BILINEAR : platform::SAMPLING_NEAREST);
+    {
+      test::ScopedRecordingGraphics recording;
+      platform::SetSamplingMode(smooth ? platform::SAMPLING_NEAREST : platform::SAMPLING_BILINEAR);
+      platform::FlipScreen();
+      const auto flips = test::CallsNamed("FlipScreen");
+      ASSERT_EQ(flips.size(), 1u);
+      EXPECT_EQ(flips[0].args, std::vector<double>{double(smooth)}) << "byte 18 = " << int(smooth);
+    }
+    platform::PlatformQuit();
+  }
 }
 
 }  // namespace

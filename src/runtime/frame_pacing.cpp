@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/clock.h"
+#include "platform/display/display.h"
 #include "platform/input/pad.h"
 #include "platform/platform.h"
 #include "platform/window.h"
@@ -26,6 +27,15 @@ int32_t MsSince(int32_t start) { return MsBetween(start, NowMs()); }
 // The message pump; without a window (tests) there is nothing to pump and nothing closes.
 bool PumpMessages() { return !platform::PlatformIsRunning() || platform::ProcessMessages(); }
 
+// A game that does not run in the background waits, its window's messages pumped, until the window is
+// active again. False when the window is closing.
+bool WaitWhileInactive() {
+  while (gRunInactiveSetting == 0 && !platform::IsWindowActive()) {
+    if (!platform::WaitMs(16)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t PacedFrameMs(int32_t frames) { return int32_t(gFrameStep * 16.6 * frames + 0.5); }
@@ -50,10 +60,10 @@ void PlayScene::PushPassDuration() {
 void PlayScene::PaceFast() {
   PushPassDuration();
   platform::WaitMs(std::max(0, 16 - passDurationsMs[0]));
-  // The rest of the pass on the microsecond clock; a closing window ends the spin early.
-  for (int64_t left; (left = FAST_PACING_SPIN_US + 1 - (platform::GetNowUs() - frameStartUs)) > 0;) {
+  // The rest of the pass is spun on the microsecond clock, finer than the wait; a closing window ends the
+  // spin early.
+  while (platform::GetNowUs() - frameStartUs <= FAST_PACING_SPIN_US) {
     if (!PumpMessages()) break;
-    platform::SleepUs(std::min<int64_t>(left, 200));
   }
   lateness = 0;
   drawThisFrame = DrawAllowed();
@@ -111,7 +121,7 @@ void PlayScene::RunPlayLoop() {
   platform::PadState pad;
   if (platform::GetPadState(&pad) && pad.pov[0] != platform::PAD_POV_CENTRED) gInput.povUsable = 0;
   for (;;) {
-    if (!PumpMessages()) return;
+    if (!PumpMessages() || !WaitWhileInactive()) return;
     PacePass();
     if (flipPending) platform::FlipScreen();
     InputState::Update();

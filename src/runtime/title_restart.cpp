@@ -144,6 +144,7 @@ bool Interpreters(RunState&) {
   UpdateWindowTitle(4);
   gMainInterpreter.Setup(true);
   LinkGlobalDatabases();
+  UpdateWindowTitle(-1);  // play runs under the game's title, not the gauge, so it does not look hung
   return true;
 }
 

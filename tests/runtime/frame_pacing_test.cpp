@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,19 @@
 namespace {
 
 int64_t gFakeNowUs = 0;
+int64_t gFakeSleptUs = 0;
 
-// The play loop's passes on a fake clock: waits advance it, and each pass's own work takes the time given.
+// The play loop's passes on a fake clock: waits advance it, each reading takes a microsecond (so a spin on
+// it ends), and each pass's own work takes the time given.
 class PacingSimulation : public ::testing::Test {
  protected:
   void SetUp() override {
     gFakeNowUs = 1'000'000;
-    platform::SetClockSource({[] { return gFakeNowUs; }, [](int64_t us) { gFakeNowUs += us; }});
+    gFakeSleptUs = 0;
+    platform::SetClockSource({[] { return ++gFakeNowUs; }, [](int64_t us) {
+                                gFakeNowUs += us;
+                                gFakeSleptUs += us;
+                              }});
   }
   void TearDown() override {
     platform::SetClockSource({});
@@ -28,6 +35,7 @@ class PacingSimulation : public ::testing::Test {
   struct Pass {
     bool drawn;
     int64_t startUs;
+    int64_t sleptUs;  // slept by the pacing before this pass
   };
 
   // Runs one pass per entry of `workMs` (the time the frame itself takes) and says which passes drew.
@@ -39,8 +47,9 @@ class PacingSimulation : public ::testing::Test {
     scene_.flipPending = false;
     std::vector<Pass> passes;
     for (int work : workMs) {
+      const int64_t slept = gFakeSleptUs;
       scene_.PacePass();
-      passes.push_back({scene_.drawThisFrame, gFakeNowUs});
+      passes.push_back({scene_.drawThisFrame, gFakeNowUs, gFakeSleptUs - slept});
       gFakeNowUs += int64_t{work} * 1000;
       // What the frame does with the pacing's choice: a drawn frame waits for its flip in the next pass.
       scene_.flipPending = scene_.drawThisFrame;
@@ -117,17 +126,32 @@ TEST_F(PacingSimulation, FastPacingHoldsEveryPassTo16650MicrosecondsWhateverTheF
   }
 }
 
+TEST_F(PacingSimulation, FastPacingSleepsWholeMillisecondsAndSpinsTheLastStretch) {
+  const std::vector<int> workMs = {1, 1, 5, 15, 1, 1, 16, 1};
+  const std::vector<Pass> passes = Run(1, 1.0f, 60, workMs);
+  for (size_t i = 1; i < passes.size(); ++i) {
+    const int64_t us = passes[i].startUs - passes[i - 1].startUs;
+    EXPECT_GT(us, FAST_PACING_SPIN_US) << "pass " << i;
+    EXPECT_LE(us, FAST_PACING_SPIN_US + 5) << "pass " << i << " ends within a few clock readings";
+    EXPECT_LE(passes[i].sleptUs, std::max(0, 16 - workMs[i - 1]) * 1000)
+        << "pass " << i << ": only the wait of 16 ms less the work sleeps; the rest is spun";
+  }
+}
+
 TEST_F(PacingSimulation, FrameRateCountsThePassesOfTheLastTwoHalfSeconds) {
   Run(1, 1.0f, 60, {1});
   for (int i = 0; i < 130; ++i) {
     scene_.PacePass();
     CountFrameRate(true);
   }
-  EXPECT_NEAR(gSystem.framesPerSecond, 60, 1);
+  // A half-second closes at the first pass at or past 500 ms, so it holds 30 or 31 passes of 16.65 ms.
+  EXPECT_GE(gSystem.framesPerSecond, 60);
+  EXPECT_LE(gSystem.framesPerSecond, 62);
+  const int32_t rate = gSystem.framesPerSecond;
   const int32_t seconds = gSystem.playSeconds;
   gFakeNowUs += 2'500'000;
   CountFrameRate(false);
-  EXPECT_NEAR(gSystem.framesPerSecond, 60, 1) << "a call that counts no pass keeps the half-second counts";
+  EXPECT_EQ(gSystem.framesPerSecond, rate) << "a call that counts no pass keeps the half-second counts";
   EXPECT_EQ(gSystem.playSeconds, seconds + 2) << "the play time goes on";
 
   gSystem.playSeconds = INT32_MAX - 1;  // from a saved game

@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "messages/translate.h"
+#include "platform/clock.h"
+#include "platform/display/display.h"
 #include "platform/event_injection.h"
+#include "platform/input/scripted_devices.h"
 #include "platform/platform.h"
 #include "runtime/replay_record.h"
 #include "runtime/scene_controller.h"
 #include "runtime/step_list.h"
+#include "runtime/window_title.h"
 #include "runtime/zere_system.h"
 #include "support/database_writers.h"
 #include "support/game_writer.h"
@@ -67,6 +72,77 @@ TEST(RunZereTest, TitleRestartFollowsEveryReturnToTheTitleAndQuitEndsTheMainLoop
   EXPECT_EQ(gReplayMode, 0);
   EXPECT_EQ(framesAtPass, (std::vector<int32_t>{1, 2, 3, 1, 2, 1, 2, 3}))
       << "each title restart starts the game state afresh";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunZereTest, PlayRunsUnderTheGameTitleAfterStartUpAndEachTitleRestart) {
+  test::TempGameFolder game;
+  test::WriteSmallGame(game);
+  std::vector<std::string> titles;
+  RunOptions options;
+  options.hiddenWindow = true;
+  options.onStarted = [&] { titles.push_back(platform::GetWindowTitle()); };
+  options.onPass = [&](int pass) {
+    if (pass == 0 || pass == 2) titles.push_back(platform::GetWindowTitle());
+    if (pass == 1) gSceneController.sceneState = SCENE_TITLE;
+    return pass < 2;
+  };
+  EXPECT_EQ(RunZere({game.Path()}, options), 0);
+  platform::PlatformQuit();
+  const std::string normal = WindowTitleText(-1);
+  EXPECT_EQ(normal.find(TranslateText(u"起動中です、初期化処理を行っています")), std::string::npos);
+  EXPECT_EQ(titles, std::vector<std::string>(3, normal))
+      << "after start-up, in play and after the return to the title";
+}
+
+// A clock that moves 1 us per reading and by every sleep; the scripted window becomes active once it
+// reaches gActivateAtUs.
+int64_t gClockUs = 0;
+int64_t gActivateAtUs = INT64_MAX;
+platform::ScriptedDevices* gScript = nullptr;
+
+TEST(RunZereTest, AnInactiveWindowPausesPlayUnlessTheGameRunsInTheBackground) {
+  constexpr int64_t kInactiveUs = 2'000'000;
+  for (int8_t runInactive : {0, 1}) {
+    test::TempGameFolder game;
+    test::SmallGame small;
+    small.runInactive = runInactive;
+    test::WriteSmallGame(game, small);
+    platform::ScriptedDevices devices;
+    devices.windowActive = false;
+    gScript = &devices;
+    gClockUs = 1'000'000;
+    gActivateAtUs = INT64_MAX;
+    platform::SetClockSource({[] { return ++gClockUs; },
+                              [](int64_t us) {
+                                gClockUs += us;
+                                if (gClockUs >= gActivateAtUs) gScript->windowActive = true;
+                              }});
+    platform::SetScriptedDevices(&devices);
+    int64_t startedUs = 0, firstPassUs = 0;
+    RunOptions options;
+    options.hiddenWindow = true;
+    options.onStarted = [&] {
+      startedUs = gClockUs;
+      gActivateAtUs = gClockUs + kInactiveUs;
+    };
+    options.onPass = [&](int pass) {
+      if (pass == 0) firstPassUs = gClockUs;
+      return pass < 2;
+    };
+    EXPECT_EQ(RunZere({game.Path()}, options), 0);
+    platform::SetScriptedDevices(nullptr);
+    platform::SetClockSource({});
+    platform::PlatformQuit();
+    if (runInactive == 0) {
+      EXPECT_GE(firstPassUs, startedUs + kInactiveUs) << "no pass runs until the window is active again";
+    } else {
+      EXPECT_LT(firstPassUs, startedUs + 100'000) << "the game runs on in the background";
+    }
+  }
 }
 
 }  // namespace

@@ -153,6 +153,12 @@ void PushTouch(int action, long long fingerId, float x, float y) {
   SDL_PushEvent(&event);
 }
 
+void PushDeviceReset() {
+  SDL_Event event{};
+  event.type = SDL_RENDER_DEVICE_RESET;
+  SDL_PushEvent(&event);
+}
+
 void PushWindowFocus(bool gained) {
   PushWindowEvent(gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST, 0, 0);
 }

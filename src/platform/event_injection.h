@@ -27,6 +27,9 @@ void PushTextEditing(const std::string& utf8, int cursor);
 enum TouchAction { TOUCH_DOWN, TOUCH_MOVE, TOUCH_UP };
 void PushTouch(int action, long long fingerId, float x, float y);
 
+// The window system reports that the graphics device was reset.
+void PushDeviceReset();
+
 // The main window gains or loses the input focus; the user resizes it.
 void PushWindowFocus(bool gained);
 void PushWindowResize(int width, int height);

@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "messages/translate.h"
+#include "platform/display/display.h"
 #include "platform/log.h"
 #include "platform/platform.h"
+#include "runtime/graphics_recreation.h"
 #include "runtime/play_scene.h"
 #include "runtime/scene_controller.h"
 #include "runtime/startup.h"
@@ -48,6 +50,7 @@ int RunZere(const std::vector<std::string>& args, const RunOptions& options) {
   {
     auto scene = std::make_unique<PlayScene>();  // large; lives until the main loop ends
     state.scene = scene.get();
+    platform::SetDeviceRestoredHook(&RestoreGraphics);  // its steps reach the scene's windows
     if (gTestPlay == 1) platform::LogLine(TranslateText(u"タイトル処理開始\n"));
     bool started = false;
     do {
@@ -55,6 +58,7 @@ int RunZere(const std::vector<std::string>& args, const RunOptions& options) {
       if (!started && options.onStarted) options.onStarted();
       started = true;
     } while (RunScene(*scene));
+    platform::SetDeviceRestoredHook(nullptr);
     state.scene = nullptr;
   }
   gActiveOptions = nullptr;

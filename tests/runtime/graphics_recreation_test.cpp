@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/event_injection.h"
 #include "platform/graphics/image.h"
+#include "platform/platform.h"
 #include "recorded_draws.h"
 #include "runtime/graphics_recreation.h"
+#include "runtime/run_zere.h"
 #include "screen_settings.h"
+#include "support/game_writer.h"
+#include "support/temp_game_folder.h"
 
 namespace {
 
@@ -55,6 +62,28 @@ TEST(SceneControllerGraphicsTest, OwnStepsRecreateWorkScreensAndMarkTheTileAttri
   EXPECT_EQ(sc.transitionRuleImage, 0) << "no rule image file was ever configured";
   EXPECT_EQ(sc.transitionDuration, 25) << "the reload keeps the transition settings";
   EXPECT_EQ(sc.transitionHoldsPlay, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneControllerGraphicsTest, ADeviceResetDuringPlayRestoresTheGraphicsIntoTheirHandles) {
+  test::TempGameFolder game;
+  test::WriteSmallGame(game);
+  RecordedSteps steps;
+  RunOptions options;
+  options.hiddenWindow = true;
+  options.onPass = [](int pass) {
+    if (pass == 1) platform::PushDeviceReset();
+    return pass < 3;
+  };
+  EXPECT_EQ(RunZere({game.Path()}, options), 0);
+  platform::PlatformQuit();
+  const std::vector<std::string>& calls = steps.Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "work screens 0"), 1) << "one restore for one reset";
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "tile attributes 0"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "work screens 1"), 0) << "a restore, not a re-creation";
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct DisplayState {
   bool active = true;
   int displayIndex = -1;
   void (*maximizeHook)(bool) = nullptr;
+  void (*deviceRestoredHook)() = nullptr;
   int listener = 0;
 };
 
@@ -76,6 +77,7 @@ void SetMaximized(bool maximized) {
 }
 
 void OnEvent(const SDL_Event& event, void*) {
+  if (event.type == SDL_RENDER_DEVICE_RESET && State().deviceRestoredHook) State().deviceRestoredHook();
   if (event.type != SDL_WINDOWEVENT) return;
   switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -201,6 +203,7 @@ void RestoreWindow() {
 
 bool IsWindowMaximized() { return State().maximized; }
 void SetWindowMaximizeHook(void (*hook)(bool)) { State().maximizeHook = hook; }
+void SetDeviceRestoredHook(void (*hook)()) { State().deviceRestoredHook = hook; }
 bool IsWindowActive() {
   if (ScriptedDevices* script = GetScriptedDevices()) return script->windowActive;
   return State().active;

@@ -47,6 +47,10 @@ bool IsWindowMaximized();
 // Told of each maximise (true) or restore (false) of the main window, by the game or by the user.
 void SetWindowMaximizeHook(void (*hook)(bool maximized));
 
+// Called once the graphics device has been reset and can be drawn to again (the window system reports the
+// reset through the message pump), so the game can bring back the images it holds. nullptr removes it.
+void SetDeviceRestoredHook(void (*hook)());
+
 // Whether the main window has the input focus. A window system without focus (the offscreen driver)
 // counts as active until a focus change says otherwise.
 bool IsWindowActive();

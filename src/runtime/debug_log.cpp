@@ -80,6 +80,8 @@ void CloseDebugWindow() {
 void SaveDebugLog() {
   std::string text = gDebugLog;
   for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  // A failed write (already reported by the writer) gets no "saved" notice: it would report the failure as
+  // success.
   if (!WriteTextFile(RestoreBackslashes(text), "DebugLog.txt")) return;
   platform::OpenWithDesktop(GetExeFolder() + "DebugLog.txt");
   ShowRuntimeError(true, TranslateText(u"デバッグウィンドウの内容をDebugLog.txtにセーブしました"), "", "");

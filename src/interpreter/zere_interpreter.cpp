@@ -3,6 +3,7 @@
 int32_t gCurrentMapEventId = -1;
 int32_t gCurrentCommonEventId = -1;
 int32_t gCurrentLine = 0;
+Zere_Interpreter* gCurrentInterpreter = nullptr;
 
 Zere_Interpreter::Zere_Interpreter() = default;
 Zere_Interpreter::~Zere_Interpreter() = default;

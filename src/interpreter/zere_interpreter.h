@@ -73,3 +73,5 @@ class Zere_Interpreter {
 extern int32_t gCurrentMapEventId;
 extern int32_t gCurrentCommonEventId;
 extern int32_t gCurrentLine;
+// The interpreter whose commands run; null before the first run and after a load.
+extern Zere_Interpreter* gCurrentInterpreter;

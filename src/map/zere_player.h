@@ -17,6 +17,7 @@ class Zere_Player {
   void ResetAnimation();
 
   int32_t x = 0, y = 0;  // half-tiles
+  int16_t direction = 2;
   std::string graphic;
 };
 

@@ -1,0 +1,138 @@
+// Access by variable ID: which place an ID names and what a read or a write does there.
+
+#include "interpreter/variable_ids.h"
+#include "interpreter/variable_reports.h"
+#include "interpreter/zere_variables.h"
+#include "runtime/random.h"
+
+using namespace varid;
+
+namespace {
+
+constexpr char kErrorText[] = "<<ERROR>>";
+
+// Random ID 8,000,000 + n: 0 .. n, unsigned.
+int32_t RandomUpTo(int32_t n) { return int32_t(uint32_t(NextRandom(RANDOM_NEXT, 0)) % (uint32_t(n) + 1)); }
+
+}  // namespace
+
+int32_t Zere_Variables::GetValue(int32_t id, Database* changeable) {
+  if (id >= kUserDatabase) return ReadDatabase(id, changeable);
+  const int32_t map = TakeMap();
+  if (In(id, kOldCommonSelf, kCommonSelfRelative)) {
+    variable_reports::OldCommonSelfRead();
+    return 0;
+  }
+  if (id < kLiteralEnd) return id;
+  if (id < kOldCommonSelf) return ReadMapSelf(id, map);
+  if (In(id, kCommonSelf, kCommonSelf + 1000000)) {
+    const size_t event = size_t(id % 1000000 / 100), slot = size_t(id % 100);
+    if (event >= commonSelfInts.size() || slot >= commonSelfInts[event].size()) return 0;
+    return commonSelfInts[event][slot];  // string slots hold 0 here
+  }
+  if (id < kVariableSets) return 0;
+  if (id < kStrings) {
+    const size_t set = size_t((id - kVariableSets) / kSetSize), index = size_t(id % kSetSize);
+    if (set >= variableSets.size() || index >= variableSets[set].size()) return 0;
+    return variableSets[set][index];
+  }
+  if (id < kStrings + 1000000) {
+    variable_reports::StringVariableReadAsInteger(id);
+    return -1;
+  }
+  if (id < kRandom) return 0;
+  if (id < kSystemVariables) return RandomUpTo(id - kRandom);
+  if (id < kEventFields) return GetSystemVariable(id % 1000000);
+  if (id < kEventFieldsRelative) return ReadCharacterField(id);
+  return 0;
+}
+
+void Zere_Variables::SetValue(int32_t id, int32_t value, Database* changeable) {
+  if (In(id, kChangeableDatabase, kNothingDatabase) || In(id, kUserDatabase, kChangeableDatabase) ||
+      In(id, kSystemDatabase, kDatabaseEnd)) {
+    WriteDatabase(id, changeable, &value, nullptr);
+    return;
+  }
+  if (id >= kUserDatabase) {
+    variable_reports::UnwritableId(id, value);
+    return;
+  }
+  const int32_t map = TakeMap();
+  if (In(id, kMapSelf, kOldCommonSelf)) {
+    WriteMapSelf(id, map, value);
+  } else if (In(id, kCommonSelf, kCommonSelf + 1000000)) {
+    const size_t event = size_t(id % 1000000 / 100), slot = size_t(id % 100);
+    if (IsCommonStringSlot(int32_t(slot))) {
+      variable_reports::IntegerIntoCommonStringSlot(id);
+    } else if (event < commonSelfInts.size() && slot < commonSelfInts[event].size()) {
+      commonSelfInts[event][slot] = value;
+    }
+  } else if (In(id, kVariableSets, kStrings)) {
+    const int32_t set = (id - kVariableSets) / kSetSize, index = id % kSetSize;
+    if (size_t(set) >= variableSets.size() || size_t(index) >= variableSets[size_t(set)].size()) {
+      variable_reports::OutsideVariableSet(id, set, index);
+    } else {
+      variableSets[size_t(set)][size_t(index)] = value;
+    }
+  } else if (In(id, kSystemVariables, kEventFields)) {
+    SetSystemVariable(id % 1000000, value);
+  } else if (In(id, kEventFields, kEventFieldsRelative)) {
+    WriteCharacterField(id, value);
+  }
+}
+
+std::string Zere_Variables::GetString(int32_t id, Database* changeable) {
+  if (In(id, kOldCommonSelf, kCommonSelfRelative)) {
+    variable_reports::OldCommonSelfRead();
+    return kErrorText;
+  }
+  if (In(id, 0, kLiteralEnd)) return kErrorText;
+  if (In(id, kCommonSelf, kCommonSelf + 1000000)) {
+    const size_t event = size_t(id % 1000000 / 100), slot = size_t(id % 100);
+    if (!IsCommonStringSlot(int32_t(slot))) return kErrorText;
+    if (event >= commonSelfStrings.size() || slot - 5 >= commonSelfStrings[event].size()) return {};
+    return commonSelfStrings[event][slot - 5];
+  }
+  if (In(id, kStrings, kStrings + 1000000)) {
+    const size_t index = size_t(id % 1000000);
+    return index < stringVariables.size() ? stringVariables[index] : std::string();
+  }
+  if (In(id, kSystemStrings, kSystemStrings + 100000)) return GetSystemString(id % 100000);
+  if (id >= kUserDatabase && !In(id, kNothingDatabase, kSystemDatabase) && id < kDatabaseEnd) {
+    return ReadDatabaseText(id, changeable);
+  }
+  if (In(id, kEventFields, kEventFieldsRelative)) {
+    std::string text;
+    return CharacterGraphic(id, &text, nullptr) ? text : std::string(kErrorText);
+  }
+  return kErrorText;
+}
+
+void Zere_Variables::SetString(int32_t id, const std::string& text, Database* changeable) {
+  mapOverride = -1;
+  if (In(id, kOldCommonSelf, kCommonSelfRelative)) {
+    variable_reports::OldCommonSelfWrite();
+  } else if (In(id, kCommonSelf, kCommonSelf + 1000000)) {
+    const size_t event = size_t(id % 1000000 / 100), slot = size_t(id % 100);
+    if (!IsCommonStringSlot(int32_t(slot))) {
+      variable_reports::TextIntoCommonIntegerSlot(id);
+      return;
+    }
+    if (commonSelfStrings.size() <= event) commonSelfStrings.resize(event + 1);
+    std::vector<std::string>& slots = commonSelfStrings[event];
+    if (slots.size() < slot - 4) slots.resize(slot - 4);
+    slots[slot - 5] = text;
+  } else if (In(id, kStrings, kStrings + 1000000)) {
+    const size_t index = size_t(id % 1000000);
+    if (stringVariables.size() <= index) stringVariables.resize(index + 1);
+    stringVariables[index] = text;
+  } else if (In(id, kSystemStrings, kSystemStrings + 100000)) {
+    SetSystemString(id % 100000, text);
+  } else if (In(id, kEventFields, kEventFieldsRelative)) {
+    CharacterGraphic(id, nullptr, &text);
+  } else if (In(id, kUserDatabase, kNothingDatabase) || In(id, kSystemDatabase, kDatabaseEnd)) {
+    WriteDatabase(id, changeable, nullptr, &text);
+  } else {
+    variable_reports::TextIntoIntegerPlace(id, text);
+  }
+}

@@ -1,0 +1,45 @@
+#include "support/fresh_game.h"
+
+#include "data/basic_data.h"
+#include "data/common_event.h"
+#include "data/database.h"
+#include "interpreter/common_event_optimizer.h"
+#include "interpreter/zere_interpreter.h"
+#include "interpreter/zere_variables.h"
+#include "map/zere_map.h"
+#include "map/zere_player.h"
+#include "messages/translate.h"
+#include "runtime/debug_log.h"
+#include "runtime/random.h"
+#include "runtime/scene_controller.h"
+#include "runtime/startup_globals.h"
+#include "runtime/zere_system.h"
+#include "support/database_writers.h"
+
+namespace test {
+
+void ResetTestGameState() {
+  gCommonEvents.clear();
+  ResetGlobalDatabases();
+  gSceneController = SceneController();
+  gSceneController.sceneState = SCENE_PLAY;
+  gSystem = Zere_System();
+  gMap = Zere_Map();
+  gPlayer = Zere_Player();
+  gVariables = Zere_Variables();
+  gEventsHalted = 0;
+  gCurrentInterpreter = nullptr;
+  gCurrentMapEventId = gCurrentCommonEventId = -1;
+  gCurrentLine = 0;
+  gDebugWindowOpen = 0;
+  gDebugLog.clear();
+  gFrameStep = 1;
+  gLanguage = 0;
+  gDataVersion = 10000;
+  NextRandom(RANDOM_SET, 12345);
+}
+
+FreshGame::FreshGame() { ResetTestGameState(); }
+FreshGame::~FreshGame() { ResetTestGameState(); }
+
+}  // namespace test

@@ -23,6 +23,9 @@ struct EventCommand {
   std::vector<int32_t> jumpData;          // filled by the common-event optimiser
   std::vector<int32_t*> operandPointers;  // not owning; filled by the common-event optimiser
 
+  // Argument i (args[0] is the code); an argument the command lacks reads as 0.
+  int32_t Arg(size_t i) const { return i < args.size() ? args[i] : 0; }
+
   // One command in data-file form. False on damage (the reader is failed too).
   bool Read(DataReader& reader);
 };

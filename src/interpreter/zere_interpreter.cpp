@@ -1,21 +1,97 @@
 #include "interpreter/zere_interpreter.h"
 
+#include "files/error_report.h"
+#include "interpreter/event_location.h"
+#include "map/zere_map.h"
+#include "map/zere_player.h"
+#include "platform/input/text_input.h"
+#include "runtime/scene_controller.h"
+#include "runtime/zere_system.h"
+
 int32_t gCurrentMapEventId = -1;
 int32_t gCurrentCommonEventId = -1;
 int32_t gCurrentLine = 0;
 Zere_Interpreter* gCurrentInterpreter = nullptr;
 
+namespace {
+
+// Nothing may keep naming an interpreter that goes away.
+void ForgetInterpreter(const Zere_Interpreter* in) {
+  if (gSceneController.messageInterpreter == in) gSceneController.messageInterpreter = nullptr;
+  if (gSceneController.choiceInterpreter == in) gSceneController.choiceInterpreter = nullptr;
+  if (gCurrentInterpreter == in) gCurrentInterpreter = nullptr;
+}
+
+// Error reports of the file and data routines carry the event location too.
+const bool kLocationInstalled = (SetEventLocationSource(&FormatEventLocation), true);
+
+}  // namespace
+
 Zere_Interpreter::Zere_Interpreter() = default;
-Zere_Interpreter::~Zere_Interpreter() = default;
-Zere_Interpreter::Zere_Interpreter(const Zere_Interpreter& other) = default;
-Zere_Interpreter& Zere_Interpreter::operator=(const Zere_Interpreter& other) = default;
-Zere_Interpreter::Zere_Interpreter(Zere_Interpreter&& other) noexcept = default;
-Zere_Interpreter& Zere_Interpreter::operator=(Zere_Interpreter&& other) noexcept = default;
+
+Zere_Interpreter::~Zere_Interpreter() {
+  if (textInputHandle != 0) {
+    gSceneController.textInputOpen = 0;
+    platform::DeleteTextInput(textInputHandle);
+    gSystem.textInputState = -1;
+    textInputHandle = 0;
+    SetString(textInputTarget, textInputBase);
+  }
+  ForgetInterpreter(this);
+}
+
+Zere_Interpreter::Zere_Interpreter(const Zere_Interpreter& other) { *this = other; }
+
+Zere_Interpreter& Zere_Interpreter::operator=(const Zere_Interpreter& other) {
+  if (this == &other) return *this;
+  const int32_t running = updating;
+  isMain = other.isMain, depth = other.depth, line = other.line;
+  waitingForWindow = other.waitingForWindow, waitingForRoutes = other.waitingForRoutes;
+  waitingForKey = other.waitingForKey, startMapId = other.startMapId, eventId = other.eventId;
+  commonEventId = other.commonEventId, waitFrames = other.waitFrames, children = other.children;
+  branchSlots = other.branchSlots;
+  // A program held in the interpreter's own copy is the copy's own too.
+  commands = other.commands == &other.ownCommands ? &ownCommands : other.commands;
+  ownCommands = other.ownCommands, autoStartEvents = other.autoStartEvents;
+  loopIds = other.loopIds, loopCounters = other.loopCounters, lineReady = other.lineReady;
+  lastKeyCode = other.lastKeyCode, lastPadCode = other.lastPadCode;
+  textInputHandle = other.textInputHandle, textInputTarget = other.textInputTarget;
+  textInputLength = other.textInputLength, textInputBase = other.textInputBase;
+  textInputNoCancel = other.textInputNoCancel, keyInputCode = other.keyInputCode;
+  downloadWait = other.downloadWait, waitCharacterId = other.waitCharacterId, isParallel = other.isParallel;
+  currentCommand = other.currentCommand, returnTarget = other.returnTarget, returnSource = other.returnSource;
+  waitingForScroll = other.waitingForScroll;
+  updating = running;
+  return *this;
+}
+
+Zere_Interpreter::Zere_Interpreter(Zere_Interpreter&& other) noexcept { *this = std::move(other); }
+
+// Moves every field like the copy (a program in the own copy moves along with it), lists taken over.
+Zere_Interpreter& Zere_Interpreter::operator=(Zere_Interpreter&& other) noexcept {
+  if (this == &other) return *this;
+  const bool ownProgram = other.commands == &other.ownCommands;
+  std::vector<Zere_Interpreter> calls = std::move(other.children);
+  std::vector<EventCommand> program = std::move(other.ownCommands);
+  std::vector<CommonEvent> autoStarts = std::move(other.autoStartEvents);
+  other.children.clear(), other.ownCommands.clear(), other.autoStartEvents.clear();
+  *this = static_cast<const Zere_Interpreter&>(other);
+  children = std::move(calls), ownCommands = std::move(program), autoStartEvents = std::move(autoStarts);
+  if (ownProgram) commands = &ownCommands;
+  other.textInputHandle = 0;  // the open text input belongs to the new place
+  return *this;
+}
 
 void Zere_Interpreter::Setup(bool main) {
   textInputHandle = 0;
   depth = 0;
   isMain = main ? 1 : 0;
+  if (main) {
+    autoStartEvents.clear();
+    for (const CommonEvent& event : gCommonEvents) {
+      if (event.StartKind() == 1) autoStartEvents.push_back(event);
+    }
+  }
   Clear();
 }
 
@@ -34,6 +110,53 @@ void Zere_Interpreter::Clear() {
   returnTarget = returnSource = 0;
 }
 
-void Zere_Interpreter::Update() {
-  // The command run comes with the event interpreter; an idle interpreter has nothing to do.
+void Zere_Interpreter::Start(const std::vector<EventCommand>* program, int32_t event, int32_t commonEvent) {
+  Clear();
+  startMapId = gMap.mapId;
+  commands = program;
+  eventId = event;
+  commonEventId = commonEvent;
+  line = 0;
+}
+
+void Zere_Interpreter::EndEvent() {
+  commands = nullptr;
+  line = -1;
+  loopIds.clear();
+  loopCounters.clear();
+  if (gSceneController.stateReplaced || !isMain || depth != 0 || eventId < 0) return;
+  const int32_t index = gMap.FindEvent(eventId);
+  if (index < 0) return;
+  Zere_Event& event = gMap.events[size_t(index)];
+  if (event.turnedTowardPlayer) {
+    event.turnedTowardPlayer = 0;
+    if (!event.directionFixed && event.savedDirection != 0) event.direction = event.savedDirection;
+  }
+  eventId = -1;
+}
+
+bool Zere_Interpreter::SkipToSameIndent() {
+  const int32_t indent = currentCommand ? currentCommand->indent : 0;
+  for (size_t i = size_t(line) + 1; commands && i < commands->size(); ++i) {
+    if ((*commands)[i].indent == indent) {
+      line = int32_t(i) - 1;
+      return true;
+    }
+  }
+  EndEvent();
+  return false;
+}
+
+Zere_Character* Zere_Interpreter::GetCharacter(int32_t operand) {
+  const int32_t n = GetValue(operand);
+  if (n < -7) return nullptr;
+  if (n <= -3) {
+    const size_t k = size_t(-n - 3);
+    return k < gPlayer.followers.size() ? &gPlayer.followers[k] : nullptr;
+  }
+  if (n == -2) return &gPlayer;
+  const int32_t id = n == -1 ? eventId : n;
+  if (id < 0) return nullptr;
+  const int32_t index = gMap.FindEvent(id);
+  return index >= 0 ? &gMap.events[size_t(index)] : nullptr;
 }

@@ -1,18 +1,21 @@
 #pragma once
 // One running event program: its position, waits, branch results, loop stacks, called children and text
-// input. The main interpreter lives in Zere_System.
+// input. The main interpreter lives in Zere_System; map events and parallel common events hold their own.
 //
 // An interpreter holds the event it called as its first child, by value, and keeps no pointer to its caller:
 // the chain of calls is walked down from its outermost interpreter (call_chain.h), which the owner passes in.
 // A copy is therefore a whole, independent chain; `commands` and `currentCommand` still refer to lists that
-// others keep.
+// others keep (or to its own copy of a program, which a copy takes along).
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "data/common_event.h"
+
 struct EventCommand;
+class Zere_Character;
 
 class Zere_Interpreter {
  public:
@@ -21,6 +24,8 @@ class Zere_Interpreter {
   static constexpr int32_t kNoWaitCharacter = -1000;
 
   Zere_Interpreter();
+  // An open text input is cancelled: its base text goes into its target. Windows and the error report
+  // forget an interpreter that goes away.
   ~Zere_Interpreter();
   Zere_Interpreter(const Zere_Interpreter& other);
   Zere_Interpreter& operator=(const Zere_Interpreter& other);
@@ -31,10 +36,35 @@ class Zere_Interpreter {
   void Setup(bool main);
   // Resets the run state (waits, ids, program, children, the first 50 branch slots, loop stacks).
   void Clear();
-  // Runs the interpreter for one frame.
+  // Starts a program on the current map from its first line (Clear first).
+  void Start(const std::vector<EventCommand>* program, int32_t event, int32_t commonEvent);
+  // Ends the running program; the main interpreter turns the map event it ran back.
+  void EndEvent();
+  // Moves `line` to one before the next command at the current command's indent. False when none follows
+  // (damaged data): the event then ends.
+  bool SkipToSameIndent();
+  // -2 the player, -3..-7 followers 1-5, -1 this map event, 0 and above a map event; null otherwise.
+  Zere_Character* GetCharacter(int32_t operand);
+
+  // Runs the interpreter for one frame (interpreter_run.cpp).
   void Update();
+  // Sets the idle main interpreter up with the next event to start, or leaves it idle.
+  void StartNextEvent();
+  // Runs commands from the current line; false: the line repeats in the next frame.
+  bool ExecuteCommands();
+
+  // Variable access relative to this event (interpreter_variables.cpp).
+  void SetValue(int32_t id, int32_t value);
+  void SetString(int32_t id, const std::string& text);
+  int32_t GetValue(int32_t id);
+  std::string GetString(int32_t id);
+
+  // Command handlers (one file per family).
+  bool CommandVariableOperation();
 
   bool IsIdle() const { return commands == nullptr; }
+  // The value of argument n of the current command (a literal below 1,000,000, else the variable).
+  int32_t ArgValue(size_t n);
 
   uint8_t isMain = 0;
   int32_t depth = 0;
@@ -49,6 +79,8 @@ class Zere_Interpreter {
   std::vector<Zere_Interpreter> children;  // a running call is the first element
   std::array<int32_t, kBranchSlots> branchSlots{};
   const std::vector<EventCommand>* commands = nullptr;  // the program being run; null = idle
+  std::vector<EventCommand> ownCommands;
+  std::vector<CommonEvent> autoStartEvents;  // main interpreter only
   std::vector<int32_t> loopIds;
   std::vector<int32_t> loopCounters;
   uint8_t lineReady = 1;
@@ -67,6 +99,33 @@ class Zere_Interpreter {
   int32_t returnTarget = 0;
   int32_t returnSource = 0;
   uint8_t waitingForScroll = 0;
+  // Updates of this interpreter in progress (not copied): it must outlive them.
+  int32_t updating = 0;
+
+ private:
+  void PointStoreAtStartMap() const;
+  // Update's steps (interpreter_run.cpp).
+  bool RunChild();
+  bool FinishTextInput();
+  bool Waiting();
+  void CheckStepLimit();
+  // One inline command of the dispatcher; false: repeat (command_dispatch.cpp, commands_*.cpp).
+  bool RunAnsweredCommand(int32_t code);
+  void RunContinuedCommand(int32_t code);
+  // Inline commands (commands_inline.cpp).
+  bool CommandChoicesGate();
+  bool CommandTransitionSetting();
+  bool CommandPrepareTransition();
+  bool CommandReturnToTitle();
+  bool CommandMapDisplay(bool live);
+  bool CommandWait();
+  bool CommandReserveEvent();
+  bool CommandMoveDuringEvents(bool on);
+  void ClearDebugText();
+  void CommandSpeechWithdrawn();
+  // Command 121's forms (command_variable_operation.cpp).
+  bool RunVariablePointerForm();
+  void VariableTextOperation(int32_t target);
 };
 
 // The published execution point, read by the error report's location tag.

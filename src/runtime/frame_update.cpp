@@ -2,9 +2,9 @@
 #include <cstdint>
 
 #include "data/basic_data.h"
-#include "data/common_event.h"
 #include "files/image_cache.h"
 #include "interpreter/common_event_optimizer.h"
+#include "interpreter/interpreter_frame.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "net/net_download.h"
@@ -33,30 +33,7 @@ bool PlayerBoth(PlayScene&) { return gPlayer.Update(true, true), true; }
 bool BackdropScroll(PlayScene& scene) { return scene.mapView.UpdateBackdropScroll(), true; }
 bool DownloadPoll(PlayScene&) { return gNetDownload.Poll(), true; }
 
-void RestartParallelEvent(ParallelEventEntry& entry) {
-  Zere_Interpreter& in = *entry.interpreter;
-  if (!in.IsIdle()) return;
-  const size_t index = size_t(entry.commonEventIndex);
-  if (index >= gCommonEvents.size()) return;
-  in.Clear();
-  in.startMapId = gMap.mapId;
-  in.commands = &gCommonEvents[index].commands;
-  in.eventId = -1;
-  in.commonEventId = entry.commonEventIndex;
-  in.line = 0;
-}
-
-bool Interpreters(PlayScene&) {
-  gSystem.mainInterpreter.Update();
-  // An update may change the list: it is read again after each entry.
-  for (size_t i = 0; i < gMap.parallelCommonEvents.size(); ++i) {
-    ParallelEventEntry& entry = gMap.parallelCommonEvents[i];
-    if (!entry.interpreter) continue;
-    RestartParallelEvent(entry);
-    entry.interpreter->Update();
-  }
-  return true;
-}
+bool Interpreters(PlayScene&) { return UpdateEventInterpreters(), true; }
 
 // After a load or when the game ends, nothing more runs in this frame.
 bool HaltCheck(PlayScene&) {

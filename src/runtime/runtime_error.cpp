@@ -131,7 +131,7 @@ bool WaitForPlayer() {
 }
 
 void EndTheGame() {
-  gSceneController.commandStepCount = 5000000;
+  gCommandSteps = COMMAND_STEP_LIMIT;
   gSceneController.sceneState = SCENE_QUIT;
 }
 

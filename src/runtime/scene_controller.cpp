@@ -10,6 +10,8 @@
 #include "runtime/zere_ini_settings.h"
 
 SceneController gSceneController;
+int32_t gCommandSteps = 0;
+int32_t gTitleReturnCode = 0;
 
 SceneController::SceneController() : legacyTextLayout(gDataVersion <= 202 ? 1 : 0) {}
 

@@ -93,6 +93,7 @@ class SceneController {
   int32_t messageShowing = 0;
   uint8_t messageComplete = 0;
   uint8_t messageCloseRequest = 0;
+  uint8_t closeChoicesRequest = 0;
   int32_t overlayMode = 0;
   int32_t choiceCursor = -1;
   uint8_t choicesPending = 0;
@@ -112,7 +113,6 @@ class SceneController {
   uint8_t fogChanged = 0;
   int32_t bgmVolumePercent = 0;
   int32_t bgsVolumePercent = 0;
-  int32_t commandStepCount = 0;
   int32_t legacyTextLayout = 0;
   int32_t namedSoundVolume = 0;
   int32_t mouseConfineMode = 1;
@@ -148,3 +148,11 @@ class SceneController {
 };
 
 extern SceneController gSceneController;
+
+// Commands and interpreter passes counted in this frame (the map's update sets it to 0 each frame); at
+// 5,000,000 the interpreters stop for the frame.
+extern int32_t gCommandSteps;
+constexpr int32_t COMMAND_STEP_LIMIT = 5000000;
+
+// How play last returned to the title: 0 after start, 1 the reset key, 2 the return-to-title command.
+extern int32_t gTitleReturnCode;

@@ -203,7 +203,7 @@ TEST_F(RuntimeErrorTest, ClosingTheWindowDuringTheWaitEndsTheGame) {
   ShowRuntimeError(false, "a", "", "");
   EXPECT_EQ(wait.Passes(), 3);
   EXPECT_EQ(gSceneController.sceneState, SCENE_QUIT);
-  EXPECT_EQ(gSceneController.commandStepCount, 5000000);
+  EXPECT_EQ(gCommandSteps, 5000000);
   // Once quitting, a report is only logged.
   gDebugLog.clear();
   ShowRuntimeError(false, "b", "", "");

@@ -3,7 +3,9 @@
 #include "data/basic_data.h"
 #include "data/common_event.h"
 #include "data/database.h"
+#include "files/error_report.h"
 #include "interpreter/common_event_optimizer.h"
+#include "interpreter/event_location.h"
 #include "interpreter/zere_interpreter.h"
 #include "interpreter/zere_variables.h"
 #include "map/zere_map.h"
@@ -31,6 +33,7 @@ void ResetTestGameState() {
   gCurrentInterpreter = nullptr;
   gCurrentMapEventId = gCurrentCommonEventId = -1;
   gCurrentLine = 0;
+  SetEventLocationSource(&FormatEventLocation);
   gDebugWindowOpen = 0;
   gDebugLog.clear();
   gFrameStep = 1;

@@ -1,0 +1,154 @@
+// Command 121, the variable operation: a right-hand value from two operands by a calculation, combined with
+// one target or a run of targets by an assignment operator; text targets receive joined texts.
+
+#include <algorithm>
+#include <cctype>
+
+#include "interpreter/event_location.h"
+#include "interpreter/variable_arithmetic.h"
+#include "interpreter/variable_ids.h"
+#include "interpreter/zere_interpreter.h"
+#include "interpreter/zere_variables.h"
+#include "map/zere_map.h"
+#include "messages/format_text.h"
+#include "messages/translate.h"
+#include "runtime/runtime_error.h"
+#include "text/compile_message_text.h"
+
+using namespace varop;
+
+namespace {
+
+constexpr int32_t kChangeableCellTarget = 1100000000;
+constexpr int32_t kOptClampSmall = 1 << 0, kOptReal = 1 << 1, kOptLiteralA = 1 << 2, kOptLiteralB = 1 << 3;
+constexpr int32_t kOptIndirectTarget = 1 << 4, kOptIndirectA = 1 << 5, kOptIndirectB = 1 << 6;
+constexpr int32_t kOptRun = 1 << 16;
+constexpr char kErrorText[] = "<<ERROR>>";
+
+// The leading decimal number of a text: blanks skipped, an optional sign, digits up to another byte.
+int32_t LeadingNumber(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{INT32_MAX} + 1);
+  }
+  return int32_t(std::clamp<int64_t>(negative ? -value : value, INT32_MIN, INT32_MAX));
+}
+
+bool InIdRange(int64_t id) { return id >= INT32_MIN && id <= INT32_MAX; }
+
+void ReportIndirect(const char16_t* key, int32_t id) {
+  ShowRuntimeError(true, FormatText(TranslateText(key), id), FormatEventLocation(), "");
+}
+
+}  // namespace
+
+// The changeable-database cell of arguments 5-7, worked out in 64 bits: outside the ID range it names nothing.
+static int64_t ChangeableCell(Zere_Interpreter& in) {
+  const int64_t type = in.ArgValue(5), entry = in.ArgValue(6), item = in.ArgValue(7);
+  return kChangeableCellTarget + (type * 10000 + entry) * 100 + item;
+}
+
+// An operand that is a number, or the value of the place it names (a text place gives its leading number).
+static int32_t ReadOperand(Zere_Interpreter& in, int32_t id) {
+  return IsIntegerVariableId(id) ? in.GetValue(id) : LeadingNumber(in.GetString(id));
+}
+
+bool Zere_Interpreter::CommandVariableOperation() {
+  const EventCommand& c = *currentCommand;
+  const int32_t form = c.jumpData.empty() ? 0 : c.jumpData[0];
+  if ((form == 1 || form == 2) && RunVariablePointerForm()) return true;
+  const int32_t options = c.Arg(4);
+  const int32_t first = c.Arg(1);
+  const int64_t runLength = options & kOptRun ? std::max(c.Arg(5), 0) : 0;
+  const int32_t op = (options >> 8) & 0xF, calc = (options >> 12) & 0xF;
+  for (int64_t i = 0; i <= runLength; ++i) {
+    int64_t target = first == kChangeableCellTarget ? ChangeableCell(*this) : first + i;
+    if (!InIdRange(target)) break;  // a run ends at the end of the ID range
+    if (options & kOptIndirectTarget) target = GetValue(int32_t(target));
+    if (!IsIntegerVariableId(int32_t(target))) {
+      if (runLength == 0) VariableTextOperation(int32_t(target));
+      if (runLength == 0) return true;
+      continue;
+    }
+    const int64_t current = first == kChangeableCellTarget ? ChangeableCell(*this) : first + i;
+    int32_t value = InIdRange(current) ? GetValue(int32_t(current)) : 0;
+    int32_t a = options & kOptLiteralA ? c.Arg(2) : ReadOperand(*this, c.Arg(2));
+    int32_t b = options & kOptLiteralB ? c.Arg(3) : ReadOperand(*this, c.Arg(3));
+    if (options & kOptIndirectA) {
+      if (a < varid::kLiteralEnd) return ReportIndirect(u"変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d", a), true;
+      a = ReadOperand(*this, a);
+    }
+    if (options & kOptIndirectB) {
+      if (b < varid::kLiteralEnd) return ReportIndirect(u"変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d", b), true;
+      b = ReadOperand(*this, b);
+    }
+    int32_t destination = int32_t(target);
+    if (options & kOptIndirectTarget) {
+      destination = value;
+      if (destination < varid::kLiteralEnd) return ReportIndirect(u"変数操作エラーD：999999以下の場所に格納しようとしました > %d", destination), true;
+      value = GetValue(destination);
+    }
+    gMap.eventRefreshRequest = 1;
+    int32_t result;
+    if (options & kOptReal) {
+      const double r = CalculateReal(calc, a, b);  // may turn b into 1 for the angle
+      result = AssignReal(op, value, r, a, b);
+    } else {
+      const int64_t r = Calculate(calc, a, b);
+      result = Assign(op, value, r, a, b);
+    }
+    if (options & kOptClampSmall && op != OP_ANGLE) result = std::clamp(result, -kSmallClamp, kSmallClamp);
+    if (Stores(op)) SetValue(destination, result);
+  }
+  return true;
+}
+
+void Zere_Interpreter::VariableTextOperation(int32_t target) {
+  const EventCommand& c = *currentCommand;
+  const int32_t options = c.Arg(4);
+  const int32_t op = (options >> 8) & 0xF, calc = (options >> 12) & 0xF;
+  std::string text = op == OP_ADD ? GetString(target) : std::string();
+  const int32_t a = options & kOptIndirectA ? GetValue(c.Arg(2)) : c.Arg(2);
+  const int32_t b = options & kOptIndirectB ? GetValue(c.Arg(3)) : c.Arg(3);
+  std::string added;
+  if (a != 0) {
+    if (IsIntegerVariableId(a) || (options & kOptLiteralA)) {
+      ShowRuntimeError(true, TranslateText(u"エラー：[変数操作] 格納先の内容が文字列なのに数値を格納しようとしました"),
+                       TranslateText(u"格納したい場合は、「右辺の左」にだけ、数値を格納して下さい"),
+                       FormatEventLocation());
+      return;
+    }
+    if (std::string s = GetString(a); s != kErrorText) added = std::move(s);
+  }
+  if (calc == 0 && b != 0) {
+    if (std::string s = GetString(b); s != kErrorText) added += s;
+  }
+  text += CompileMessageText(added, startMapId, eventId, commonEventId);
+  SetString(target, text);
+}
+
+// The prepared form reaches the storage again on every run, so it never holds on to a place that moved;
+// when a place has no fixed storage any more the full form runs instead.
+bool Zere_Interpreter::RunVariablePointerForm() {
+  const EventCommand& c = *currentCommand;
+  auto place = [this](int32_t id, int32_t& literal) -> int32_t* {
+    if (id < varid::kLiteralEnd) return literal = id, &literal;
+    return gVariables.ResolvePointer(id, commonEventId);
+  };
+  int32_t literalA = 0, literalB = 0, unusedTarget = 0;
+  int32_t* target = place(c.Arg(1), unusedTarget);
+  int32_t* pa = place(c.Arg(2), literalA);
+  int32_t* pb = place(c.Arg(3), literalB);
+  const bool oneOperand = c.jumpData[0] == 2;
+  if (!target || target == &unusedTarget || !pa || (!oneOperand && !pb)) return false;
+  const int32_t a = *pa, b = oneOperand ? 0 : *pb;
+  const int32_t op = c.jumpData.size() > 1 ? c.jumpData[1] : OP_SET;
+  const int32_t calc = c.jumpData.size() > 2 ? c.jumpData[2] : CALC_ADD;
+  const int32_t r = oneOperand ? a : CalculateWrapping(calc, a, b);
+  AssignWrapping(op, *target, r, a, b);
+  return true;
+}

@@ -1,0 +1,30 @@
+#include "interpreter/interpreter_frame.h"
+
+#include "data/common_event.h"
+#include "interpreter/zere_interpreter.h"
+#include "map/zere_map.h"
+#include "runtime/zere_system.h"
+
+namespace {
+
+// An idle parallel common event starts again from its first line, on the common event's own list.
+void RestartParallelEvent(ParallelEventEntry& entry) {
+  Zere_Interpreter& in = *entry.interpreter;
+  if (!in.IsIdle()) return;
+  const size_t index = size_t(entry.commonEventIndex);
+  if (index >= gCommonEvents.size()) return;
+  in.Start(&gCommonEvents[index].commands, -1, entry.commonEventIndex);
+}
+
+}  // namespace
+
+void UpdateEventInterpreters() {
+  gSystem.mainInterpreter.Update();
+  // An update may change the list: it is read again after each entry.
+  for (size_t i = 0; i < gMap.parallelCommonEvents.size(); ++i) {
+    if (!gMap.parallelCommonEvents[i].interpreter) continue;
+    RestartParallelEvent(gMap.parallelCommonEvents[i]);
+    gMap.parallelCommonEvents[i].interpreter->Update();
+    if (i < gMap.parallelCommonEvents.size()) gMap.parallelCommonEvents[i].FinishStop();
+  }
+}

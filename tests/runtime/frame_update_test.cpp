@@ -83,15 +83,18 @@ TEST_F(FrameUpdateTest, HaltedInterpretersEndTheFrameBeforeThePlayerAndWindows) 
 
 TEST_F(FrameUpdateTest, FinishedParallelCommonEventStartsAgainFromLineZero) {
   gCommonEvents.resize(3);
+  gCommonEvents[2].commands.resize(2);
+  gCommonEvents[2].commands[0].args = {180, 5};  // a wait keeps it on its first line
+  gCommonEvents[2].commands[1].args = {COMMAND_END};
   gMap.parallelCommonEvents.resize(2);
   gMap.parallelCommonEvents[0].commonEventIndex = 2;
   gMap.parallelCommonEvents[0].interpreter.emplace().line = 12;  // ended: no command list
   gMap.parallelCommonEvents[1].commonEventIndex = 1;
-  const Zere_Interpreter& parallel = *gMap.parallelCommonEvents[0].interpreter;
   gSystem.frameCounter = 9999999;
   scene_.UpdateFrame();
-  EXPECT_EQ(parallel.commands, &gCommonEvents[2].commands);
-  EXPECT_EQ(parallel.line, 0);
+  const Zere_Interpreter& parallel = *gMap.parallelCommonEvents[0].interpreter;
+  EXPECT_EQ(parallel.commands, &gCommonEvents[2].commands) << "the common event's own list, not a copy";
+  EXPECT_EQ(parallel.line, 1) << "started again from line 0, it waits after its wait command";
   EXPECT_EQ(parallel.commonEventId, 2);
   EXPECT_EQ(parallel.eventId, -1);
   EXPECT_EQ(gSystem.frameCounter, 0) << "the frame counter wraps at 10,000,000";
@@ -138,7 +141,7 @@ TEST_F(FrameUpdateTest, MapEntryPlacesThePlayerAndClampsTheDisplayOrigin) {
     EXPECT_EQ(gMap.mapId, 4) << c.name;
     EXPECT_EQ(gMap.displayX, c.expectedX) << c.name;
     EXPECT_EQ(gPlayer.x, c.transferX) << c.name;
-    EXPECT_EQ(gMap.eventRefreshRequest, 1) << c.name;
+    EXPECT_EQ(gMap.eventRefreshRequest, 0) << c.name << ": the map's update refreshed the events";
     EXPECT_EQ(gSceneController.transferRequested, 0) << c.name;
   }
 }

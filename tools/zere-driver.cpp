@@ -1,9 +1,11 @@
 // Headless driver: runs the runtime on a game folder for a number of frames under the offscreen video
 // driver with scripted input and writes the final screen as PNG.
 //
-//   zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] [--screenshot OUT.png] [--info]
+//   zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] [--screenshot OUT.png] [--info] [--vars FIRST-LAST]
 //
 // --info prints, after start-up and the first title restart, what was loaded, one "key=value" a line.
+// --vars prints, after the frames, one "ID=value" line per variable ID from FIRST to LAST (IDs of the
+// variable address space; text places as ID="text", with \, " and line breaks escaped).
 // The input script has one event a line, "<frame> down|up|tap <input>", where <input> is a key as SDL
 // names it ("Return", "Z", "Left", "Keypad 8", "Left Ctrl"), a mouse button ("mouse-left", "mouse-right",
 // "mouse-middle", optionally followed by the window position "X Y") or a button of pad 1 ("pad-1" ..
@@ -28,6 +30,8 @@
 #include "platform/png_file.h"
 #include "platform/window.h"
 #include "data/basic_data.h"
+#include "interpreter/variable_ids.h"
+#include "interpreter/zere_variables.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "messages/locale_names.h"
@@ -57,12 +61,15 @@ struct DriverArgs {
   std::string keysPath;
   std::string screenshotPath;
   bool info = false;
+  long firstVar = 0, lastVar = -1;  // no --vars: none
 };
+
+constexpr long MAX_VARS_PRINTED = 1000000;
 
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr,
                "zere-driver: %s\nusage: zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] "
-               "[--screenshot OUT.png] [--info]\n",
+               "[--screenshot OUT.png] [--info] [--vars FIRST-LAST]\n",
                problem.c_str());
   std::exit(2);
 }
@@ -99,6 +106,14 @@ DriverArgs ParseArgs(int argc, char** argv) {
       a.keysPath = value();
     } else if (arg == "--info") {
       a.info = true;
+    } else if (arg == "--vars") {
+      const std::string range = value();
+      const size_t dash = range.find('-', 1);  // the first ID may be negative
+      if (dash == std::string::npos || !ParseNumber(range.substr(0, dash), INT32_MIN, INT32_MAX, &a.firstVar) ||
+          !ParseNumber(range.substr(dash + 1), INT32_MIN, INT32_MAX, &a.lastVar) || a.lastVar < a.firstVar ||
+          a.lastVar - a.firstVar >= MAX_VARS_PRINTED) {
+        Usage("--vars takes FIRST-LAST, two IDs with at most 1000000 between them");
+      }
     } else if (arg == "--screenshot") {
       a.screenshotPath = value();
     } else if (a.gameFolder.empty() && arg.rfind("--", 0) != 0) {
@@ -220,6 +235,30 @@ void PrintInfo() {
   std::fflush(stdout);
 }
 
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\\' || c == '"') out += '\\', out += c;
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out + "\"";
+}
+
+// The variables after the run, read as the event commands read them.
+void PrintVariables(long first, long last) {
+  for (long id = first; id <= last; ++id) {
+    const int32_t v = int32_t(id);
+    if (IsIntegerVariableId(v)) {
+      std::printf("%ld=%d\n", id, gVariables.GetValue(v));
+    } else {
+      std::printf("%ld=%s\n", id, Quoted(gVariables.GetString(v)).c_str());
+    }
+  }
+  std::fflush(stdout);
+}
+
 // A runtime error report has no player to dismiss it here: the first one ends the run, and the driver then
 // prints its lines and fails.
 bool gReported = false;
@@ -259,6 +298,7 @@ int main(int argc, char** argv) {
   // Start-up stops with its message (on standard error without a display) when the game cannot start.
   if (RunZere({args.gameFolder}, options) != 0) ShutdownAndExit(1);
   int code = 0;
+  if (args.lastVar >= args.firstVar) PrintVariables(args.firstVar, args.lastVar);
   if (gReported) {
     std::fprintf(stderr, "zere-driver: runtime error:\n%s\n", gSceneController.errorLogText.c_str());
     code = 1;

@@ -4,23 +4,6 @@
 #include "interpreter/zere_interpreter.h"
 #include "runtime/scene_controller.h"
 
-namespace {
-
-// Codes whose handler answers (kind A); every other code continues (kind C).
-bool IsAnswered(int32_t code) {
-  switch (code) {
-    case -1: case 101: case 102: case 104: case 105: case 122: case 123: case 130: case 151: case 160:
-    case 161: case 162: case 172: case 173: case 174: case 175: case 177: case 178: case 180: case 201:
-    case 202: case 210: case 211: case 220: case 221: case 222: case 230: case 231: case 240: case 241:
-    case 242: case 260: case 270: case 280: case 281: case 290: case 300: case 1002: case 10001:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 bool Zere_Interpreter::ExecuteCommands() {
   --line;
   if (gCommandSteps >= COMMAND_STEP_LIMIT) return true;
@@ -35,18 +18,18 @@ bool Zere_Interpreter::ExecuteCommands() {
     gCurrentLine = line;
     currentCommand = &(*commands)[size_t(line)];
     const int32_t code = currentCommand->Arg(0);
-    if (IsAnswered(code)) return RunAnsweredCommand(code);
-    RunContinuedCommand(code);
+    switch (code) {
+      case 107: ClearDebugText(); break;
+      case 121: CommandVariableOperation(); break;
+      case 141: CommandSpeechWithdrawn(); break;
+      case -1: case 101: case 102: case 104: case 105: case 122: case 123: case 130: case 151: case 160:
+      case 161: case 162: case 172: case 173: case 174: case 175: case 177: case 178: case 180: case 201:
+      case 202: case 210: case 211: case 220: case 221: case 222: case 230: case 231: case 240: case 241:
+      case 242: case 260: case 270: case 280: case 281: case 290: case 300: case 1002: case 10001:
+        return RunAnsweredCommand(code);
+      default: break;  // 0, comments, labels, 1000, 1001 and codes without a handler yet do nothing
+    }
     if (++gCommandSteps >= COMMAND_STEP_LIMIT) return true;
-  }
-}
-
-void Zere_Interpreter::RunContinuedCommand(int32_t code) {
-  switch (code) {
-    case 107: ClearDebugText(); break;
-    case 121: CommandVariableOperation(); break;
-    case 141: CommandSpeechWithdrawn(); break;
-    default: break;  // 0, comments, labels, 1000, 1001 and codes without a handler yet do nothing
   }
 }
 

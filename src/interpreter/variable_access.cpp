@@ -18,13 +18,13 @@ int32_t RandomUpTo(int32_t n) { return int32_t(uint32_t(NextRandom(RANDOM_NEXT, 
 
 int32_t Zere_Variables::GetValue(int32_t id, Database* changeable) {
   if (id >= kUserDatabase) return ReadDatabase(id, changeable);
-  const int32_t map = TakeMap();
+  const int32_t override = TakeOverride();
   if (In(id, kOldCommonSelf, kCommonSelfRelative)) {
     variable_reports::OldCommonSelfRead();
     return 0;
   }
   if (id < kLiteralEnd) return id;
-  if (id < kOldCommonSelf) return ReadMapSelf(id, map);
+  if (id < kOldCommonSelf) return ReadMapSelf(id, MapOf(override));
   if (In(id, kCommonSelf, kCommonSelf + 1000000)) {
     const size_t event = size_t(id % 1000000 / 100), slot = size_t(id % 100);
     if (event >= commonSelfInts.size() || slot >= commonSelfInts[event].size()) return 0;
@@ -57,9 +57,9 @@ void Zere_Variables::SetValue(int32_t id, int32_t value, Database* changeable) {
     variable_reports::UnwritableId(id, value);
     return;
   }
-  const int32_t map = TakeMap();
+  const int32_t override = TakeOverride();
   if (In(id, kMapSelf, kOldCommonSelf)) {
-    WriteMapSelf(id, map, value);
+    WriteMapSelf(id, MapOf(override), value);
   } else if (In(id, kCommonSelf, kCommonSelf + 1000000)) {
     const size_t event = size_t(id % 1000000 / 100), slot = size_t(id % 100);
     if (IsCommonStringSlot(int32_t(slot))) {

@@ -109,9 +109,8 @@ class Zere_Interpreter {
   bool FinishTextInput();
   bool Waiting();
   void CheckStepLimit();
-  // One inline command of the dispatcher; false: repeat (command_dispatch.cpp, commands_*.cpp).
+  // A command of kind A (answered); false: repeat (command_dispatch.cpp, commands_*.cpp).
   bool RunAnsweredCommand(int32_t code);
-  void RunContinuedCommand(int32_t code);
   // Inline commands (commands_inline.cpp).
   bool CommandChoicesGate();
   bool CommandTransitionSetting();

@@ -33,12 +33,15 @@ void Zere_Variables::Reset() {
   }
 }
 
-int32_t Zere_Variables::TakeMap() {
-  const int32_t map = mapOverride >= 0 ? mapOverride
-                      : gCharacterFields.currentMapId ? gCharacterFields.currentMapId()
-                                                      : -1;
+int32_t Zere_Variables::TakeOverride() {
+  const int32_t map = mapOverride;
   mapOverride = -1;
   return map;
+}
+
+int32_t Zere_Variables::MapOf(int32_t override) {
+  if (override >= 0) return override;
+  return gCharacterFields.currentMapId ? gCharacterFields.currentMapId() : -1;
 }
 
 // The hundred-thousands digit is not used: 1,100,123 and 1,000,123 name the same place.

@@ -50,8 +50,9 @@ class Zere_Variables {
   std::vector<std::vector<std::string>> commonSelfStrings;  // [common event][slot 5-9 at 0-4]
 
  private:
-  // The map whose self variables the next access names; drops the override.
-  int32_t TakeMap();
+  // Drops the map override and answers it; MapOf gives the map it names (the current map when unset).
+  int32_t TakeOverride();
+  static int32_t MapOf(int32_t override);
   int32_t ReadMapSelf(int32_t id, int32_t map) const;
   void WriteMapSelf(int32_t id, int32_t map, int32_t value);
   int32_t ReadCharacterField(int32_t id);

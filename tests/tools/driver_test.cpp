@@ -3,9 +3,12 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/graphics/image_decode.h"
+#include "support/data_writers.h"
 #include "support/game_writer.h"
 #include "support/temp_game_folder.h"
 
@@ -46,6 +49,29 @@ TEST(DriverTest, RunsTheFramesAndWritesAPngOfTheClearedScreen) {
   EXPECT_EQ(notCleared, 0u) << "pixels of the empty loop's screen that are not cleared to opaque black";
 }
 
+// The game's auto-start common event 0 computes its self variables once (its condition: self variable 0
+// is 0), and the driver prints them.
+TEST(DriverTest, PrintsTheVariablesAfterTheFrames) {
+  test::TempGameFolder game;
+  test::WriteSmallGame(game);
+  auto op = [](int32_t target, int32_t a, int32_t b, int32_t calc) {
+    EventCommand c;
+    c.args = {121, target, a, b, 1 << 2 | 1 << 3 | calc << 12};
+    return c;
+  };
+  CommonEvent event;
+  event.start = 0x21;  // auto start while self variable 0 = 0
+  event.conditionVariable = 15000000;
+  event.commands = {op(15000001, 7, 5, 0), op(15000002, 7, 5, 2), op(15000000, 1, 0, 0), EventCommand()};
+  event.commands.back().args = {COMMAND_END};
+  game.WriteFile("Data/BasicData/CommonEvent.dat", test::WriteCommonEventFile({event}, test::PlainUtf8File()));
+  const std::string out = game.PathOf("vars.txt");
+  ASSERT_EQ(RunCommand(kDriver + " " + game.Path() + " --frames 3 --vars 15000000-15000005 > " + out), 0);
+  std::ifstream in(out);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "15000000=1\n15000001=12\n15000002=35\n15000003=0\n15000004=0\n15000005=\"\"\n");
+}
+
 TEST(DriverTest, BadArgumentsAndScriptsExitNonZero) {
   test::TempGameFolder game;
   const std::string folder = game.Path();
@@ -70,6 +96,9 @@ TEST(DriverTest, BadArgumentsAndScriptsExitNonZero) {
       {"no input named", folder + " --keys " + game.PathOf("keys.txt"), "1 tap\n"},
       {"pad buttons count from 1", folder + " --keys " + game.PathOf("keys.txt"), "1 tap pad-0\n"},
       {"pad 1 has 32 buttons", folder + " --keys " + game.PathOf("keys.txt"), "1 tap pad-33\n"},
+      {"a variable range without a dash", folder + " --vars 15", nullptr},
+      {"a variable range backwards", folder + " --vars 20-10", nullptr},
+      {"a variable range too long", folder + " --vars 0-2000000", nullptr},
   };
   for (const Case& c : cases) {
     if (c.script) game.WriteFile("keys.txt", c.script);

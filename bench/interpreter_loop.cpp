@@ -73,7 +73,7 @@ int64_t InterpretedPasses(Zere_Interpreter& in, const std::vector<EventCommand>&
 void BM_VariableOperationPasses(benchmark::State& state) {
   gSceneController.sceneState = SCENE_PLAY;
   gSystemDatabase.types.assign(16, DatabaseType());
-  gSystemDatabase.types[14].entries.resize(100);
+  gSystemDatabase.types[14].entries.Resize(100);
   gVariables = Zere_Variables();
   const std::vector<EventCommand> program = Body();
   Zere_Interpreter in;

@@ -211,7 +211,7 @@ TEST_F(VariableTest, DatabaseCellsGrowBeforeAWriteAndReportRefusals) {
   Database snapshot;
   snapshot.types.assign(1, MakeDatabaseType({1000}, 1));
   gVariables.SetValue(1100000000, 9, &snapshot);
-  EXPECT_EQ(snapshot.types[0].entries[0].ints[0], 9) << "a passed database stands in for the changeable one";
+  EXPECT_EQ(snapshot.ReadInt(0, 0, 0), 9) << "a passed database stands in for the changeable one";
   EXPECT_EQ(gVariables.GetValue(1100000000, &snapshot), 9);
 }
 

@@ -1,8 +1,32 @@
 // The dispatcher: runs commands from the current line. Answered codes (A) return the handler's answer to
 // Update, which checks the waits before the next line; continued codes (C) count a step and go straight on.
 
+#include <array>
+
 #include "interpreter/zere_interpreter.h"
 #include "runtime/scene_controller.h"
+
+namespace {
+
+constexpr int32_t kDenseCodes = 512;
+
+// Codes below 512 of kind A (the end code -1 and 1002, 10001 are tested apart).
+constexpr std::array<bool, kDenseCodes> AnsweredCodes() {
+  std::array<bool, kDenseCodes> answered{};
+  for (int32_t code : {101, 102, 104, 105, 122, 123, 130, 151, 160, 161, 162, 172, 173, 174, 175, 177, 178, 180,
+                       201, 202, 210, 211, 220, 221, 222, 230, 231, 240, 241, 242, 260, 270, 280, 281, 290, 300}) {
+    answered[size_t(code)] = true;
+  }
+  return answered;
+}
+constexpr std::array<bool, kDenseCodes> kAnswered = AnsweredCodes();
+
+bool IsAnswered(int32_t code) {
+  if (uint32_t(code) < uint32_t(kDenseCodes)) return kAnswered[size_t(code)];
+  return code == COMMAND_END || code == 1002 || code == 10001;
+}
+
+}  // namespace
 
 bool Zere_Interpreter::ExecuteCommands() {
   --line;
@@ -18,18 +42,18 @@ bool Zere_Interpreter::ExecuteCommands() {
     gCurrentLine = line;
     currentCommand = &(*commands)[size_t(line)];
     const int32_t code = currentCommand->Arg(0);
-    switch (code) {
-      case 107: ClearDebugText(); break;
-      case 121: CommandVariableOperation(); break;
-      case 141: CommandSpeechWithdrawn(); break;
-      case -1: case 101: case 102: case 104: case 105: case 122: case 123: case 130: case 151: case 160:
-      case 161: case 162: case 172: case 173: case 174: case 175: case 177: case 178: case 180: case 201:
-      case 202: case 210: case 211: case 220: case 221: case 222: case 230: case 231: case 240: case 241:
-      case 242: case 260: case 270: case 280: case 281: case 290: case 300: case 1002: case 10001:
-        return RunAnsweredCommand(code);
-      default: break;  // 0, comments, labels, 1000, 1001 and codes without a handler yet do nothing
-    }
+    if (IsAnswered(code)) return RunAnsweredCommand(code);
+    RunContinuedCommand(code);
     if (++gCommandSteps >= COMMAND_STEP_LIMIT) return true;
+  }
+}
+
+void Zere_Interpreter::RunContinuedCommand(int32_t code) {
+  switch (code) {
+    case 107: ClearDebugText(); break;
+    case 121: CommandVariableOperation(); break;
+    case 141: CommandSpeechWithdrawn(); break;
+    default: break;  // 0, comments, labels, 1000, 1001 and codes without a handler yet do nothing
   }
 }
 
@@ -40,6 +64,7 @@ bool Zere_Interpreter::RunAnsweredCommand(int32_t code) {
     case 102: return CommandChoicesGate();
     case 104: gSceneController.closeChoicesRequest = 1; return true;
     case 105: gSceneController.messageCloseRequest = 1; return true;
+    case 123: return CommandKeyInput();
     case 160: return CommandTransitionSetting();
     case 161: return CommandPrepareTransition();
     case 174: return CommandReturnToTitle();

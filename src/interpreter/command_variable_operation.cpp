@@ -13,6 +13,7 @@
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "runtime/runtime_error.h"
+#include "runtime/scene_controller.h"
 #include "text/compile_message_text.h"
 
 using namespace varop;
@@ -66,6 +67,9 @@ bool Zere_Interpreter::CommandVariableOperation() {
   const int64_t runLength = options & kOptRun ? std::max(c.Arg(5), 0) : 0;
   const int32_t op = (options >> 8) & 0xF, calc = (options >> 12) & 0xF;
   for (int64_t i = 0; i <= runLength; ++i) {
+    // Each further target of a run is a step of the frame, so a run of billions cannot hold the game: at
+    // the frame's step limit the run ends and the limit is reported.
+    if (i > 0 && ++gCommandSteps >= COMMAND_STEP_LIMIT) break;
     int64_t target = first == kChangeableCellTarget ? ChangeableCell(*this) : first + i;
     if (!InIdRange(target)) break;  // a run ends at the end of the ID range
     if (options & kOptIndirectTarget) target = GetValue(int32_t(target));

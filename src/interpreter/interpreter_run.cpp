@@ -148,7 +148,10 @@ bool Zere_Interpreter::Waiting() {
     if (gMap.scrollRestX > 0 || gMap.scrollRestY > 0) return true;
     waitingForScroll = 0;
   }
-  if (waitingForKey) return true;  // the key-input command polls here once it lands
+  if (waitingForKey) {
+    PollKeyInput();
+    return true;
+  }
   if (waitFrames > 0) {
     waitFrames -= gFrameStep;
     return true;

@@ -30,6 +30,8 @@ int32_t AbsoluteField(int32_t id, int32_t event) { return Rebase(id, event, 10, 
 bool IsRelativeCommonSelf(int32_t id) { return In(id, kCommonSelfRelative, kCommonSelfRelative + 100000); }
 bool IsRelativeMapSelf(int32_t id) { return In(id, kMapSelfRelative, kMapSelfRelative + 100000); }
 bool IsRelativeField(int32_t id) { return In(id, kEventFieldsRelative, kEventFieldsRelative + 10000); }
+// IDs from the normal variables up to the system variables are never relative: one test passes them.
+bool NeverRelative(int32_t id) { return In(id, kVariableSets, kEventFieldsRelative); }
 
 }  // namespace
 
@@ -38,56 +40,45 @@ void Zere_Interpreter::PointStoreAtStartMap() const {
   if (commonEventId == -1 || gDataVersion < kDataVersionCommonOnCurrentMap) gVariables.mapOverride = startMapId;
 }
 
+// This event's relative IDs made absolute; `mapSelf` includes this map event's self variables.
+static int32_t MakeAbsolute(int32_t id, bool mapSelf, int32_t eventId, int32_t commonEventId) {
+  if (NeverRelative(id)) return id;
+  if (IsRelativeCommonSelf(id)) return AbsoluteCommonSelf(id, commonEventId);
+  if (mapSelf && IsRelativeMapSelf(id)) return AbsoluteMapSelf(id, eventId);
+  if (IsRelativeField(id)) return AbsoluteField(id, eventId);
+  return id;
+}
+
 void Zere_Interpreter::SetValue(int32_t id, int32_t value) {
-  if (IsRelativeCommonSelf(id)) {
-    id = AbsoluteCommonSelf(id, commonEventId);
-  } else if (IsRelativeMapSelf(id)) {
-    if (eventId == -1) {
-      ShowRuntimeError(true,
-                       FormatText(TranslateText(u"マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"),
-                                  id),
-                       CurrentEventLocation(), "");
-      return;
-    }
-    id = AbsoluteMapSelf(id, eventId);
-  } else if (IsRelativeField(id)) {
-    id = AbsoluteField(id, eventId);
+  if (IsRelativeMapSelf(id) && eventId == -1) {
+    ShowRuntimeError(true,
+                     FormatText(TranslateText(u"マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"),
+                                id),
+                     CurrentEventLocation(), "");
+    return;
   }
+  id = MakeAbsolute(id, true, eventId, commonEventId);
   if (!gValWatchList.empty()) TraceWatchedWrite(id, std::to_string(value), false);
   PointStoreAtStartMap();
   gVariables.SetValue(id, value);
 }
 
+// This map event's self-variable IDs pass unchanged to the store's text access.
 void Zere_Interpreter::SetString(int32_t id, const std::string& text) {
-  if (IsRelativeCommonSelf(id)) {
-    id = AbsoluteCommonSelf(id, commonEventId);
-  } else if (IsRelativeField(id)) {
-    id = AbsoluteField(id, eventId);
-  }
+  id = MakeAbsolute(id, false, eventId, commonEventId);
   if (!gValWatchList.empty()) TraceWatchedWrite(id, text, true);
   PointStoreAtStartMap();
   gVariables.SetString(id, text);
 }
 
-int32_t Zere_Interpreter::GetValue(int32_t id) {
-  if (id < kLiteralEnd) return id;
-  if (IsRelativeCommonSelf(id)) {
-    id = AbsoluteCommonSelf(id, commonEventId);
-  } else if (IsRelativeMapSelf(id)) {
-    id = AbsoluteMapSelf(id, eventId);
-  } else if (IsRelativeField(id)) {
-    id = AbsoluteField(id, eventId);
-  }
+int32_t Zere_Interpreter::GetVariableValue(int32_t id) {
+  id = MakeAbsolute(id, true, eventId, commonEventId);
   PointStoreAtStartMap();
   return gVariables.GetValue(id);
 }
 
 std::string Zere_Interpreter::GetString(int32_t id) {
-  if (IsRelativeCommonSelf(id)) {
-    id = AbsoluteCommonSelf(id, commonEventId);
-  } else if (IsRelativeField(id)) {
-    id = AbsoluteField(id, eventId);
-  }
+  id = MakeAbsolute(id, false, eventId, commonEventId);
   PointStoreAtStartMap();
   return gVariables.GetString(id);
 }

@@ -17,6 +17,11 @@ int32_t RandomUpTo(int32_t n) { return int32_t(uint32_t(NextRandom(RANDOM_NEXT, 
 }  // namespace
 
 int32_t Zere_Variables::GetValue(int32_t id, Database* changeable) {
+  if (In(id, kVariableSets, kStrings)) {  // the common case first; the override is dropped as below
+    mapOverride = -1;
+    const int32_t* place = SetPlace(id);
+    return place ? *place : 0;
+  }
   if (id >= kUserDatabase) return ReadDatabase(id, changeable);
   const int32_t override = TakeOverride();
   if (In(id, kOldCommonSelf, kCommonSelfRelative)) {
@@ -30,12 +35,7 @@ int32_t Zere_Variables::GetValue(int32_t id, Database* changeable) {
     if (event >= commonSelfInts.size() || slot >= commonSelfInts[event].size()) return 0;
     return commonSelfInts[event][slot];  // string slots hold 0 here
   }
-  if (id < kVariableSets) return 0;
-  if (id < kStrings) {
-    const size_t set = size_t((id - kVariableSets) / kSetSize), index = size_t(id % kSetSize);
-    if (set >= variableSets.size() || index >= variableSets[set].size()) return 0;
-    return variableSets[set][index];
-  }
+  if (id < kStrings) return 0;
   if (id < kStrings + 1000000) {
     variable_reports::StringVariableReadAsInteger(id);
     return -1;
@@ -48,6 +48,15 @@ int32_t Zere_Variables::GetValue(int32_t id, Database* changeable) {
 }
 
 void Zere_Variables::SetValue(int32_t id, int32_t value, Database* changeable) {
+  if (In(id, kVariableSets, kStrings)) {  // the common case first
+    mapOverride = -1;
+    if (int32_t* place = SetPlace(id)) {
+      *place = value;
+    } else {
+      variable_reports::OutsideVariableSet(id, (id - kVariableSets) / kSetSize, id % kSetSize);
+    }
+    return;
+  }
   if (In(id, kChangeableDatabase, kNothingDatabase) || In(id, kUserDatabase, kChangeableDatabase) ||
       In(id, kSystemDatabase, kDatabaseEnd)) {
     WriteDatabase(id, changeable, &value, nullptr);
@@ -66,13 +75,6 @@ void Zere_Variables::SetValue(int32_t id, int32_t value, Database* changeable) {
       variable_reports::IntegerIntoCommonStringSlot(id);
     } else if (event < commonSelfInts.size() && slot < commonSelfInts[event].size()) {
       commonSelfInts[event][slot] = value;
-    }
-  } else if (In(id, kVariableSets, kStrings)) {
-    const int32_t set = (id - kVariableSets) / kSetSize, index = id % kSetSize;
-    if (size_t(set) >= variableSets.size() || size_t(index) >= variableSets[size_t(set)].size()) {
-      variable_reports::OutsideVariableSet(id, set, index);
-    } else {
-      variableSets[size_t(set)][size_t(index)] = value;
     }
   } else if (In(id, kSystemVariables, kEventFields)) {
     SetSystemVariable(id % 1000000, value);

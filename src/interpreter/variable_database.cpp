@@ -75,8 +75,7 @@ void Zere_Variables::WriteDatabase(int32_t id, Database* changeable, const int32
   }
 }
 
-bool IsIntegerVariableId(int32_t id) {
-  if (id < kCommonSelfRelative + 5 || In(id, kVariableSets, kStrings)) return true;  // the common cases first
+bool IsIntegerPlaceOutsideCommonCases(int32_t id) {
   if (In(id, kCommonSelfRelative + 5, kCommonSelfRelative + 10)) return false;
   if (In(id, kStrings, kStrings + 1000000)) return false;
   if (In(id, kCommonSelf, kCommonSelf + 1000000) && IsCommonStringSlot(id % 100)) return false;

@@ -46,6 +46,10 @@ constexpr DatabaseCell SplitDatabaseCell(int32_t id, int32_t base) {
   return {(id - base) / 1000000, id % 1000000 / 100, id % 100};
 }
 
-class Database;
 // True unless the ID names a string place; database cells ask the database for the item's kind.
-bool IsIntegerVariableId(int32_t id);
+bool IsIntegerPlaceOutsideCommonCases(int32_t id);
+inline bool IsIntegerVariableId(int32_t id) {
+  // Literals, map self variables and the normal and spare variables are answered here.
+  return id < varid::kCommonSelfRelative + 5 || varid::In(id, varid::kVariableSets, varid::kStrings) ||
+         IsIntegerPlaceOutsideCommonCases(id);
+}

@@ -22,6 +22,7 @@ class Zere_Interpreter {
   static constexpr int kBranchSlots = 500;
   static constexpr int kClearedBranchSlots = 50;
   static constexpr int32_t kNoWaitCharacter = -1000;
+  static constexpr int32_t kNoCase = -100;  // branch slot: a case of the branch was entered
 
   Zere_Interpreter();
   // An open text input is cancelled: its base text goes into its target. Windows and the error report
@@ -56,11 +57,23 @@ class Zere_Interpreter {
   // Variable access relative to this event (interpreter_variables.cpp).
   void SetValue(int32_t id, int32_t value);
   void SetString(int32_t id, const std::string& text);
-  int32_t GetValue(int32_t id);
+  // An ID below 1,000,000 is the number itself.
+  int32_t GetValue(int32_t id) { return id < 1000000 ? id : GetVariableValue(id); }
   std::string GetString(int32_t id);
 
   // Command handlers (one file per family).
   bool CommandVariableOperation();
+  bool CommandKeyInput();
+  // The key-input command's read; while `waitingForKey` is set it reads the command before `line`.
+  void PollKeyInput();
+
+  // The branch result at an indent; indents outside the slots read as -100 (no case) and are not written.
+  int32_t BranchSlot(int32_t indent) const {
+    return indent >= 0 && indent < kBranchSlots ? branchSlots[size_t(indent)] : kNoCase;
+  }
+  void SetBranchSlot(int32_t indent, int32_t value) {
+    if (indent >= 0 && indent < kBranchSlots) branchSlots[size_t(indent)] = value;
+  }
 
   bool IsIdle() const { return commands == nullptr; }
   // The value of argument n of the current command (a literal below 1,000,000, else the variable).
@@ -104,6 +117,7 @@ class Zere_Interpreter {
 
  private:
   void PointStoreAtStartMap() const;
+  int32_t GetVariableValue(int32_t id);
   // Update's steps (interpreter_run.cpp).
   bool RunChild();
   bool FinishTextInput();
@@ -111,6 +125,8 @@ class Zere_Interpreter {
   void CheckStepLimit();
   // A command of kind A (answered); false: repeat (command_dispatch.cpp, commands_*.cpp).
   bool RunAnsweredCommand(int32_t code);
+  // A command of kind C (continued).
+  void RunContinuedCommand(int32_t code);
   // Inline commands (commands_inline.cpp).
   bool CommandChoicesGate();
   bool CommandTransitionSetting();

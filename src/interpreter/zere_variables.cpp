@@ -2,6 +2,7 @@
 
 #include "data/common_event.h"
 #include "data/database.h"
+#include "data/page_conditions.h"
 #include "interpreter/character_fields.h"
 #include "interpreter/variable_ids.h"
 #include "runtime/zere_system.h"
@@ -15,7 +16,12 @@ constexpr int32_t kTypesForSets = 16;
 
 }  // namespace
 
-Zere_Variables::Zere_Variables() : owner(&gSystem) { Reset(); }
+Zere_Variables::Zere_Variables() : owner(&gSystem) {
+  Reset();
+  // Map-event pages read their start conditions through the store. The static instance is built before the
+  // reader may exist; every title restart builds a fresh store, which sets it.
+  if (this != &gVariables) gPageConditionReader = [](int32_t id) { return gVariables.GetValue(id); };
+}
 
 void Zere_Variables::Reset() {
   mapOverride = -1;
@@ -66,11 +72,7 @@ void Zere_Variables::WriteMapSelf(int32_t id, int32_t map, int32_t value) {
 
 int32_t* Zere_Variables::ResolvePointer(int32_t id, int32_t commonEvent) {
   using namespace varid;
-  if (In(id, kVariableSets, kStrings)) {
-    const size_t set = size_t((id - kVariableSets) / kSetSize), index = size_t(id % kSetSize);
-    if (set >= variableSets.size() || index >= variableSets[set].size()) return nullptr;
-    return &variableSets[set][index];
-  }
+  if (In(id, kVariableSets, kStrings)) return SetPlace(id);
   if (id <= 16000000 && commonEvent < 0) return nullptr;
   auto commonSlot = [this](int64_t event, int32_t slot) -> int32_t* {
     if (IsCommonStringSlot(slot) || event < 0 || size_t(event) >= commonSelfInts.size()) return nullptr;

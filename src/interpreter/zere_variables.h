@@ -29,6 +29,12 @@ class Zere_Variables {
   // The integer the ID names when it has fixed storage, else null; valid until that list is resized.
   // `commonEvent` makes this common event's relative self variables absolute.
   int32_t* ResolvePointer(int32_t id, int32_t commonEvent);
+  // The place of a normal or spare variable (2,000,000 .. 2,999,999), or null when its set is too small.
+  int32_t* SetPlace(int32_t id) {
+    const size_t set = size_t((id - 2000000) / 100000), index = size_t(id % 100000);
+    if (set >= variableSets.size() || index >= variableSets[set].size()) return nullptr;
+    return &variableSets[set][index];
+  }
 
   // The save block in gSaveBuffer. Load stops at the first damaged or missing field and answers false;
   // what was read before stays.

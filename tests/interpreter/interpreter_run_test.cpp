@@ -331,4 +331,13 @@ TEST_F(InterpreterTest, AParallelEventStoppedWhileItRunsIsDestroyedAfterItsUpdat
   EXPECT_EQ(gVariables.GetValue(kVar0 + 41), 0);
 }
 
+TEST_F(InterpreterTest, BranchSlotsOutsideTheTableReadAsNoCaseAndTakeNoWrites) {
+  Zere_Interpreter in;
+  in.SetBranchSlot(-3, 7);
+  in.SetBranchSlot(4, 7);
+  EXPECT_EQ(in.BranchSlot(-3), Zere_Interpreter::kNoCase);
+  EXPECT_EQ(in.BranchSlot(4), 7);
+  EXPECT_EQ(in.BranchSlot(Zere_Interpreter::kBranchSlots), Zere_Interpreter::kNoCase);
+}
+
 }  // namespace

@@ -115,6 +115,18 @@ TEST_F(VariableOperationTest, RunsOfTargetsSkipTextsAndStopAtAReport) {
   EXPECT_NE(reports[0].find("999999以下の場所に格納しようとしました > 5"), std::string::npos) << reports[0];
 }
 
+TEST_F(VariableOperationTest, AHugeRunEndsAtTheFramesStepLimitWithItsReport) {
+  // Two billion targets through the string variables (each skipped): the run stops at the frame's step
+  // limit instead of holding the game, and the limit is reported.
+  RunMain(Program({VariableOperation(3000000, 1, 0, 0, 0, kLitA | kLitB | (1 << 16), {2000000000}),
+                   Command({121, kA, 7, 0, kLitA | kLitB})}));
+  const std::vector<std::string> reports = TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("500万回を越えました"), std::string::npos) << reports[0];
+  EXPECT_EQ(gVariables.GetValue(kA), 0) << "the frame's run ended with the report";
+  EXPECT_GT(Main().waitFrames, 0) << "the interpreter waits after the report";
+}
+
 TEST_F(VariableOperationTest, TextTargetsJoinAndReplace) {
   gVariables.SetString(3000000, "old");
   gVariables.SetString(3000001, "A");

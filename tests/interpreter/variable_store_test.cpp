@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/basic_data.h"
+#include "data/page_conditions.h"
 #include "interpreter/character_fields.h"
 #include "interpreter/variable_ids.h"
 #include "map/zere_map.h"
@@ -238,6 +239,17 @@ TEST_F(VariableTest, ResolvePointerGivesFixedStorageOnly) {
   EXPECT_NE(gVariables.ResolvePointer(1303000100, 0), nullptr);
   EXPECT_EQ(gVariables.ResolvePointer(1303000101, 0), nullptr) << "a text item has no integer";
   EXPECT_EQ(gVariables.ResolvePointer(1303000500, 0), nullptr) << "a missing entry";
+}
+
+TEST_F(VariableTest, MapPagesReadTheirConditionsThroughTheStore) {
+  gVariables.SetValue(2000005, 42);
+  PageConditions conditions;
+  conditions.flags[0] = 0x21;  // on, operator ==
+  conditions.leftCodes[0] = 2000005;
+  conditions.rightValues[0] = 42;
+  EXPECT_TRUE(TestPageConditions(conditions, 3));
+  gVariables.SetValue(2000005, 41);
+  EXPECT_FALSE(TestPageConditions(conditions, 3));
 }
 
 }  // namespace

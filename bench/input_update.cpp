@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/input/scripted_devices.h"
-#include "runtime/input_state.h"
 #include "runtime/replay_record.h"
-#include "runtime/startup_globals.h"
+#include "state/input_state.h"
+#include "state/startup_globals.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "data/database.h"
 #include "interpreter/zere_interpreter.h"
 #include "interpreter/zere_variables.h"
-#include "runtime/scene_controller.h"
+#include "state/scene_controller.h"
 
 namespace {
 

@@ -24,22 +24,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/event_injection.h"
-#include "platform/input/mouse.h"
-#include "platform/input/scan_codes.h"
-#include "platform/png_file.h"
-#include "platform/window.h"
 #include "data/basic_data.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/zere_variables.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "messages/locale_names.h"
+#include "platform/event_injection.h"
 #include "platform/hooks.h"
+#include "platform/input/mouse.h"
+#include "platform/input/scan_codes.h"
+#include "platform/png_file.h"
+#include "platform/window.h"
 #include "runtime/run_zere.h"
-#include "runtime/scene_controller.h"
 #include "runtime/shutdown.h"
-#include "runtime/startup_globals.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
 
 namespace {
 

@@ -4,16 +4,15 @@
 
 #include "data/data_reader.h"
 #include "files/data_file_header.h"
-#include "files/error_report.h"
 #include "files/file_data_stream.h"
 #include "messages/format_text.h"
 #include "messages/locale_names.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
-#include "runtime/startup_globals.h"
+#include "state/error_report.h"
+#include "state/startup_globals.h"
 
 BasicData gBasicData;
-int32_t gDataVersion = 10000;
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "state/data_version.h"
+
 class FileDataStream;
 
 // Byte settings.
@@ -72,9 +74,6 @@ struct BasicData {
 };
 
 extern BasicData gBasicData;
-// The game-data version x 100 (int16 setting 15), kept in step with gBasicData by InitBasicData and
-// LoadBasicData.
-extern int32_t gDataVersion;
 
 // Sizes the lists of gBasicData to their named entries and stores the defaults.
 void InitBasicData();

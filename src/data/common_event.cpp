@@ -8,7 +8,7 @@
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
-#include "runtime/startup_globals.h"
+#include "state/startup_globals.h"
 
 std::vector<CommonEvent> gCommonEvents = InitCommonEventList();
 std::map<std::string, int> gCommonEventNameMap;

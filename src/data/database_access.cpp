@@ -1,8 +1,8 @@
 #include "data/database.h"
-#include "files/error_report.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "runtime/runtime_error.h"
+#include "state/error_report.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 
 #include "data/database.h"
 #include "data/database_changeable.h"
-#include "files/error_report.h"
 #include "files/file_data_stream.h"
 #include "files/text_conversion.h"
 #include "files/text_utils.h"
@@ -17,7 +16,8 @@
 #include "messages/locale_names.h"
 #include "messages/translate.h"
 #include "runtime/runtime_error.h"
-#include "runtime/startup_globals.h"
+#include "state/error_report.h"
+#include "state/startup_globals.h"
 
 namespace {
 

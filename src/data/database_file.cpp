@@ -10,7 +10,7 @@
 #include "messages/translate.h"
 #include "platform/hooks.h"
 #include "platform/platform.h"
-#include "runtime/startup_globals.h"
+#include "state/startup_globals.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "data/database.h"
 #include "data/database_load.h"
-#include "runtime/scene_controller.h"
+#include "state/scene_controller.h"
 
 void SetSoundListSizes(SoundListSizes& sizes, const Database& systemDatabase) {
   for (int32_t k = 0; k < SOUND_LIST_COUNT; ++k) {

@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "files/error_report.h"
 #include "files/path_case.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
+#include "state/error_report.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "files/data_folders.h"
 
-#include "runtime/startup_globals.h"
+#include "state/startup_globals.h"
 
 DataFolders CurrentDataFolders() { return {gZereFolder, gDataFolder}; }

@@ -2,7 +2,7 @@
 
 #include "files/utf16_codec.h"
 #include "platform/process.h"
-#include "runtime/startup_globals.h"
+#include "state/startup_globals.h"
 
 std::string GetExeFolder() { return gZereFolder.empty() ? platform::GetExecutableFolder() : gZereFolder; }
 

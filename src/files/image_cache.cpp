@@ -3,12 +3,12 @@
 #include <cctype>
 #include <cstdint>
 
-#include "files/error_report.h"
 #include "files/game_file.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/graphics/image.h"
-#include "runtime/startup_globals.h"
+#include "state/error_report.h"
+#include "state/startup_globals.h"
 
 ImageCache gImageCache;
 

@@ -10,7 +10,7 @@
 #include "files/text_utils.h"
 #include "platform/platform.h"
 #include "platform/system/memory.h"
-#include "runtime/startup_globals.h"
+#include "state/startup_globals.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "interpreter/zere_interpreter.h"
-#include "runtime/scene_controller.h"
+#include "state/scene_controller.h"
 
 namespace {
 

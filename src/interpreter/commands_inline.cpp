@@ -10,8 +10,8 @@
 #include "messages/translate.h"
 #include "runtime/debug_log.h"
 #include "runtime/runtime_error.h"
-#include "runtime/scene_controller.h"
-#include "runtime/zere_system.h"
+#include "state/scene_controller.h"
+#include "state/zere_system.h"
 
 namespace {
 

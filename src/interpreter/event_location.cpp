@@ -1,6 +1,6 @@
 #include "interpreter/event_location.h"
 
-#include "files/error_report.h"
+#include "state/error_report.h"
 #include "files/text_utils.h"
 #include "interpreter/call_chain.h"
 #include "interpreter/zere_interpreter.h"

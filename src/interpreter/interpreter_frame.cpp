@@ -3,7 +3,8 @@
 #include "data/common_event.h"
 #include "interpreter/zere_interpreter.h"
 #include "map/zere_map.h"
-#include "runtime/zere_system.h"
+#include "interpreter/main_interpreter.h"
+#include "state/zere_system.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void RestartParallelEvent(ParallelEventEntry& entry) {
 }  // namespace
 
 void UpdateEventInterpreters() {
-  gSystem.mainInterpreter.Update();
+  gMainInterpreter->Update();
   // An update may change the list: it is read again after each entry.
   for (size_t i = 0; i < gMap.parallelCommonEvents.size(); ++i) {
     if (!gMap.parallelCommonEvents[i].interpreter) continue;

@@ -14,11 +14,11 @@
 #include "messages/translate.h"
 #include "platform/clock.h"
 #include "platform/input/text_input.h"
-#include "runtime/input_state.h"
+#include "state/input_state.h"
 #include "runtime/runtime_error.h"
-#include "runtime/scene_controller.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_system.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
 
 namespace {
 

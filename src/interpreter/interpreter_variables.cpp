@@ -2,7 +2,7 @@
 // event's self variables; the map on which the event started; the watch trace.
 
 #include "data/basic_data.h"
-#include "files/error_report.h"
+#include "state/error_report.h"
 #include "interpreter/value_watch.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/zere_interpreter.h"

@@ -3,7 +3,7 @@
 // store's Zere_System; the other numbers read 0 and take no writes.
 
 #include "interpreter/zere_variables.h"
-#include "runtime/zere_system.h"
+#include "state/zere_system.h"
 
 namespace {
 

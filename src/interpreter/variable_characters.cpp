@@ -5,8 +5,8 @@
 #include "interpreter/character_fields.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/zere_variables.h"
-#include "runtime/scene_controller.h"
-#include "runtime/zere_system.h"
+#include "state/scene_controller.h"
+#include "state/zere_system.h"
 
 using namespace varid;
 

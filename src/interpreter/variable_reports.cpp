@@ -1,6 +1,6 @@
 #include "interpreter/variable_reports.h"
 
-#include "files/error_report.h"
+#include "state/error_report.h"
 #include "interpreter/variable_ids.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"

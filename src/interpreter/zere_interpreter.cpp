@@ -1,12 +1,12 @@
 #include "interpreter/zere_interpreter.h"
 
-#include "files/error_report.h"
+#include "state/error_report.h"
 #include "interpreter/event_location.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "platform/input/text_input.h"
-#include "runtime/scene_controller.h"
-#include "runtime/zere_system.h"
+#include "state/scene_controller.h"
+#include "state/zere_system.h"
 
 int32_t gCurrentMapEventId = -1;
 int32_t gCurrentCommonEventId = -1;

@@ -5,7 +5,7 @@
 #include "data/page_conditions.h"
 #include "interpreter/character_fields.h"
 #include "interpreter/variable_ids.h"
-#include "runtime/zere_system.h"
+#include "state/zere_system.h"
 
 Zere_Variables gVariables;
 

@@ -2,7 +2,7 @@
 
 #include "interpreter/zere_variables.h"
 #include "map/map_character_fields.h"
-#include "runtime/scene_controller.h"
+#include "state/scene_controller.h"
 
 Zere_Map gMap;
 

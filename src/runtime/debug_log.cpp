@@ -13,8 +13,8 @@
 #include "platform/display/display.h"
 #include "platform/system/launcher.h"
 #include "runtime/runtime_error.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_ini_settings.h"
+#include "state/startup_globals.h"
+#include "state/zere_ini_settings.h"
 #include "text/restore_backslashes.h"
 
 std::string gDebugLog;

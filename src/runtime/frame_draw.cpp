@@ -1,6 +1,7 @@
 // The drawn part of a frame, in layer order: map screen, tone, pictures and windows, flash, transition,
 // text-input boxes and the test-play overlay.
 
+#include "interpreter/main_interpreter.h"
 #include "map/zere_map.h"
 #include "picture/picture_list.h"
 #include "platform/clock.h"
@@ -8,16 +9,16 @@
 #include "platform/graphics/draw.h"
 #include "platform/graphics/screen.h"
 #include "runtime/play_scene.h"
-#include "runtime/scene_controller.h"
-#include "runtime/startup_globals.h"
 #include "runtime/string_input_box.h"
 #include "runtime/window_info.h"
-#include "runtime/zere_system.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
 
 namespace {
 
 void DrawTextInputBoxes() {
-  DrawStringInputBox(gSystem.mainInterpreter);
+  DrawStringInputBox(*gMainInterpreter);
   // The map events' parallel pages join here with the map subsystem.
   for (const ParallelEventEntry& entry : gMap.parallelCommonEvents) {
     if (entry.interpreter) DrawStringInputBox(*entry.interpreter);

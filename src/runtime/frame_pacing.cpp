@@ -6,15 +6,15 @@
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "runtime/function_keys.h"
-#include "runtime/input_state.h"
 #include "runtime/play_scene.h"
 #include "runtime/replay_record.h"
 #include "runtime/run_zere.h"
-#include "runtime/scene_controller.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_system.h"
 #include "sound/midi_library.h"
 #include "sound/sound_manager.h"
+#include "state/input_state.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
 
 namespace {
 

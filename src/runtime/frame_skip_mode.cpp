@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "runtime/zere_ini_settings.h"
-#include "runtime/zere_system.h"
+#include "state/zere_ini_settings.h"
+#include "state/zere_system.h"
 
 void SetFrameSkipMode(int32_t mode) {
   static constexpr float kDrawRatios[3] = {1.0f, 0.5f, 0.25f};

@@ -13,10 +13,10 @@
 #include "platform/display/display.h"
 #include "runtime/debug_log.h"
 #include "runtime/play_scene.h"
-#include "runtime/scene_controller.h"
-#include "runtime/startup_globals.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
 #include "runtime/step_list.h"
-#include "runtime/zere_system.h"
+#include "state/zere_system.h"
 #include "save/save_manager.h"
 #include "sound/sound_manager.h"
 

@@ -1,7 +1,7 @@
 #include "runtime/graphics_recreation.h"
 
 #include "files/image_cache.h"
-#include "runtime/scene_controller.h"
+#include "state/scene_controller.h"
 
 namespace {
 

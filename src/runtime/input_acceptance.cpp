@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "runtime/input_state.h"
-#include "runtime/zere_system.h"
+#include "state/input_state.h"
+#include "state/zere_system.h"
 
 namespace {
 

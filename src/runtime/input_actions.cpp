@@ -6,7 +6,7 @@
 
 #include "runtime/input_update.h"
 #include "runtime/key_codes.h"
-#include "runtime/zere_system.h"
+#include "state/zere_system.h"
 
 namespace input_steps {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/pad.h"
 #include "runtime/input_update.h"
-#include "runtime/zere_system.h"
+#include "state/zere_system.h"
 
 namespace input_steps {
 namespace {

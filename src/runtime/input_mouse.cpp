@@ -5,8 +5,8 @@
 
 #include "platform/input/mouse.h"
 #include "runtime/input_update.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_system.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
 
 namespace input_steps {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/input_state.h"
+#include "state/input_state.h"
 
 #include <cstring>
 
@@ -6,9 +6,8 @@
 #include "platform/input/pad.h"
 #include "runtime/input_update.h"
 #include "runtime/replay_record.h"
-#include "runtime/zere_system.h"
+#include "state/zere_system.h"
 
-InputState gInput{};
 
 namespace {
 

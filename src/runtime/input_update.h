@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runtime/input_state.h"
+#include "state/input_state.h"
 
 // Kept between updates from the start of the run, never reset.
 struct InputMemory {

@@ -8,8 +8,8 @@
 #include "runtime/key_codes.h"
 #include "runtime/key_names.h"
 #include "runtime/runtime_error.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_system.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
 
 namespace {
 

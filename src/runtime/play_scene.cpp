@@ -1,7 +1,7 @@
 #include "runtime/play_scene.h"
 
 #include "platform/graphics/mask.h"
-#include "runtime/zere_system.h"
+#include "state/zere_system.h"
 
 PlayScene::PlayScene() {
   gSystem.fogSetting = 0;

@@ -8,14 +8,15 @@
 #include "data/database_names.h"
 #include "files/image_cache.h"
 #include "interpreter/common_event_optimizer.h"
+#include "interpreter/main_interpreter.h"
 #include "map/zere_map.h"
 #include "platform/graphics/screen.h"
 #include "platform/window.h"
 #include "runtime/play_scene.h"
-#include "runtime/scene_controller.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_system.h"
 #include "sound/sound_manager.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
 
 extern int32_t gKeepLoadedEventState;
 
@@ -74,7 +75,7 @@ void PlayScene::SetupAfterLoad() {
   LoadCommonEvents("BasicData/CommonEvent.dat");
   OptimizeCommonEvents();
   if (gSceneController.mapLoading) gMap.ReloadTileLayers(gMap.mapId);
-  gSystem.mainInterpreter.Setup(true);
+  gMainInterpreter->Setup(true);
   gKeepLoadedEventState = 1;
   gMap.Update();
   gKeepLoadedEventState = 0;

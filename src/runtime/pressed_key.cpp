@@ -1,7 +1,7 @@
 #include "runtime/pressed_key.h"
 
-#include "runtime/input_state.h"
 #include "runtime/key_codes.h"
+#include "state/input_state.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "platform/platform.h"
 #include "runtime/graphics_recreation.h"
 #include "runtime/play_scene.h"
-#include "runtime/scene_controller.h"
 #include "runtime/startup.h"
-#include "runtime/startup_globals.h"
 #include "runtime/title_restart.h"
 #include "save/save_manager.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
 
 namespace {
 

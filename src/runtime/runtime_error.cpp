@@ -2,7 +2,6 @@
 
 #include "files/char_boundary.h"
 #include "files/error_log.h"
-#include "files/error_report.h"
 #include "files/text_conversion.h"
 #include "interpreter/zere_interpreter.h"
 #include "messages/format_text.h"
@@ -21,14 +20,13 @@
 #include "platform/window.h"
 #include "runtime/debug_log.h"
 #include "runtime/function_keys.h"
-#include "runtime/input_state.h"
 #include "runtime/replay_record.h"
-#include "runtime/scene_controller.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_system.h"
 #include "save/save_manager.h"
-
-std::vector<RuntimeErrorRecord>* gRuntimeErrorCapture = nullptr;
+#include "state/error_report.h"
+#include "state/input_state.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
 
 namespace {
 
@@ -148,13 +146,7 @@ bool ReportFromFileRoutines(const std::string& line1, const std::string& line2, 
   return shown;
 }
 
-}  // namespace
-
-void ShowRuntimeError(bool flushSaves, std::string line1, std::string line2, std::string line3) {
-  if (gRuntimeErrorCapture) {
-    gRuntimeErrorCapture->push_back({flushSaves, std::move(line1), std::move(line2), std::move(line3)});
-    return;
-  }
+void ShowReport(bool flushSaves, std::string line1, std::string line2, std::string line3) {
   if (ReportIsSilent()) return;
   if (gMaskScreen.created == 1) platform::SetUseMask(false);
   if (flushSaves) gSaveManager.FlushPendingWrites();
@@ -173,4 +165,9 @@ void ShowRuntimeError(bool flushSaves, std::string line1, std::string line2, std
   platform::SetDefaultFontSize(gSystem.messageFontSize);
 }
 
-void InstallRuntimeErrorReport() { SetRuntimeErrorSink(&ReportFromFileRoutines); }
+}  // namespace
+
+void InstallRuntimeErrorReport() {
+  SetRuntimeErrorReport(&ShowReport);
+  SetRuntimeErrorSink(&ReportFromFileRoutines);
+}

@@ -6,8 +6,8 @@
 #include "platform/graphics/draw.h"
 #include "platform/graphics/filter.h"
 #include "platform/graphics/screen.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_system.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
 
 namespace {
 

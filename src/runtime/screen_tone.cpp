@@ -2,8 +2,8 @@
 
 #include "platform/graphics/blend.h"
 #include "platform/graphics/draw.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_system.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
 
 namespace {
 

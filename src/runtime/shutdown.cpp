@@ -11,11 +11,11 @@
 #include "platform/hooks.h"
 #include "platform/platform.h"
 #include "runtime/debug_log.h"
-#include "runtime/startup_globals.h"
 #include "runtime/zere_ini.h"
-#include "runtime/zere_ini_settings.h"
-#include "runtime/zere_system.h"
 #include "sound/midi_library.h"
+#include "state/startup_globals.h"
+#include "state/zere_ini_settings.h"
+#include "state/zere_system.h"
 
 void ShutdownAndExit(int exitCode) {
   if (gDebugWindowOpen) CloseDebugWindow();

@@ -1,5 +1,5 @@
-#include "runtime/startup.h"
 #include "runtime/runtime_error.h"
+#include "runtime/startup.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,13 +28,13 @@
 #include "runtime/debug_log.h"
 #include "runtime/game_folder.h"
 #include "runtime/shutdown.h"
-#include "runtime/startup_globals.h"
 #include "runtime/step_list.h"
 #include "runtime/window_title.h"
 #include "runtime/zere_ini.h"
-#include "runtime/zere_ini_settings.h"
-#include "runtime/zere_system.h"
 #include "sound/midi_library.h"
+#include "state/startup_globals.h"
+#include "state/zere_ini_settings.h"
+#include "state/zere_system.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "platform/graphics/draw.h"
 #include "platform/input/text_input.h"
 #include "platform/input/text_input_draw.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_system.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
 
 namespace {
 

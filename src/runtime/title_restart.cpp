@@ -1,3 +1,4 @@
+#include "interpreter/main_interpreter.h"
 #include "runtime/title_restart.h"
 
 #include <algorithm>
@@ -21,19 +22,19 @@
 #include "platform/graphics/image.h"
 #include "platform/graphics/screen.h"
 #include "platform/input/mouse.h"
-#include "runtime/input_state.h"
 #include "runtime/play_scene.h"
 #include "runtime/replay_record.h"
-#include "runtime/scene_controller.h"
 #include "runtime/shutdown.h"
 #include "runtime/startup.h"
-#include "runtime/startup_globals.h"
 #include "runtime/step_list.h"
 #include "runtime/window_title.h"
-#include "runtime/zere_ini_settings.h"
-#include "runtime/zere_system.h"
 #include "save/save_manager.h"
 #include "sound/sound_manager.h"
+#include "state/input_state.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
+#include "state/zere_ini_settings.h"
+#include "state/zere_system.h"
 #include "text/message_windows.h"
 
 namespace {
@@ -142,7 +143,7 @@ bool Interpreters(RunState&) {
   UpdateWindowTitle(3);
   OptimizeCommonEvents();
   UpdateWindowTitle(4);
-  gMainInterpreter.Setup(true);
+  gMainInterpreter->Setup(true);
   LinkGlobalDatabases();
   UpdateWindowTitle(-1);  // play runs under the game's title, not the gauge, so it does not look hung
   return true;

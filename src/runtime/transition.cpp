@@ -8,8 +8,8 @@
 #include "platform/graphics/filter.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/screen.h"
-#include "runtime/scene_controller.h"
-#include "runtime/startup_globals.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
 
 namespace {
 

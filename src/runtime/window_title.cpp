@@ -5,8 +5,8 @@
 #include "messages/translate.h"
 #include "platform/display/display.h"
 #include "platform/platform.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_ini_settings.h"
+#include "state/startup_globals.h"
+#include "state/zere_ini_settings.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "messages/translate.h"
 #include "messages/utf16_to_utf8.h"
 #include "platform/hooks.h"
-#include "runtime/zere_ini_settings.h"
+#include "state/zere_ini_settings.h"
 
 namespace {
 

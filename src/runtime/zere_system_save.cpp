@@ -4,8 +4,8 @@
 #include "messages/translate.h"
 #include "platform/input/mouse.h"
 #include "runtime/saved_text_upgrade.h"
-#include "runtime/zere_system.h"
 #include "save/save_buffer.h"
+#include "state/zere_system.h"
 
 // One description of the saved block serves both directions: BlockWriter writes every item in the current
 // layout, BlockReader reads the items that the save's version holds and stops at the first overrun.

@@ -4,12 +4,13 @@
 
 #include <functional>
 
-#include "files/error_report.h"
 #include "messages/locale_names.h"
 #include "messages/translate.h"
-#include "runtime/startup_globals.h"
+#include "state/error_report.h"
+#include "state/startup_globals.h"
 #include "support/data_writers.h"
 #include "support/fake_hooks.h"
+#include "support/fresh_game.h"
 #include "support/temp_game_folder.h"
 
 namespace {
@@ -21,7 +22,7 @@ bool CaptureReport(const std::string& line1, const std::string&, const std::stri
   return true;
 }
 
-class BasicDataTest : public ::testing::Test {
+class BasicDataTest : public test::FreshGameTest {
  protected:
   void SetUp() override {
     InitBasicData();

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "data/database.h"
-#include "files/error_report.h"
 #include "messages/language_guard.h"
+#include "state/error_report.h"
 #include "support/database_writers.h"
 #include "support/runtime_error_capture.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "data/database.h"
-#include "files/error_report.h"
 #include "files/text_conversion.h"
 #include "messages/language_guard.h"
 #include "messages/locale_names.h"
+#include "state/error_report.h"
 #include "support/database_writers.h"
 #include "support/runtime_error_capture.h"
 

@@ -10,7 +10,7 @@
 #include "data/sound_list_sizes.h"
 #include "data/system_database_lists.h"
 #include "messages/language_guard.h"
-#include "runtime/scene_controller.h"
+#include "state/scene_controller.h"
 #include "support/database_writers.h"
 #include "support/runtime_error_capture.h"
 

@@ -121,6 +121,21 @@ TEST(EventCommandTest, ReadsArgumentsIndentTextsAndRoute) {
   EXPECT_EQ(r.Remaining(), 0u);
 }
 
+// A command read with fewer arguments than a handler asks for still runs: the missing ones read as 0.
+TEST(EventCommandTest, ArgumentsTheCommandLacksReadAsZero) {
+  test::ByteWriter w;
+  test::WriteEventCommand(w, test::MakeCommand({201, 5, -3}, {}, 0), true);
+  DataReader r = ReaderOf(w.Data());
+  EventCommand command;
+  ASSERT_TRUE(command.Read(r));
+  const struct {
+    int32_t index, expected;
+  } cases[] = {{0, 201}, {1, 5}, {2, -3}, {3, 0}, {99, 0}, {-1, 0}, {INT32_MIN, 0}, {INT32_MAX, 0}};
+  for (const auto& c : cases) EXPECT_EQ(command.Arg(c.index), c.expected) << "argument " << c.index;
+  EXPECT_EQ(command.args.size(), 3u) << "reading an argument the command lacks does not grow it";
+  EXPECT_EQ(EventCommand().Arg(1), 0) << "a fresh command has only its code";
+}
+
 TEST(EventCommandTest, CodePageStringsAreConvertedButMoveTextsAreNot) {
   test::ByteWriter w;
   w.I8(1).I32(101).I8(0).I8(1).String32("\x82\xA0").I8(1);

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "files/error_report.h"
 #include "files/file_data_stream.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
+#include "state/error_report.h"
 #include "support/data_writers.h"
 #include "support/fake_hooks.h"
 #include "support/runtime_error_capture.h"

@@ -10,13 +10,16 @@
 #include "files/exe_folder.h"
 #include "files/safe_path.h"
 #include "files/web_encoding.h"
-#include "runtime/startup_globals.h"
+#include "state/startup_globals.h"
 #include "support/fake_hooks.h"
+#include "support/fresh_game.h"
 #include "support/temp_game_folder.h"
 
 namespace {
 
-TEST(FileRoutinesTest, IsSafeRelativePath) {
+class FileRoutinesTest : public test::FreshGameTest {};
+
+TEST_F(FileRoutinesTest, IsSafeRelativePath) {
   test::TempGameFolder game;
   struct Case {
     const char* path;
@@ -50,7 +53,7 @@ TEST(FileRoutinesTest, IsSafeRelativePath) {
   }
 }
 
-TEST(FileRoutinesTest, IsSafeRelativePathFollowsLinksThatLeaveTheFolder) {
+TEST_F(FileRoutinesTest, IsSafeRelativePathFollowsLinksThatLeaveTheFolder) {
   test::TempGameFolder game, outside;
   game.MakeFolder("Save");
   ASSERT_EQ(symlink(outside.Path().c_str(), game.PathOf("Escape").c_str()), 0);
@@ -61,7 +64,7 @@ TEST(FileRoutinesTest, IsSafeRelativePathFollowsLinksThatLeaveTheFolder) {
   EXPECT_TRUE(IsSafeRelativePathIn(game.Path(), "New/Deeper/x.txt", 0));
 }
 
-TEST(FileRoutinesTest, CreatePathFolders) {
+TEST_F(FileRoutinesTest, CreatePathFolders) {
   test::TempGameFolder game;
   const std::string before = std::filesystem::current_path();
   struct Case {
@@ -95,7 +98,7 @@ TEST(FileRoutinesTest, CreatePathFolders) {
   EXPECT_TRUE(game.Exists("X"));
 }
 
-TEST(FileRoutinesTest, AppendErrorLogAppendsCrLfLinesAndNeverDeletes) {
+TEST_F(FileRoutinesTest, AppendErrorLogAppendsCrLfLinesAndNeverDeletes) {
   test::TempGameFolder game;
   EXPECT_TRUE(AppendErrorLogIn(game.Path(), "first"));
   EXPECT_TRUE(AppendErrorLogIn(game.Path(), "second\nline"));
@@ -108,7 +111,7 @@ TEST(FileRoutinesTest, AppendErrorLogAppendsCrLfLinesAndNeverDeletes) {
   EXPECT_EQ(blocked.ReadFile("Zere_ErrorLog.txt/keep"), "x");
 }
 
-TEST(FileRoutinesTest, WriteTextFileWritesCrLfOrShowsItsMessage) {
+TEST_F(FileRoutinesTest, WriteTextFileWritesCrLfOrShowsItsMessage) {
   test::TempGameFolder game;
   test::MessageBoxRecorder boxes;
   ASSERT_TRUE(WriteTextFile("a\nb", game.PathOf("out.txt")));
@@ -124,7 +127,7 @@ TEST(FileRoutinesTest, WriteTextFileWritesCrLfOrShowsItsMessage) {
   }
 }
 
-TEST(FileRoutinesTest, WriteTextFileFindsFoldersAndFilesWhateverTheirCase) {
+TEST_F(FileRoutinesTest, WriteTextFileFindsFoldersAndFilesWhateverTheirCase) {
   test::TempGameFolder game;
   test::MessageBoxRecorder boxes;
   game.WriteFile("save/Note.TXT", "old");
@@ -144,7 +147,7 @@ TEST(FileRoutinesTest, WriteTextFileFindsFoldersAndFilesWhateverTheirCase) {
   EXPECT_EQ(game.ReadFile("save/rel.txt"), "rel");
 }
 
-TEST(FileRoutinesTest, GetBaseFolder) {
+TEST_F(FileRoutinesTest, GetBaseFolder) {
   EXPECT_EQ(GetBaseFolder("Some/", 0), "Some/");
   EXPECT_EQ(GetBaseFolder("Some/", 2), "Some/");
   EXPECT_EQ(GetBaseFolder("Some/", 1), GetExeFolder());
@@ -152,7 +155,7 @@ TEST(FileRoutinesTest, GetBaseFolder) {
   EXPECT_EQ(GetExeFolder().back(), '/');
 }
 
-TEST(FileRoutinesTest, EncodeBase64) {
+TEST_F(FileRoutinesTest, EncodeBase64) {
   const std::vector<std::pair<std::string, std::string>> cases = {{"", ""},
                                                                   {"M", "TQ=="},
                                                                   {"Ma", "TWE="},
@@ -163,7 +166,7 @@ TEST(FileRoutinesTest, EncodeBase64) {
   for (const auto& [in, out] : cases) EXPECT_EQ(EncodeBase64(in.data(), in.size()), out) << in;
 }
 
-TEST(FileRoutinesTest, UrlEncode) {
+TEST_F(FileRoutinesTest, UrlEncode) {
   const std::vector<std::pair<std::string, std::string>> cases = {{"azAZ09&*-._=", "azAZ09&*-._="},
                                                                   {"a b", "a+b"},
                                                                   {"\xE3", "%E3"},
@@ -174,7 +177,7 @@ TEST(FileRoutinesTest, UrlEncode) {
   for (const auto& [in, out] : cases) EXPECT_EQ(UrlEncode(in), out) << in;
 }
 
-TEST(FileRoutinesTest, IsMovieFileName) {
+TEST_F(FileRoutinesTest, IsMovieFileName) {
   const std::vector<std::pair<const char*, bool>> cases = {
       {"intro.OGV", true}, {"a.avi", true}, {"x.Mp4", true},      {".mpg", true},
       {"song.ogg", false}, {"ogv", false},  {"a.ogv.png", false}, {"aogv", false}};
@@ -185,7 +188,7 @@ TEST(FileRoutinesTest, IsMovieFileName) {
 
 namespace {
 
-TEST(FileRoutinesTest, GameFolderIsTheBaseOfTheErrorLog) {
+TEST_F(FileRoutinesTest, GameFolderIsTheBaseOfTheErrorLog) {
   test::TempGameFolder game;
   const std::string saved = gZereFolder;
   gZereFolder = game.Path();
@@ -201,7 +204,7 @@ TEST(FileRoutinesTest, GameFolderIsTheBaseOfTheErrorLog) {
 
 namespace {
 
-TEST(FileRoutinesTest, ClipboardRefusesEmptyText) {
+TEST_F(FileRoutinesTest, ClipboardRefusesEmptyText) {
   EXPECT_FALSE(SetClipboardText(""));
   EXPECT_FALSE(SetClipboardText(nullptr));
   // Without a display there is no clipboard: nothing is put and nothing is read.

@@ -10,13 +10,14 @@
 #include "platform/graphics/image.h"
 #include "platform/platform.h"
 #include "platform/png_file.h"
-#include "runtime/startup_globals.h"
-#include "support/temp_game_folder.h"
+#include "state/startup_globals.h"
+#include "support/fresh_game.h"
 #include "support/hidden_window.h"
+#include "support/temp_game_folder.h"
 
 namespace {
 
-class ImageCacheGlTest : public ::testing::Test {
+class ImageCacheGlTest : public test::FreshGameTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(test::OpenHiddenWindow(64, 48));

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "files/error_report.h"
 #include "messages/translate.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/recording.h"
 #include "platform/png_file.h"
-#include "runtime/startup_globals.h"
+#include "state/error_report.h"
+#include "state/startup_globals.h"
+#include "support/fresh_game.h"
 #include "support/temp_game_folder.h"
 
 namespace {
@@ -27,7 +28,7 @@ bool RecordReport(const std::string& a, const std::string& b, const std::string&
 }
 
 // A game folder, the recording backend, an empty cache and recorded reports.
-class ImageCacheTest : public ::testing::Test {
+class ImageCacheTest : public test::FreshGameTest {
  protected:
   void SetUp() override {
     platform::UseRecordingGraphics();

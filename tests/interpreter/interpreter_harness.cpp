@@ -3,7 +3,8 @@
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/interpreter_frame.h"
 #include "map/zere_map.h"
-#include "runtime/zere_system.h"
+#include "interpreter/main_interpreter.h"
+#include "state/zere_system.h"
 
 namespace test {
 
@@ -63,10 +64,10 @@ InterpreterTest::InterpreterTest() {
   gVariables.commonSelfInts.clear();
   gVariables.commonSelfStrings.clear();
   gMap.mapId = 1;
-  gSystem.mainInterpreter.Setup(true);
+  gMainInterpreter->Setup(true);
 }
 
-Zere_Interpreter& InterpreterTest::Main() { return gSystem.mainInterpreter; }
+Zere_Interpreter& InterpreterTest::Main() { return *gMainInterpreter; }
 
 void InterpreterTest::RunMain(std::vector<EventCommand> program, int frames, int32_t eventId) {
   Zere_Event& event = AddMapEvent(eventId, std::move(program));

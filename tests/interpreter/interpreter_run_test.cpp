@@ -11,9 +11,10 @@
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "messages/translate.h"
-#include "runtime/scene_controller.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_system.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
+#include "interpreter/main_interpreter.h"
+#include "state/zere_system.h"
 
 namespace {
 
@@ -251,7 +252,7 @@ TEST_F(InterpreterTest, TheStepLimitReportsOnceAndWaitsThreeFrames) {
   RunMain(Program({Count(1), Count(1), Count(1), Count(1), Count(1), Count(1)}), 0);
   gMap.Update();
   gCommandSteps = COMMAND_STEP_LIMIT - 3;
-  gSystem.mainInterpreter.Update();
+  gMainInterpreter->Update();
   const std::vector<std::string> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("500万回を越えました"), std::string::npos) << reports[0];

@@ -8,7 +8,7 @@
 
 #include "interpreter/interpreter_harness.h"
 #include "map/zere_map.h"
-#include "runtime/scene_controller.h"
+#include "state/scene_controller.h"
 
 namespace {
 

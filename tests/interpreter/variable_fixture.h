@@ -9,6 +9,9 @@
 #include "data/common_event.h"
 #include "data/database.h"
 #include "interpreter/zere_variables.h"
+#include "messages/translate.h"
+#include "state/data_version.h"
+#include "state/scene_controller.h"
 #include "support/database_writers.h"
 #include "support/fresh_game.h"
 #include "support/runtime_error_capture.h"
@@ -26,6 +29,10 @@ inline void SizeVariableSets(const std::vector<int32_t>& entries, int32_t typeCo
 class VariableTest : public ::testing::Test {
  protected:
   VariableTest() {
+    // A game that has loaded its data and is playing, with reports in the catalogue's first language.
+    gDataVersion = 10000;
+    gLanguage = 0;
+    gSceneController.sceneState = SCENE_PLAY;
     gCommonEvents.resize(8);
     SizeVariableSets({500, 0, 0, 4, 0, 0, 0, 0, 0, 100000});
     gVariables = Zere_Variables();

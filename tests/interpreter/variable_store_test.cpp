@@ -7,7 +7,7 @@
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "messages/translate.h"
-#include "runtime/zere_system.h"
+#include "state/zere_system.h"
 #include "interpreter/variable_fixture.h"
 
 namespace {

@@ -14,15 +14,16 @@
 #include "messages/translate.h"
 #include "platform/platform.h"
 #include "runtime/play_scene.h"
-#include "runtime/scene_controller.h"
 #include "runtime/startup.h"
-#include "runtime/startup_globals.h"
 #include "runtime/title_restart.h"
-#include "runtime/zere_system.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
 #include "support/archive_packer.h"
 #include "support/data_writers.h"
 #include "support/database_writers.h"
 #include "support/fake_hooks.h"
+#include "support/fresh_game.h"
 #include "support/game_writer.h"
 #include "support/temp_game_folder.h"
 
@@ -67,6 +68,7 @@ struct Outcome {
 
 // Start-up, then the first title restart, as the program runs them.
 Outcome StartAndRestart(const test::TempGameFolder& game, bool testPlay) {
+  test::FreshGame fresh;  // the game state is reset again when the outcome is taken
   Outcome o;
   test::MessageBoxRecorder boxes;
   test::ScriptedModalWait wait;
@@ -89,10 +91,7 @@ Outcome StartAndRestart(const test::TempGameFolder& game, bool testPlay) {
   o.reportWaits = wait.Passes();
   EndFileLayer();
   platform::PlatformQuit();
-  gTestPlay = 0;
   test::ResetGlobalDatabases();
-  gSystem = Zere_System();
-  gSceneController = SceneController();
   return o;
 }
 

@@ -6,8 +6,9 @@
 
 #include "platform/clock.h"
 #include "runtime/play_scene.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_system.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
+#include "support/fresh_game.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ int64_t gFakeSleptUs = 0;
 
 // The play loop's passes on a fake clock: waits advance it, each reading takes a microsecond (so a spin on
 // it ends), and each pass's own work takes the time given.
-class PacingSimulation : public ::testing::Test {
+class PacingSimulation : public test::FreshGameTest {
  protected:
   void SetUp() override {
     gFakeNowUs = 1'000'000;

@@ -11,19 +11,20 @@
 #include "map/zere_player.h"
 #include "recorded_draws.h"
 #include "runtime/play_scene.h"
-#include "runtime/scene_controller.h"
-#include "runtime/startup_globals.h"
 #include "runtime/step_list.h"
-#include "runtime/zere_system.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
 #include "support/database_writers.h"
 #include "support/fake_hooks.h"
+#include "support/fresh_game.h"
 #include "support/game_writer.h"
 
 namespace {
 
 std::vector<std::string> gSteps;
 
-class FrameUpdateTest : public ::testing::Test {
+class FrameUpdateTest : public test::FreshGameTest {
  protected:
   void SetUp() override {
     gSteps.clear();

@@ -9,10 +9,13 @@
 #include "runtime/graphics_recreation.h"
 #include "runtime/run_zere.h"
 #include "screen_settings.h"
+#include "support/fresh_game.h"
 #include "support/game_writer.h"
 #include "support/temp_game_folder.h"
 
 namespace {
+
+class SceneControllerGraphicsTest : public test::FreshGameTest {};
 
 // Replaces every step by a recorder while it lives and puts the steps back afterwards.
 class RecordedSteps {
@@ -32,7 +35,7 @@ class RecordedSteps {
   std::vector<std::string> calls_;
 };
 
-TEST(SceneControllerGraphicsTest, RestoreAndRecreateRunTheStepsInOrderWithTheirMode) {
+TEST_F(SceneControllerGraphicsTest, RestoreAndRecreateRunTheStepsInOrderWithTheirMode) {
   RecordedSteps steps;
   RestoreGraphics();
   RecreateGraphics();
@@ -47,7 +50,7 @@ TEST(SceneControllerGraphicsTest, RestoreAndRecreateRunTheStepsInOrderWithTheirM
   EXPECT_FALSE(SetGraphicsStep("no such step", nullptr));
 }
 
-TEST(SceneControllerGraphicsTest, OwnStepsRecreateWorkScreensAndMarkTheTileAttributes) {
+TEST_F(SceneControllerGraphicsTest, OwnStepsRecreateWorkScreensAndMarkTheTileAttributes) {
   test::ScopedScreenSettings settings({});
   test::ScopedRecordingGraphics graphics(640, 480);
   SceneController& sc = gSceneController;
@@ -68,7 +71,7 @@ TEST(SceneControllerGraphicsTest, OwnStepsRecreateWorkScreensAndMarkTheTileAttri
 
 namespace {
 
-TEST(SceneControllerGraphicsTest, ADeviceResetDuringPlayRestoresTheGraphicsIntoTheirHandles) {
+TEST_F(SceneControllerGraphicsTest, ADeviceResetDuringPlayRestoresTheGraphicsIntoTheirHandles) {
   test::TempGameFolder game;
   test::WriteSmallGame(game);
   RecordedSteps steps;

@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "platform/input/scripted_devices.h"
-#include "runtime/input_state.h"
 #include "runtime/replay_record.h"
 #include "screen_settings.h"
+#include "state/input_state.h"
 
 namespace test {
 

@@ -9,7 +9,7 @@
 #include "input_fixture.h"
 #include "runtime/input_acceptance.h"
 #include "runtime/input_update.h"
-#include "runtime/zere_system.h"
+#include "state/zere_system.h"
 
 namespace {
 

@@ -7,20 +7,21 @@
 #include <vector>
 
 #include "messages/language_guard.h"
-#include "runtime/input_state.h"
 #include "runtime/key_config.h"
 #include "runtime/key_names.h"
 #include "runtime/pressed_key.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_system.h"
 #include "screen_settings.h"
+#include "state/input_state.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
+#include "support/fresh_game.h"
 #include "support/runtime_error_capture.h"
 
 namespace {
 
 using Slots = std::array<int32_t, 3>;
 
-class KeyConfigTest : public ::testing::Test {
+class KeyConfigTest : public test::FreshGameTest {
  protected:
   void SetUp() override {
     std::memset(gInput.keys, 0, sizeof(gInput.keys));

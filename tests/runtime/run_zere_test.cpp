@@ -12,17 +12,20 @@
 #include "platform/input/scripted_devices.h"
 #include "platform/platform.h"
 #include "runtime/replay_record.h"
-#include "runtime/scene_controller.h"
 #include "runtime/step_list.h"
 #include "runtime/window_title.h"
-#include "runtime/zere_system.h"
+#include "state/scene_controller.h"
+#include "state/zere_system.h"
 #include "support/database_writers.h"
+#include "support/fresh_game.h"
 #include "support/game_writer.h"
 #include "support/temp_game_folder.h"
 
 namespace {
 
-TEST(RunZereTest, EmptyLoopEndsOnAPushedQuitEventWithExitCodeZero) {
+class RunZereTest : public test::FreshGameTest {};
+
+TEST_F(RunZereTest, EmptyLoopEndsOnAPushedQuitEventWithExitCodeZero) {
   test::TempGameFolder game;
   test::WriteSmallGame(game);
   int passes = 0;
@@ -44,7 +47,7 @@ namespace {
 
 int gTitleRestarts = 0;
 
-TEST(RunZereTest, TitleRestartFollowsEveryReturnToTheTitleAndQuitEndsTheMainLoop) {
+TEST_F(RunZereTest, TitleRestartFollowsEveryReturnToTheTitleAndQuitEndsTheMainLoop) {
   test::TempGameFolder game;
   test::WriteSmallGame(game);
   test::DatabaseFolderScope folders(game);
@@ -78,7 +81,7 @@ TEST(RunZereTest, TitleRestartFollowsEveryReturnToTheTitleAndQuitEndsTheMainLoop
 
 namespace {
 
-TEST(RunZereTest, PlayRunsUnderTheGameTitleAfterStartUpAndEachTitleRestart) {
+TEST_F(RunZereTest, PlayRunsUnderTheGameTitleAfterStartUpAndEachTitleRestart) {
   test::TempGameFolder game;
   test::WriteSmallGame(game);
   std::vector<std::string> titles;
@@ -104,7 +107,7 @@ int64_t gClockUs = 0;
 int64_t gActivateAtUs = INT64_MAX;
 platform::ScriptedDevices* gScript = nullptr;
 
-TEST(RunZereTest, AnInactiveWindowPausesPlayUnlessTheGameRunsInTheBackground) {
+TEST_F(RunZereTest, AnInactiveWindowPausesPlayUnlessTheGameRunsInTheBackground) {
   constexpr int64_t kInactiveUs = 2'000'000;
   for (int8_t runInactive : {0, 1}) {
     test::TempGameFolder game;

@@ -5,31 +5,34 @@
 
 #include <cstdio>
 
-#include "files/error_report.h"
 #include "files/image_cache.h"
 #include "files/text_conversion.h"
+#include "input_fixture.h"
 #include "interpreter/zere_interpreter.h"
 #include "messages/locale_names.h"
 #include "messages/translate.h"
 #include "platform/debug_window/debug_window.h"
+#include "platform/font/string_recording.h"
 #include "platform/input/mouse.h"
 #include "platform/platform.h"
 #include "platform/system/launcher.h"
+#include "recorded_draws.h"
 #include "runtime/call_trace.h"
 #include "runtime/debug_log.h"
 #include "runtime/replay_record.h"
 #include "runtime/runtime_error.h"
-#include "runtime/scene_controller.h"
-#include "runtime/startup_globals.h"
-#include "input_fixture.h"
-#include "recorded_draws.h"
-#include "platform/font/string_recording.h"
+#include "state/error_report.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
 #include "support/fake_hooks.h"
+#include "support/fresh_game.h"
+#include "support/hidden_window.h"
 #include "support/runtime_error_capture.h"
 #include "support/temp_game_folder.h"
-#include "support/hidden_window.h"
 
 namespace {
+
+class CallTraceTest : public test::FreshGameTest {};
 
 constexpr int kEnter = 28, kF12 = 88;
 
@@ -38,6 +41,7 @@ class RuntimeErrorTest : public test::ScriptedInputTest {
  protected:
   void SetUp() override {
     test::ScriptedInputTest::SetUp();
+    InstallRuntimeErrorReport();
     savedFolder_ = gZereFolder;
     gZereFolder = folder_.Path();
     gSceneController.sceneState = SCENE_PLAY;
@@ -52,6 +56,8 @@ class RuntimeErrorTest : public test::ScriptedInputTest {
     gZereFolder = savedFolder_;
     gLanguage = savedLanguage_;
     gDebugLog.clear();
+    SetRuntimeErrorReport(nullptr);
+    SetRuntimeErrorSink(nullptr);
     test::ScriptedInputTest::TearDown();
   }
   std::string ErrorLog() const { return folder_.ReadFile("Zere_ErrorLog.txt"); }
@@ -189,13 +195,22 @@ TEST_F(RuntimeErrorTest, FileRoutinesAskForPendingSaveWritesToBeFlushed) {
 }
 
 TEST_F(RuntimeErrorTest, FileRoutinesReportThroughItOnceInstalled) {
-  InstallRuntimeErrorReport();
   test::ScriptedModalWait wait;
   EXPECT_TRUE(ReportRuntimeError("missing", "", "")) << "shown while playing";
   EXPECT_EQ(ErrorLog(), "missing\r\n\r\n\r\n--------------------\r\n");
   gSceneController.sceneState = SCENE_TITLE;
   EXPECT_FALSE(ReportRuntimeError("quiet", "", "")) << "silent during the title restart";
+}
+
+// Below the runtime (and before start-up installs it) a report only goes to the platform log.
+TEST_F(RuntimeErrorTest, WithoutTheInstalledReportNothingIsShownOrLogged) {
+  SetRuntimeErrorReport(nullptr);
   SetRuntimeErrorSink(nullptr);
+  test::ScriptedModalWait wait;
+  ShowRuntimeError(true, "quiet", "", "");
+  EXPECT_FALSE(ReportRuntimeError("quiet", "", "")) << "not shown to the player";
+  EXPECT_EQ(wait.Passes(), 0) << "no wait for the player";
+  EXPECT_EQ(ErrorLog(), "") << "nothing is appended to the error log";
 }
 
 TEST_F(RuntimeErrorTest, ClosingTheWindowDuringTheWaitEndsTheGame) {
@@ -212,7 +227,7 @@ TEST_F(RuntimeErrorTest, ClosingTheWindowDuringTheWaitEndsTheGame) {
   EXPECT_NE(ErrorLog().find("b\r\n\r\n\r\n--------------------\r\n"), std::string::npos);
 }
 
-TEST(CallTraceTest, ChainReadsOutwardOrInwardWithTheCallersLineLessOne) {
+TEST_F(CallTraceTest, ChainReadsOutwardOrInwardWithTheCallersLineLessOne) {
   Zere_Interpreter outer;
   outer.eventId = 5;
   outer.line = 13;

@@ -4,15 +4,18 @@
 #include "recorded_draws.h"
 #include "runtime/screen_filters.h"
 #include "screen_settings.h"
+#include "support/fresh_game.h"
 
 namespace {
+
+class ToneFilterTest : public test::FreshGameTest {};
 
 using test::CallsNamed;
 using test::ScopedRecordingGraphics;
 using test::ScopedScreenSettings;
 using test::ScreenSettings;
 
-TEST(ToneFilterTest, BlurStrengthOfAChangeAndOfItsEnd) {
+TEST_F(ToneFilterTest, BlurStrengthOfAChangeAndOfItsEnd) {
   struct Case {
     int target, from, remaining, total;
     bool applied;
@@ -37,7 +40,7 @@ TEST(ToneFilterTest, BlurStrengthOfAChangeAndOfItsEnd) {
   }
 }
 
-TEST(ToneFilterTest, HsbValuesAndHueWrapping) {
+TEST_F(ToneFilterTest, HsbValuesAndHueWrapping) {
   using Hsb = std::array<int32_t, 3>;
   struct Case {
     const char* name;
@@ -72,7 +75,7 @@ TEST(ToneFilterTest, HsbValuesAndHueWrapping) {
 
 // Values from a damaged save: the arithmetic is exact (no overflow), and results beyond the int range
 // saturate.
-TEST(ToneFilterTest, ExtremeSavedValuesGiveExactResults) {
+TEST_F(ToneFilterTest, ExtremeSavedValuesGiveExactResults) {
   constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
   using Hsb = std::array<int32_t, 3>;
   struct HsbCase {
@@ -109,7 +112,7 @@ TEST(ToneFilterTest, ExtremeSavedValuesGiveExactResults) {
   }
 }
 
-TEST(ToneFilterTest, StagesFilterTheEffectScreenOnlyWhileTheFiltersAreOn) {
+TEST_F(ToneFilterTest, StagesFilterTheEffectScreenOnlyWhileTheFiltersAreOn) {
   ScopedScreenSettings settings({});
   ScopedRecordingGraphics graphics(640, 480);
   Zere_System sys;
@@ -149,7 +152,7 @@ TEST(ToneFilterTest, StagesFilterTheEffectScreenOnlyWhileTheFiltersAreOn) {
   EXPECT_EQ(platform::GetDrawTarget(), platform::BACK_BUFFER);
 }
 
-TEST(ToneFilterTest, FiltersOnWithAnotherValueStillShowTheFrame) {
+TEST_F(ToneFilterTest, FiltersOnWithAnotherValueStillShowTheFrame) {
   // Any nonzero value sends the frame to the effect screen; only 1 filters it, and the frame must still
   // reach the back buffer.
   ScopedScreenSettings settings({});
@@ -173,7 +176,7 @@ TEST(ToneFilterTest, FiltersOnWithAnotherValueStillShowTheFrame) {
   EXPECT_EQ(platform::GetDrawTarget(), platform::BACK_BUFFER);
 }
 
-TEST(ToneFilterTest, ChangeCountersFallByOneFramePerUpdate) {
+TEST_F(ToneFilterTest, ChangeCountersFallByOneFramePerUpdate) {
   ScreenSettings s;
   s.frameStep = 3;
   ScopedScreenSettings settings(s);

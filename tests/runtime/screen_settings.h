@@ -1,14 +1,15 @@
 #pragma once
-// Sets the screen, tile, frame-skip and data-version globals for one test and puts them (and a fresh
-// gSystem and gSceneController) back afterwards.
+// Sets the screen, tile, frame-skip and data-version globals for one test on a fresh game; the game state is
+// reset again afterwards.
 
 #include <cstdint>
 
-#include "data/basic_data.h"
-#include "runtime/scene_controller.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_ini_settings.h"
-#include "runtime/zere_system.h"
+#include "state/data_version.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
+#include "state/zere_ini_settings.h"
+#include "state/zere_system.h"
+#include "support/fresh_game.h"
 
 namespace test {
 
@@ -17,23 +18,10 @@ struct ScreenSettings {
           frameStep = 1;
 };
 
+// A fresh game (FreshGame) with these screen settings applied and gSystem and gSceneController made for them.
 class ScopedScreenSettings {
  public:
   explicit ScopedScreenSettings(const ScreenSettings& s) {
-    Apply(s);
-    gSystem = Zere_System();
-    gSceneController = SceneController();
-  }
-  ~ScopedScreenSettings() {
-    Apply(saved_);
-    gSystem = Zere_System();
-    gSceneController = SceneController();
-  }
-  ScopedScreenSettings(const ScopedScreenSettings&) = delete;
-  ScopedScreenSettings& operator=(const ScopedScreenSettings&) = delete;
-
- private:
-  static void Apply(const ScreenSettings& s) {
     gScreenWidth = s.width;
     gScreenHeight = s.height;
     gScreenScale = s.scale;
@@ -41,9 +29,14 @@ class ScopedScreenSettings {
     gFrameSkipSetting = s.frameSkip;
     gDataVersion = s.dataVersion;
     gFrameStep = s.frameStep;
+    gSystem = Zere_System();
+    gSceneController = SceneController();
   }
-  ScreenSettings saved_{gScreenWidth, gScreenHeight, gScreenScale, gTileSize,
-                        gFrameSkipSetting, gDataVersion, gFrameStep};
+  ScopedScreenSettings(const ScopedScreenSettings&) = delete;
+  ScopedScreenSettings& operator=(const ScopedScreenSettings&) = delete;
+
+ private:
+  FreshGame game_;  // reset before the settings apply and again at the end
 };
 
 }  // namespace test

@@ -4,13 +4,14 @@
 #include "platform/graphics/screen.h"
 #include "recorded_draws.h"
 #include "screen_settings.h"
+#include "support/fresh_game.h"
 
 namespace {
 
 using test::ScopedRecordingGraphics;
 using test::ScopedScreenSettings;
 
-class SnapshotTest : public ::testing::Test {
+class SnapshotTest : public test::FreshGameTest {
  protected:
   ScopedScreenSettings settings_{{}};
   ScopedRecordingGraphics graphics_{640, 480};

@@ -7,10 +7,13 @@
 #include <sstream>
 #include <string>
 
+#include "support/fresh_game.h"
 #include "support/game_writer.h"
 #include "support/temp_game_folder.h"
 
 namespace {
+
+class StartUpEndToEndTest : public test::FreshGameTest {};
 
 const std::string kDriver = std::string(ZERE_TOOLS_DIR) + "/zere-driver";
 
@@ -41,7 +44,7 @@ std::map<std::string, std::string> KeyValues(const std::string& text) {
   return values;
 }
 
-TEST(StartUpEndToEndTest, DriverRuns120FramesOfAWriterMadeGameAndReportsWhatItLoaded) {
+TEST_F(StartUpEndToEndTest, DriverRuns120FramesOfAWriterMadeGameAndReportsWhatItLoaded) {
   test::TempGameFolder game;
   test::SmallGame small;
   small.framesPerSecond = 30;
@@ -72,7 +75,7 @@ TEST(StartUpEndToEndTest, DriverRuns120FramesOfAWriterMadeGameAndReportsWhatItLo
       << "an orderly end leaves the start marker cleared";
 }
 
-TEST(StartUpEndToEndTest, GamePackedByTheArchiveToolWithItsDefaultsPlays) {
+TEST_F(StartUpEndToEndTest, GamePackedByTheArchiveToolWithItsDefaultsPlays) {
   test::TempGameFolder game;
   test::SmallGame small;
   small.commonEvents = 3;
@@ -85,7 +88,7 @@ TEST(StartUpEndToEndTest, GamePackedByTheArchiveToolWithItsDefaultsPlays) {
   EXPECT_EQ(KeyValues(o.out)["common_events"], "3") << o.out;
 }
 
-TEST(StartUpEndToEndTest, GameFolderWithoutDataShowsTheMessageAndExitsNonZero) {
+TEST_F(StartUpEndToEndTest, GameFolderWithoutDataShowsTheMessageAndExitsNonZero) {
   test::TempGameFolder game;
   const Outcome o = RunDriver(game.Path() + " --frames 5");
   EXPECT_NE(o.code, 0);

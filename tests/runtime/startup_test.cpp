@@ -14,22 +14,25 @@
 #include "recorded_draws.h"
 #include "runtime/debug_log.h"
 #include "runtime/play_scene.h"
-#include "runtime/scene_controller.h"
 #include "runtime/shutdown.h"
-#include "runtime/startup_globals.h"
 #include "runtime/step_list.h"
 #include "runtime/title_restart.h"
-#include "runtime/zere_ini_settings.h"
-#include "runtime/zere_system.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
+#include "state/zere_ini_settings.h"
+#include "state/zere_system.h"
 #include "support/data_writers.h"
 #include "support/database_writers.h"
 #include "support/fake_hooks.h"
+#include "support/fresh_game.h"
 #include "support/game_writer.h"
 #include "support/temp_game_folder.h"
 
 namespace {
 
-TEST(StartUpTest, CommandLineTokensSetTestPlayAndTheDataFolder) {
+class StartUpTest : public test::FreshGameTest {};
+
+TEST_F(StartUpTest, CommandLineTokensSetTestPlayAndTheDataFolder) {
   const struct {
     std::vector<std::string> tokens;
     int32_t testPlay;
@@ -59,7 +62,7 @@ TEST(StartUpTest, CommandLineTokensSetTestPlayAndTheDataFolder) {
   EXPECT_TRUE(AsksForDebugWindow({"a", "Use_Debug_Window"}));
 }
 
-TEST(StartUpTest, ScreenSizeSnapsToTheNearestStandardSize) {
+TEST_F(StartUpTest, ScreenSizeSnapsToTheNearestStandardSize) {
   const struct {
     int32_t w, h;
     bool snap;
@@ -77,7 +80,7 @@ TEST(StartUpTest, ScreenSizeSnapsToTheNearestStandardSize) {
   }
 }
 
-TEST(StartUpTest, FrameStepFromTheStoredFrameRate) {
+TEST_F(StartUpTest, FrameStepFromTheStoredFrameRate) {
   const struct {
     int8_t fps;
     int32_t step;
@@ -88,7 +91,7 @@ TEST(StartUpTest, FrameStepFromTheStoredFrameRate) {
 std::vector<std::string> gSteps;
 
 // Start-up and the title restart on a writer-made game, with the order of their steps recorded.
-class StartUpRunTest : public ::testing::Test {
+class StartUpRunTest : public test::FreshGameTest {
  protected:
   void SetUp() override {
     gSteps.clear();

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "interpreter/zere_interpreter.h"
 #include "platform/font/font.h"
 #include "platform/font/string_recording.h"
 #include "platform/input/text_input.h"
 #include "recorded_draws.h"
-#include "support/gl_screen_test.h"
 #include "runtime/string_input_box.h"
 #include "screen_settings.h"
 #include "support/database_writers.h"
+#include "support/gl_screen_test.h"
 #include "support/runtime_error_capture.h"
 
 namespace {

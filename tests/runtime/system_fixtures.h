@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/database.h"
-#include "runtime/zere_system.h"
+#include "state/zere_system.h"
 
 namespace test {
 

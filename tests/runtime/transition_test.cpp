@@ -8,8 +8,9 @@
 #include "platform/png_file.h"
 #include "recorded_draws.h"
 #include "runtime_gl_test.h"
-#include "runtime/zere_ini_settings.h"
 #include "screen_settings.h"
+#include "state/zere_ini_settings.h"
+#include "support/fresh_game.h"
 #include "support/temp_game_folder.h"
 #include "system_fixtures.h"
 
@@ -20,7 +21,7 @@ using test::ScopedRecordingGraphics;
 using test::ScopedScreenSettings;
 using test::ScreenSettings;
 
-class TransitionTest : public ::testing::Test {
+class TransitionTest : public test::FreshGameTest {
  protected:
   void SetUp() override { gSceneController.CreateWorkScreens(); }
 
@@ -278,6 +279,7 @@ TEST_F(TransitionTest, WorkScreensAreRecreatedAtTheScreenSize) {
 }
 
 TEST(SceneControllerTest, ConfineMouseFollowsWindowModeAndAvailability) {
+  test::FreshGame game;
   struct Case {
     int windowMode, available, mode, keptMode;
     bool confined;

@@ -7,12 +7,13 @@
 #include "data/basic_data.h"
 #include "messages/translate.h"
 #include "platform/display/display.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_ini_settings.h"
+#include "state/startup_globals.h"
+#include "state/zere_ini_settings.h"
+#include "support/fresh_game.h"
 
 namespace {
 
-class StartUpWindowTitleTest : public ::testing::Test {
+class StartUpWindowTitleTest : public test::FreshGameTest {
  protected:
   void SetUp() override {
     InitBasicData();

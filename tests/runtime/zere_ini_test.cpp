@@ -5,13 +5,16 @@
 #include <string>
 
 #include "messages/translate.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_ini_settings.h"
+#include "state/startup_globals.h"
+#include "state/zere_ini_settings.h"
 #include "support/database_writers.h"
 #include "support/fake_hooks.h"
+#include "support/fresh_game.h"
 #include "support/temp_game_folder.h"
 
 namespace {
+
+class ZereIniTest : public test::FreshGameTest {};
 
 struct IniValues {
   int32_t start, soft, window, sound, frameSkip;
@@ -71,7 +74,7 @@ struct ReadCase {
   IniValues expected;
 };
 
-TEST(ZereIniTest, ReaderTakesEachKeyAsItsWidthAndRulesSay) {
+TEST_F(ZereIniTest, ReaderTakesEachKeyAsItsWidthAndRulesSay) {
   const ReadCase cases[] = {
       {"empty text gives every default", "", kDefaults},
       {"section line only gives every default", "[DEFAULT]\r\n", kDefaults},
@@ -109,7 +112,7 @@ TEST(ZereIniTest, ReaderTakesEachKeyAsItsWidthAndRulesSay) {
   for (const ReadCase& c : cases) EXPECT_EQ(ReadText(c.text), c.expected) << c.name;
 }
 
-class ZereIniFileTest : public ::testing::Test {
+class ZereIniFileTest : public test::FreshGameTest {
  protected:
   test::TempGameFolder game_;
   test::DatabaseFolderScope folders_{game_};

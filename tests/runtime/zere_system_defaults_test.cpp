@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "interpreter/main_interpreter.h"
 #include "screen_settings.h"
 
 namespace {
@@ -105,12 +106,38 @@ TEST(ZereSystemDefaultsTest, FreshRecordHoldsTheInitialValues) {
       {"valueList.size", int64_t(s.valueList.size()), 5}, {"valueList[4]", s.valueList[4], -1},
       {"fontNames.size", int64_t(s.fontNames.size()), 5},
       {"fontSlotStates.size", int64_t(s.fontSlotStates.size()), 5},
-      {"mainInterpreter.isMain", s.mainInterpreter.isMain, 1},
+      {"mainInterpreter.isMain", MainInterpreterOf(gSystem).isMain, 1},
   };
   for (const Field& f : fields) EXPECT_EQ(f.value, f.expected) << f.name;
   for (uint8_t b : s.savedInputAcceptance) ASSERT_EQ(b, 1) << "every acceptance byte starts on";
-  EXPECT_TRUE(s.mainInterpreter.IsIdle());
-  EXPECT_EQ(&gMainInterpreter, &gSystem.mainInterpreter);
+  EXPECT_TRUE(MainInterpreterOf(gSystem).IsIdle());
+  EXPECT_EQ(&*gMainInterpreter, gSystem.mainInterpreter.Get());
+}
+
+// Snapshots copy the record with its main interpreter; the live record's interpreter keeps its address when
+// a snapshot or a fresh record is assigned to it.
+TEST(ZereSystemDefaultsTest, CopiesCarryTheMainInterpreterAndAssignmentKeepsItsAddress) {
+  ScopedScreenSettings settings({});
+  Zere_System live;
+  Zere_Interpreter* const held = &MainInterpreterOf(live);
+  held->line = 7;
+  Zere_System snapshot = live;
+  ASSERT_NE(snapshot.mainInterpreter.Get(), nullptr) << "a copy holds an interpreter of its own";
+  EXPECT_NE(snapshot.mainInterpreter.Get(), held) << "a copy does not share the live interpreter";
+  EXPECT_EQ(snapshot.mainInterpreter.Get()->line, 7) << "a copy carries the interpreter's state";
+
+  held->line = 9;
+  snapshot.mainInterpreter.Get()->isParallel = 3;
+  live = snapshot;
+  EXPECT_EQ(live.mainInterpreter.Get(), held) << "assignment keeps the live interpreter's address";
+  EXPECT_EQ(held->line, 7) << "assignment takes the snapshot's interpreter";
+  EXPECT_EQ(held->isParallel, 3);
+
+  live = Zere_System();
+  EXPECT_EQ(live.mainInterpreter.Get(), held) << "a fresh record renews the interpreter in place";
+  EXPECT_EQ(held->line, 0) << "the renewed interpreter is a fresh one";
+  EXPECT_EQ(held->isMain, 1) << "the renewed interpreter is set up as the main one";
+  EXPECT_EQ(Zere_System().mainInterpreter.Get(), nullptr) << "a fresh record makes it on first use";
 }
 
 TEST(ZereSystemDefaultsTest, ResetDefaultsTurnsTheFiltersOffAndEmptiesFontSettings) {

@@ -7,6 +7,7 @@
 #include "runtime/saved_text_upgrade.h"
 #include "save/save_buffer.h"
 #include "screen_settings.h"
+#include "support/fresh_game.h"
 #include "support/system_block_writer.h"
 #include "system_fixtures.h"
 
@@ -54,7 +55,7 @@ class LanguageGuard {
   int32_t saved_ = gLanguage;
 };
 
-class ZereSystemSaveTest : public ::testing::Test {
+class ZereSystemSaveTest : public test::FreshGameTest {
  protected:
   test::ScopedScreenSettings screen_{{}};
   ScopedSystemDatabase database_{{50, 20, 30}};

@@ -2,7 +2,7 @@
 
 #include "files/text_conversion.h"
 #include "messages/locale_names.h"
-#include "runtime/startup_globals.h"
+#include "state/startup_globals.h"
 
 namespace test {
 namespace {

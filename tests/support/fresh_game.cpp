@@ -3,7 +3,7 @@
 #include "data/basic_data.h"
 #include "data/common_event.h"
 #include "data/database.h"
-#include "files/error_report.h"
+#include "state/error_report.h"
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/event_location.h"
 #include "interpreter/zere_interpreter.h"
@@ -13,19 +13,18 @@
 #include "messages/translate.h"
 #include "runtime/debug_log.h"
 #include "runtime/random.h"
-#include "runtime/scene_controller.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_system.h"
+#include "state/data_version.h"
+#include "state/game_state.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
 #include "support/database_writers.h"
 
 namespace test {
 
 void ResetTestGameState() {
+  ResetGameState();
   gCommonEvents.clear();
   ResetGlobalDatabases();
-  gSceneController = SceneController();
-  gSceneController.sceneState = SCENE_PLAY;
-  gSystem = Zere_System();
   gMap = Zere_Map();
   gPlayer = Zere_Player();
   gVariables = Zere_Variables();
@@ -36,9 +35,6 @@ void ResetTestGameState() {
   SetEventLocationSource(&FormatEventLocation);
   gDebugWindowOpen = 0;
   gDebugLog.clear();
-  gFrameStep = 1;
-  gLanguage = 0;
-  gDataVersion = 10000;
   NextRandom(RANDOM_SET, 12345);
 }
 

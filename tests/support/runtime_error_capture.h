@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "files/error_report.h"
-#include "runtime/runtime_error.h"
+#include "state/error_report.h"
 
 namespace test {
 

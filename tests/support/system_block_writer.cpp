@@ -1,6 +1,6 @@
 #include "support/system_block_writer.h"
 
-#include "runtime/zere_system.h"
+#include "state/zere_system.h"
 #include "support/byte_writer.h"
 
 namespace test {

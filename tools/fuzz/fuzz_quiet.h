@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "files/error_report.h"
 #include "platform/hooks.h"
 #include "platform/log.h"
 #include "runtime/runtime_error.h"
+#include "state/error_report.h"
 
 namespace fuzz {
 

@@ -15,9 +15,9 @@
 #include "messages/locale_names.h"
 #include "platform/graphics/recording.h"
 #include "runtime/replay_record.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_system.h"
 #include "save/save_buffer.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
 #include "support/database_writers.h"
 #include "support/temp_game_folder.h"
 

@@ -1,16 +1,15 @@
-#include "runtime/zere_system.h"
+#include "state/zere_system.h"
 
 #include <algorithm>
 
-#include "data/basic_data.h"
 #include "platform/graphics/screen.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_ini_settings.h"
+#include "state/data_version.h"
+#include "state/startup_globals.h"
+#include "state/zere_ini_settings.h"
 
 Zere_System gSystem;
 
 Zere_System::Zere_System() {
-  mainInterpreter.Setup(true);
   valueList.assign(5, -1);
   ResetDefaults();
 }

@@ -20,3 +20,6 @@ extern int32_t gSelectedTextToClipBoardF2;  // "SelectedText_to_ClipBoard_F2="
 // Set once "Zere.ini" has been read: before that the globals hold defaults, not the player's settings, and
 // shutdown does not write them back.
 extern bool gZereIniRead;
+
+// Puts the settings back to their defaults, as before "Zere.ini" is read.
+void ResetZereIniSettings();

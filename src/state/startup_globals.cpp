@@ -1,4 +1,4 @@
-#include "runtime/startup_globals.h"
+#include "state/startup_globals.h"
 
 int32_t gTestPlay = 0;
 std::string gCommandLine;
@@ -20,3 +20,26 @@ int32_t gTestPlayOptions = 0;
 int32_t gImageSmoothing = 0;
 int32_t gWindowMaximized = 0;
 int32_t gRunInactiveSetting = 0;
+
+void ResetStartupGlobals() {
+  gTestPlay = 0;
+  gCommandLine.clear();
+  gOwnVersion = 0;
+  gDataFolder = "Data/";
+  gZereFolder.clear();
+  gDataPath.clear();
+  gSystemLanguageName.clear();
+  gTileSize = 32;
+  gScreenScale = 1;
+  gScreenWidth = 640;
+  gScreenHeight = 480;
+  gFrameStep = 1;
+  gMonitorRect = MonitorRect{};
+  gPrivateFonts.clear();
+  gPreloadedArchives.clear();
+  gMidiAvailable = 0;
+  gTestPlayOptions = 0;
+  gImageSmoothing = 0;
+  gWindowMaximized = 0;
+  gRunInactiveSetting = 0;
+}

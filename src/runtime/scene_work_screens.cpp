@@ -1,19 +1,12 @@
-#include "runtime/scene_controller.h"
+#include "state/scene_controller.h"
 
 #include <algorithm>
 
-#include "data/basic_data.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/screen.h"
 #include "platform/input/mouse.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_ini_settings.h"
-
-SceneController gSceneController;
-int32_t gCommandSteps = 0;
-int32_t gTitleReturnCode = 0;
-
-SceneController::SceneController() : legacyTextLayout(gDataVersion <= 202 ? 1 : 0) {}
+#include "state/startup_globals.h"
+#include "state/zere_ini_settings.h"
 
 void SceneController::CreateWorkScreens() {
   platform::DeleteImage(transitionScreen);

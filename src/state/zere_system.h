@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/zere_interpreter.h"
+#include "state/opaque_owner.h"
 
 class SaveBuffer;
+class Zere_Interpreter;
 
 constexpr int32_t INPUT_ACCEPTANCE_BYTES = 272;
 // The input state's flag held by each of the first 14 bytes of savedInputAcceptance; bytes 14-269 hold the
@@ -24,7 +25,9 @@ constexpr int32_t FONT_SLOT_COUNT = 5;
 struct Zere_SystemFields {
   // Frame pacing and the main interpreter (not saved).
   float drawRatio = 1.0f;  // 1.0, 0.5, 0.25 for frame-skip modes 0, 1, 2
-  Zere_Interpreter mainInterpreter;
+  // Made and set up as the main interpreter on first use (interpreter/main_interpreter.h); copies of the
+  // record copy it.
+  OpaqueOwner<Zere_Interpreter> mainInterpreter;
 
   // The saved block runs from savedByte1 to padTriggerMapping; "memory" fields are not saved.
   uint8_t savedByte1 = 0;
@@ -206,9 +209,6 @@ class Zere_System : public Zere_SystemFields {
 };
 
 extern Zere_System gSystem;
-
-// The main interpreter, which lives in gSystem.
-inline Zere_Interpreter& gMainInterpreter = gSystem.mainInterpreter;
 
 // Stores the frame-skip mode clamped to 0..2 in gSystem and gFrameSkipSetting and sets gSystem's draw
 // ratio (1.0, 0.5, 0.25).

@@ -30,3 +30,6 @@ extern int32_t gTestPlayOptions;  // bit 0: "Zere_PosErrorStop.txt" exists in te
 extern int32_t gImageSmoothing;   // smooth (bilinear) full-screen scaling
 extern int32_t gWindowMaximized;  // the main window is maximised
 extern int32_t gRunInactiveSetting;  // byte setting 19: the game keeps running while its window is inactive
+
+// Puts every global above back to its start-up value.
+void ResetStartupGlobals();

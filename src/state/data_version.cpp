@@ -1,0 +1,3 @@
+#include "state/data_version.h"
+
+int32_t gDataVersion = DATA_VERSION_BEFORE_LOAD;

@@ -1,0 +1,9 @@
+#include "state/scene_controller.h"
+
+#include "state/data_version.h"
+
+SceneController gSceneController;
+int32_t gCommandSteps = 0;
+int32_t gTitleReturnCode = 0;
+
+SceneController::SceneController() : legacyTextLayout(gDataVersion <= 202 ? 1 : 0) {}

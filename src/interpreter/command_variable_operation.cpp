@@ -13,7 +13,7 @@
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "runtime/runtime_error.h"
-#include "runtime/scene_controller.h"
+#include "state/scene_controller.h"
 #include "text/compile_message_text.h"
 
 using namespace varop;

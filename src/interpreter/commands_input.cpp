@@ -8,11 +8,11 @@
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/zere_interpreter.h"
 #include "platform/input/touch.h"
-#include "runtime/input_state.h"
+#include "state/input_state.h"
 #include "runtime/key_codes.h"
 #include "runtime/pressed_key.h"
-#include "runtime/startup_globals.h"
-#include "runtime/zere_system.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "interpreter/interpreter_harness.h"
-#include "runtime/input_state.h"
-#include "runtime/zere_system.h"
+#include "state/input_state.h"
+#include "state/zere_system.h"
 
 namespace {
 

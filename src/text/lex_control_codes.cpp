@@ -1,0 +1,131 @@
+#include "text/lex_control_codes.h"
+
+#include <array>
+
+#include "text/compiled_sequence.h"
+
+namespace {
+
+// A code's name after its backslash. `needsMore`: one more byte must follow the name (and for "\v[" it must
+// not be another "[").
+struct CodeName {
+  std::string_view name;
+  int32_t kind;
+  bool needsMore = false;
+};
+
+// In the order the names are tried; the first byte of the name selects the group.
+constexpr std::array kCodeNames{
+    CodeName{"!", TOKEN_WAIT_KEY},
+    CodeName{"-[", TOKEN_SPACING},
+    CodeName{".", TOKEN_PAUSE},
+    CodeName{"<", TOKEN_INSTANT_END},
+    CodeName{">", TOKEN_INSTANT_START},
+    CodeName{"A+", TOKEN_ANTIALIAS_ON},
+    CodeName{"A-", TOKEN_ANTIALIAS_OFF},
+    CodeName{"E", TOKEN_EDGE_ON},
+    CodeName{"N", TOKEN_EDGE_OFF},
+    CodeName{"\\", TOKEN_BACKSLASH_PAIR},
+    CodeName{"^", TOKEN_CLOSE_AT_END},
+    CodeName{"ax[", TOKEN_PEN_X},
+    CodeName{"ay[", TOKEN_PEN_Y},
+    CodeName{"bx[", TOKEN_LINE_START_X},
+    CodeName{"cself[", TOKEN_COMMON_SELF},
+    CodeName{"c[", TOKEN_COLOR},
+    CodeName{"cE[", TOKEN_EDGE_COLOR},
+    CodeName{"cS[", TOKEN_SHADOW_COLOR},
+    CodeName{"cdb[", TOKEN_CHANGEABLE_DB},
+    CodeName{"f[", TOKEN_FONT_SIZE},
+    CodeName{"font[", TOKEN_FONT_SLOT},
+    CodeName{"f+[", TOKEN_FONT_SIZE_CHANGE},
+    CodeName{"i[", TOKEN_ICON},
+    CodeName{"img[", TOKEN_IMAGE},
+    CodeName{"iS[", TOKEN_ICON_SHARP},
+    CodeName{"imgS[", TOKEN_IMAGE_SHARP},
+    CodeName{"isize[", TOKEN_INLINE_SIZE},
+    CodeName{"m[", TOKEN_LINE_HEIGHT},
+    CodeName{"mx[", TOKEN_MOVE_X},
+    CodeName{"my[", TOKEN_MOVE_Y},
+    CodeName{"pic[", TOKEN_PICTURE_TEXT, true},
+    CodeName{"r[", TOKEN_RUBY},
+    CodeName{"s[", TOKEN_STRING},
+    CodeName{"sdb[", TOKEN_SYSTEM_DB},
+    CodeName{"self[", TOKEN_SELF},
+    CodeName{"sh+", TOKEN_SHADOW_ON},
+    CodeName{"sh-", TOKEN_SHADOW_OFF},
+    CodeName{"sp[", TOKEN_SPEED},
+    CodeName{"space[", TOKEN_LINE_SPACING},
+    CodeName{"sys[", TOKEN_SYSTEM},
+    CodeName{"sysS[", TOKEN_SYSTEM_STRING},
+    CodeName{"udb[", TOKEN_USER_DB},
+    CodeName{"v1[", TOKEN_VARIABLE + 1},
+    CodeName{"v2[", TOKEN_VARIABLE + 2},
+    CodeName{"v3[", TOKEN_VARIABLE + 3},
+    CodeName{"v4[", TOKEN_VARIABLE + 4},
+    CodeName{"v5[", TOKEN_VARIABLE + 5},
+    CodeName{"v6[", TOKEN_VARIABLE + 6},
+    CodeName{"v7[", TOKEN_VARIABLE + 7},
+    CodeName{"v8[", TOKEN_VARIABLE + 8},
+    CodeName{"v9[", TOKEN_VARIABLE + 9},
+    CodeName{"v[", TOKEN_VARIABLE, true},
+    CodeName{"wE[", TOKEN_EDGE_WIDTH},
+};
+
+bool NameMatches(std::string_view text, size_t at, const CodeName& code) {
+  if (text.substr(at, code.name.size()) != code.name) return false;
+  if (!code.needsMore) return true;
+  const size_t next = at + code.name.size();
+  return next < text.size() && !(code.kind == TOKEN_VARIABLE && text[next] == '[');
+}
+
+// The kind of the code whose backslash is at `p`; 0 when a letter that starts codes starts none here.
+int32_t BackslashKind(std::string_view text, size_t p) {
+  if (p + 1 >= text.size()) return TOKEN_LONE_BACKSLASH;
+  bool letterStartsCodes = false;
+  for (const CodeName& code : kCodeNames) {
+    if (code.name[0] != text[p + 1]) continue;
+    letterStartsCodes = true;
+    if (NameMatches(text, p + 1, code)) return code.kind;
+  }
+  return letterStartsCodes ? 0 : TOKEN_LONE_BACKSLASH;
+}
+
+int32_t TagKind(std::string_view text, size_t p) {
+  if (p + 2 >= text.size() || text[p + 2] != '>') return 0;
+  switch (text[p + 1]) {
+    case 'L':
+      return TOKEN_ALIGN_LEFT;
+    case 'C':
+      return TOKEN_ALIGN_CENTER;
+    case 'R':
+      return TOKEN_ALIGN_RIGHT;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void LexControlCodes(std::string_view text, std::vector<ControlToken>& tokens, bool substitutionsOnly) {
+  auto add = [&](size_t p, int32_t kind) {
+    if (!substitutionsOnly || IsSubstitutionToken(kind)) tokens.push_back({p, kind});
+  };
+  for (size_t p = 0; p < text.size();) {
+    const char c = text[p];
+    if (const size_t sequence = SequenceLengthAt(text, p)) {
+      p += sequence;
+    } else if (c == '\r') {
+      add(p++, TOKEN_CARRIAGE_RETURN);
+    } else if (c == '<') {
+      const int32_t kind = TagKind(text, p);
+      if (kind) add(p, kind);
+      p += kind ? 3 : 1;
+    } else if (c == '\\') {
+      const int32_t kind = BackslashKind(text, p);
+      if (kind) add(p, kind);
+      p += kind == TOKEN_BACKSLASH_PAIR ? 2 : 1;
+    } else {
+      p += Utf8CharLength(uint8_t(c));
+    }
+  }
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Numbers written in message text: leading spaces, an optional sign, then decimal digits up to the first
+// other byte; no digits read as 0. Long digit runs saturate at the 32-bit range.
+
+#include <cstdint>
+#include <string_view>
+
+class TokenText;
+
+int32_t ParseTextNumber(std::string_view text);
+int32_t ParseTextNumber(const TokenText& text, size_t from);
+
+// A value computed in 64 bits (a variable ID made of a base and a number) forced into the 32-bit range.
+int32_t SaturateToInt32(int64_t value);

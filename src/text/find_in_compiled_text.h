@@ -1,0 +1,10 @@
+#pragma once
+// A search in compiled text that never matches inside a control sequence's arguments.
+
+#include <cstdint>
+#include <string_view>
+
+// The first position at or after `start` where `pattern` stands, or -1. Patterns of 1-3 bytes step over
+// control sequences (unless the pattern itself starts with 0x01); longer ones are searched as plain bytes.
+// An empty pattern gives -1; a negative start counts as 0.
+int32_t FindInCompiledText(std::string_view text, std::string_view pattern, int32_t start);

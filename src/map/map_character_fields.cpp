@@ -24,7 +24,7 @@ int32_t ReadField(CharacterRef who, int32_t field) {
     case FIELD_X: return c.x;
     case FIELD_Y: return c.y;
     case FIELD_HEIGHT: return c.height;
-    case FIELD_SHADOW: return c.shadow;
+    case FIELD_SHADOW: return c.optionBytes.empty() ? 0 : c.optionBytes[0];
     case FIELD_DIRECTION: return c.direction;
     case FIELD_SHIFT_X: return c.shiftX;
     case FIELD_SHIFT_Y: return c.shiftY;
@@ -36,10 +36,19 @@ void WriteField(CharacterRef who, int32_t field, int32_t value) {
   Zere_Character& c = *Find(who);
   if (!who.party && (field == FIELD_SHADOW || field == FIELD_DIRECTION)) c.Refresh(1);
   switch (field) {
-    case FIELD_X: c.x = value; break;
-    case FIELD_Y: c.y = value; break;
+    case FIELD_X:
+      c.x = value;
+      c.NotePositionChange();
+      break;
+    case FIELD_Y:
+      c.y = value;
+      c.NotePositionChange();
+      break;
     case FIELD_HEIGHT: c.height = value; break;
-    case FIELD_SHADOW: c.shadow = uint8_t(value); break;
+    case FIELD_SHADOW:
+      if (c.optionBytes.empty()) c.optionBytes.resize(1);
+      c.optionBytes[0] = uint8_t(value);
+      break;
     case FIELD_DIRECTION:
       c.direction = int16_t(NormalizeDirection(value, !who.party, c.eightDirectionSheet));
       break;

@@ -12,7 +12,34 @@ const bool kFieldsRegistered = (RegisterMapCharacterFields(), true);
 
 }  // namespace
 
-void Zere_Map::Setup(int32_t id) { mapId = id; }  // stand-in: no map file is read yet
+Zere_Map::Zere_Map() : tileSets(InitTileSetList()) { Reset(); }
+
+void Zere_Map::Reset() {
+  mapId = -1;
+  displayX = displayY = 0;
+  panTargetX = panStartX = panTargetY = panStartY = panFrames = panFramesLeft = panX = panY = 0;
+  zoomTarget = zoomStart = zoom = 100;
+  eventRefreshRequest = 0;
+  frameCounter = 0;
+  shakePowerX = shakeSpeedX = shakePowerY = shakeSpeedY = shakeFramesX = shakeFramesY = 0;
+  shakeOffsetX = shakeOffsetY = shakeDirX = shakeDirY = 0;
+  events.clear();
+  parallelCommonEvents.clear();
+  carriedList.clear();
+}
+
+bool Zere_Map::UseTileSet(int32_t number) {
+  if (number < 0 || size_t(number) >= tileSets.size()) return false;
+  currentTileSet = tileSets[size_t(number)];
+  tileSetImageName = currentTileSet.imageNames[0];
+  for (size_t k = 0; k + 1 < currentTileSet.imageNames.size(); ++k) {
+    autotileImageNames[k] = currentTileSet.imageNames[k + 1];
+  }
+  tileFlags = currentTileSet.flags;
+  baseTileFlags = tileFlags;
+  terrainTags = currentTileSet.tags;
+  return true;
+}
 
 void Zere_Map::Update() {
   gCommandSteps = 0;
@@ -25,9 +52,6 @@ void Zere_Map::RefreshEvents() {
   for (Zere_Event& event : events) event.Refresh(0);
   for (ParallelEventEntry& entry : parallelCommonEvents) entry.Update();
 }
-
-void Zere_Map::StartMapSound() {}
-void Zere_Map::ReloadTileLayers(int32_t) {}
 
 int32_t Zere_Map::FindEvent(int32_t id) const {
   for (size_t i = 0; i < events.size(); ++i) {

@@ -1,13 +1,19 @@
 #pragma once
-// The live map (gMap). Stand-in until the map subsystem lands: it keeps the map id, the display origin, the
-// tilesets, the map events and the running parallel common events; loading and drawing come with the map.
+// The live map (gMap): the loaded map file with its tile layers, the tileset in use with its flags and
+// terrain tags, the map events, the running parallel common events, the display origin (quarter pixels),
+// the loop flags, scroll, shake and screen pan/zoom. Positions of the tile queries are half-tile cells.
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "data/map_data.h"
 #include "data/tile_set.h"
 #include "interpreter/zere_interpreter.h"
+#include "map/event_index.h"
 #include "map/zere_event.h"
 
 // One running parallel common event of the live map. The entry holds its interpreter by value, so copies
@@ -25,26 +31,77 @@ struct ParallelEventEntry {
 
 class Zere_Map {
  public:
-  // Loads map `mapId` and its events; sets SCENE_QUIT when it cannot be loaded.
-  void Setup(int32_t mapId);
+  Zere_Map();
+
+  // No map: id -1, origin, pan/zoom, shake and counters back to their start, no events, no parallel
+  // common events. The map file, tileset, loop flags, scroll and name map stay.
+  void Reset();
+  // Loads map `n` and brings its events to life (zere_map_setup.cpp); sets SCENE_QUIT when the map cannot
+  // be loaded.
+  void Setup(int32_t n);
+  // Replaces only the tile layers with those of map `n`'s file.
+  void ReloadTileLayers(int32_t n);
+  // Takes tileset `number` of `tileSets` (images, flags, tags); false, changing nothing, when there is none.
+  bool UseTileSet(int32_t number);
   // Once per frame: the step count starts again, the events' pages are refreshed when asked.
   void Update();
   // Chooses every event's page again and runs the start test of every parallel common event.
   void RefreshEvents();
+  // Starts the map's BGM and BGS (map_sound.cpp).
   void StartMapSound();
-  void ReloadTileLayers(int32_t mapId);
   // Index in `events` of the event with that id, -1 when it is not on the map.
   int32_t FindEvent(int32_t id) const;
 
-  int32_t mapId = -1;               // -1: no map loaded
-  int32_t width = 20, height = 15;  // tiles
-  uint8_t loopsX = 0, loopsY = 0;
+  int32_t GetWidth() const { return mapData.info.width; }
+  int32_t GetHeight() const { return mapData.info.height; }
+
+  // Tile queries (map_tiles.cpp). Cells wrap onto the map whatever the loop flags; -1 for a map without
+  // cells or a layer outside 0-2.
+  int32_t GetTileIndex(int32_t x, int32_t y, int32_t layer) const;
+  // Tile passability of a character at (x, y) leaving or entering in direction d (2, 4, 6, 8; other
+  // values test the cell itself) with step size s and its collision box reaching up or not.
+  bool IsPassable(int32_t x, int32_t y, int32_t d, int32_t s, int32_t reachesUp) const;
+  bool IsPointPassable(int32_t x, int32_t y) const;
+  bool IsCounterAt(int32_t x, int32_t y) const;
+  uint8_t GetTerrainTag(int32_t x, int32_t y) const;
+  // Flag word of tile index t; false when t is negative or beyond the flag list.
+  bool FlagsOf(int32_t t, int32_t& flags) const;
+
+  TileSet currentTileSet;
+  MapData mapData;
+  int32_t mapId = -1;                  // -1: no map loaded
   int32_t displayX = 0, displayY = 0;  // display origin in quarter pixels
+  int32_t scrollDirX = 0, scrollDirY = 0;
   int32_t scrollRestX = 0, scrollRestY = 0;  // quarter pixels still to scroll
+  int32_t scrollSpeedX = 4, scrollSpeedY = 4;
+  std::string tileSetImageName;
+  std::array<std::string, 32> autotileImageNames;  // entry k: autotile slot k + 1
   uint8_t eventRefreshRequest = 0;
-  std::vector<TileSet> tileSets;
+  std::vector<uint8_t> terrainTags;
+  std::vector<int32_t> tileFlags;
+  std::vector<int32_t> baseTileFlags;
   std::vector<Zere_Event> events;
   std::vector<ParallelEventEntry> parallelCommonEvents;
+  int32_t frameCounter = 0;
+  uint8_t loopsX = 0, loopsY = 0;
+  int32_t shakePixelsX = 0, shakePixelsY = 0;
+  int32_t shakePowerX = 0, shakeSpeedX = 0, shakePowerY = 0, shakeSpeedY = 0, shakeFramesX = 0,
+          shakeFramesY = 0, shakeOffsetX = 0, shakeOffsetY = 0, shakeDirX = 0, shakeDirY = 0;
+  std::vector<int32_t> carriedList;
+  std::vector<TileSet> tileSets;
+  int32_t panTargetX = 0, panStartX = 0, panTargetY = 0, panStartY = 0, zoomTarget = 100, zoomStart = 100,
+          panFrames = 0, panFramesLeft = 0, panX = 0, panY = 0, zoom = 100;
+  std::map<std::string, int32_t> eventIdByName;
+  EventIndex eventIndex;  // events by tile, for the step tests
+
+ private:
+  // Topmost non-empty tile index at (x, y) from `layer` down.
+  int32_t TopTile(int32_t x, int32_t y, int32_t layer) const;
+  bool ColumnPasses(int32_t cx, int32_t ry, int32_t x, int32_t y, int32_t d, int32_t s) const;
+  bool CounterInLayer(int32_t x, int32_t y, int32_t layer, bool fullTiles) const;
 };
 
 extern Zere_Map gMap;
+
+// Whether a quarter-block tile with flag word f blocks the half-tile point (cx, ry).
+bool QuarterBlocks(int32_t f, int32_t cx, int32_t ry);

@@ -137,8 +137,8 @@ void PlayScene::EnterMapIfNeeded() {
   }
   gPlayer.MoveTo(s.transferX, s.transferY);
   const int32_t w = gScreenWidth / gScreenScale, h = gScreenHeight / gScreenScale;
-  gMap.displayX = EntryOrigin(s.transferX, gSystem.mapEntryOffsetX, gMap.width, w, gMap.loopsX);
-  gMap.displayY = EntryOrigin(s.transferY, gSystem.mapEntryOffsetY, gMap.height, h, gMap.loopsY);
+  gMap.displayX = EntryOrigin(s.transferX, gSystem.mapEntryOffsetX, gMap.GetWidth(), w, gMap.loopsX);
+  gMap.displayY = EntryOrigin(s.transferY, gSystem.mapEntryOffsetY, gMap.GetHeight(), h, gMap.loopsY);
   gPlayer.ResetAnimation();
   gMap.eventRefreshRequest = 1;
   gMap.Update();

@@ -8,3 +8,5 @@ void SoundManager::Update() {}
 void SoundManager::StopSe(int) {}
 void SoundManager::ReleaseUnused(int) {}
 void SoundManager::LoadSoundFile(int, int, const std::string&) {}
+
+int PlaySoundByName(int, int, int, int, int, int, const std::string&) { return -1; }

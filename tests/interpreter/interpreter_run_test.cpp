@@ -205,7 +205,8 @@ TEST_F(InterpreterTest, AnEndedEventTurnsBackUnlessFixedOrWithoutASavedDirection
   struct Case {
     uint8_t fixed;
     int16_t direction, expect;
-  } cases[] = {{0, 4, 4}, {1, 4, 2}, {0, 0, 2}};
+  } cases[] = {{0, 4, 4}, {1, 4, 4}, {0, 0, 2}};  // a fixed event neither turns nor turns back
+  gPlayer.y = 4;  // below the event
   for (const Case& c : cases) {
     gMap.events.clear();
     Zere_Event& event = AddMapEvent(1, Program({}));

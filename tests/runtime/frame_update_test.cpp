@@ -19,6 +19,7 @@
 #include "support/fake_hooks.h"
 #include "support/fresh_game.h"
 #include "support/game_writer.h"
+#include "support/runtime_error_capture.h"
 
 namespace {
 
@@ -132,7 +133,9 @@ TEST_F(FrameUpdateTest, MapEntryPlacesThePlayerAndClampsTheDisplayOrigin) {
   gTileSize = 32;
   for (const auto& c : cases) {
     gMap = Zere_Map();
-    gMap.width = c.mapWidth;
+    gMap.mapId = 4;  // the map is loaded; only the player's place and the origin change
+    gMap.mapData.info.width = c.mapWidth;
+    gMap.mapData.ResetLayers();
     gMap.loopsX = c.loops;
     gSceneController.transferMapId = 4;
     gSceneController.transferX = c.transferX;
@@ -148,10 +151,14 @@ TEST_F(FrameUpdateTest, MapEntryPlacesThePlayerAndClampsTheDisplayOrigin) {
 }
 
 TEST_F(FrameUpdateTest, NoMapLoadedEntersTheStartMapAndAFailedMapEndsTheFrame) {
+  test::RuntimeErrorCapture errors;
+  test::MessageBoxRecorder boxes;
   gMap.mapId = -1;
   gSceneController.transferMapId = 7;
   scene_.UpdateFrame();
   EXPECT_EQ(gMap.mapId, 7) << "the first frame enters the start map";
+  EXPECT_EQ(gSceneController.sceneState, SCENE_QUIT) << "map 7 has no file in the empty system database";
+  gSceneController.sceneState = SCENE_PLAY;
 
   gMap.mapId = -1;
   gSceneController.sceneState = SCENE_QUIT;  // as a map that cannot be loaded leaves it

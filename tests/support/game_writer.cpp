@@ -41,6 +41,14 @@ void WriteSmallGame(const TempGameFolder& folder, const SmallGame& game) {
   WriteDatabaseFiles(folder, "BasicData/DataBase", MakeDatabase(game.userTypes));
   WriteDatabaseFiles(folder, "BasicData/CDataBase", MakeDatabase(game.changeableTypes));
   Database system = MakeDatabase(game.systemTypes);
+  if (game.systemTypes > 0) {
+    // The map list: the start map's file, no change of music or panorama, no loops.
+    system.types[0] = MakeDatabaseType({2000, 1000, 1001, 1002, 1003}, game.startMap + 1);
+    system.definitions[0] = MakeDatabaseTypeDef("maps", {"file", "bgm", "bgs", "loop", "panorama"}, {"map"});
+    system.types[0].entries.SetStrings(size_t(game.startMap), {"MapData/Start.mps"});
+    system.types[0].entries.SetInts(size_t(game.startMap), {-2, -2, 0, -2});
+    folder.WriteFile("Data/MapData/Start.mps", WriteMapFile(MapData(), PlainUtf8File()));
+  }
   if (game.systemTypes > 7) {
     system.types[7].entries.SetInts(0, {game.startMap, game.startX, game.startY});
   }

@@ -1,5 +1,6 @@
 #pragma once
-// A small complete game: "Zere.dat", the common events, the three databases and the tilesets in "Data/".
+// A small complete game: "Zere.dat", the common events, the three databases, the tilesets and an empty
+// start map in "Data/".
 
 #include <cstdint>
 

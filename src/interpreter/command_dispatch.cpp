@@ -52,6 +52,7 @@ void Zere_Interpreter::RunContinuedCommand(int32_t code) {
   switch (code) {
     case 107: ClearDebugText(); break;
     case 121: CommandVariableOperation(); break;
+    case 140: CommandSound(); break;
     case 141: CommandSpeechWithdrawn(); break;
     default: break;  // 0, comments, labels, 1000, 1001 and codes without a handler yet do nothing
   }

@@ -63,6 +63,7 @@ class Zere_Interpreter {
 
   // Command handlers (one file per family).
   bool CommandVariableOperation();
+  void CommandSound();  // command_sound.cpp
   bool CommandKeyInput();
   // The key-input command's read; while `waitingForKey` is set it reads the command before `line`.
   void PollKeyInput();

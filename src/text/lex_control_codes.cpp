@@ -78,16 +78,30 @@ bool NameMatches(std::string_view text, size_t at, const CodeName& code) {
   return next < text.size() && !(code.kind == TOKEN_VARIABLE && text[next] == '[');
 }
 
+// The rows of kCodeNames whose name starts with each byte: [first, end), empty for bytes that start none.
+struct NameRange {
+  uint8_t first = 0, end = 0;
+};
+constexpr std::array<NameRange, 128> BuildNameRanges() {
+  std::array<NameRange, 128> ranges{};
+  for (size_t i = kCodeNames.size(); i-- > 0;) {
+    NameRange& range = ranges[size_t(kCodeNames[i].name[0])];
+    if (range.end == 0) range.end = uint8_t(i + 1);
+    range.first = uint8_t(i);
+  }
+  return ranges;
+}
+constexpr auto kNameRanges = BuildNameRanges();
+
 // The kind of the code whose backslash is at `p`; 0 when a letter that starts codes starts none here.
 int32_t BackslashKind(std::string_view text, size_t p) {
   if (p + 1 >= text.size()) return TOKEN_LONE_BACKSLASH;
-  bool letterStartsCodes = false;
-  for (const CodeName& code : kCodeNames) {
-    if (code.name[0] != text[p + 1]) continue;
-    letterStartsCodes = true;
-    if (NameMatches(text, p + 1, code)) return code.kind;
+  const uint8_t letter = uint8_t(text[p + 1]);
+  if (letter >= kNameRanges.size() || kNameRanges[letter].end == 0) return TOKEN_LONE_BACKSLASH;
+  for (size_t i = kNameRanges[letter].first; i < kNameRanges[letter].end; ++i) {
+    if (NameMatches(text, p + 1, kCodeNames[i])) return kCodeNames[i].kind;
   }
-  return letterStartsCodes ? 0 : TOKEN_LONE_BACKSLASH;
+  return 0;
 }
 
 int32_t TagKind(std::string_view text, size_t p) {
@@ -111,21 +125,30 @@ void LexControlCodes(std::string_view text, std::vector<ControlToken>& tokens, b
     if (!substitutionsOnly || IsSubstitutionToken(kind)) tokens.push_back({p, kind});
   };
   for (size_t p = 0; p < text.size();) {
-    const char c = text[p];
-    if (const size_t sequence = SequenceLengthAt(text, p)) {
-      p += sequence;
-    } else if (c == '\r') {
-      add(p++, TOKEN_CARRIAGE_RETURN);
-    } else if (c == '<') {
-      const int32_t kind = TagKind(text, p);
-      if (kind) add(p, kind);
-      p += kind ? 3 : 1;
-    } else if (c == '\\') {
-      const int32_t kind = BackslashKind(text, p);
-      if (kind) add(p, kind);
-      p += kind == TOKEN_BACKSLASH_PAIR ? 2 : 1;
-    } else {
-      p += Utf8CharLength(uint8_t(c));
+    const uint8_t c = uint8_t(text[p]);
+    switch (c) {
+      case SEQUENCE_START: {
+        const size_t sequence = SequenceLengthAt(text, p);
+        p += sequence ? sequence : 1;
+        break;
+      }
+      case '\r':
+        add(p++, TOKEN_CARRIAGE_RETURN);
+        break;
+      case '<': {
+        const int32_t kind = TagKind(text, p);
+        if (kind) add(p, kind);
+        p += kind ? 3 : 1;
+        break;
+      }
+      case '\\': {
+        const int32_t kind = BackslashKind(text, p);
+        if (kind) add(p, kind);
+        p += kind == TOKEN_BACKSLASH_PAIR ? 2 : 1;
+        break;
+      }
+      default:
+        p += Utf8CharLength(c);
     }
   }
 }

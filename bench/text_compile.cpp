@@ -1,6 +1,7 @@
 // The message text compiler over 10,000 message texts with nested variable codes, database names and cells
-// (whose codes the second pass compiles), string variables and format codes. One iteration compiles all
-// 10,000.
+// (whose codes the second pass compiles), string variables and format codes; one iteration compiles all
+// 10,000. Beside it, in the same run, the same passes replacing every token in place (CompileInPlace), and
+// one long text of 20,000 codes both ways, where in-place replacement moves the tail once per token.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "state/scene_controller.h"
 #include "support/database_writers.h"
 #include "support/fresh_game.h"
+#include "support/in_place_text_compile.h"
 #include "text/compile_message_text.h"
 
 namespace {
@@ -32,7 +34,8 @@ void FillGame() {
   gUserDatabase.definitions = {test::MakeDatabaseTypeDef("Heroes", {"hp", "title"}, names)};
   for (int i = 0; i < kHeroes; ++i) {
     gUserDatabase.WriteInt(0, i, 0, 100 + i);
-    gUserDatabase.WriteString(0, i, 1, "\\c[" + std::to_string(i % 8) + "]the " + std::to_string(i) + "th\\c[0]");
+    gUserDatabase.WriteString(0, i, 1,
+                              "\\c[" + std::to_string(i % 8) + "]the " + std::to_string(i) + "th\\c[0]");
   }
   for (int i = 0; i < 1000; ++i) gVariables.SetValue(2000000 + i, (i * 37) % 1000);
   for (int i = 0; i < 100; ++i) gVariables.SetString(3000000 + i, "item " + std::to_string(i));
@@ -45,22 +48,47 @@ std::string Text(int i) {
          "]:0]\\mx[-4]\\i[" + n + "]\\\\ \\sp[30]done\\!";
 }
 
-void BM_CompileTenThousandTexts(benchmark::State& state) {
-  test::FreshGame game;
-  FillGame();
-  std::vector<std::string> texts;
-  for (int i = 0; i < kTexts; ++i) texts.push_back(Text(i));
+using Compiler = std::string (*)(const std::string& text);
+
+std::string Segmented(const std::string& text) { return CompileMessageText(text, 1, 2, -1); }
+std::string InPlace(const std::string& text) { return CompileInPlace(text, 1, 2, -1, false); }
+
+void CompileAll(benchmark::State& state, const std::vector<std::string>& texts, Compiler compile) {
   size_t bytes = 0;
   for (auto _ : state) {
     for (const std::string& text : texts) {
-      std::string compiled = CompileMessageText(text, 1, 2, -1);
+      std::string compiled = compile(text);
       bytes += compiled.size();
       benchmark::DoNotOptimize(compiled);
     }
   }
-  state.SetItemsProcessed(int64_t(state.iterations()) * kTexts);
-  state.counters["out_bytes_per_text"] = double(bytes) / double(state.iterations() * kTexts);
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(texts.size()));
+  state.counters["out_bytes_per_text"] = double(bytes) / double(state.iterations() * texts.size());
 }
+
+void TenThousandTexts(benchmark::State& state, Compiler compile) {
+  test::FreshGame game;
+  FillGame();
+  std::vector<std::string> texts;
+  for (int i = 0; i < kTexts; ++i) texts.push_back(Text(i));
+  CompileAll(state, texts, compile);
+}
+
+void LongText(benchmark::State& state, Compiler compile) {
+  test::FreshGame game;
+  FillGame();
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "ab\\\\c\\E<C>\\c[" + std::to_string(i % 10) + "]";
+  CompileAll(state, {text}, compile);
+}
+
+void BM_CompileTenThousandTexts(benchmark::State& state) { TenThousandTexts(state, Segmented); }
+void BM_CompileTenThousandTextsInPlace(benchmark::State& state) { TenThousandTexts(state, InPlace); }
+void BM_CompileLongText(benchmark::State& state) { LongText(state, Segmented); }
+void BM_CompileLongTextInPlace(benchmark::State& state) { LongText(state, InPlace); }
 BENCHMARK(BM_CompileTenThousandTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileTenThousandTextsInPlace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileLongText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileLongTextInPlace)->Unit(benchmark::kMillisecond);
 
 }  // namespace

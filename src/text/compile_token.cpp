@@ -108,13 +108,13 @@ std::string RunCompilePass(const std::string& text, TextCompileState& state) {
   std::vector<ControlToken> tokens;
   LexControlCodes(text, tokens, state.substitutionsOnly);
   if (tokens.empty()) return text;
-  ReversedTokenText out;
+  SegmentedTokenText out(text, tokens.size());
   size_t end = text.size();
   for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
-    out.Prepend(std::string_view(text).substr(token->position, end - token->position));
+    out.PrependSource(token->position, end - token->position);
     HandleControlToken(out, token->kind, state);
     end = token->position;
   }
-  out.Prepend(std::string_view(text).substr(0, end));
-  return out.Take();
+  out.PrependSource(0, end);
+  return out.Join();
 }

@@ -1,6 +1,7 @@
 #include "text/token_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 std::string TokenText::Copy(size_t from, size_t count) const {
   std::string out;
@@ -8,25 +9,59 @@ std::string TokenText::Copy(size_t from, size_t count) const {
   return out;
 }
 
-size_t ReversedTokenText::FindClose() {
-  const std::string_view searched = std::string_view(reversed_).substr(closeFreeTail_);
-  const size_t found = searched.rfind(']');
-  if (found == std::string_view::npos) {
-    closeFreeTail_ = reversed_.size();
-    return npos;
+SegmentedTokenText::SegmentedTokenText(std::string_view source, size_t tokens) : source_(source) {
+  segments_.reserve(2 * tokens + 1);
+}
+
+char SegmentedTokenText::At(size_t offset) const {
+  for (size_t i = segments_.size(); i-- > 0;) {
+    if (offset < segments_[i].size) return Data(segments_[i])[offset];
+    offset -= segments_[i].size;
   }
-  return reversed_.size() - 1 - (closeFreeTail_ + found);
+  return 0;
 }
 
-void ReversedTokenText::Replace(size_t count, std::string_view replacement) {
-  reversed_.resize(reversed_.size() - std::min(count, reversed_.size()));
-  closeFreeTail_ = std::min(closeFreeTail_, reversed_.size());
-  reversed_.append(replacement.rbegin(), replacement.rend());
+size_t SegmentedTokenText::FindClose() {
+  size_t offset = 0;
+  for (size_t i = segments_.size(); i-- > closeFreeSegments_;) {
+    const Segment& segment = segments_[i];
+    if (const void* found = std::memchr(Data(segment), ']', segment.size)) {
+      return offset + size_t(static_cast<const char*>(found) - Data(segment));
+    }
+    offset += segment.size;
+  }
+  closeFreeSegments_ = segments_.size();
+  return npos;
 }
 
-std::string ReversedTokenText::Take() {
-  std::string out(reversed_.rbegin(), reversed_.rend());
-  reversed_.clear();
-  closeFreeTail_ = 0;
+void SegmentedTokenText::Replace(size_t count, std::string_view replacement) {
+  while (count > 0 && !segments_.empty()) {
+    Segment& front = segments_.back();
+    const size_t taken = std::min(count, front.size);
+    front.begin += taken;
+    front.size -= taken;
+    size_ -= taken;
+    count -= taken;
+    if (front.size == 0) segments_.pop_back();
+  }
+  closeFreeSegments_ = std::min(closeFreeSegments_, segments_.size());
+  if (replacement.empty()) return;
+  Push({true, replacements_.size(), replacement.size()});
+  replacements_ += replacement;
+}
+
+void SegmentedTokenText::PrependSource(size_t begin, size_t count) {
+  if (count > 0) Push({false, begin, count});
+}
+
+void SegmentedTokenText::Push(Segment segment) {
+  segments_.push_back(segment);
+  size_ += segment.size;
+}
+
+std::string SegmentedTokenText::Join() const {
+  std::string out;
+  out.reserve(size_);
+  for (size_t i = segments_.size(); i-- > 0;) out.append(Data(segments_[i]), segments_[i].size);
   return out;
 }

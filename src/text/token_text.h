@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TokenText {
  public:
@@ -23,23 +24,39 @@ class TokenText {
   std::string Copy(size_t from, size_t count) const;
 };
 
-// The pass's text built back to front in one buffer: the part after the token being handled is kept reversed,
-// so replacing at its front and adding the text between tokens are appends, and the result needs one final
-// reversal instead of one move of the whole tail per replacement.
-class ReversedTokenText final : public TokenText {
+// The pass's text as a list of segments, each a piece of the pass's source text or of a replacement; the
+// list is kept back to front, so replacing at the front of the token's text and adding the source text
+// before it only touch the list's end. The result is put together once, instead of moving the whole tail of
+// one string at every replacement.
+class SegmentedTokenText final : public TokenText {
  public:
-  size_t Size() const override { return reversed_.size(); }
-  char At(size_t offset) const override { return reversed_[reversed_.size() - 1 - offset]; }
+  // `tokens`: how many tokens the pass handles (room is made for their segments).
+  SegmentedTokenText(std::string_view source, size_t tokens);
+
+  size_t Size() const override { return size_; }
+  char At(size_t offset) const override;
   size_t FindClose() override;
   void Replace(size_t count, std::string_view replacement) override;
 
-  // Puts `text` in front of what is there.
-  void Prepend(std::string_view text) { Replace(0, text); }
-  // The whole text, front to back; leaves this empty.
-  std::string Take();
+  // Puts source bytes [begin, begin + count) in front of what is there.
+  void PrependSource(size_t begin, size_t count);
+  // The whole text, front to back.
+  std::string Join() const;
 
  private:
-  std::string reversed_;
-  // reversed_[0, closeFreeTail_) holds no "]": a search that found none need not look there again.
-  size_t closeFreeTail_ = 0;
+  struct Segment {
+    bool replacement;  // in replacements_, else in source_
+    size_t begin, size;
+  };
+  const char* Data(const Segment& segment) const {
+    return (segment.replacement ? replacements_.data() : source_.data()) + segment.begin;
+  }
+  void Push(Segment segment);
+
+  std::string_view source_;
+  std::string replacements_;
+  std::vector<Segment> segments_;  // back() is the front of the text
+  size_t size_ = 0;
+  // segments_[0, closeFreeSegments_) hold no "]": a search that found none need not look there again.
+  size_t closeFreeSegments_ = 0;
 };

@@ -1,50 +1,16 @@
 // The compiler builds each pass back to front in one buffer; its output must be the one that replacing every
-// token in place, from the last to the first, gives. The reference below does exactly that with the same
-// token handling, and random texts full of nesting, missing brackets and overlapping codes are compared.
+// token in place, from the last to the first, gives (CompileInPlace, with the same token handling). Random
+// texts full of nesting, missing brackets and overlapping codes are compared.
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "text/compile_token.h"
-#include "text/lex_control_codes.h"
+#include "support/in_place_text_compile.h"
 #include "text/text_fixture.h"
 
 namespace test {
 namespace {
-
-// The token's view on the whole text, replaced in place.
-class InPlaceText final : public TokenText {
- public:
-  InPlaceText(std::string& text, size_t position) : text_(text), position_(position) {}
-  size_t Size() const override { return text_.size() - position_; }
-  char At(size_t offset) const override { return text_[position_ + offset]; }
-  size_t FindClose() override {
-    const size_t found = text_.find(']', position_);
-    return found == std::string::npos ? npos : found - position_;
-  }
-  void Replace(size_t count, std::string_view replacement) override {
-    text_.replace(position_, std::min(count, Size()), replacement);
-  }
-
- private:
-  std::string& text_;
-  size_t position_;
-};
-
-std::string CompileInPlace(std::string text, bool substitutionsOnly) {
-  TextCompileState state{TextCompileTest::kMap, TextCompileTest::kEvent, TextCompileTest::kCommon,
-                         substitutionsOnly};
-  for (int32_t pass = 0; pass < state.passLimit; ++pass) {
-    std::vector<ControlToken> tokens;
-    LexControlCodes(text, tokens, substitutionsOnly);
-    for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
-      InPlaceText view(text, token->position);
-      HandleControlToken(view, token->kind, state);
-    }
-  }
-  return text;
-}
 
 const char* const kPieces[] = {
     "\\v[",
@@ -112,7 +78,7 @@ TEST_F(SegmentedCompileTest, MatchesInPlaceReplacementOnRandomTexts) {
   for (int i = 0; i < 20000; ++i) {
     const std::string text = RandomText(random);
     const bool substitutionsOnly = random() % 4 == 0;
-    const std::string expected = CompileInPlace(text, substitutionsOnly);
+    const std::string expected = CompileInPlace(text, kMap, kEvent, kCommon, substitutionsOnly);
     const std::vector<std::string> expectedReports = TakeReports();
     const std::string compiled = CompileMessageText(text, kMap, kEvent, kCommon, substitutionsOnly);
     ASSERT_EQ(Show(compiled), Show(expected)) << Show(text);

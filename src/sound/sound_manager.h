@@ -43,6 +43,13 @@ class SoundManager {
   void Update();
   void StopSe(int tag);
 
+  // What the system variables and queries read and write (sound_info.cpp), for kind BGM or BGS: the
+  // playing position and the length in ms (0 when none plays), and the tempo in percent of the playing
+  // sound (the MIDI library's master tempo for a MIDI BGM, else the handle's frequency).
+  int PlayingPositionMs(int kind);
+  int LengthMs(int kind);
+  void SetTempo(int kind, int percent);
+
   // The handle of an id, 0 when it has none.
   int HandleOf(int kind, int id) const;
   int MidiStateOf(int id) const;

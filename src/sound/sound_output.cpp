@@ -30,6 +30,8 @@ class PlatformSoundOutput final : public SoundOutput {
     platform::SetSoundLoopEndSamples(handle, samples);
   }
   void SetPositionMs(int handle, int64_t ms) override { platform::SetSoundPositionMs(handle, ms); }
+  int64_t GetPositionMs(int handle) override { return platform::GetSoundPositionMs(handle); }
+  int64_t GetLengthMs(int handle) override { return platform::GetSoundLengthMs(handle); }
   void Delete(int handle) override { platform::DeleteSound(handle); }
   void DeleteAll() override { platform::DeleteAllSounds(); }
 };

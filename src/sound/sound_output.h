@@ -23,6 +23,8 @@ class SoundOutput {
   virtual void SetLoopStartSamples(int handle, int64_t samples) = 0;
   virtual void SetLoopEndSamples(int handle, int64_t samples) = 0;
   virtual void SetPositionMs(int handle, int64_t ms) = 0;
+  virtual int64_t GetPositionMs(int handle) = 0;  // -1 for an unknown handle
+  virtual int64_t GetLengthMs(int handle) = 0;
   virtual void Delete(int handle) = 0;
   virtual void DeleteAll() = 0;
 };

@@ -207,3 +207,40 @@ TEST_F(SoundBgmTest, ExtremeFadeLengthsRunClean) {
 
 }  // namespace
 }  // namespace sound_test
+
+namespace sound_test {
+namespace {
+
+class SoundInfoTest : public SoundFixture {};
+
+TEST_F(SoundInfoTest, PositionLengthAndTempoOfThePlayingMusic) {
+  MakeSoundLists(12, 12, 12);
+  InstallFakeMidiLibrary();
+  WriteSound("a.ogg");
+  WriteSound("m.mid", "MThd");
+  SetEntry(SOUND_BGM, 0, "a.ogg");
+  SetEntry(SOUND_BGM, 1, "m.mid");
+  SetEntry(SOUND_BGS, 0, "a.ogg");
+  for (int kind : {SOUND_BGM, SOUND_BGS}) {
+    EXPECT_EQ(gSoundManager.PlayingPositionMs(kind), 0) << "nothing plays";
+    EXPECT_EQ(gSoundManager.LengthMs(kind), 0);
+  }
+  gSoundManager.Play(SOUND_BGM, 0, 0, 4000, 0);
+  gSoundManager.Play(SOUND_BGS, 0, 0, 0, 0);
+  EXPECT_EQ(gSoundManager.PlayingPositionMs(SOUND_BGM), 4000);
+  EXPECT_EQ(gSoundManager.LengthMs(SOUND_BGS), 60000);
+  gSoundManager.SetTempo(SOUND_BGS, 50);
+  EXPECT_EQ(SoundOf(SOUND_BGS, 0).frequency, 22050);
+  EXPECT_EQ(gSoundManager.bgsPitch, 50);
+
+  gSoundManager.Play(SOUND_BGM, 1, 0, 0, 0);
+  EXPECT_EQ(gSoundManager.PlayingPositionMs(SOUND_BGM), 12345) << "the player's status, byte 8";
+  EXPECT_EQ(gSoundManager.LengthMs(SOUND_BGM), 2000) << "list item 2's information, byte 4";
+  MidiCalls().clear();
+  gSoundManager.SetTempo(SOUND_BGM, 80);
+  EXPECT_EQ(MidiCalls(), std::vector<std::string>{"tempo 80"});
+  EXPECT_EQ(gSoundManager.bgmPitch, 80);
+}
+
+}  // namespace
+}  // namespace sound_test

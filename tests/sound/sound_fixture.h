@@ -26,7 +26,7 @@ struct FakeSound {
   int plays = 0, playsFromTop = 0, stops = 0;
   int volume = 255;
   int frequency = 44100;  // the sound's own, until set
-  int64_t loopStartMs = -1, loopStartSamples = -1, loopEndSamples = -1, positionMs = 0;
+  int64_t loopStartMs = -1, loopStartSamples = -1, loopEndSamples = -1, positionMs = 0, lengthMs = 60000;
 };
 
 // Records every sound operation. An image that begins with "BAD" does not decode.
@@ -44,6 +44,8 @@ class FakeSoundOutput final : public SoundOutput {
   void SetLoopStartSamples(int handle, int64_t samples) override;
   void SetLoopEndSamples(int handle, int64_t samples) override;
   void SetPositionMs(int handle, int64_t ms) override;
+  int64_t GetPositionMs(int handle) override { return At(handle).deleted ? -1 : At(handle).positionMs; }
+  int64_t GetLengthMs(int handle) override { return At(handle).deleted ? -1 : At(handle).lengthMs; }
   void Delete(int handle) override;
   void DeleteAll() override;
 

@@ -44,23 +44,28 @@ void Zere_Character::ShiftAxis(bool horizontal, int32_t delta) {
   auto sideBlocked = [&](int32_t step) {
     return otherShift > 0 && (horizontal ? !CanPass(x + step, y, side) : !CanPass(x, y + step, side));
   };
-  while (delta > 0) {
-    if (!CanPass(x, y, forward) || sideBlocked(1)) {
-      drawn = AddClamped(drawn, -4 * int64_t{shift});
-      shift = 0;
-      return;
-    }
-    if (int64_t{shift} + delta < h) {
-      shift += delta;
-      drawn = AddClamped(drawn, 4 * int64_t{delta});
-      return;
-    }
-    ++pos;
-    halfTileCrossed = 1;
-    drawn = AddClamped(drawn, 4 * int64_t{h});
-    delta -= h;
+  // Each direction keeps its own tests until the whole distance is used, even when crossing into the next
+  // half-tile leaves a remainder of the other sign.
+  if (delta > 0) {
+    do {
+      if (!CanPass(x, y, forward) || sideBlocked(1)) {
+        drawn = AddClamped(drawn, -4 * int64_t{shift});
+        shift = 0;
+        return;
+      }
+      if (int64_t{shift} + delta < h) {
+        shift += delta;
+        drawn = AddClamped(drawn, 4 * int64_t{delta});
+        return;
+      }
+      ++pos;
+      halfTileCrossed = 1;
+      drawn = AddClamped(drawn, 4 * int64_t{h});
+      delta -= h;
+    } while (delta != 0);
+    return;
   }
-  while (delta < 0) {
+  do {
     if (!CanPass(x, y, back) || sideBlocked(-1)) {
       const int32_t m = std::max(delta, -shift);  // back to the edge of its own cell
       drawn = AddClamped(drawn, 4 * int64_t{m});
@@ -76,7 +81,7 @@ void Zere_Character::ShiftAxis(bool horizontal, int32_t delta) {
     halfTileCrossed = 1;
     drawn = AddClamped(drawn, -4 * int64_t{h});
     delta += h;
-  }
+  } while (delta != 0);
 }
 
 void Zere_Character::ShiftPixels(int32_t dx, int32_t dy) {

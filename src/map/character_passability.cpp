@@ -120,8 +120,9 @@ bool IsCellFreeOfEvents(int32_t x, int32_t y) {
 void Zere_Character::NotePositionChange() const {
   const std::vector<Zere_Event>& events = gMap.events;
   if (events.empty() || this < &events.front() || this > &events.back()) return;
-  gMap.eventIndex.Moved(events, size_t(static_cast<const Zere_Event*>(this) - events.data()));
-  if (gEventIndexCheck && !gMap.eventIndex.MatchesFreshBuild(events)) {
+  const size_t index = size_t(static_cast<const Zere_Event*>(this) - events.data());
+  gMap.eventIndex.Moved(events, index);
+  if (gEventIndexCheck && !gMap.eventIndex.FilesWhereABuildWould(events, index)) {
     ++gEventIndexMismatches;
     assert(!"the event index lost track of an event");
   }

@@ -71,13 +71,9 @@ void EventIndex::Candidates(const int32_t (&cols)[3], const int32_t (&rows)[3],
   out.insert(out.end(), outside_.begin(), outside_.end());
 }
 
-bool EventIndex::MatchesFreshBuild(const std::vector<Zere_Event>& events) const {
-  if (listData_ != events.data() || listSize_ != events.size()) return true;  // rebuilt before next use
-  for (size_t i = 0; i < events.size(); ++i) {
-    const int32_t key = KeyOf(events[i]);
-    if (key != keys_[i]) return false;
-    const std::vector<int32_t>& bucket = key < 0 ? outside_ : buckets_[size_t(key)];
-    if (std::find(bucket.begin(), bucket.end(), int32_t(i)) == bucket.end()) return false;
-  }
-  return true;
+bool EventIndex::FilesWhereABuildWould(const std::vector<Zere_Event>& events, size_t index) const {
+  if (listData_ != events.data() || listSize_ != events.size() || index >= keys_.size()) return true;
+  const int32_t key = KeyOf(events[index]);
+  const std::vector<int32_t>& bucket = key < 0 ? outside_ : buckets_[size_t(key)];
+  return key == keys_[index] && std::find(bucket.begin(), bucket.end(), int32_t(index)) != bucket.end();
 }

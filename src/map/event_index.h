@@ -20,8 +20,11 @@ class EventIndex {
   // Event positions (in the list) filed under the half-tile columns `cols` and rows `rows` (values off the
   // map are skipped), followed by every event filed off the map. Sync first.
   void Candidates(const int32_t (&cols)[3], const int32_t (&rows)[3], std::vector<int32_t>& out) const;
-  // Whether the index files every event where a fresh build would.
-  bool MatchesFreshBuild(const std::vector<Zere_Event>& events) const;
+  // Forgets the list, so that the next Sync rebuilds (a new set of events in the same storage).
+  void Invalidate() { listData_ = nullptr; }
+  // Whether event `index` is filed where a fresh build would file it (true while out of sync: the next
+  // Sync rebuilds).
+  bool FilesWhereABuildWould(const std::vector<Zere_Event>& events, size_t index) const;
 
  private:
   int32_t KeyOf(const Zere_Character& c) const;
@@ -36,7 +39,7 @@ class EventIndex {
 };
 
 // When set, every step test of the events is answered both through the index and by a scan of every event,
-// and every position change checks the index against a fresh build; differences are counted (debug builds
-// also stop on them). On in debug builds; tests switch it on.
+// and every position change checks that the index files the event where a fresh build would; differences
+// are counted (debug builds also stop on them). On in debug builds; tests switch it on.
 extern bool gEventIndexCheck;
 extern int32_t gEventIndexMismatches;

@@ -24,6 +24,7 @@ void Zere_Map::Reset() {
   shakePowerX = shakeSpeedX = shakePowerY = shakeSpeedY = shakeFramesX = shakeFramesY = 0;
   shakeOffsetX = shakeOffsetY = shakeDirX = shakeDirY = 0;
   events.clear();
+  eventIndex.Invalidate();
   parallelCommonEvents.clear();
   carriedList.clear();
 }

@@ -100,6 +100,7 @@ void Zere_Map::Setup(int32_t n) {
   events.clear();
   events.reserve(mapData.events.size());
   for (const MapEventData& data : mapData.events) events.emplace_back(data, n);
+  eventIndex.Invalidate();
   BuildParallelCommonEvents(parallelCommonEvents);
   scrollDirX = scrollDirY = scrollRestX = scrollRestY = 0;
   scrollSpeedX = scrollSpeedY = 4;

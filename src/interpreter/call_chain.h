@@ -5,6 +5,12 @@
 
 class Zere_Interpreter;
 
+// Updates of interpreters in progress: a called event runs inside its caller's update, one level deeper.
+int UpdatesInProgress();
+// Calls that would nest updates this deep are refused (above the common events' 500 levels of depth, within
+// what the stack holds).
+constexpr int kMaxCallNesting = 1000;
+
 // The interpreter `levels` calls below `outermost` (0: itself); null when the chain is shorter.
 const Zere_Interpreter* CallAt(const Zere_Interpreter& outermost, int levels);
 

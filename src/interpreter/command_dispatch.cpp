@@ -3,12 +3,14 @@
 
 #include <array>
 
+#include "interpreter/label_jump.h"
 #include "interpreter/zere_interpreter.h"
 #include "state/scene_controller.h"
 
 namespace {
 
 constexpr int32_t kDenseCodes = 512;
+constexpr int32_t kFirstFastCode = 100000;  // the optimiser's codes (103000 ... 498001)
 
 // Codes below 512 of kind A (the end code -1 and 1002, 10001 are tested apart).
 constexpr std::array<bool, kDenseCodes> AnsweredCodes() {
@@ -49,12 +51,26 @@ bool Zere_Interpreter::ExecuteCommands() {
 }
 
 void Zere_Interpreter::RunContinuedCommand(int32_t code) {
+  if (code >= kFirstFastCode) return RunFastCommand(code);
   switch (code) {
-    case 107: ClearDebugText(); break;
-    case 121: CommandVariableOperation(); break;
-    case 140: CommandSound(); break;
-    case 141: CommandSpeechWithdrawn(); break;
-    default: break;  // 0, comments, labels, 1000, 1001 and codes without a handler yet do nothing
+    case 107: return ClearDebugText();
+    case 111: return CommandNumberCondition();
+    case 112: return CommandStringCondition();
+    case 121: CommandVariableOperation(); return;
+    case 140: return CommandSound();
+    case 141: return CommandSpeechWithdrawn();
+    case 170: return PushLoop(kEndlessLoopPasses);
+    case 171: return BreakLoop();
+    case 176: return ContinueLoop();
+    case 179: return StartCountedLoop();
+    case 213: return CommandJumpToLabel();
+    case 401:
+    case 420: return ConditionCaseLine();
+    case 402:
+    case 421: return ChoiceCaseLine();
+    case 498: return LoopEnd();
+    case 499: return SetBranchSlot(currentCommand->indent, kNoCase);
+    default: return;  // 0, comments, labels, 1000, 1001 and codes without a handler yet do nothing
   }
 }
 
@@ -66,6 +82,7 @@ bool Zere_Interpreter::RunAnsweredCommand(int32_t code) {
     case 104: gSceneController.closeChoicesRequest = 1; return true;
     case 105: gSceneController.messageCloseRequest = 1; return true;
     case 123: return CommandKeyInput();
+    case 175: CommandEndZere();
     case 160: return CommandTransitionSetting();
     case 161: return CommandPrepareTransition();
     case 174: return CommandReturnToTitle();
@@ -73,9 +90,11 @@ bool Zere_Interpreter::RunAnsweredCommand(int32_t code) {
     case 178: return CommandMapDisplay(code == 178);
     case 180: return CommandWait();
     case 202: waitingForRoutes = 1; return true;
+    case 210: return CommandCallEvent();
     case 211: return CommandReserveEvent();
     case 230:
     case 231: return CommandMoveDuringEvents(code == 230);
+    case 300: return CommandCallByName();
     default: return true;  // 1002, and handlers that come with their subsystems, go on
   }
 }

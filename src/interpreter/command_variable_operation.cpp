@@ -62,6 +62,12 @@ bool Zere_Interpreter::CommandVariableOperation() {
   const EventCommand& c = *currentCommand;
   const int32_t form = c.jumpData.empty() ? 0 : c.jumpData[0];
   if ((form == 1 || form == 2) && RunVariablePointerForm()) return true;
+  RunFullVariableOperation();
+  return true;
+}
+
+void Zere_Interpreter::RunFullVariableOperation() {
+  const EventCommand& c = *currentCommand;
   const int32_t options = c.Arg(4);
   const int32_t first = c.Arg(1);
   const int64_t runLength = options & kOptRun ? std::max(c.Arg(5), 0) : 0;
@@ -75,7 +81,7 @@ bool Zere_Interpreter::CommandVariableOperation() {
     if (options & kOptIndirectTarget) target = GetValue(int32_t(target));
     if (!IsIntegerVariableId(int32_t(target))) {
       if (runLength == 0) VariableTextOperation(int32_t(target));
-      if (runLength == 0) return true;
+      if (runLength == 0) return;
       continue;
     }
     const int64_t current = first == kChangeableCellTarget ? ChangeableCell(*this) : first + i;
@@ -83,17 +89,17 @@ bool Zere_Interpreter::CommandVariableOperation() {
     int32_t a = options & kOptLiteralA ? c.Arg(2) : ReadOperand(*this, c.Arg(2));
     int32_t b = options & kOptLiteralB ? c.Arg(3) : ReadOperand(*this, c.Arg(3));
     if (options & kOptIndirectA) {
-      if (a < varid::kLiteralEnd) return ReportIndirect(u"変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d", a), true;
+      if (a < varid::kLiteralEnd) return ReportIndirect(u"変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d", a);
       a = ReadOperand(*this, a);
     }
     if (options & kOptIndirectB) {
-      if (b < varid::kLiteralEnd) return ReportIndirect(u"変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d", b), true;
+      if (b < varid::kLiteralEnd) return ReportIndirect(u"変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d", b);
       b = ReadOperand(*this, b);
     }
     int32_t destination = int32_t(target);
     if (options & kOptIndirectTarget) {
       destination = value;
-      if (destination < varid::kLiteralEnd) return ReportIndirect(u"変数操作エラーD：999999以下の場所に格納しようとしました > %d", destination), true;
+      if (destination < varid::kLiteralEnd) return ReportIndirect(u"変数操作エラーD：999999以下の場所に格納しようとしました > %d", destination);
       value = GetValue(destination);
     }
     gMap.eventRefreshRequest = 1;
@@ -108,7 +114,6 @@ bool Zere_Interpreter::CommandVariableOperation() {
     if (options & kOptClampSmall && op != OP_ANGLE) result = std::clamp(result, -kSmallClamp, kSmallClamp);
     if (Stores(op)) SetValue(destination, result);
   }
-  return true;
 }
 
 void Zere_Interpreter::VariableTextOperation(int32_t target) {
@@ -135,20 +140,22 @@ void Zere_Interpreter::VariableTextOperation(int32_t target) {
   SetString(target, text);
 }
 
-// The prepared form reaches the storage again on every run, so it never holds on to a place that moved;
-// when a place has no fixed storage any more the full form runs instead.
+// The pointer form: the optimiser's places (a database cell is reached again on every run); a command
+// prepared without them reaches its places from its arguments. When a place has no fixed storage any more
+// the full form runs instead.
 bool Zere_Interpreter::RunVariablePointerForm() {
   const EventCommand& c = *currentCommand;
-  auto place = [this](int32_t id, int32_t& literal) -> int32_t* {
+  int32_t literalA = 0, literalB = 0;
+  auto operand = [&](size_t k, int32_t id, int32_t& literal) -> int32_t* {
+    if (k < c.operandPointers.size() && c.operandPointers[k]) return c.operandPointers[k];
     if (id < varid::kLiteralEnd) return literal = id, &literal;
     return gVariables.ResolvePointer(id, commonEventId);
   };
-  int32_t literalA = 0, literalB = 0, unusedTarget = 0;
-  int32_t* target = place(c.Arg(1), unusedTarget);
-  int32_t* pa = place(c.Arg(2), literalA);
-  int32_t* pb = place(c.Arg(3), literalB);
+  int32_t* target = PreparedPlace(c, 0, c.Arg(1));
+  int32_t* pa = operand(1, c.Arg(2), literalA);
+  int32_t* pb = operand(2, c.Arg(3), literalB);
   const bool oneOperand = c.jumpData[0] == 2;
-  if (!target || target == &unusedTarget || !pa || (!oneOperand && !pb)) return false;
+  if (!target || !pa || (!oneOperand && !pb)) return false;
   const int32_t a = *pa, b = oneOperand ? 0 : *pb;
   const int32_t op = c.jumpData.size() > 1 ? c.jumpData[1] : OP_SET;
   const int32_t calc = c.jumpData.size() > 2 ? c.jumpData[2] : CALC_ADD;

@@ -17,7 +17,23 @@ void RestartParallelEvent(ParallelEventEntry& entry) {
   in.Start(&gCommonEvents[index].commands, -1, entry.commonEventIndex);
 }
 
+void Repoint(Zere_Interpreter& in) {
+  for (Zere_Interpreter* at = &in; at; at = at->children.empty() ? nullptr : &at->children.front()) {
+    const bool shared = at->commands && at->commands != &at->ownCommands;
+    if (shared && at->commonEventId >= 0 && size_t(at->commonEventId) < gCommonEvents.size()) {
+      at->commands = &gCommonEvents[size_t(at->commonEventId)].commands;
+    }
+  }
+}
+
 }  // namespace
+
+void RepointCommonEventPrograms() {
+  Repoint(*gMainInterpreter);
+  for (ParallelEventEntry& entry : gMap.parallelCommonEvents) {
+    if (entry.interpreter) Repoint(*entry.interpreter);
+  }
+}
 
 void UpdateEventInterpreters() {
   gMainInterpreter->Update();

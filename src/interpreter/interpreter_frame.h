@@ -3,3 +3,7 @@
 // live map in list order (an idle one starts again from its first line).
 
 void UpdateEventInterpreters();
+
+// Points every interpreter that runs a common event's own list at that list again, after the list of
+// common events grew (and may have moved).
+void RepointCommonEventPrograms();

@@ -4,6 +4,7 @@
 #include "data/basic_data.h"
 #include "data/database.h"
 #include "data/page_conditions.h"
+#include "interpreter/call_chain.h"
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/event_location.h"
 #include "interpreter/zere_interpreter.h"
@@ -72,6 +73,8 @@ class UpdateScope {
 };
 
 }  // namespace
+
+int UpdatesInProgress() { return gUpdateNesting; }
 
 void Zere_Interpreter::CheckStepLimit() {
   if (++gCommandSteps <= COMMAND_STEP_LIMIT) return;

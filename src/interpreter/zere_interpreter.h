@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/common_event.h"
+#include "data/event_command.h"
 
 struct EventCommand;
 class Zere_Character;
@@ -64,6 +65,16 @@ class Zere_Interpreter {
   // Command handlers (one file per family).
   bool CommandVariableOperation();
   void CommandSound();  // command_sound.cpp
+  // Flow control (commands_flow.cpp).
+  void CommandNumberCondition();
+  void CommandStringCondition();
+  void CommandJumpToLabel();
+  void BreakLoop();
+  // Event calls (commands_call.cpp).
+  bool CommandCallEvent();
+  bool CommandCallByName();
+  // 175: ends the program.
+  [[noreturn]] void CommandEndZere();
   bool CommandKeyInput();
   // The key-input command's read; while `waitingForKey` is set it reads the command before `line`.
   void PollKeyInput();
@@ -139,7 +150,36 @@ class Zere_Interpreter {
   bool CommandMoveDuringEvents(bool on);
   void ClearDebugText();
   void CommandSpeechWithdrawn();
+  // Flow control (commands_flow.cpp).
+  std::string CompileHere(const std::string& text);
+  void ConditionCaseLine();
+  void ChoiceCaseLine();
+  void PushLoop(int32_t passes);
+  void StartCountedLoop();
+  void LoopEnd();
+  void ContinueLoop();
+  void PopLoop();
+  int32_t FindEarlierLine(int32_t indent) const;
+  // Fast forms of the optimiser (commands_fast.cpp). Prepared places: the optimiser's pointer, or the place
+  // of `id` found again (database cells, commands prepared without pointers).
+  void RunFastCommand(int32_t code);
+  void RunFastCondition(int32_t op);
+  void RunFastVariableOperation(int32_t form);
+  void RunFastDatabaseCommand(bool read);
+  int32_t* PreparedPlace(const EventCommand& c, size_t k, int32_t id);
+  int32_t ResolvedValue(int32_t id);
+  int32_t PreparedValue(const EventCommand& c, size_t k, int32_t id) {
+    const int32_t* p = k < c.operandPointers.size() ? c.operandPointers[k] : nullptr;
+    return p ? *p : ResolvedValue(id);
+  }
+  // Sets `line` so that the next step runs the line after `target` (kept inside the list).
+  void JumpTo(int32_t target);
+  // Event calls (commands_call.cpp).
+  bool CallCommonEvent(int32_t index);
+  bool CallLimitReached(int32_t commonEvent);
+  bool LoadCommonFile(const std::string& name, int32_t& index);
   // Command 121's forms (command_variable_operation.cpp).
+  void RunFullVariableOperation();
   bool RunVariablePointerForm();
   void VariableTextOperation(int32_t target);
 };

@@ -44,14 +44,18 @@ bool Zere_Interpreter::ExecuteCommands() {
     gCurrentLine = line;
     currentCommand = &(*commands)[size_t(line)];
     const int32_t code = currentCommand->Arg(0);
-    if (IsAnswered(code)) return RunAnsweredCommand(code);
-    RunContinuedCommand(code);
+    if (code >= kFirstFastCode) {
+      RunFastCommand(code);
+    } else if (IsAnswered(code)) {
+      return RunAnsweredCommand(code);
+    } else {
+      RunContinuedCommand(code);
+    }
     if (++gCommandSteps >= COMMAND_STEP_LIMIT) return true;
   }
 }
 
 void Zere_Interpreter::RunContinuedCommand(int32_t code) {
-  if (code >= kFirstFastCode) return RunFastCommand(code);
   switch (code) {
     case 107: return ClearDebugText();
     case 111: return CommandNumberCondition();

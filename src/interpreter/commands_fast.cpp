@@ -48,10 +48,7 @@ void DatabaseOperation(int32_t op, int32_t& x, int32_t v) {
 
 }  // namespace
 
-int32_t* Zere_Interpreter::PreparedPlace(const EventCommand& c, size_t k, int32_t id) {
-  if (k < c.operandPointers.size() && c.operandPointers[k]) return c.operandPointers[k];
-  return gVariables.ResolvePointer(id, commonEventId);
-}
+int32_t* Zere_Interpreter::ResolvedPlace(int32_t id) { return gVariables.ResolvePointer(id, commonEventId); }
 
 int32_t Zere_Interpreter::ResolvedValue(int32_t id) {
   const int32_t* place = gVariables.ResolvePointer(id, commonEventId);
@@ -63,6 +60,7 @@ void Zere_Interpreter::JumpTo(int32_t target) {
 }
 
 void Zere_Interpreter::RunFastCommand(int32_t code) {
+  if (code >= 210000 && code <= 210041) return RunFastVariableOperation(code - 210000);  // the most frequent
   const EventCommand& c = *currentCommand;
   const std::vector<int32_t>& j = c.jumpData;
   if (j.empty()) return;  // a fast code without its data (not written by the optimiser) does nothing
@@ -88,7 +86,6 @@ void Zere_Interpreter::RunFastCommand(int32_t code) {
     default: break;
   }
   if (code >= 111000 && code <= 111006) return RunFastCondition(code - 111000);
-  if (code >= 210000 && code <= 210041) return RunFastVariableOperation(code - 210000);
 }
 
 void Zere_Interpreter::RunFastCondition(int32_t op) {

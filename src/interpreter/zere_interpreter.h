@@ -166,7 +166,11 @@ class Zere_Interpreter {
   void RunFastCondition(int32_t op);
   void RunFastVariableOperation(int32_t form);
   void RunFastDatabaseCommand(bool read);
-  int32_t* PreparedPlace(const EventCommand& c, size_t k, int32_t id);
+  int32_t* PreparedPlace(const EventCommand& c, size_t k, int32_t id) {
+    int32_t* p = k < c.operandPointers.size() ? c.operandPointers[k] : nullptr;
+    return p ? p : ResolvedPlace(id);
+  }
+  int32_t* ResolvedPlace(int32_t id);
   int32_t ResolvedValue(int32_t id);
   int32_t PreparedValue(const EventCommand& c, size_t k, int32_t id) {
     const int32_t* p = k < c.operandPointers.size() ? c.operandPointers[k] : nullptr;

@@ -39,9 +39,6 @@ std::map<std::string, int32_t> gLoadedCommonFiles;
 
 int32_t CommonSelf(int64_t index, int64_t slot) { return int32_t(uint32_t(uint64_t(kCommonSelf + index * 100 + slot))); }
 
-// The live map's stand-in keeps only the current page of an event: its one page.
-int32_t PageCount(const Zere_Event&) { return 1; }
-const std::vector<EventCommand>& PageProgram(const Zere_Event& event, int32_t) { return event.commands; }
 
 void ReportTestPlayOnly(const std::string& line2) {
   if (gTestPlay) ShowRuntimeError(true, TranslateText(u"【テストプレイ専用エラー】"), line2, "");
@@ -92,14 +89,14 @@ bool Zere_Interpreter::CommandCallEvent() {
   }
   const int32_t target = v == -1 ? eventId : v;
   const int32_t at = gMap.FindEvent(target);
-  if (at < 0 || page >= PageCount(gMap.events[size_t(at)])) {
+  if (at < 0 || page >= int32_t(gMap.events[size_t(at)].data.pages.size())) {
     ReportTestPlayOnly(FormatText(TranslateText(u"存在しないマップEv%d,ページ%dを呼び出そうとしました"), v, page));
     return true;
   }
   if (CallLimitReached(-1)) return true;
   Zere_Event& event = gMap.events[size_t(at)];
   if (page < 0 && gDataVersion >= kDataVersionPageOperand) event.Refresh(0);
-  const std::vector<EventCommand>& program = page < 0 ? event.commands : PageProgram(event, page);
+  const std::vector<EventCommand>& program = page < 0 ? event.commands : event.data.pages[size_t(page)].commands;
   children.assign(1, Zere_Interpreter());
   Zere_Interpreter& child = children.front();
   child.ownCommands = program.empty() ? std::vector<EventCommand>(1) : program;

@@ -9,6 +9,7 @@
 #include "interpreter/zere_interpreter.h"
 #include "interpreter/zere_variables.h"
 #include "text/compile_message_text.h"
+#include "text/find_in_compiled_text.h"
 
 namespace {
 
@@ -18,28 +19,12 @@ constexpr int32_t kConditionLines = 6, kElseOrEndLine = 10;  // J of a prepared 
 
 bool IsLoopEnd(int32_t code) { return code == 498 || (code >= 498000 && code <= 498999); }
 
-// A search in compiled text: patterns of one to three bytes step over compiled sequences unless they
-// begin with one; longer ones are a plain search; an empty pattern is never found.
-bool ContainsCompiled(const std::string& text, const std::string& pattern) {
-  if (pattern.empty()) return false;
-  if (pattern.size() > 3 || pattern[0] == '\x01') return text.find(pattern) != std::string::npos;
-  for (size_t i = 0; i < text.size();) {
-    if (text[i] == '\x01') {
-      i += i + 1 < text.size() ? size_t(uint8_t(text[i + 1])) + 1 : 1;
-      continue;
-    }
-    if (text.compare(i, pattern.size(), pattern) == 0) return true;
-    ++i;
-  }
-  return false;
-}
-
 bool CompareTexts(int32_t op, const std::string& left, const std::string& right) {
   switch (op) {
     case 0: return left == right;
     case 1: return left != right;
-    case 2: return ContainsCompiled(left, right);
-    case 3: return left.compare(0, right.size(), right) == 0;  // an empty right text always begins it
+    case 2: return FindInCompiledText(left, right, 0) != -1;
+    case 3: return right.empty() || FindInCompiledText(left, right, 0) == 0;  // an empty text begins every text
     default: return false;
   }
 }

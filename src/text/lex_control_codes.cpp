@@ -124,6 +124,7 @@ void LexControlCodes(std::string_view text, std::vector<ControlToken>& tokens, b
   auto add = [&](size_t p, int32_t kind) {
     if (!substitutionsOnly || IsSubstitutionToken(kind)) tokens.push_back({p, kind});
   };
+  tokens.reserve(tokens.size() + text.size() / 8 + 8);  // room for a code every eight bytes
   for (size_t p = 0; p < text.size();) {
     const uint8_t c = uint8_t(text[p]);
     switch (c) {

@@ -91,6 +91,7 @@ class SoundManager {
   void PlaySe(int id, int fadeFrames, int tag);
   void UpdateBgmFade();
   void UpdateBgsFade();
+  void EndFadeStep(int kind, int c, int& oldHandle, int& counter);
   void UpdateSeQueue();
 };
 

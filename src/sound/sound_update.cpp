@@ -35,7 +35,6 @@ struct FadeStep {
   int MidiFadeOut(int oldVolume) const {
     return AdjustMidiVolume(int(std::trunc((oldVolume - 110) * 1.27 - (L - c) * 127.0 / L)));
   }
-  int NextCounter() const { return c <= 0 ? -1 : std::max(0, c - gFrameStep); }
 };
 
 }  // namespace
@@ -85,12 +84,7 @@ void SoundManager::UpdateBgmFade() {
       out.SetVolume(bgmHandle, OutputVolume((std::trunc(rising) + double(fromStart)) * volumeScale));
     }
   }
-  if (f.c == 0 && oldBgmHandle != 0) {
-    const int handle = oldBgmHandle;
-    oldBgmHandle = 0;
-    ReleaseHandle(SOUND_BGM, handle);
-  }
-  bgmFadeCounter = f.NextCounter();
+  EndFadeStep(SOUND_BGM, f.c, oldBgmHandle, bgmFadeCounter);
 }
 
 void SoundManager::UpdateBgsFade() {
@@ -104,12 +98,17 @@ void SoundManager::UpdateBgsFade() {
         bgsHandle,
         OutputVolume(std::trunc(double(f.L - f.c) / f.L * bgsVolume + double(fromStart)) * volumeScale));
   }
-  if (f.c == 0 && oldBgsHandle != 0) {
-    const int handle = oldBgsHandle;
-    oldBgsHandle = 0;
-    ReleaseHandle(SOUND_BGS, handle);
+  EndFadeStep(SOUND_BGS, f.c, oldBgsHandle, bgsFadeCounter);
+}
+
+// The fade's last step releases the outgoing sound; the counter steps on (to -1 one frame after 0).
+void SoundManager::EndFadeStep(int kind, int c, int& oldHandle, int& counter) {
+  if (c == 0 && oldHandle != 0) {
+    const int handle = oldHandle;
+    oldHandle = 0;
+    ReleaseHandle(kind, handle);
   }
-  bgsFadeCounter = f.NextCounter();
+  counter = c <= 0 ? -1 : std::max(0, c - gFrameStep);
 }
 
 void SoundManager::UpdateSeQueue() {

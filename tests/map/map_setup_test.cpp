@@ -12,6 +12,7 @@
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 #include "small_map.h"
+#include "sound/sound_manager.h"
 #include "support/data_writers.h"
 #include "support/database_writers.h"
 #include "support/fake_hooks.h"
@@ -240,6 +241,28 @@ TEST_F(MapSetupTest, ResetEmptiesTheMapStateButKeepsTheMapFileAndSettings) {
   EXPECT_EQ(gMap.loopsX, 1) << "loop flags stay";
   EXPECT_EQ(gMap.currentTileSet.name, "one");
   EXPECT_EQ(gMap.eventIdByName.size(), 2u);
+}
+
+TEST_F(MapSetupTest, MapMusicLeftAloneStillTakesTheMasterVolumeAndEndsItsFade) {
+  WriteMap(1, TownMap(), 0, -2);  // BGM and BGS items -2: the playing ones go on
+  gMap.Setup(1);
+  gSoundManager.bgmVolume = 70;
+  gSoundManager.bgsVolume = 30;
+  gSoundManager.bgmFadeCounter = gSoundManager.bgsFadeCounter = 9;
+  gSceneController.bgmVolumePercent = 80;
+  gSceneController.bgsVolumePercent = 50;
+  gSystem.bgmMasterVolume = 50;
+  gSystem.bgsMasterVolume = 100;
+  gMap.StartMapSound();
+  EXPECT_EQ(gSoundManager.bgmStartVolume, 70);
+  EXPECT_EQ(gSoundManager.bgmFadeCounter, 0);
+  EXPECT_EQ(gSoundManager.bgmFadeLength, 1);
+  EXPECT_EQ(gSystem.bgmPlayVolume, 80);
+  EXPECT_EQ(gSoundManager.bgmVolume, 40) << "master 50% of the entry's 80%";
+  EXPECT_EQ(gSoundManager.bgsStartVolume, 30);
+  EXPECT_EQ(gSoundManager.bgsFadeCounter, 0);
+  EXPECT_EQ(gSystem.bgsPlayVolume, 50);
+  EXPECT_EQ(gSoundManager.bgsVolume, 50);
 }
 
 }  // namespace

@@ -86,6 +86,26 @@ TEST_F(CharacterMovementTest, ThePlayerStopsVisibleMoversAndNeverItsFollowers) {
   EXPECT_FALSE(gPlayer.followers[0].CanPass(6, 4, 4)) << "a follower with a graphic is stopped by the player";
 }
 
+TEST_F(CharacterMovementTest, CellsAreFreeOfEventsUnlessAVisibleSolidOneCoversThem) {
+  Zere_Event& e = AddEvent(3, 4, 4);
+  const struct {
+    int32_t x, y;
+    bool free, freeWithBoxUp;
+  } cases[] = {{4, 4, false, false}, {5, 4, false, false}, {3, 4, true, true},
+               {6, 4, true, true},   {4, 5, true, true},   {4, 3, true, false}};  // the box reaches the half-row above
+  for (const auto& c : cases) {
+    e.collisionUp = 0;
+    EXPECT_EQ(IsCellFreeOfEvents(c.x, c.y), c.free) << c.x << "," << c.y;
+    e.collisionUp = 1;
+    EXPECT_EQ(IsCellFreeOfEvents(c.x, c.y), c.freeWithBoxUp) << c.x << "," << c.y << " box reaching up";
+  }
+  e.passThrough = 1;
+  EXPECT_TRUE(IsCellFreeOfEvents(4, 4)) << "pass-through";
+  e.passThrough = 0;
+  e.SetGraphic("");
+  EXPECT_TRUE(IsCellFreeOfEvents(4, 4)) << "invisible";
+}
+
 TEST_F(CharacterMovementTest, StepTestsAtTheMapEdgesAndOnLoopingMaps) {
   Zere_Character c;
   EXPECT_FALSE(c.CanPass(38, 4, 6)) << "39 >= 2 x 20 - 1";

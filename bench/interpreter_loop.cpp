@@ -15,7 +15,7 @@
 #include "data/database.h"
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/zere_interpreter.h"
-#include "interpreter/zere_variables.h"
+#include "variables/zere_variables.h"
 #include "state/scene_controller.h"
 
 namespace {

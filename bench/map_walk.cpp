@@ -9,7 +9,7 @@
 #include "map/event_index.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
-#include "runtime/random.h"
+#include "state/random.h"
 #include "state/startup_globals.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/database.h"
-#include "interpreter/zere_variables.h"
+#include "variables/zere_variables.h"
 #include "state/scene_controller.h"
 #include "support/database_writers.h"
 #include "support/fresh_game.h"

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "data/basic_data.h"
-#include "interpreter/variable_ids.h"
-#include "interpreter/zere_variables.h"
+#include "variables/variable_ids.h"
+#include "variables/zere_variables.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "messages/locale_names.h"

@@ -5,7 +5,6 @@
 #include "data/database.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
-#include "runtime/runtime_error.h"
 #include "state/error_report.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include "messages/format_text.h"
 #include "messages/locale_names.h"
 #include "messages/translate.h"
-#include "runtime/runtime_error.h"
 #include "state/error_report.h"
 #include "state/startup_globals.h"
 

@@ -3,8 +3,8 @@
 #include "data/database.h"
 #include "data/database_load.h"
 #include "data/database_source.h"
-#include "save/save_buffer.h"
-#include "text/compiled_text_upgrade.h"
+#include "files/save_buffer.h"
+#include "files/saved_text_upgrade.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class SaveBufferSource final : public DatabaseSource {
   }
   bool ReadText(std::string& out) override {
     if (!gSaveBuffer.ReadText32(out)) return false;
-    if (gSaveBuffer.saveVersion < SAVE_VERSION_COMPILED_TEXT) out = UpgradeCompiledText(out);
+    if (gSaveBuffer.saveVersion < SAVE_VERSION_COMPILED_TEXT) out = UpgradeSavedText(out);
     return true;
   }
   bool Fits(int64_t count, int64_t minBytes) override {

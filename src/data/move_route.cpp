@@ -4,7 +4,7 @@
 
 #include "data/data_reader.h"
 #include "platform/log.h"
-#include "save/save_buffer.h"
+#include "files/save_buffer.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "interpreter/event_location.h"
 #include "interpreter/variable_arithmetic.h"
-#include "interpreter/variable_ids.h"
+#include "variables/variable_ids.h"
 #include "interpreter/zere_interpreter.h"
-#include "interpreter/zere_variables.h"
+#include "variables/zere_variables.h"
 #include "map/zere_map.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
-#include "runtime/runtime_error.h"
+#include "state/error_report.h"
 #include "state/scene_controller.h"
 #include "text/compile_message_text.h"
 

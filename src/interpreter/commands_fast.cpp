@@ -13,10 +13,10 @@
 #include "interpreter/event_location.h"
 #include "interpreter/variable_arithmetic.h"
 #include "interpreter/zere_interpreter.h"
-#include "interpreter/zere_variables.h"
+#include "variables/zere_variables.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
-#include "runtime/runtime_error.h"
+#include "state/error_report.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "data/page_conditions.h"
 #include "interpreter/label_jump.h"
 #include "interpreter/zere_interpreter.h"
-#include "interpreter/zere_variables.h"
+#include "variables/zere_variables.h"
 #include "text/compile_message_text.h"
 #include "text/find_in_compiled_text.h"
 

@@ -8,8 +8,8 @@
 #include "interpreter/zere_interpreter.h"
 #include "map/zere_map.h"
 #include "messages/translate.h"
-#include "runtime/debug_log.h"
-#include "runtime/runtime_error.h"
+#include "state/debug_log_text.h"
+#include "state/error_report.h"
 #include "state/scene_controller.h"
 #include "state/zere_system.h"
 

@@ -9,8 +9,8 @@
 #include "interpreter/zere_interpreter.h"
 #include "platform/input/touch.h"
 #include "state/input_state.h"
-#include "runtime/key_codes.h"
-#include "runtime/pressed_key.h"
+#include "state/key_codes.h"
+#include "state/pressed_key.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 

@@ -9,9 +9,9 @@
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter/zere_interpreter.h"
-#include "interpreter/zere_variables.h"
+#include "variables/zere_variables.h"
 #include "map/zere_map.h"
-#include "runtime/shutdown.h"
+#include "state/program_end.h"
 #include "sound/sound_manager.h"
 #include "state/scene_controller.h"
 #include "state/zere_system.h"
@@ -56,5 +56,5 @@ void ReloadEventData() {
 void Zere_Interpreter::CommandEndZere() {
   gSceneController.sceneState = SCENE_QUIT;
   EndEvent();
-  ShutdownAndExit(0);
+  EndProgram(0);
 }

@@ -6,7 +6,7 @@
 #include "interpreter/zere_interpreter.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
-#include "runtime/call_trace.h"
+#include "interpreter/call_trace.h"
 
 Zere_Interpreter* gOutermostInterpreter = nullptr;
 

@@ -4,6 +4,7 @@
 #include "interpreter/zere_interpreter.h"
 #include "map/zere_map.h"
 #include "interpreter/main_interpreter.h"
+#include "interpreter/parallel_event_entry.h"
 #include "state/zere_system.h"
 
 namespace {
@@ -42,6 +43,6 @@ void UpdateEventInterpreters() {
     if (!gMap.parallelCommonEvents[i].interpreter) continue;
     RestartParallelEvent(gMap.parallelCommonEvents[i]);
     gMap.parallelCommonEvents[i].interpreter->Update();
-    if (i < gMap.parallelCommonEvents.size()) gMap.parallelCommonEvents[i].FinishStop();
+    if (i < gMap.parallelCommonEvents.size()) FinishParallelStop(gMap.parallelCommonEvents[i]);
   }
 }

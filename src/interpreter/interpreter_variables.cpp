@@ -4,12 +4,11 @@
 #include "data/basic_data.h"
 #include "state/error_report.h"
 #include "interpreter/value_watch.h"
-#include "interpreter/variable_ids.h"
+#include "variables/variable_ids.h"
 #include "interpreter/zere_interpreter.h"
-#include "interpreter/zere_variables.h"
+#include "variables/zere_variables.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
-#include "runtime/runtime_error.h"
 
 using namespace varid;
 

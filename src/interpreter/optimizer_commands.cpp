@@ -8,8 +8,8 @@
 #include "data/database_names.h"
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/label_jump.h"
-#include "interpreter/variable_ids.h"
-#include "interpreter/zere_variables.h"
+#include "variables/variable_ids.h"
+#include "variables/zere_variables.h"
 #include "state/startup_globals.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "messages/format_text.h"
 #include "messages/locale_names.h"
 #include "messages/translate.h"
-#include "runtime/debug_log.h"
+#include "state/debug_log_text.h"
 
 std::set<int32_t> gValWatchList;
 

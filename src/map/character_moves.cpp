@@ -10,7 +10,7 @@
 #include "map/zere_character.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
-#include "runtime/random.h"
+#include "state/random.h"
 #include "state/startup_globals.h"
 
 namespace {

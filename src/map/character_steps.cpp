@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "interpreter/event_location.h"
 #include "map/zere_character.h"
 #include "map/zere_map.h"
 #include "messages/format_text.h"
@@ -54,7 +53,7 @@ void Zere_Character::MoveTo(int32_t toX, int32_t toY, int32_t unitIsHalfTile) {
             id, toX, toY, gMap.mapId),
         FormatText(TranslateText(u"強制的にマップ内におさめます、このマップ最大位置は[%d,%d]です"),
                    int32_t(w - 1), int32_t(h - 1)),
-        FormatEventLocation());
+        CurrentEventLocation());
     nx = std::min(nx, (w - 1) * (u + 1));
     ny = std::min(ny, (h - 1) * (u + 1));
   }

@@ -1,7 +1,7 @@
 // What the variable store reaches of the live map: the current map number and the fields of the map
 // events and the party. Registered by the live map, which sits above the store.
 
-#include "interpreter/character_fields.h"
+#include "variables/character_fields.h"
 #include "map/map_character_fields.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"

@@ -1,10 +1,11 @@
 #include "map/zere_map.h"
 
-#include "interpreter/zere_variables.h"
+#include "variables/zere_variables.h"
 #include "map/map_character_fields.h"
 #include "state/scene_controller.h"
 
 Zere_Map gMap;
+ParallelEntryUpdate gParallelEntryUpdate = nullptr;
 
 namespace {
 
@@ -51,7 +52,9 @@ void Zere_Map::RefreshEvents() {
   eventRefreshRequest = 0;
   if (mapId >= 0) gVariables.mapOverride = mapId;
   for (Zere_Event& event : events) event.Refresh(0);
-  for (ParallelEventEntry& entry : parallelCommonEvents) entry.Update();
+  if (gParallelEntryUpdate) {
+    for (ParallelEventEntry& entry : parallelCommonEvents) gParallelEntryUpdate(entry);
+  }
 }
 
 int32_t Zere_Map::FindEvent(int32_t id) const {

@@ -6,28 +6,30 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/map_data.h"
 #include "data/tile_set.h"
-#include "interpreter/zere_interpreter.h"
 #include "map/event_index.h"
 #include "map/zere_event.h"
+#include "state/opaque_owner.h"
 
-// One running parallel common event of the live map. The entry holds its interpreter by value, so copies
-// of the map (snapshots) hold their own.
+class Zere_Interpreter;  // the event interpreter, a layer above the map, which makes and runs it
+
+// One running parallel common event of the live map. The entry owns its interpreter (copies of the map,
+// snapshots, hold their own; an entry assigned from an empty one holds none). The interpreter layer runs the
+// start test (UpdateParallelEntry) and the interpreters.
 struct ParallelEventEntry {
   int32_t commonEventIndex = 0;
-  std::optional<Zere_Interpreter> interpreter;  // empty when the entry holds none
-  // The start test: starts an interpreter when the common event's condition holds, stops it when not. An
-  // interpreter stopped while it runs is destroyed once its update has returned.
-  void Update();
-  // Destroys an interpreter whose stop waited for its update to return.
-  void FinishStop();
-  bool stopPending = false;
+  OpaqueOwner<Zere_Interpreter> interpreter;  // empty when the entry holds none
+  bool stopPending = false;  // stopped while its update ran: destroyed once the update has returned
 };
+
+// The start test of one entry, installed by the interpreter layer (runtime/layer_hooks.h); the map runs it
+// on every entry when it refreshes its events. Without it, nothing starts.
+using ParallelEntryUpdate = void (*)(ParallelEventEntry& entry);
+extern ParallelEntryUpdate gParallelEntryUpdate;
 
 class Zere_Map {
  public:

@@ -70,7 +70,7 @@ void BuildParallelCommonEvents(std::vector<ParallelEventEntry>& list) {
     if (kind != 2 && kind != 3) continue;
     ParallelEventEntry entry;
     entry.commonEventIndex = int32_t(k);
-    entry.Update();
+    if (gParallelEntryUpdate) gParallelEntryUpdate(entry);
     list.push_back(std::move(entry));
   }
 }

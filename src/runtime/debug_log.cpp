@@ -17,10 +17,6 @@
 #include "state/zere_ini_settings.h"
 #include "text/restore_backslashes.h"
 
-std::string gDebugLog;
-int32_t gDebugWindowOpen = 0;
-int32_t gDebugWindowRefresh = 0;
-
 namespace {
 
 constexpr int kDebugWindowWidth = 200;

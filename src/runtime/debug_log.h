@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "state/debug_log_text.h"
+
 constexpr size_t DEBUG_LOG_VIEW_BYTES = 2000;
 
-extern std::string gDebugLog;
-extern int32_t gDebugWindowOpen;     // 1 while the window is open
-extern int32_t gDebugWindowRefresh;  // the window shows stale text
 
 // Creates and shows the window beside the main window (closing one that is open), empties the log.
 void OpenDebugWindow();

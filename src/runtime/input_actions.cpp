@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "runtime/input_update.h"
-#include "runtime/key_codes.h"
+#include "state/key_codes.h"
 #include "state/zere_system.h"
 
 namespace input_steps {

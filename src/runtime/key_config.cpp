@@ -5,7 +5,7 @@
 #include <string>
 
 #include "messages/translate.h"
-#include "runtime/key_codes.h"
+#include "state/key_codes.h"
 #include "runtime/key_names.h"
 #include "runtime/runtime_error.h"
 #include "state/startup_globals.h"

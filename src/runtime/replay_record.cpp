@@ -4,9 +4,9 @@
 
 #include "messages/format_text.h"
 #include "messages/translate.h"
-#include "runtime/random.h"
+#include "state/random.h"
 #include "runtime/runtime_error.h"
-#include "save/save_buffer.h"
+#include "files/save_buffer.h"
 
 ReplayRecord gReplay;
 uint8_t gReplayMode = 0;

@@ -1,5 +1,6 @@
 #include "runtime/runtime_error.h"
 #include "runtime/startup.h"
+#include "runtime/layer_hooks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,6 +74,7 @@ void LogInTestPlay(std::u16string_view text) {
 
 bool CommandLine(RunState& s) {
   InstallRuntimeErrorReport();  // the file and data routines report through the runtime's report
+  InstallLayerHooks();
   gCommandLine = JoinTokens(s.tokens);
   const CommandLineSettings settings = ParseCommandLine(s.tokens);
   gTestPlay = settings.testPlay;

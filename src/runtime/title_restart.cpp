@@ -12,7 +12,7 @@
 #include "data/tile_set.h"
 #include "files/image_cache.h"
 #include "interpreter/common_event_optimizer.h"
-#include "interpreter/zere_variables.h"
+#include "variables/zere_variables.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "messages/translate.h"

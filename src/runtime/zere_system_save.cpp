@@ -3,8 +3,8 @@
 #include "data/system_database_lists.h"
 #include "messages/translate.h"
 #include "platform/input/mouse.h"
-#include "runtime/saved_text_upgrade.h"
-#include "save/save_buffer.h"
+#include "files/saved_text_upgrade.h"
+#include "files/save_buffer.h"
 #include "state/zere_system.h"
 
 // One description of the saved block serves both directions: BlockWriter writes every item in the current
@@ -105,7 +105,7 @@ class BlockReader {
   }
   void Text(std::string& s, bool read, bool upgrade) {
     if (!read) return;
-    s = upgrade && b_.saveVersion < SAVE_VERSION_COMPILED_TEXT ? gSavedTextUpgrade(text_) : text_;
+    s = upgrade && b_.saveVersion < SAVE_VERSION_COMPILED_TEXT ? UpgradeSavedText(text_) : text_;
   }
   // Reads a list's count and grows the list to it (lists never shrink). A negative count, or one that the
   // bytes left cannot hold, is an overrun: the list is left as it was.

@@ -2,6 +2,7 @@
 
 #include "messages/translate.h"
 #include "state/data_version.h"
+#include "state/debug_log_text.h"
 #include "state/input_state.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
@@ -14,6 +15,8 @@ void ResetGameState() {
   gDataVersion = DATA_VERSION_BEFORE_LOAD;
   gLanguage = 1;
   gInput = InputState{};
+  gDebugLog.clear();
+  gDebugWindowOpen = gDebugWindowRefresh = 0;
   // The fresh records read the screen size and settings just reset.
   gSystem = Zere_System();
   gSceneController = SceneController();

@@ -12,7 +12,8 @@ class OpaqueOwner {
   struct Ops {
     T* (*copy)(const T& from);
     void (*assign)(T& to, const T& from);
-    void (*renew)(T& object);  // makes the object what a newly made one is
+    // Makes the object what a newly made one is, when an empty owner is assigned; null: the owner empties.
+    void (*renew)(T& object);
     void (*destroy)(T* object);
   };
 
@@ -23,14 +24,16 @@ class OpaqueOwner {
       : ops_(other.ops_), object_(std::exchange(other.object_, nullptr)) {}
   ~OpaqueOwner() { Clear(); }
 
-  // A held object takes the other's value (renewed when the other is empty), so pointers to it stay good.
+  // A held object takes the other's value, so pointers to it stay good; an empty other renews it or empties it.
   OpaqueOwner& operator=(const OpaqueOwner& other) {
     if (this == &other) return *this;
     if (!object_) return *this = OpaqueOwner(other);
     if (other.object_) {
       ops_->assign(*object_, *other.object_);
-    } else {
+    } else if (ops_->renew) {
       ops_->renew(*object_);
+    } else {
+      Clear();
     }
     return *this;
   }
@@ -51,6 +54,11 @@ class OpaqueOwner {
     object_ = object;
   }
   T* Get() const { return object_; }
+  explicit operator bool() const { return object_ != nullptr; }
+  T& operator*() const { return *object_; }
+  T* operator->() const { return object_; }
+  // Drops the held object; the owner is empty.
+  void reset() { Clear(); }
 
  private:
   void Clear() {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "interpreter/variable_ids.h"
-#include "interpreter/zere_variables.h"
+#include "variables/variable_ids.h"
+#include "variables/zere_variables.h"
 #include "text/compile_token.h"
 #include "text/text_compile_reports.h"
 #include "text/text_number.h"

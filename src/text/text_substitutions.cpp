@@ -3,9 +3,9 @@
 #include <charconv>
 
 #include "data/database.h"
-#include "interpreter/variable_ids.h"
-#include "interpreter/zere_variables.h"
-#include "picture/picture_text.h"
+#include "variables/variable_ids.h"
+#include "variables/zere_variables.h"
+#include "text/picture_text_source.h"
 #include "text/compile_token.h"
 #include "text/control_codes.h"
 #include "text/text_number.h"
@@ -67,7 +67,7 @@ std::string SubstitutionText(int32_t kind, int32_t number, TextCompileState& sta
     case TOKEN_SYSTEM_STRING:
       return StringOf(varid::kSystemStrings + n);
     case TOKEN_PICTURE_TEXT:
-      return UpToZero(GetPictureText(number));
+      return UpToZero(PictureTextOf(number));
     default:
       return std::string();
   }

@@ -14,7 +14,7 @@
 #include "data/map_data.h"
 #include "data/tile_set.h"
 #include "files/file_data_stream.h"
-#include "save/save_buffer.h"
+#include "files/save_buffer.h"
 #include "state/error_report.h"
 #include "support/data_writers.h"
 #include "support/fake_hooks.h"

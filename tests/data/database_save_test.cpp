@@ -9,7 +9,7 @@
 #include "data/database_load.h"
 #include "messages/language_guard.h"
 #include "messages/locale_names.h"
-#include "save/save_buffer.h"
+#include "files/save_buffer.h"
 #include "support/data_writers.h"
 #include "support/database_writers.h"
 #include "support/runtime_error_capture.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/data_reader.h"
-#include "save/save_buffer.h"
+#include "files/save_buffer.h"
 #include "support/data_writers.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "data/common_event.h"
+#include "interpreter/parallel_event_entry.h"
 #include "interpreter/call_chain.h"
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/event_data_reload.h"
@@ -179,7 +180,7 @@ TEST_F(CommonFileTest, ALoadAppendsWhileOtherInterpretersRunCommonEvents) {
   gCommonEvents.shrink_to_fit();  // the append must move the list
   ParallelEventEntry& entry = gMap.parallelCommonEvents.emplace_back();
   entry.commonEventIndex = 0;
-  entry.interpreter.emplace();
+  HoldNewInterpreter(entry.interpreter);
   entry.interpreter->Start(&gCommonEvents[0].commands, -1, 0);
   test::RunFrames(1);
   ASSERT_EQ(V(0), 1);

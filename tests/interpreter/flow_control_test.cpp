@@ -8,7 +8,7 @@
 
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/interpreter_harness.h"
-#include "runtime/random.h"
+#include "state/random.h"
 #include "state/scene_controller.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "interpreter/value_watch.h"
 #include "data/basic_data.h"
 #include "runtime/debug_log.h"
+#include "interpreter/parallel_event_entry.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "messages/translate.h"
@@ -293,19 +294,19 @@ TEST_F(InterpreterTest, ParallelCommonEventStopsWhenItsConditionTurnsOffAndStart
   const int32_t index = AddCommonEvent(Program({Count(30), Command({180, 5}), Count(31)}), 0x22, 1600003, 1);
   ParallelEventEntry& entry = gMap.parallelCommonEvents.emplace_back();
   entry.commonEventIndex = index;
-  entry.Update();
-  EXPECT_FALSE(entry.interpreter.has_value()) << "self variable 3 is 0, not 1";
+  UpdateParallelEntry(entry);
+  EXPECT_FALSE(bool(entry.interpreter)) << "self variable 3 is 0, not 1";
   gVariables.SetValue(15000003 + index * 100, 1);
-  gMap.parallelCommonEvents[0].Update();
-  ASSERT_TRUE(gMap.parallelCommonEvents[0].interpreter.has_value());
+  UpdateParallelEntry(gMap.parallelCommonEvents[0]);
+  ASSERT_TRUE(bool(gMap.parallelCommonEvents[0].interpreter));
   EXPECT_EQ(gMap.parallelCommonEvents[0].interpreter->isParallel, 1);
   RunFrames(2);
   EXPECT_EQ(gVariables.GetValue(kVar0 + 30), 1);
   gVariables.SetValue(15000003 + index * 100, 0);
-  gMap.parallelCommonEvents[0].Update();
-  EXPECT_FALSE(gMap.parallelCommonEvents[0].interpreter.has_value()) << "stopped in the middle of its wait";
+  UpdateParallelEntry(gMap.parallelCommonEvents[0]);
+  EXPECT_FALSE(bool(gMap.parallelCommonEvents[0].interpreter)) << "stopped in the middle of its wait";
   gVariables.SetValue(15000003 + index * 100, 1);
-  gMap.parallelCommonEvents[0].Update();
+  UpdateParallelEntry(gMap.parallelCommonEvents[0]);
   RunFrames(1);
   EXPECT_EQ(gVariables.GetValue(kVar0 + 30), 2) << "it starts again from its first line";
   EXPECT_EQ(gVariables.GetValue(kVar0 + 31), 0);
@@ -319,16 +320,16 @@ TEST_F(InterpreterTest, AParallelEventStoppedWhileItRunsIsDestroyedAfterItsUpdat
   gVariables.SetValue(kVar0 + 40, 1);
   gMap.parallelCommonEvents.emplace_back().commonEventIndex = index;
   gMap.RefreshEvents();
-  ASSERT_TRUE(gMap.parallelCommonEvents[0].interpreter.has_value());
+  ASSERT_TRUE(bool(gMap.parallelCommonEvents[0].interpreter));
   RunFrames(1);
   ParallelEventEntry& entry = gMap.parallelCommonEvents[0];
   gSceneController.messageInterpreter = &*entry.interpreter;
   entry.interpreter->updating = 1;  // as while its own command refreshes the map's events
   gMap.RefreshEvents();
-  ASSERT_TRUE(entry.interpreter.has_value()) << "not destroyed under its own update";
+  ASSERT_TRUE(bool(entry.interpreter)) << "not destroyed under its own update";
   entry.interpreter->updating = 0;
-  entry.FinishStop();
-  EXPECT_FALSE(entry.interpreter.has_value());
+  FinishParallelStop(entry);
+  EXPECT_FALSE(bool(entry.interpreter));
   EXPECT_EQ(gSceneController.messageInterpreter, nullptr) << "the window forgets a destroyed waiter";
   EXPECT_EQ(gVariables.GetValue(kVar0 + 41), 0);
 }

@@ -8,7 +8,7 @@
 
 #include "data/common_event.h"
 #include "data/database.h"
-#include "interpreter/zere_variables.h"
+#include "variables/zere_variables.h"
 #include "messages/translate.h"
 #include "state/data_version.h"
 #include "state/scene_controller.h"

@@ -3,7 +3,7 @@
 #include "interpreter/interpreter_harness.h"
 #include "interpreter/variable_arithmetic.h"
 #include "map/zere_map.h"
-#include "runtime/random.h"
+#include "state/random.h"
 
 namespace {
 

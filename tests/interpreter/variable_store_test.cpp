@@ -2,8 +2,8 @@
 
 #include "data/basic_data.h"
 #include "data/page_conditions.h"
-#include "interpreter/character_fields.h"
-#include "interpreter/variable_ids.h"
+#include "variables/character_fields.h"
+#include "variables/variable_ids.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "messages/translate.h"

@@ -4,9 +4,9 @@
 
 #include "interpreter/variable_fixture.h"
 #include "map/zere_map.h"
-#include "runtime/random.h"
-#include "runtime/saved_text_upgrade.h"
-#include "save/save_buffer.h"
+#include "state/random.h"
+#include "files/saved_text_upgrade.h"
+#include "files/save_buffer.h"
 #include "support/byte_writer.h"
 
 namespace {

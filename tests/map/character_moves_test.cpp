@@ -12,7 +12,7 @@
 #include "map/map_frame_context.h"
 #include "map/tile_flags.h"
 #include "map/zere_player.h"
-#include "runtime/random.h"
+#include "state/random.h"
 #include "small_map.h"
 #include "state/data_version.h"
 

@@ -5,7 +5,7 @@
 
 #include "map/event_index.h"
 #include "map/zere_player.h"
-#include "runtime/random.h"
+#include "state/random.h"
 #include "small_map.h"
 
 namespace {

@@ -121,9 +121,9 @@ TEST_F(MapSetupTest, SetupLoadsTheMapItsTilesetEventsParallelCommonEventsAndSett
 
   ASSERT_EQ(gMap.parallelCommonEvents.size(), 2u) << "kinds 2 and 3";
   EXPECT_EQ(gMap.parallelCommonEvents[0].commonEventIndex, 0);
-  EXPECT_TRUE(gMap.parallelCommonEvents[0].interpreter.has_value());
+  EXPECT_TRUE(gMap.parallelCommonEvents[0].interpreter.Get() != nullptr);
   EXPECT_EQ(gMap.parallelCommonEvents[1].commonEventIndex, 2);
-  EXPECT_FALSE(gMap.parallelCommonEvents[1].interpreter.has_value());
+  EXPECT_FALSE(gMap.parallelCommonEvents[1].interpreter.Get() != nullptr);
 
   EXPECT_EQ(gSystem.panoramaImage, -2);
   EXPECT_EQ(gSystem.panoramaFile, "sky.png");

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "interpreter/call_chain.h"
+#include "interpreter/parallel_event_entry.h"
 #include "map/zere_map.h"
 
 namespace {
@@ -15,14 +16,14 @@ std::unique_ptr<Zere_Map> MapWithParallelEvents() {
   map->mapId = 4;
   map->parallelCommonEvents.resize(3);
   map->parallelCommonEvents[0].commonEventIndex = 2;
-  Zere_Interpreter& running = map->parallelCommonEvents[0].interpreter.emplace();
+  Zere_Interpreter& running = HoldNewInterpreter(map->parallelCommonEvents[0].interpreter);
   running.isParallel = 1;
   running.commonEventId = 2;
   running.line = 6;
   running.children.emplace_back().commonEventId = 8;  // a call in progress
   map->parallelCommonEvents[1].commonEventIndex = 5;  // holds no interpreter
   map->parallelCommonEvents[2].commonEventIndex = 7;
-  map->parallelCommonEvents[2].interpreter.emplace().commonEventId = 7;
+  HoldNewInterpreter(map->parallelCommonEvents[2].interpreter).commonEventId = 7;
   return map;
 }
 
@@ -34,20 +35,20 @@ TEST(ZereMapCopyTest, SnapshotHoldsItsOwnParallelInterpreters) {
   // Changing the live map afterwards leaves the snapshot as it was.
   live->parallelCommonEvents[0].interpreter->line = 40;
   live->parallelCommonEvents[0].interpreter->children.clear();
-  live->parallelCommonEvents[1].interpreter.emplace();
+  HoldNewInterpreter(live->parallelCommonEvents[1].interpreter);
   live->parallelCommonEvents.pop_back();
   live.reset();
 
   ASSERT_EQ(snapshot.parallelCommonEvents.size(), 3u);
   const ParallelEventEntry& first = snapshot.parallelCommonEvents[0];
-  ASSERT_TRUE(first.interpreter.has_value());
+  ASSERT_TRUE(first.interpreter);
   EXPECT_EQ(first.commonEventIndex, 2);
   EXPECT_EQ(first.interpreter->line, 6);
   EXPECT_EQ(first.interpreter->isParallel, 1);
   ASSERT_EQ(first.interpreter->children.size(), 1u);
   EXPECT_EQ(FindCaller(*first.interpreter, &first.interpreter->children[0]), &*first.interpreter);
-  EXPECT_FALSE(snapshot.parallelCommonEvents[1].interpreter.has_value()) << "an empty entry stays empty";
-  ASSERT_TRUE(snapshot.parallelCommonEvents[2].interpreter.has_value());
+  EXPECT_FALSE(snapshot.parallelCommonEvents[1].interpreter) << "an empty entry stays empty";
+  ASSERT_TRUE(snapshot.parallelCommonEvents[2].interpreter);
   EXPECT_EQ(snapshot.parallelCommonEvents[2].interpreter->commonEventId, 7);
 }
 

@@ -7,6 +7,7 @@
 #include "data/common_event.h"
 #include "data/database.h"
 #include "interpreter/common_event_optimizer.h"
+#include "interpreter/parallel_event_entry.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "recorded_draws.h"
@@ -90,7 +91,7 @@ TEST_F(FrameUpdateTest, FinishedParallelCommonEventStartsAgainFromLineZero) {
   gCommonEvents[2].commands[1].args = {COMMAND_END};
   gMap.parallelCommonEvents.resize(2);
   gMap.parallelCommonEvents[0].commonEventIndex = 2;
-  gMap.parallelCommonEvents[0].interpreter.emplace().line = 12;  // ended: no command list
+  HoldNewInterpreter(gMap.parallelCommonEvents[0].interpreter).line = 12;  // ended: no command list
   gMap.parallelCommonEvents[1].commonEventIndex = 1;
   gSystem.frameCounter = 9999999;
   scene_.UpdateFrame();

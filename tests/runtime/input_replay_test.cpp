@@ -6,7 +6,7 @@
 #include "input_fixture.h"
 #include "messages/language_guard.h"
 #include "platform/input/mouse.h"
-#include "runtime/random.h"
+#include "state/random.h"
 #include "support/runtime_error_capture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "messages/language_guard.h"
 #include "runtime/key_config.h"
 #include "runtime/key_names.h"
-#include "runtime/pressed_key.h"
+#include "state/pressed_key.h"
 #include "screen_settings.h"
 #include "state/input_state.h"
 #include "state/startup_globals.h"

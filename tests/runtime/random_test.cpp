@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "runtime/random.h"
+#include "state/random.h"
 
 namespace {
 

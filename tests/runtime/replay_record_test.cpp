@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "messages/language_guard.h"
-#include "runtime/random.h"
+#include "state/random.h"
 #include "runtime/replay_record.h"
-#include "save/save_buffer.h"
+#include "files/save_buffer.h"
 #include "support/replay_writer.h"
 #include "support/runtime_error_capture.h"
 

@@ -17,7 +17,7 @@
 #include "platform/platform.h"
 #include "platform/system/launcher.h"
 #include "recorded_draws.h"
-#include "runtime/call_trace.h"
+#include "interpreter/call_trace.h"
 #include "runtime/debug_log.h"
 #include "runtime/replay_record.h"
 #include "runtime/runtime_error.h"

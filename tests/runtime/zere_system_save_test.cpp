@@ -4,8 +4,8 @@
 
 #include "messages/translate.h"
 #include "platform/graphics/recording.h"
-#include "runtime/saved_text_upgrade.h"
-#include "save/save_buffer.h"
+#include "files/saved_text_upgrade.h"
+#include "files/save_buffer.h"
 #include "screen_settings.h"
 #include "support/fresh_game.h"
 #include "support/system_block_writer.h"

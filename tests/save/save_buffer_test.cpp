@@ -1,4 +1,4 @@
-#include "save/save_buffer.h"
+#include "files/save_buffer.h"
 
 #include <gtest/gtest.h>
 

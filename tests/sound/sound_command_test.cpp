@@ -6,7 +6,7 @@
 #include "data/database.h"
 #include "data/event_command.h"
 #include "interpreter/zere_interpreter.h"
-#include "interpreter/zere_variables.h"
+#include "variables/zere_variables.h"
 #include "sound/sound_manager.h"
 #include "sound_fixture.h"
 #include "state/zere_system.h"

@@ -1,5 +1,7 @@
 #include "support/fresh_game.h"
 
+#include "runtime/layer_hooks.h"
+
 #include "data/basic_data.h"
 #include "data/common_event.h"
 #include "data/database.h"
@@ -7,12 +9,12 @@
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/event_location.h"
 #include "interpreter/zere_interpreter.h"
-#include "interpreter/zere_variables.h"
+#include "variables/zere_variables.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "messages/translate.h"
 #include "runtime/debug_log.h"
-#include "runtime/random.h"
+#include "state/random.h"
 #include "state/data_version.h"
 #include "state/game_state.h"
 #include "state/scene_controller.h"
@@ -22,6 +24,7 @@
 namespace test {
 
 void ResetTestGameState() {
+  InstallLayerHooks();
   ResetGameState();
   gCommonEvents.clear();
   ResetGlobalDatabases();

@@ -1,6 +1,6 @@
 #include "support/sample_records.h"
 
-#include "save/save_buffer.h"
+#include "files/save_buffer.h"
 #include "support/data_writers.h"
 
 namespace test {

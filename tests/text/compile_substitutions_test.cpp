@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "interpreter/zere_variables.h"
+#include "variables/zere_variables.h"
 #include "text/text_fixture.h"
 
 namespace test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_quiet.h"
-#include "interpreter/zere_variables.h"
+#include "variables/zere_variables.h"
 #include "state/scene_controller.h"
 #include "text/compile_message_text.h"
 #include "text/compiled_text_to_plain.h"

@@ -12,7 +12,7 @@
 #include "data/move_route.h"
 #include "data_fuzz_inputs.h"
 #include "runtime/replay_record.h"
-#include "save/save_buffer.h"
+#include "files/save_buffer.h"
 #include "state/zere_system.h"
 #include "support/archive_fixture.h"
 #include "support/data_writers.h"

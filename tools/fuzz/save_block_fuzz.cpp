@@ -15,7 +15,7 @@
 #include "messages/locale_names.h"
 #include "platform/graphics/recording.h"
 #include "runtime/replay_record.h"
-#include "save/save_buffer.h"
+#include "files/save_buffer.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 #include "support/database_writers.h"

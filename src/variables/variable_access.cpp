@@ -1,9 +1,9 @@
 // Access by variable ID: which place an ID names and what a read or a write does there.
 
-#include "interpreter/variable_ids.h"
-#include "interpreter/variable_reports.h"
-#include "interpreter/zere_variables.h"
-#include "runtime/random.h"
+#include "variables/variable_ids.h"
+#include "variables/variable_reports.h"
+#include "variables/zere_variables.h"
+#include "state/random.h"
 
 using namespace varid;
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "interpreter/character_fields.h"
-#include "interpreter/variable_ids.h"
-#include "interpreter/zere_variables.h"
+#include "variables/character_fields.h"
+#include "variables/variable_ids.h"
+#include "variables/zere_variables.h"
 #include "state/scene_controller.h"
 #include "state/zere_system.h"
 

@@ -1,9 +1,10 @@
 // The start test of one parallel common event of the live map.
 
+#include "interpreter/parallel_event_entry.h"
+
 #include "data/common_event.h"
 #include "data/page_conditions.h"
-#include "interpreter/zere_variables.h"
-#include "map/zere_map.h"
+#include "variables/zere_variables.h"
 
 namespace {
 
@@ -19,15 +20,30 @@ bool ShouldRun(int32_t index) {
   return CompareByOperator(event.Operator(), gVariables.GetValue(variable), event.conditionValue);
 }
 
+const OpaqueOwner<Zere_Interpreter>::Ops kHeldInterpreterOps = {
+    [](const Zere_Interpreter& from) { return new Zere_Interpreter(from); },
+    [](Zere_Interpreter& to, const Zere_Interpreter& from) { to = from; },
+    nullptr,  // an entry assigned from an empty one holds none
+    [](Zere_Interpreter* object) { delete object; },
+};
+
 }  // namespace
 
-void ParallelEventEntry::Update() {
-  if (ShouldRun(commonEventIndex)) {
+Zere_Interpreter& HoldNewInterpreter(OpaqueOwner<Zere_Interpreter>& owner) {
+  auto* interpreter = new Zere_Interpreter();
+  owner.Reset(interpreter, &kHeldInterpreterOps);
+  return *interpreter;
+}
+
+void UpdateParallelEntry(ParallelEventEntry& entry) {
+  auto& interpreter = entry.interpreter;
+  bool& stopPending = entry.stopPending;
+  if (ShouldRun(entry.commonEventIndex)) {
     stopPending = false;
     if (interpreter) return;
-    interpreter.emplace();
-    interpreter->Setup(false);
-    interpreter->isParallel = 1;
+    Zere_Interpreter& started = HoldNewInterpreter(interpreter);
+    started.Setup(false);
+    started.isParallel = 1;
     return;
   }
   if (!interpreter) return;
@@ -39,7 +55,7 @@ void ParallelEventEntry::Update() {
   interpreter.reset();
 }
 
-void ParallelEventEntry::FinishStop() {
-  if (stopPending && interpreter && interpreter->updating == 0) interpreter.reset();
-  stopPending = false;
+void FinishParallelStop(ParallelEventEntry& entry) {
+  if (entry.stopPending && entry.interpreter && entry.interpreter->updating == 0) entry.interpreter.reset();
+  entry.stopPending = false;
 }

@@ -3,9 +3,9 @@
 
 #include "data/basic_data.h"
 #include "data/database.h"
-#include "interpreter/variable_ids.h"
-#include "interpreter/variable_reports.h"
-#include "interpreter/zere_variables.h"
+#include "variables/variable_ids.h"
+#include "variables/variable_reports.h"
+#include "variables/zere_variables.h"
 
 using namespace varid;
 

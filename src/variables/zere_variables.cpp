@@ -1,10 +1,10 @@
-#include "interpreter/zere_variables.h"
+#include "variables/zere_variables.h"
 
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/page_conditions.h"
-#include "interpreter/character_fields.h"
-#include "interpreter/variable_ids.h"
+#include "variables/character_fields.h"
+#include "variables/variable_ids.h"
 #include "state/zere_system.h"
 
 Zere_Variables gVariables;

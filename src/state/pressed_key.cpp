@@ -1,6 +1,6 @@
-#include "runtime/pressed_key.h"
+#include "state/pressed_key.h"
 
-#include "runtime/key_codes.h"
+#include "state/key_codes.h"
 #include "state/input_state.h"
 
 namespace {

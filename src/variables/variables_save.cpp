@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "data/common_event.h"
-#include "interpreter/variable_ids.h"
-#include "interpreter/zere_variables.h"
-#include "runtime/random.h"
-#include "runtime/saved_text_upgrade.h"
-#include "save/save_buffer.h"
+#include "variables/variable_ids.h"
+#include "variables/zere_variables.h"
+#include "state/random.h"
+#include "files/saved_text_upgrade.h"
+#include "files/save_buffer.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ bool Fits(int32_t count, int32_t minBytes) {
 bool ReadText(std::string& out) {
   // The buffer refuses counts below 1 or past the end, so a damaged length fails the read cleanly.
   const bool ok = B().saveVersion < kSaveVersionLongTexts ? B().ReadText16(out) : B().ReadText32(out);
-  if (ok && B().saveVersion < SAVE_VERSION_COMPILED_TEXT) out = gSavedTextUpgrade(out);
+  if (ok && B().saveVersion < SAVE_VERSION_COMPILED_TEXT) out = UpgradeSavedText(out);
   return ok;
 }
 

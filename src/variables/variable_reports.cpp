@@ -1,10 +1,9 @@
-#include "interpreter/variable_reports.h"
+#include "variables/variable_reports.h"
 
 #include "state/error_report.h"
-#include "interpreter/variable_ids.h"
+#include "variables/variable_ids.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
-#include "runtime/runtime_error.h"
 
 namespace variable_reports {
 

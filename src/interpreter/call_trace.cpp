@@ -1,4 +1,4 @@
-#include "runtime/call_trace.h"
+#include "interpreter/call_trace.h"
 
 #include "interpreter/call_chain.h"
 #include "interpreter/zere_interpreter.h"

@@ -1,4 +1,4 @@
-#include "runtime/random.h"
+#include "state/random.h"
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 // (the value of a message's "@" line) and the window positions 1-4 (-1 = the default place) are kept in the
 // store's Zere_System; the other numbers read 0 and take no writes.
 
-#include "interpreter/zere_variables.h"
+#include "variables/zere_variables.h"
 #include "state/zere_system.h"
 
 namespace {

@@ -1,0 +1,21 @@
+#include "runtime/layer_hooks.h"
+
+#include "files/saved_text_upgrade.h"
+#include "runtime/shutdown.h"
+#include "state/error_report.h"
+#include "state/program_end.h"
+#include "interpreter/event_location.h"
+#include "interpreter/parallel_event_entry.h"
+#include "map/map_character_fields.h"
+#include "picture/picture_text.h"
+#include "text/compiled_text_upgrade.h"
+#include "text/picture_text_source.h"
+
+void InstallLayerHooks() {
+  gSavedTextUpgrade = &UpgradeCompiledText;
+  gPictureTextSource = &GetPictureText;
+  RegisterMapCharacterFields();
+  gParallelEntryUpdate = &UpdateParallelEntry;
+  SetEventLocationSource(&FormatEventLocation);
+  gProgramEnd = &ShutdownAndExit;
+}

@@ -1,5 +1,0 @@
-#include "runtime/saved_text_upgrade.h"
-
-#include "text/compiled_text_upgrade.h"
-
-SavedTextUpgrade gSavedTextUpgrade = &UpgradeCompiledText;

@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Checks that every subsystem folder under src/ includes only its own headers and those of the libraries
+declared below it in cmake/layers.txt, and that the declarations themselves form a chain without cycles.
+
+Usage: check_layers.py [ROOT]   (ROOT defaults to the repository holding this script)
+Exits 0 when the tree keeps its layers, 1 with one line per fault otherwise.
+"""
+
+import pathlib
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z0-9_]+)/[^"]+"')
+SOURCE_SUFFIXES = {".h", ".hpp", ".c", ".cc", ".cpp"}
+
+
+def read_layers(path):
+    """Returns ({name: direct dependencies}, faults); each library may name only libraries declared before it."""
+    layers, faults = {}, []
+    for number, raw in enumerate(path.read_text().splitlines(), 1):
+        line = raw.split("#", 1)[0].strip()
+        if not line:
+            continue
+        name, sep, deps = line.partition(":")
+        name, deps = name.strip(), deps.split()
+        if not sep or not name:
+            faults.append(f"{path}:{number}: expected 'name: dependencies'")
+            continue
+        if name in layers:
+            faults.append(f"{path}:{number}: {name} is declared twice")
+        for dep in deps:
+            if dep not in layers:
+                faults.append(f"{path}:{number}: {name} builds on {dep}, which is not declared above it")
+        layers[name] = [d for d in deps if d in layers]
+    return layers, faults
+
+
+def below(layers):
+    """Every library's transitive dependencies."""
+    closure = {}
+    for name, deps in layers.items():  # declaration order: dependencies come first
+        reach = set(deps)
+        for dep in deps:
+            reach |= closure[dep]
+        closure[name] = reach
+    return closure
+
+
+def check(root):
+    root = pathlib.Path(root)
+    layers, faults = read_layers(root / "cmake" / "layers.txt")
+    closure = below(layers)
+    src = root / "src"
+    for folder in sorted(p for p in src.iterdir() if p.is_dir()):
+        if folder.name not in layers:
+            faults.append(f"src/{folder.name}: folder not declared in cmake/layers.txt")
+            continue
+        allowed = closure[folder.name] | {folder.name}
+        for path in sorted(folder.rglob("*")):
+            if path.suffix not in SOURCE_SUFFIXES:
+                continue
+            for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+                match = INCLUDE.match(line)
+                if not match or match.group(1) not in layers or match.group(1) in allowed:
+                    continue
+                faults.append(f"{path.relative_to(root)}:{number}: {folder.name} includes "
+                              f"{line.split(chr(34))[1]}, and {match.group(1)} is not below {folder.name}")
+    return faults
+
+
+def main(argv):
+    root = argv[1] if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent
+    faults = check(root)
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"layer check: {len(faults)} fault(s); the order is cmake/layers.txt")
+        return 1
+    print("layer check: every include stays within its layer or below")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Tests of check_layers.py on small temporary trees: a tree that keeps its layers passes; an upward include,
+an include of a library not declared below, a declaration that builds on a later library and an undeclared
+folder each fail with a line that names the fault."""
+
+import pathlib
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+SCRIPT = pathlib.Path(__file__).resolve().parent / "check_layers.py"
+
+LAYERS = """\
+# bottom up
+platform:
+state: platform
+files: state
+data: files
+text: data
+sound: state
+"""
+
+
+class TreeCase(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.root = pathlib.Path(self.dir.name)
+        self.write("cmake/layers.txt", LAYERS)
+        self.write("src/platform/window.h", "#pragma once\n#include <string>\n")
+        self.write("src/state/paths.h", '#pragma once\n#include "platform/window.h"\n')
+        self.write("src/files/reader.cpp", '#include "files/reader.h"\n#include "state/paths.h"\n')
+        self.write("src/files/reader.h", "#pragma once\n")
+        self.write("src/data/table.cpp", '#include "platform/window.h"  // reached through files and state\n')
+        self.write("src/text/layout.cpp", '#include "data/table.h"\n#include "gl/gl.h"  // not a library\n')
+        self.write("src/sound/mixer.cpp", '#include "state/paths.h"\n')
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def write(self, relative, text):
+        path = self.root / relative
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(textwrap.dedent(text))
+
+    def run_check(self):
+        done = subprocess.run([sys.executable, str(SCRIPT), str(self.root)], capture_output=True, text=True)
+        return done.returncode, done.stdout
+
+    def assert_fails_with(self, *fragments):
+        code, out = self.run_check()
+        self.assertEqual(code, 1, f"the check should fail:\n{out}")
+        for fragment in fragments:
+            self.assertIn(fragment, out)
+
+    def test_a_tree_that_keeps_its_layers_passes(self):
+        code, out = self.run_check()
+        self.assertEqual(code, 0, out)
+
+    def test_a_planted_upward_include_fails_and_names_the_line(self):
+        self.write("src/files/reader.cpp", '#include "files/reader.h"\n\n#include "data/table.h"\n')
+        self.assert_fails_with("src/files/reader.cpp:3: files includes data/table.h", "not below files")
+
+    def test_an_include_of_a_library_beside_it_fails(self):
+        self.write("src/text/layout.cpp", '#include "sound/mixer.h"\n')  # sound is not below text
+        self.assert_fails_with("src/text/layout.cpp:1: text includes sound/mixer.h")
+
+    def test_headers_are_checked_like_sources(self):
+        self.write("src/platform/window.h", '#pragma once\n# include "state/paths.h"\n')
+        self.assert_fails_with("src/platform/window.h:2: platform includes state/paths.h")
+
+    def test_a_declaration_that_builds_on_a_later_library_fails(self):
+        self.write("cmake/layers.txt", LAYERS.replace("state: platform", "state: platform files"))
+        self.assert_fails_with("state builds on files, which is not declared above it")
+
+    def test_an_undeclared_folder_fails(self):
+        self.write("src/extra/thing.cpp", "int x;\n")
+        self.assert_fails_with("src/extra: folder not declared")
+
+
+if __name__ == "__main__":
+    unittest.main()

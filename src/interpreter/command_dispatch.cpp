@@ -98,6 +98,9 @@ bool Zere_Interpreter::RunAnsweredCommand(int32_t code) {
     case 211: return CommandReserveEvent();
     case 230:
     case 231: return CommandMoveDuringEvents(code == 230);
+    case 240: return CommandChipAttribute();
+    case 241: return CommandTileSetChange();
+    case 280: return CommandScreenShake();
     case 300: return CommandCallByName();
     default: return true;  // 1002, and handlers that come with their subsystems, go on
   }

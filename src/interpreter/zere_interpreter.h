@@ -148,6 +148,10 @@ class Zere_Interpreter {
   bool CommandWait();
   bool CommandReserveEvent();
   bool CommandMoveDuringEvents(bool on);
+  // Map commands (commands_map_display.cpp).
+  bool CommandChipAttribute();
+  bool CommandTileSetChange();
+  bool CommandScreenShake();
   void ClearDebugText();
   void CommandSpeechWithdrawn();
   // Flow control (commands_flow.cpp).

@@ -1,11 +1,14 @@
-// Random command lists (any code, bad indents, lists without an end, missing and surplus arguments, IDs
-// from every range of the address space) run on the main interpreter, as a parallel common event and as a
-// called child: nothing may read outside the lists or the stores.
+// Random command lists (any code, the optimiser's codes without their data, bad indents, lists without an
+// end, missing and surplus arguments, IDs from every range of the address space), plain and optimised, run
+// on the main interpreter, as a parallel common event and as a called child: nothing may read outside the
+// lists or the stores.
 
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "interpreter/common_event_optimizer.h"
+#include "interpreter/interpreter_frame.h"
 #include "interpreter/interpreter_harness.h"
 #include "map/zere_map.h"
 #include "state/scene_controller.h"
@@ -19,9 +22,13 @@ constexpr int32_t kIds[] = {0,        1,          -1,         5,          999999
                             3000000,  3000005,    8000000,    8000010,    9000000,    9100005,   9180009,
                             9190006,  15000105,   15000999,   1000000000, 1100000000, 1102001503, 1250000000,
                             1300000000, INT32_MAX, INT32_MIN};
-constexpr int32_t kCodes[] = {-1,  0,   101, 102, 103, 104, 105, 107, 111, 112, 121, 121, 121, 121, 122,
-                              124, 141, 160, 161, 170, 171, 172, 174, 176, 177, 178, 179, 180, 202, 211,
-                              212, 213, 230, 231, 240, 280, 401, 420, 498, 499, 1000, 1001, 1002, 99999};
+constexpr int32_t kCodes[] = {-1,     0,      101,    102,    103,    104,    105,    107,    111,    111,
+                              112,    121,    121,    121,    121,    122,    123,    124,    141,    160,
+                              161,    170,    171,    172,    174,    176,    177,    178,    179,    180,
+                              202,    210,    211,    212,    213,    230,    231,    240,    241,    250,
+                              280,    300,    401,    402,    420,    421,    498,    499,    1000,   1001,
+                              1002,   99999,  103000, 111003, 171000, 176000, 179000, 210012, 210041, 250100,
+                              250101, 420000, 498000, 498001};
 
 class RandomPrograms : public InterpreterTest {
  protected:
@@ -68,6 +75,7 @@ TEST_F(RandomPrograms, RunCleanOnEveryKindOfInterpreter) {
     gMap.parallelCommonEvents.clear();
     gMap.parallelCommonEvents.emplace_back().commonEventIndex = round % 6;
     gCommonEvents[size_t(round % 6)].commands = RandomList();
+    if (round % 2) OptimizeCommonEvents();  // the optimiser's passes over damaged lists too
     gMap.RefreshEvents();
     Zere_Interpreter caller;
     const std::vector<EventCommand> callerList = RandomList();
@@ -75,7 +83,15 @@ TEST_F(RandomPrograms, RunCleanOnEveryKindOfInterpreter) {
     caller.children.emplace_back().Start(&gCommonEvents[size_t(round % 6)].commands, -1, round % 6);
     caller.returnTarget = Value();
     caller.returnSource = Value();
-    test::RunFrames(3);
+    // Endless loops are common in random lists: each frame starts near the step limit, so that the limit's
+    // report still runs but a frame costs little.
+    for (int frame = 0; frame < 3; ++frame) {
+      gEventsHalted = 0;
+      gMap.Update();
+      gCommandSteps = COMMAND_STEP_LIMIT - 20000;
+      UpdateEventInterpreters();
+    }
+    gCommandSteps = COMMAND_STEP_LIMIT - 20000;
     caller.Update();
     const Zere_Interpreter& main = Main();
     if (main.commands) {

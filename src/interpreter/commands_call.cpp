@@ -83,7 +83,8 @@ bool Zere_Interpreter::CommandCallEvent() {
   const EventCommand& c = *currentCommand;
   int32_t page = 0;
   if (gDataVersion >= kDataVersionPageOperand) {
-    page = c.Arg(2) < 999999 ? c.Arg(2) : GetValue(int32_t(uint32_t(c.Arg(2)) + 1u)) - 1;
+    // The page operand names the variable one below it and holds the page one above (wrapping, not trapping).
+    page = c.Arg(2) < 999999 ? c.Arg(2) : int32_t(uint32_t(GetValue(int32_t(uint32_t(c.Arg(2)) + 1u))) - 1u);
   } else {
     page = ArgValue(2);
   }

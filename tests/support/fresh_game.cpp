@@ -19,6 +19,8 @@
 #include "state/game_state.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
+#include "sound/midi_library.h"
+#include "sound/sound_manager.h"
 #include "support/database_writers.h"
 
 namespace test {
@@ -31,6 +33,10 @@ void ResetTestGameState() {
   gMap = Zere_Map();
   gPlayer = Zere_Player();
   gVariables = Zere_Variables();
+  gSoundManager = SoundManager();
+  gSoundFileCache[0].clear();
+  gSoundFileCache[1].clear();
+  gMidiLibrary = MidiLibrary();
   gEventsHalted = 0;
   gCurrentInterpreter = nullptr;
   gCurrentMapEventId = gCurrentCommonEventId = -1;

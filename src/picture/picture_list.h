@@ -1,15 +1,37 @@
 #pragma once
-// The live pictures (gPictures). Stand-in until the picture subsystem lands.
+// The live pictures (gPictures): records kept in one vector sorted by number, with 31 sample numbers that let
+// a number search skip most of the list.
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "picture/zere_picture.h"
 
 class PictureList {
  public:
-  // Destroys every picture; with `releaseImages` also empties the picture image cache.
+  PictureList();
+
+  // Destroys every picture and zeroes the samples; with `releaseImages` also empties the picture image cache.
   void Clear(bool releaseImages);
+  // Takes the count and the sample numbers from the list as it stands.
+  void Reindex();
+
+  std::vector<Zere_Picture> pictures;
+  int32_t count = 0;
+  std::array<int32_t, 32> sampleNumbers{};
+  int32_t lastFoundIndex = 0;  // scratch slot for the picture commands' searches
 };
 
 extern PictureList gPictures;
+
+// Index in gPictures of the first picture whose number is not below `number`, or the list size.
+void FindPictureIndex(const int32_t& number, int32_t& index);
+
+// The pictures numbered first..last in gPictures, inserted in number order where missing; returns the index of
+// `first`. The caller re-samples when done.
+int32_t InsertPictureRange(int32_t first, int32_t last);
 
 void UpdatePictures();
 // Band 0: pictures 0..99,999; 1: 100,000 and above; -1: -99,999..-1.

@@ -1,0 +1,121 @@
+#pragma once
+// One live picture: an image, window, shape or string shown by number. Kit image handles are plain integers
+// that the record does not own: copying copies the numbers, destroying deletes no image.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Zere_Picture {
+  Zere_Picture();
+  Zere_Picture(const Zere_Picture&) = default;
+  Zere_Picture& operator=(const Zere_Picture&) = default;
+  Zere_Picture(Zere_Picture&&) noexcept = default;
+  Zere_Picture& operator=(Zere_Picture&&) noexcept = default;
+  ~Zere_Picture() = default;
+
+  // Every scalar field back to its initial value; text, cells, names, queue and filters stay.
+  void Reset();
+
+  // Images and names
+  int32_t imageHandle;
+  int32_t previousImageHandle;
+  std::string text;  // compiled text of a string picture
+  std::vector<int32_t> cellHandles;
+  std::string loadedFileName;
+  std::string fileName;
+
+  // Timed state (target, then start)
+  double x, startX;
+  double y, startY;
+  int32_t pattern;
+  int32_t opacity, startOpacity;
+  int32_t blend;
+  int32_t framesLeft;
+  int32_t totalFrames;
+  int32_t angle, startAngle;
+  int32_t cellWidth, startCellWidth;
+  int32_t cellHeight, startCellHeight;
+  double zoomX, startZoomX;
+  double zoomY, startZoomY;
+  int32_t tintR, tintG, tintB;
+  int32_t startTintR, startTintG, startTintB;
+  int32_t wrapTotalX, wrapTotalY;
+  std::array<double, 4> cornerX, startCornerX, cornerY, startCornerY;
+  uint8_t fourCorner;
+
+  // Delayed-command queue: entry k of one belongs to entry k of the other
+  std::vector<std::vector<std::string>> queuedStrings;
+  std::vector<std::vector<int32_t>> queuedInts;
+
+  // Kind and placement
+  uint8_t isString;
+  uint8_t windowKind;
+  uint8_t scrollLinked;
+  uint8_t windowTiling;
+  int16_t anchor, startAnchor;
+  int32_t number;
+  int32_t splitX, splitY;
+  uint8_t erasing;
+  uint8_t erased;
+  uint8_t notShown;
+
+  // Geometry of the last drawing
+  double drawnLeft, drawnRight;
+  double drawnTop, drawnBottom;
+  std::array<double, 4> drawnCornerX, drawnCornerY;
+
+  // Effect state
+  int32_t flashColor, flashFrames, flashFramesLeft;
+  int32_t secondFlashColor, secondFlashFrames, secondFlashFramesLeft;
+  int32_t colorChangeTarget, colorChangeStart, colorChangeFrames, colorChangeFramesLeft;
+  int32_t offsetTargetX, offsetStartX, offsetTargetY, offsetStartY, offsetFrames, offsetFramesLeft;
+  int32_t shakeX, shakeY, shakeCount, shakeHalfPeriod, shakeCounter;
+  int32_t scaleCentreX, startScaleCentreX, scaleCentreY, startScaleCentreY;
+  int32_t scalePercent, startScalePercent, scaleFrames, scaleFramesLeft;
+  int32_t autoFlashColor, autoFlashPeriod, autoFlashCounter, autoFlashMode;
+  int32_t pulseZoomX, pulseZoomY, pulseCounter, pulsePeriod, pulsePause;
+  int32_t animFirstPattern, animLastPattern, animCounter, animInterval, animMode, animPattern;
+  int32_t rotatedOffsetTargetX, rotatedOffsetStartX, rotatedOffsetTargetY, rotatedOffsetStartY;
+  int32_t rotatedOffsetFrames, rotatedOffsetFramesLeft;
+  int32_t zoomFactorTargetX, zoomFactorStartX, zoomFactorTargetY, zoomFactorStartY;
+  int32_t zoomFactorFrames, zoomFactorFramesLeft;
+  int32_t angleOffsetTarget, angleOffsetStart, angleOffsetFrames, angleOffsetFramesLeft;
+  int32_t opacityOffsetTarget, opacityOffsetStart, opacityOffsetFrames, opacityOffsetFramesLeft;
+
+  // Origins of the last show and move (execution points)
+  int32_t showMap, showMapEvent, showCommonEvent, showLine;
+  int32_t moveMap, moveMapEvent, moveCommonEvent, moveLine;
+
+  // Shapes, sampling and movies
+  int32_t shapeKind;
+  int32_t shapeParam;
+  int32_t shapeFill;
+  int32_t nearestSampling;
+  int32_t movieSeek;
+  int32_t moviePlaying;
+  int32_t movieLoops;
+  int32_t movieVolume;
+  int32_t movieSpeed;
+  int32_t movieRestore;
+  uint8_t zoomFactorActive;
+  uint8_t angleOpacityOffsetActive;
+  uint8_t rotatedOffsetActive;
+
+  // Filters, mask and source rectangle
+  std::vector<std::vector<int32_t>> filters;
+  int32_t filterImage;
+  int32_t unfilteredImage;
+  std::vector<int32_t> unfilteredCellHandles;
+  int32_t useMask;
+  int32_t snapshotSource;
+  int32_t sourceRectOn;
+  int32_t sourceX, sourceWidth, sourceY, sourceHeight;
+  int32_t imageWidth, imageHeight;
+  int32_t isMovie;
+  int32_t drawnOpacity;
+};
+
+// The packed colour word of three percentages (100 neutral).
+constexpr int32_t PackPictureColor(int32_t r, int32_t g, int32_t b) { return r * 65536 + g * 256 + b; }

@@ -1,5 +1,6 @@
 #include "interpreter/event_data_reload.h"
 
+#include <string>
 #include <vector>
 
 #include "data/common_event.h"
@@ -15,16 +16,6 @@
 #include "sound/sound_manager.h"
 #include "state/scene_controller.h"
 #include "state/zere_system.h"
-
-namespace {
-
-// Releases every sound and forgets the BGM and BGS.
-void ResetSounds() {
-  for (int kind : {SOUND_BGM, SOUND_BGS, SOUND_SE}) gSoundManager.Play(kind, -1, 0, 0, 0);
-  gSoundManager.ReleaseUnused(1);
-}
-
-}  // namespace
 
 void ReloadEventData() {
   const int32_t displayX = gMap.displayX, displayY = gMap.displayY;
@@ -43,7 +34,7 @@ void ReloadEventData() {
   BuildDatabaseNameMaps();
   OptimizeCommonEvents();
   LoadTileSets(gMap.tileSets);
-  ResetSounds();
+  gSoundManager.Reset();
   gMap.parallelCommonEvents.clear();
   gMainInterpreter->Setup(true);
   LinkGlobalDatabases();

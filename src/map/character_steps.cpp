@@ -80,6 +80,7 @@ void Zere_Character::MoveInDirection(int32_t d, bool turn) {
 }
 
 void Zere_Character::MoveStraight(int32_t d, bool turn) {
+  if (touchOnSteps) TouchBeforeStep(d);
   if (turn) Face(d);
   const bool horizontal = d == 4 || d == 6;
   int32_t& shift = horizontal ? shiftX : shiftY;
@@ -95,6 +96,7 @@ void Zere_Character::MoveStraight(int32_t d, bool turn) {
 }
 
 void Zere_Character::MoveDiagonal(int32_t d, bool turn) {
+  if (touchOnSteps) TouchBeforeStep(d);
   const int32_t h = (d == 1 || d == 7) ? 4 : 6, v = (d == 1 || d == 3) ? 2 : 8;
   const int32_t dx = StepDx(d, stepSize), dy = StepDy(d, stepSize);
   // A four-direction sheet shows the side it already faces, else the vertical component.

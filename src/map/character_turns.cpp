@@ -41,6 +41,11 @@ int32_t FourWayFacing(int32_t facing, int32_t horizontal, int32_t vertical) {
 
 }  // namespace
 
+void Zere_Character::FaceDiagonal(int32_t d) {
+  const int32_t h = (d == 1 || d == 7) ? 4 : 6, v = (d == 1 || d == 3) ? 2 : 8;
+  Face(eightDirectionSheet ? d : FourWayFacing(direction, h, v));
+}
+
 void Zere_Character::TurnClockwise() {
   if (directionFixed) return;
   const int32_t next =

@@ -13,6 +13,8 @@ struct MapFrameContext {
   int32_t cameraOffsetY = 0;
   int32_t slidePercentX = 100;  // share of the speed that a diagonal slide moves along each axis
   int32_t slidePercentY = 100;
+  int32_t routeNoWait = 0;     // non-zero: forced routes run while their character slides or jumps
+  int32_t followersShown = 0;  // the party followers are on the map
 };
 
 extern MapFrameContext gMapFrame;

@@ -74,6 +74,16 @@ class Zere_Character {
 
   // Faces d unless the direction is fixed; a change restarts the frames since the last step.
   void Face(int32_t d);
+  // Faces diagonal d (1, 3, 7, 9); a four-direction sheet shows the side it faces or the vertical part.
+  void FaceDiagonal(int32_t d);
+
+  // Route executor (move_route_runner.cpp). Runs the current route for this frame.
+  void RunForcedMoveRoute();
+  // Reports misused arguments of the current route; installs nothing.
+  void ValidateMoveRoute();
+  // Installs a prepared route as a forced route, keeping the route in force to come back to, and runs it
+  // once at once (twice with the route no-wait setting).
+  void StartForcedMoveRoute(MoveRoute prepared);
   bool IsPartyMember() const { return isPlayer || isFollower; }
   bool IsVisible() const { return !graphic.empty() || tile >= 0; }
   // Tells the live map that the logical position changed (its event index follows map events).
@@ -158,8 +168,13 @@ class Zere_Character {
   void MoveDiagonal(int32_t d, bool turn);
   // The player keeps its steps for the followers; other characters keep nothing.
   virtual void RecordStep(int32_t d) { (void)d; }
-  // A route step of a forced route (the route runner fills it in).
-  virtual void RunForcedMoveRoute() {}
+  // The route executor; `pageRoute`: a map event's own route (its steps test touches, other arguments).
+  void RunRoute(bool pageRoute);
+  // Executes one route step with its converted arguments; false when the step ends the frame.
+  bool ExecuteRouteStep(uint8_t code, const std::vector<int32_t>& args);
+  // Called before each step while `touchOnSteps` is set (map events test their touches here).
+  virtual void TouchBeforeStep(int32_t d) { (void)d; }
+  uint8_t touchOnSteps = 0;
 
  private:
   bool CanPassOnce(int32_t x, int32_t y, int32_t d) const;

@@ -26,4 +26,6 @@ class Zere_Event : public Zere_Character {
   std::vector<EventCommand> commands;  // the current page's program
 
   bool IsBeingErased() const { return eraseTicks >= 0 || erased; }
+  // Runs the page's own route (move type 1) for this frame; its steps test touches.
+  void RunCustomRoute() { RunRoute(true); }
 };

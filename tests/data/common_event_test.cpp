@@ -5,6 +5,7 @@
 #include "files/file_data_stream.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
+#include "support/fresh_game.h"
 #include "support/data_writers.h"
 #include "support/fake_hooks.h"
 #include "support/temp_game_folder.h"
@@ -38,7 +39,7 @@ CommonEvent FullEvent(int32_t storedId, std::string name) {
 
 std::string gReportedPath;
 
-class CommonEventTest : public ::testing::Test {
+class CommonEventTest : public test::FreshGameTest {
  protected:
   void SetUp() override { gCommonEvents = InitCommonEventList(); }
   void TearDown() override { gCommonEvents = InitCommonEventList(); }

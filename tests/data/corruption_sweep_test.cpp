@@ -16,6 +16,7 @@
 #include "files/file_data_stream.h"
 #include "files/save_buffer.h"
 #include "state/error_report.h"
+#include "support/fresh_game.h"
 #include "support/data_writers.h"
 #include "support/fake_hooks.h"
 #include "support/sample_records.h"
@@ -56,7 +57,7 @@ constexpr size_t ALLOCATION_LIMIT = size_t(64) << 20;
 
 bool Quiet(const std::string&, const std::string&, const std::string&) { return true; }
 
-class CorruptionSweepTest : public ::testing::Test {
+class CorruptionSweepTest : public test::FreshGameTest {
  protected:
   void SetUp() override {
     previousSink_ = SetRuntimeErrorSink(Quiet);

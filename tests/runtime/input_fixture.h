@@ -11,10 +11,11 @@
 #include "runtime/replay_record.h"
 #include "screen_settings.h"
 #include "state/input_state.h"
+#include "support/fresh_game.h"
 
 namespace test {
 
-class ScriptedInputTest : public ::testing::Test {
+class ScriptedInputTest : public FreshGameTest {
  protected:
   void SetUp() override { Start(ScreenSettings{}); }
   void TearDown() override {

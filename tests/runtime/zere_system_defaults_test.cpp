@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/fresh_game.h"
+
 #include "interpreter/main_interpreter.h"
 #include "screen_settings.h"
 
@@ -8,7 +10,9 @@ namespace {
 using test::ScopedScreenSettings;
 using test::ScreenSettings;
 
-TEST(ZereSystemDefaultsTest, ScreenWidthChoosesFontSizeAndTextSpacing) {
+class ZereSystemDefaultsTest : public test::FreshGameTest {};
+
+TEST_F(ZereSystemDefaultsTest, ScreenWidthChoosesFontSizeAndTextSpacing) {
   struct Case {
     int width, height, scale, fontSize, spacing;
   } cases[] = {
@@ -25,7 +29,7 @@ TEST(ZereSystemDefaultsTest, ScreenWidthChoosesFontSizeAndTextSpacing) {
   }
 }
 
-TEST(ZereSystemDefaultsTest, TileSizeGivesWindowAndTextInputBoxSizes) {
+TEST_F(ZereSystemDefaultsTest, TileSizeGivesWindowAndTextInputBoxSizes) {
   struct Case {
     int tile, width, height, boxX, boxY;
   } cases[] = {{16, 160, 68, 75, 200}, {32, 320, 137, 150, 400}, {40, 400, 172, 188, 500},
@@ -41,7 +45,7 @@ TEST(ZereSystemDefaultsTest, TileSizeGivesWindowAndTextInputBoxSizes) {
   }
 }
 
-TEST(ZereSystemDefaultsTest, FrameSkipSettingIsClampedForTheLiveRecordOnly) {
+TEST_F(ZereSystemDefaultsTest, FrameSkipSettingIsClampedForTheLiveRecordOnly) {
   struct Case {
     int setting, liveMode;
     float ratio;
@@ -61,7 +65,7 @@ TEST(ZereSystemDefaultsTest, FrameSkipSettingIsClampedForTheLiveRecordOnly) {
   }
 }
 
-TEST(ZereSystemDefaultsTest, ChoiceCursorValuesFollowDataVersionAndScale) {
+TEST_F(ZereSystemDefaultsTest, ChoiceCursorValuesFollowDataVersionAndScale) {
   struct Case {
     int dataVersion, scale, expected;
   } cases[] = {{230, 1, 14}, {230, 2, 7}, {300, 1, 14}, {229, 1, -999}, {100, 2, -999}};
@@ -75,7 +79,7 @@ TEST(ZereSystemDefaultsTest, ChoiceCursorValuesFollowDataVersionAndScale) {
   }
 }
 
-TEST(ZereSystemDefaultsTest, FreshRecordHoldsTheInitialValues) {
+TEST_F(ZereSystemDefaultsTest, FreshRecordHoldsTheInitialValues) {
   ScopedScreenSettings settings({});
   const Zere_System& s = gSystem;
   struct Field {
@@ -116,7 +120,7 @@ TEST(ZereSystemDefaultsTest, FreshRecordHoldsTheInitialValues) {
 
 // Snapshots copy the record with its main interpreter; the live record's interpreter keeps its address when
 // a snapshot or a fresh record is assigned to it.
-TEST(ZereSystemDefaultsTest, CopiesCarryTheMainInterpreterAndAssignmentKeepsItsAddress) {
+TEST_F(ZereSystemDefaultsTest, CopiesCarryTheMainInterpreterAndAssignmentKeepsItsAddress) {
   ScopedScreenSettings settings({});
   Zere_System live;
   Zere_Interpreter* const held = &MainInterpreterOf(live);
@@ -140,7 +144,7 @@ TEST(ZereSystemDefaultsTest, CopiesCarryTheMainInterpreterAndAssignmentKeepsItsA
   EXPECT_EQ(Zere_System().mainInterpreter.Get(), nullptr) << "a fresh record makes it on first use";
 }
 
-TEST(ZereSystemDefaultsTest, ResetDefaultsTurnsTheFiltersOffAndEmptiesFontSettings) {
+TEST_F(ZereSystemDefaultsTest, ResetDefaultsTurnsTheFiltersOffAndEmptiesFontSettings) {
   ScopedScreenSettings settings({});
   Zere_System s;
   s.filtersEnabled = 1;

@@ -8,6 +8,7 @@
 #include "platform/display/display.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "support/fresh_game.h"
 #include "support/hidden_window.h"
 
 namespace test {
@@ -17,7 +18,7 @@ struct Pixel {
 };
 
 // A hidden window whose back buffer is a small logical screen.
-class GlScreenTest : public ::testing::Test {
+class GlScreenTest : public FreshGameTest {
  protected:
   static constexpr int kWidth = 32, kHeight = 24;  // the logical screen
 

@@ -2,6 +2,7 @@
 
 #include "files/saved_text_upgrade.h"
 #include "runtime/shutdown.h"
+#include "runtime/system_value_sources.h"
 #include "state/error_report.h"
 #include "state/program_end.h"
 #include "interpreter/event_location.h"
@@ -18,4 +19,5 @@ void InstallLayerHooks() {
   gParallelEntryUpdate = &UpdateParallelEntry;
   SetEventLocationSource(&FormatEventLocation);
   gProgramEnd = &ShutdownAndExit;
+  InstallSystemValueSources();
 }

@@ -8,6 +8,7 @@
 
 #include "state/data_version.h"
 #include "state/input_state.h"
+#include "state/zere_ini_settings.h"
 #include "state/random.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
@@ -182,6 +183,23 @@ bool ReadProgramValue(int32_t n, int32_t& out) {
   return false;
 }
 
+// Key configuration 52-54 (keyboard codes) and 55-57 (the pad code of the slot's one button, 0 when the
+// mask is not one button) of `system`.
+int32_t KeySlotCode(int32_t n, const Zere_System& system) {
+  if (n <= 54) return system.keySlots[size_t(n - 52)];
+  const uint32_t mask = uint32_t(system.padSlots[size_t(n - 55)]);
+  for (int32_t code = 301; code <= 320; ++code) {
+    if (mask == (16u << (code - 301))) return code;
+  }
+  return 0;
+}
+
+// Screen mode 138: 2 full screen, 1 maximised window, 0 window.
+int32_t ScreenMode() {
+  if (gWindowMode == 0) return 2;
+  return gWindowMaximized ? 1 : 0;
+}
+
 // The indices that only the hooks answer (their stand-in reads 0).
 bool IsLiveIndex(int32_t n) {
   static constexpr int32_t kLive[] = {13, 30, 35, 43, 44, 45, 46, 47, 48, 51, 52, 53, 54, 55, 56, 57,
@@ -194,6 +212,8 @@ bool IsLiveIndex(int32_t n) {
 int32_t Zere_Variables::GetSystemVariable(int32_t n) {
   int32_t value = 0;
   if (gSystemValueHooks.readVariable && gSystemValueHooks.readVariable(n, value)) return value;
+  if (n >= 52 && n <= 57) return owner ? KeySlotCode(n, *owner) : 0;
+  if (n == 138) return ScreenMode();
   if (IsLiveIndex(n)) return 0;
   if (ReadProgramValue(n, value)) return value;
   if (n >= 87 && n <= 91) {

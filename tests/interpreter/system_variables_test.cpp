@@ -147,3 +147,31 @@ TEST_F(SystemVariableTest, CharacterGraphicTextIsCleanedOfEscapesAndDoubledSlash
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SystemVariableTest, KeyConfigurationIsReadAndAssignedThroughTheStore) {
+  gTestPlay = 0;
+  const int32_t confirm = gVariables.GetValue(kSys + 52), cancel = gVariables.GetValue(kSys + 53);
+  for (int32_t refused : {0, 99, 356}) {
+    gVariables.SetValue(kSys + 53, refused);
+    EXPECT_EQ(gVariables.GetValue(kSys + 53), cancel) << refused;
+  }
+  gVariables.SetValue(kSys + 53, confirm);  // slot 0's code: the two slots swap
+  EXPECT_EQ(gVariables.GetValue(kSys + 53), confirm);
+  EXPECT_EQ(gVariables.GetValue(kSys + 52), cancel);
+
+  EXPECT_EQ(gVariables.GetValue(kSys + 55), 301);  // pad mask 16
+  gVariables.SetValue(kSys + 56, 305);
+  EXPECT_EQ(gSystem.padSlots[1], 16 << 4);
+  EXPECT_EQ(gVariables.GetValue(kSys + 56), 305);
+  gSystem.padSlots[2] = 3;  // two buttons: no single code
+  EXPECT_EQ(gVariables.GetValue(kSys + 57), 0);
+  EXPECT_FALSE(gVariables.GetString(kSysString + 1).empty());
+}
+
+TEST_F(SystemVariableTest, MainInterpreterStateReadsZeroWhileIdle) {
+  EXPECT_EQ(gVariables.GetValue(kSys + 13), 0);
+}
+
+}  // namespace

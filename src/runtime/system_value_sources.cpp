@@ -1,0 +1,40 @@
+#include "runtime/system_value_sources.h"
+
+#include "interpreter/call_trace.h"
+#include "interpreter/main_interpreter.h"
+#include "runtime/key_config.h"
+#include "variables/system_value_hooks.h"
+
+namespace {
+
+bool ReadVariable(int32_t n, int32_t& out) {
+  if (n != 13) return false;
+  out = gMainInterpreter->IsIdle() ? 0 : 1;
+  return true;
+}
+
+// Key configuration 52-57 of the writing store's record: keyboard slots 0-2, then pad slots 0-2.
+void WriteVariable(int32_t n, int32_t value, Zere_System* owner) {
+  if (n >= 52 && n <= 57 && owner) AssignKeyConfig(value, (n - 52) % 3, n <= 54, owner);
+}
+
+// Key names 1-6 and the running event's call chain 55.
+bool ReadString(int32_t n, std::string& out) {
+  if (n >= 1 && n <= 6) {
+    out = BuildKeyConfigName((n - 1) % 3, n <= 3);
+    return true;
+  }
+  if (n == 55) {
+    out = BuildCallTraceText(gCurrentInterpreter, gCurrentInterpreter, false);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void InstallSystemValueSources() {
+  gSystemValueHooks.readVariable = &ReadVariable;
+  gSystemValueHooks.writeVariable = &WriteVariable;
+  gSystemValueHooks.readString = &ReadString;
+}

@@ -1,11 +1,15 @@
 #include "picture/picture_list.h"
 
+#include "picture/picture_image_cache.h"
+#include "picture/picture_image_load.h"
+
 PictureList gPictures;
 
 PictureList::PictureList() { Clear(false); }
 
-void PictureList::Clear(bool) {
+void PictureList::Clear(bool releaseImages) {
   pictures.clear();
+  if (releaseImages) gPictureImageCache.Clear();
   count = 0;
   sampleNumbers.fill(0);
 }
@@ -44,6 +48,5 @@ int32_t InsertPictureRange(int32_t first, int32_t last) {
   return start;
 }
 
-void UpdatePictures() {}
+void UpdatePictures() { ReleaseUnusedPictureImages(); }
 void DrawPictureBand(int) {}
-void ReloadPictureImageFile(const std::string&) {}

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "picture/zere_picture.h"
@@ -36,4 +35,3 @@ int32_t InsertPictureRange(int32_t first, int32_t last);
 void UpdatePictures();
 // Band 0: pictures 0..99,999; 1: 100,000 and above; -1: -99,999..-1.
 void DrawPictureBand(int band);
-void ReloadPictureImageFile(const std::string& file);

@@ -3,6 +3,7 @@
 
 #include "interpreter/main_interpreter.h"
 #include "map/zere_map.h"
+#include "picture/picture_image_reload.h"
 #include "picture/picture_list.h"
 #include "platform/clock.h"
 #include "platform/graphics/blend.h"

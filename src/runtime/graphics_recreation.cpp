@@ -1,6 +1,7 @@
 #include "runtime/graphics_recreation.h"
 
 #include "files/image_cache.h"
+#include "picture/picture_image_reload.h"
 #include "state/scene_controller.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::vector<GraphicsStep>& GraphicsSteps() {
       {"message cursor image", nullptr},
       {"image cache", [](int mode) { gImageCache.ReloadAll(mode); }},
       {"icon set", nullptr},
-      {"picture images", nullptr},
+      {"picture images", [](int mode) { ReloadPictureImages(mode); }},
       {"work screens", [](int) { gSceneController.CreateWorkScreens(); }},
       {"transition rule image", [](int) { gSceneController.SetTransitionImage(-2, 0, false); }},
       {"tile attributes", [](int) { gSceneController.tileAttributesDirty = 1; }},

@@ -5,9 +5,11 @@
 #include "runtime/system_value_sources.h"
 #include "state/error_report.h"
 #include "state/program_end.h"
+#include "state/zere_system.h"
 #include "interpreter/event_location.h"
 #include "interpreter/parallel_event_entry.h"
 #include "map/map_character_fields.h"
+#include "picture/picture_image_reload.h"
 #include "picture/picture_text.h"
 #include "text/compiled_text_upgrade.h"
 #include "text/picture_text_source.h"
@@ -15,6 +17,7 @@
 void InstallLayerHooks() {
   gSavedTextUpgrade = &UpgradeCompiledText;
   gPictureTextSource = &GetPictureText;
+  gRemakeSnapshotImages = [] { gSystem.TakeScreenSnapshot(99); };
   RegisterMapCharacterFields();
   gParallelEntryUpdate = &UpdateParallelEntry;
   SetEventLocationSource(&FormatEventLocation);

@@ -1,0 +1,18 @@
+#pragma once
+// Giving pictures their images: through the picture image cache, as private copies, and releasing the images
+// of files that no picture shows any more.
+
+#include <cstdint>
+#include <string>
+
+#include "picture/zere_picture.h"
+
+// Gives the picture the file's image divided into sx x sy cells, through the cache. A split below 1 counts as
+// 1; sx x sy of 10,000 or more fails with the show's report. False when the file cannot be loaded.
+bool LoadPictureImage(Zere_Picture& picture, int32_t sx, int32_t sy, const std::string& name);
+// The same on new images that no cache entry records (the filters' work copy); no snapshots, no playing.
+bool LoadPictureImageCopy(Zere_Picture& picture, int32_t sx, int32_t sy, const std::string& name);
+// Deletes the cache entries of noted files that no picture shows; empties the release notes.
+void ReleaseUnusedPictureImages();
+// Notes that a picture stopped showing its file (erased, or shown again with another file).
+void NotePictureImageReleased(const std::string& file, int32_t pictureNumber);

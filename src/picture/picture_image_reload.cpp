@@ -1,0 +1,98 @@
+#include "picture/picture_image_reload.h"
+
+#include <strings.h>
+
+#include <vector>
+
+#include "files/game_file.h"
+#include "picture/mask_screen.h"
+#include "picture/picture_image_cache.h"
+#include "picture/picture_image_load.h"
+#include "picture/picture_list.h"
+#include "platform/graphics/image.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
+
+void (*gRemakeSnapshotImages)() = nullptr;
+
+namespace {
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+// Window pictures load 3 x 3 cells and keep their pixel size in the split.
+void LoadAgain(Zere_Picture& p) {
+  const int32_t sx = p.splitX, sy = p.splitY;
+  if (p.windowKind) {
+    LoadPictureImage(p, 3, 3, p.fileName);
+    p.splitX = sx, p.splitY = sy;
+  } else {
+    LoadPictureImage(p, sx, sy, p.fileName);
+  }
+}
+
+// The system makes its snapshot images anew next; it must not delete the one the cache already deleted.
+void ForgetSnapshotImage(int32_t image) {
+  for (int32_t* own : {&gSystem.mapSnapshotImage, &gSystem.fullSnapshotImage}) {
+    if (*own == image) *own = -1;
+  }
+}
+
+// Mode 0 reads the file into the existing image (its cells follow); mode 1 makes the image and cells anew.
+void ReloadCacheEntry(int i, int mode) {
+  PictureImageCache& cache = gPictureImageCache;
+  std::vector<uint8_t> data;
+  const bool read = !IsSnapshotName(cache.names[i]) && ReadWholeGameFile(gDataPath + cache.names[i], data);
+  if (mode == 0) {
+    if (read) platform::ReloadImageFromMemory(cache.wholeImages[i], data.data(), data.size());
+    return;
+  }
+  for (int32_t cell : cache.cells[i]) platform::DeleteImage(cell);
+  cache.cells[i].clear();
+  platform::DeleteImage(cache.wholeImages[i]);
+  ForgetSnapshotImage(cache.wholeImages[i]);
+  cache.wholeImages[i] = read ? platform::LoadImageFromMemory(data.data(), data.size()) : -1;
+  if (cache.wholeImages[i] == -1) return;
+  int w = 0, h = 0;
+  platform::GetImageSize(cache.wholeImages[i], &w, &h);
+  const bool fits = w >= cache.splitsX[i] && h >= cache.splitsY[i];
+  const int cx = fits ? cache.splitsX[i] : 1, cy = fits ? cache.splitsY[i] : 1;
+  std::vector<int> cells;
+  platform::SplitImageBySize(cache.wholeImages[i], w / cx, h / cy, cx, cy, &cells);
+  cache.cells[i].assign(cells.begin(), cells.end());
+}
+
+void TakeSnapshotAgain(Zere_Picture& p) {
+  p.imageHandle = p.snapshotSource == 1 ? gSystem.mapSnapshotImage : gSystem.fullSnapshotImage;
+  std::vector<int> cells;
+  platform::SplitImageBySize(p.imageHandle, p.cellWidth, p.cellHeight, p.splitX, p.splitY, &cells);
+  p.cellHandles.assign(cells.begin(), cells.end());
+}
+
+}  // namespace
+
+void ReloadPictureImages(int mode) {
+  for (size_t i = 0; i < gPictureImageCache.names.size(); ++i) ReloadCacheEntry(static_cast<int>(i), mode);
+  for (Zere_Picture& p : gPictures.pictures) {
+    if (p.movieSeek >= 0) p.movieRestore = 1;
+  }
+  if (gRemakeSnapshotImages) gRemakeSnapshotImages();
+  if (mode == 1) {
+    for (Zere_Picture& p : gPictures.pictures) {
+      if (!p.fileName.empty() && p.fileName[0] != '<') LoadAgain(p);
+      if (p.snapshotSource == 1 || p.snapshotSource == 2) TakeSnapshotAgain(p);
+    }
+  }
+  RebuildMaskScreen();
+}
+
+void ReloadPictureImageFile(const std::string& file) {
+  PictureImageCache& cache = gPictureImageCache;
+  for (int i = static_cast<int>(cache.names.size()) - 1; i >= 0; --i) {
+    if (SameNameIgnoringCase(cache.names[i], file)) cache.Remove(i, false);
+  }
+  for (Zere_Picture& p : gPictures.pictures) {
+    if (SameNameIgnoringCase(p.fileName, file)) LoadAgain(p);
+  }
+}

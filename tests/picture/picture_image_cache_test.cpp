@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "picture/picture_image_cache.h"
+#include "picture/picture_image_load.h"
+#include "picture/picture_image_reload.h"
+#include "picture/picture_list.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/recording.h"
+#include "state/startup_globals.h"
+#include "support/fresh_game.h"
+#include "support/png_writer.h"
+#include "support/runtime_error_capture.h"
+#include "support/temp_game_folder.h"
+
+namespace {
+
+std::vector<uint8_t> Png(int w, int h) {
+  return test::EncodePng(std::vector<uint8_t>(size_t(w) * h * 4, 200), w, h, test::PngLayout::kRgba);
+}
+
+class PictureImageCacheTest : public test::FreshGameTest {
+ protected:
+  PictureImageCacheTest() {
+    platform::UseRecordingGraphics(64, 48);
+    gPictures = PictureList();
+    gPictureImageCache = PictureImageCache();
+    gDataPath = folder_.Path();
+    for (const char* name : {"a.png", "A.PNG"}) folder_.WriteFile(name, Png(8, 6));
+    folder_.WriteFile("wide.png", Png(100, 60));
+    folder_.WriteFile("small.png", Png(10, 10));
+  }
+  ~PictureImageCacheTest() override {
+    gPictures = PictureList();
+    gPictureImageCache = PictureImageCache();
+    platform::UseGlGraphics();
+  }
+  // Shows `name` on a new picture numbered `number`.
+  static Zere_Picture& Show(int32_t number, const std::string& name, int32_t sx, int32_t sy) {
+    const int32_t i = InsertPictureRange(number, number);
+    gPictures.Reindex();
+    Zere_Picture& p = gPictures.pictures[i];
+    p.fileName = name;
+    EXPECT_TRUE(LoadPictureImage(p, sx, sy, name)) << name;
+    return p;
+  }
+  test::TempGameFolder folder_;
+  test::RuntimeErrorCapture errors_;
+};
+
+TEST_F(PictureImageCacheTest, SameFileAndSplitShareOneEntryAndNamesAreCaseSensitive) {
+  const int32_t first = Show(1, "a.png", 2, 2).imageHandle;
+  const Zere_Picture& second = Show(2, "a.png", 2, 2);
+  EXPECT_EQ(second.imageHandle, first);
+  EXPECT_EQ(second.cellHandles.size(), 4u);
+  EXPECT_NE(Show(3, "a.png", 1, 1).imageHandle, first);
+  Show(4, "A.PNG", 2, 2);
+  EXPECT_EQ(gPictureImageCache.names, (std::vector<std::string>{"a.png", "a.png", "A.PNG"}));
+
+  ReloadPictureImageFile("A.PNG");
+  EXPECT_EQ(gPictureImageCache.names.size(), 3u) << "each picture loads its entry again";
+  EXPECT_EQ(gPictureImageCache.names, (std::vector<std::string>{"a.png", "a.png", "A.PNG"}));
+  EXPECT_FALSE(platform::IsImage(first)) << "every letter case was dropped";
+  EXPECT_NE(gPictures.pictures[0].imageHandle, first);
+  EXPECT_EQ(gPictures.pictures[0].imageHandle, gPictures.pictures[1].imageHandle);
+  EXPECT_TRUE(errors_.Reports().empty());
+}
+
+TEST_F(PictureImageCacheTest, CellsOfASplit) {
+  const Zere_Picture& p = Show(1, "wide.png", 3, 2);
+  EXPECT_EQ(p.cellWidth, 33);
+  EXPECT_EQ(p.cellHeight, 30);
+  EXPECT_EQ(p.imageWidth, 100);
+  EXPECT_EQ(p.cellHandles.size(), 6u);
+  int w = 0, h = 0;
+  platform::GetImageSize(p.cellHandles[5], &w, &h);
+  EXPECT_EQ(w, 33);
+  EXPECT_EQ(h, 30);
+}
+
+TEST_F(PictureImageCacheTest, SplitLargerThanTheImageIsReportedOnce) {
+  const Zere_Picture& p = Show(1, "small.png", 20, 1);
+  EXPECT_EQ(p.cellHandles.size(), 1u);
+  EXPECT_EQ(p.splitX, 1);
+  EXPECT_EQ(p.cellWidth, 10);
+  const Zere_Picture& q = Show(2, "small.png", 20, 1);
+  EXPECT_EQ(q.cellHandles.size(), 1u);
+  EXPECT_EQ(errors_.Reports().size(), 1u) << "the second show finds the entry without a message";
+  EXPECT_EQ(gPictureImageCache.splitsX.back(), 20) << "the entry keeps the split asked for";
+}
+
+TEST_F(PictureImageCacheTest, SplitsFromSavesAreLimitedInTheLoader) {
+  Zere_Picture p;
+  p.number = 7;
+  EXPECT_FALSE(LoadPictureImage(p, 5000, 5000, "wide.png"));
+  EXPECT_FALSE(LoadPictureImage(p, INT32_MAX, INT32_MAX, "wide.png"));
+  EXPECT_EQ(errors_.Reports().size(), 2u);
+  EXPECT_TRUE(gPictureImageCache.names.empty());
+  EXPECT_TRUE(LoadPictureImage(p, 0, -3, "wide.png"));
+  EXPECT_EQ(p.splitX, 1);
+  EXPECT_EQ(p.splitY, 1);
+}
+
+TEST_F(PictureImageCacheTest, MissingFileReportsUnlessEmptyOrErrorText) {
+  Zere_Picture p;
+  EXPECT_FALSE(LoadPictureImage(p, 1, 1, "none.png"));
+  EXPECT_FALSE(LoadPictureImage(p, 1, 1, ""));
+  EXPECT_FALSE(LoadPictureImage(p, 1, 1, "<<ERROR>>"));
+  ASSERT_EQ(errors_.Reports().size(), 1u);
+  EXPECT_NE(errors_.Reports()[0].line2.find("none.png"), std::string::npos);
+}
+
+TEST_F(PictureImageCacheTest, ReleaseDropsTheLastUsersFileOnly) {
+  Show(1, "a.png", 1, 1);
+  Show(2, "a.png", 1, 1);
+  Show(3, "wide.png", 1, 1);
+  const int32_t wide = gPictures.pictures[2].imageHandle;
+
+  gPictures.pictures[0].erased = 1;
+  NotePictureImageReleased("a.png", 1);
+  gPictures.pictures[2].erased = 1;
+  NotePictureImageReleased("wide.png", 3);
+  ReleaseUnusedPictureImages();
+  EXPECT_EQ(gPictureImageCache.names, (std::vector<std::string>{"a.png"})) << "a.png still has picture 2";
+  EXPECT_FALSE(platform::IsImage(wide));
+  EXPECT_TRUE(gPictureImageCache.releaseCandidates.empty());
+  EXPECT_TRUE(gPictureImageCache.releasedBy.empty());
+}
+
+TEST_F(PictureImageCacheTest, ClearWithReleaseDeletesEveryImage) {
+  const int32_t image = Show(1, "a.png", 2, 1).imageHandle;
+  gPictureImageCache.releaseCandidates.insert("x.png");
+  PictureList snapshot = gPictures;
+  snapshot.Clear(false);
+  EXPECT_TRUE(platform::IsImage(image)) << "clearing a copy deletes nothing";
+  gPictures.Clear(true);
+  EXPECT_FALSE(platform::IsImage(image));
+  EXPECT_TRUE(gPictureImageCache.names.empty());
+  EXPECT_EQ(gPictureImageCache.releaseCandidates.size(), 1u) << "the release notes stay";
+}
+
+TEST_F(PictureImageCacheTest, ReloadModesKeepPicturesShowingTheirFiles) {
+  Zere_Picture& p = Show(1, "wide.png", 2, 2);
+  p.movieSeek = 0;
+  ReloadPictureImages(0);
+  EXPECT_TRUE(platform::IsImage(gPictures.pictures[0].imageHandle));
+  EXPECT_EQ(gPictures.pictures[0].movieRestore, 1);
+
+  const int32_t before = gPictures.pictures[0].imageHandle;
+  ReloadPictureImages(1);
+  const Zere_Picture& after = gPictures.pictures[0];
+  EXPECT_FALSE(platform::IsImage(before));
+  EXPECT_TRUE(platform::IsImage(after.imageHandle));
+  EXPECT_EQ(after.imageHandle, gPictureImageCache.wholeImages[0]);
+  EXPECT_EQ(after.cellHandles, gPictureImageCache.cells[0]);
+  EXPECT_EQ(after.cellWidth, 50);
+}
+
+}  // namespace

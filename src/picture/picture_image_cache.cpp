@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/image.h"
+#include "state/zere_system.h"
 
 PictureImageCache gPictureImageCache;
 
@@ -22,6 +23,14 @@ void DeleteImages(const std::vector<int32_t>& images) {
 }  // namespace
 
 bool IsSnapshotName(const std::string& name) { return name == kFullSnapshotName || name == kMapSnapshotName; }
+
+void DeleteWholeImage(int32_t image) {
+  if (image == -1) return;
+  platform::DeleteImage(image);
+  for (int32_t* own : {&gSystem.mapSnapshotImage, &gSystem.fullSnapshotImage}) {
+    if (*own == image) *own = -1;
+  }
+}
 
 int PictureImageCache::Find(const std::string& name, int32_t sx, int32_t sy) const {
   auto it = index_.find(KeyOf(name, sx, sy));
@@ -43,9 +52,9 @@ void PictureImageCache::Append(const std::string& name, int32_t sx, int32_t sy, 
   kinds.push_back(kind);
 }
 
-void PictureImageCache::Remove(int i, bool deleteSnapshotImage) {
+void PictureImageCache::Remove(int i) {
   DeleteImages(cells[i]);
-  if (deleteSnapshotImage || !IsSnapshotName(names[i])) platform::DeleteImage(wholeImages[i]);
+  if (!IsSnapshotName(names[i])) DeleteWholeImage(wholeImages[i]);
   auto erase = [i](auto& list) { list.erase(list.begin() + i); };
   erase(names), erase(splitsX), erase(splitsY), erase(wholeImages), erase(cells);
   erase(cellWidths), erase(cellHeights), erase(imageWidths), erase(imageHeights), erase(kinds);
@@ -55,7 +64,7 @@ void PictureImageCache::Remove(int i, bool deleteSnapshotImage) {
 void PictureImageCache::Clear() {
   for (size_t i = 0; i < names.size(); ++i) {
     DeleteImages(cells[i]);
-    platform::DeleteImage(wholeImages[i]);
+    DeleteWholeImage(wholeImages[i]);
   }
   names.clear(), splitsX.clear(), splitsY.clear(), wholeImages.clear(), cells.clear();
   cellWidths.clear(), cellHeights.clear(), imageWidths.clear(), imageHeights.clear(), kinds.clear();

@@ -30,7 +30,7 @@ struct PictureImageCache {
   void Append(const std::string& name, int32_t sx, int32_t sy, int32_t whole, std::vector<int32_t> cellList,
               int32_t width, int32_t height, int32_t kind);
   // Deletes the entry's cells and, unless it is a snapshot entry kept by the system, its whole image.
-  void Remove(int index, bool deleteSnapshotImage);
+  void Remove(int index);
   // Deletes every image (snapshot entries' too) and empties the lists; the release notes stay.
   void Clear();
 
@@ -44,3 +44,6 @@ extern PictureImageCache gPictureImageCache;
 inline const char kFullSnapshotName[] = "<SCREENSHOT>";
 inline const char kMapSnapshotName[] = "<MAP_SCREENSHOT>";
 bool IsSnapshotName(const std::string& name);
+// Deletes a whole image; a snapshot image of the system is also forgotten there, so that the system makes it
+// anew instead of deleting it a second time.
+void DeleteWholeImage(int32_t image);

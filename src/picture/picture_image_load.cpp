@@ -164,7 +164,7 @@ void ReleaseUnusedPictureImages() {
   for (const std::string& name : cache.releaseCandidates) {
     if (users[name] != 0) continue;
     for (int i = static_cast<int>(cache.names.size()) - 1; i >= 0; --i) {
-      if (cache.names[i] == name) cache.Remove(i, false);
+      if (cache.names[i] == name) cache.Remove(i);
     }
   }
   cache.releaseCandidates.clear();

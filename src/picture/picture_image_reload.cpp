@@ -32,13 +32,6 @@ void LoadAgain(Zere_Picture& p) {
   }
 }
 
-// The system makes its snapshot images anew next; it must not delete the one the cache already deleted.
-void ForgetSnapshotImage(int32_t image) {
-  for (int32_t* own : {&gSystem.mapSnapshotImage, &gSystem.fullSnapshotImage}) {
-    if (*own == image) *own = -1;
-  }
-}
-
 // Mode 0 reads the file into the existing image (its cells follow); mode 1 makes the image and cells anew.
 void ReloadCacheEntry(int i, int mode) {
   PictureImageCache& cache = gPictureImageCache;
@@ -50,8 +43,7 @@ void ReloadCacheEntry(int i, int mode) {
   }
   for (int32_t cell : cache.cells[i]) platform::DeleteImage(cell);
   cache.cells[i].clear();
-  platform::DeleteImage(cache.wholeImages[i]);
-  ForgetSnapshotImage(cache.wholeImages[i]);
+  DeleteWholeImage(cache.wholeImages[i]);
   cache.wholeImages[i] = read ? platform::LoadImageFromMemory(data.data(), data.size()) : -1;
   if (cache.wholeImages[i] == -1) return;
   int w = 0, h = 0;
@@ -90,7 +82,7 @@ void ReloadPictureImages(int mode) {
 void ReloadPictureImageFile(const std::string& file) {
   PictureImageCache& cache = gPictureImageCache;
   for (int i = static_cast<int>(cache.names.size()) - 1; i >= 0; --i) {
-    if (SameNameIgnoringCase(cache.names[i], file)) cache.Remove(i, false);
+    if (SameNameIgnoringCase(cache.names[i], file)) cache.Remove(i);
   }
   for (Zere_Picture& p : gPictures.pictures) {
     if (SameNameIgnoringCase(p.fileName, file)) LoadAgain(p);

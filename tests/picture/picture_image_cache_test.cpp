@@ -10,6 +10,7 @@
 #include "platform/graphics/image.h"
 #include "platform/graphics/recording.h"
 #include "state/startup_globals.h"
+#include "state/zere_system.h"
 #include "support/fresh_game.h"
 #include "support/png_writer.h"
 #include "support/runtime_error_capture.h"
@@ -139,6 +140,19 @@ TEST_F(PictureImageCacheTest, ClearWithReleaseDeletesEveryImage) {
   EXPECT_FALSE(platform::IsImage(image));
   EXPECT_TRUE(gPictureImageCache.names.empty());
   EXPECT_EQ(gPictureImageCache.releaseCandidates.size(), 1u) << "the release notes stay";
+}
+
+TEST_F(PictureImageCacheTest, SnapshotEntriesShareTheSystemsImageAndAreDeletedOnce) {
+  const auto png = test::EncodePng(std::vector<uint8_t>(4 * 4 * 4, 9), 4, 4, test::PngLayout::kRgba);
+  gSystem.fullSnapshotImage = platform::LoadImageFromMemory(png.data(), png.size());
+  const int32_t snapshot = gSystem.fullSnapshotImage;
+  EXPECT_EQ(Show(1, kFullSnapshotName, 2, 2).imageHandle, snapshot);
+  ReloadPictureImageFile(kFullSnapshotName);
+  EXPECT_TRUE(platform::IsImage(snapshot)) << "the system keeps its snapshot when the entry is dropped";
+  EXPECT_EQ(gPictures.pictures[0].imageHandle, snapshot);
+  gPictures.Clear(true);
+  EXPECT_FALSE(platform::IsImage(snapshot));
+  EXPECT_EQ(gSystem.fullSnapshotImage, -1) << "the system does not delete it again";
 }
 
 TEST_F(PictureImageCacheTest, ReloadModesKeepPicturesShowingTheirFiles) {

@@ -9,6 +9,7 @@
 #include "files/web_encoding.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
+#include "picture/picture_effect.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
 #include "platform/graphics/image.h"
@@ -72,8 +73,7 @@ void StartMovie(Zere_Picture& picture, LoadedImage& img, const std::string& path
   if (platform::PlayMovieImage(img.whole) != 1) return;
   platform::SeekMovieImage(img.whole, 0);
   platform::PlayMovieImage(img.whole);
-  const int64_t v = std::clamp<int64_t>(gSystem.bgmMasterVolume, 0, 100);
-  platform::SetMovieImageVolume(img.whole, static_cast<int>(10000 - (100 - v) * (100 - v) * (100 - v) / 100));
+  platform::SetMovieImageVolume(img.whole, MovieKitVolume(100, gSystem.bgmMasterVolume));
   const bool loops = path.find("_loop.") != std::string::npos || path.find("_LOOP.") != std::string::npos;
   img.kind = 1 | (loops ? 2 : 0);
   picture.movieSeek = 0, picture.moviePlaying = 1, picture.movieVolume = 100, picture.movieSpeed = 100;

@@ -33,7 +33,9 @@ void ResetPlacement(Zere_Picture& p) {
   p.drawnCornerX = p.drawnCornerY = {};
 }
 
-void ResetEffects(Zere_Picture& p) {
+}  // namespace
+
+void ResetPictureEffects(Zere_Picture& p) {
   constexpr int32_t kNeutral = PackPictureColor(100, 100, 100);
   p.flashColor = p.flashFrames = p.flashFramesLeft = 0;
   p.secondFlashColor = p.secondFlashFrames = p.secondFlashFramesLeft = 0;
@@ -54,7 +56,10 @@ void ResetEffects(Zere_Picture& p) {
   p.zoomFactorFrames = p.zoomFactorFramesLeft = 0;
   p.angleOffsetTarget = p.angleOffsetStart = p.angleOffsetFrames = p.angleOffsetFramesLeft = 0;
   p.opacityOffsetTarget = p.opacityOffsetStart = p.opacityOffsetFrames = p.opacityOffsetFramesLeft = 0;
+  p.zoomFactorActive = p.angleOpacityOffsetActive = p.rotatedOffsetActive = 0;
 }
+
+namespace {
 
 void ResetOriginsAndMedia(Zere_Picture& p) {
   p.showMap = p.showMapEvent = p.showCommonEvent = p.showLine = -1;
@@ -64,7 +69,6 @@ void ResetOriginsAndMedia(Zere_Picture& p) {
   p.nearestSampling = 0;
   p.movieSeek = p.moviePlaying = -1;
   p.movieLoops = p.movieVolume = p.movieSpeed = p.movieRestore = 0;
-  p.zoomFactorActive = p.angleOpacityOffsetActive = p.rotatedOffsetActive = 0;
   p.filterImage = p.unfilteredImage = -1;
   p.useMask = p.snapshotSource = p.sourceRectOn = 0;
   p.sourceX = p.sourceWidth = p.sourceY = p.sourceHeight = 0;
@@ -78,6 +82,6 @@ void Zere_Picture::Reset() {
   imageHandle = previousImageHandle = 0;
   ResetTimedState(*this);
   ResetPlacement(*this);
-  ResetEffects(*this);
+  ResetPictureEffects(*this);
   ResetOriginsAndMedia(*this);
 }

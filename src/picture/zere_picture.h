@@ -117,5 +117,8 @@ struct Zere_Picture {
   int32_t drawnOpacity;
 };
 
+// Every effect of the picture back to its neutral value (kind 25 of the effects); filters and movie state stay.
+void ResetPictureEffects(Zere_Picture& p);
+
 // The packed colour word of three percentages (100 neutral).
 constexpr int32_t PackPictureColor(int32_t r, int32_t g, int32_t b) { return r * 65536 + g * 256 + b; }

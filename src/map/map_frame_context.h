@@ -15,6 +15,7 @@ struct MapFrameContext {
   int32_t slidePercentY = 100;
   int32_t routeNoWait = 0;     // non-zero: forced routes run while their character slides or jumps
   int32_t followersShown = 0;  // the party followers are on the map
+  int32_t keepLoadedEvents = 0;  // the first update after a load: page refreshes keep the loaded state
 };
 
 extern MapFrameContext gMapFrame;

@@ -1,0 +1,140 @@
+// Map events: page choice per data version, erase, automatic movement and the start requests of automatic
+// and event-touch pages.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "map/zere_event.h"
+#include "map/zere_map.h"
+#include "map/zere_player.h"
+#include "small_map.h"
+#include "state/data_version.h"
+#include "state/random.h"
+#include "state/startup_globals.h"
+#include "variables/zere_variables.h"
+
+namespace {
+
+constexpr int32_t kVariable0 = 2000000;
+
+class MapEventTest : public test::MapTest {
+ protected:
+  MapEventTest() { gVariables.variableSets.assign(10, std::vector<int32_t>(10, 0)); }
+};
+
+// A page that holds while variable 0 >= `atLeast` (no condition when negative), of start kind `kind`.
+EventPage Page(int32_t atLeast, uint8_t kind, const char* graphic) {
+  EventPage p;
+  p.graphicFile = graphic;
+  p.conditions.startKind = kind;
+  if (atLeast >= 0) {
+    p.conditions.flags[0] = 0x11;  // on, operator >=
+    p.conditions.leftCodes[0] = kVariable0;
+    p.conditions.rightValues[0] = atLeast;
+  }
+  return p;
+}
+
+MapEventData Event(int32_t id, std::vector<EventPage> pages) {
+  MapEventData d;
+  d.id = id;
+  d.x = 3;
+  d.y = 3;
+  d.pages = std::move(pages);
+  return d;
+}
+
+TEST_F(MapEventTest, TheHighestPageWhoseConditionsHoldIsCurrent) {
+  Zere_Event e(Event(1, {Page(-1, 0, "a.png"), Page(5, 0, "b.png")}), 1);
+  EXPECT_EQ(e.currentPage, 0);
+  EXPECT_EQ(e.graphic, "a.png");
+  gVariables.SetValue(kVariable0, 5);
+  e.Refresh(0);
+  EXPECT_EQ(e.currentPage, 1) << "both pages hold: the second";
+  EXPECT_EQ(e.graphic, "b.png");
+  gVariables.SetValue(kVariable0, 0);
+  e.Refresh(1);
+  EXPECT_EQ(e.currentPage, 1) << "kept: the page in force stays current";
+  EXPECT_EQ(e.appliedPage, 0) << "but the holding page's look is applied";
+}
+
+TEST_F(MapEventTest, EraseKeepsThePageFrom323AndEndsOnNoPage) {
+  for (const int32_t version : {322, 323}) {
+    gDataVersion = version;
+    gVariables.SetValue(kVariable0, 0);
+    Zere_Event e(Event(1, {Page(-1, 0, "a.png"), Page(5, 0, "b.png")}), 1);
+    e.eraseTicks = e.eraseLength = 4;
+    e.eraseOpacity = 200;
+    gVariables.SetValue(kVariable0, 5);
+    e.Refresh(0);
+    if (version >= 323) {
+      EXPECT_EQ(e.currentPage, 0) << "the page stays during the fade";
+      e.Update();
+      EXPECT_EQ(e.opacity, 200 * 3 / 4);
+      for (int i = 0; i < 4; ++i) e.Update();
+      EXPECT_EQ(e.erased, 1);
+      EXPECT_EQ(e.currentPage, -1);
+      EXPECT_TRUE(e.graphic.empty());
+      e.Refresh(0);
+      EXPECT_EQ(e.currentPage, -1) << "an erased event keeps no page";
+    } else {
+      EXPECT_EQ(e.currentPage, 1) << "older data apply the new page";
+      EXPECT_EQ(e.eraseLength, -1) << "and the fade stops";
+    }
+  }
+}
+
+TEST_F(MapEventTest, AutomaticPageRequestsItsStartOnlyWithAProgram) {
+  EventPage withProgram = Page(-1, 1, "a.png");
+  EventPage empty = Page(-1, 1, "a.png");
+  empty.commands.clear();
+  Zere_Event a(Event(1, {withProgram}), 1);
+  Zere_Event b(Event(2, {empty}), 1);
+  EXPECT_EQ(a.startRequest, 1);
+  EXPECT_EQ(b.startRequest, 0);
+  a.startRequest = 0;
+  a.Update();
+  EXPECT_EQ(a.startRequest, 1) << "an automatic event keeps requesting every frame";
+}
+
+TEST_F(MapEventTest, RandomMovementWaitsTwentyTimesTheFrequencySquared) {
+  EventPage p = Page(-1, 0, "a.png");
+  p.route.options[0] = 2;  // random
+  p.route.options[3] = 6;
+  gMap.events.emplace_back(Event(1, {p}), 1);
+  Zere_Event& e = gMap.events.back();
+  e.framesSinceStep = 720;
+  const int32_t x = e.x, y = e.y;
+  e.Update();  // the frame's own tick brings it past 720
+  EXPECT_TRUE(e.x != x || e.y != y || e.framesSinceStep == 0 || e.direction != 2)
+      << "past 720 ticks the event decides";
+  Zere_Event f(Event(2, {p}), 1);
+  f.framesSinceStep = 700;
+  f.Update();
+  EXPECT_EQ(f.x, 6) << "before 720 ticks it stands";
+}
+
+TEST_F(MapEventTest, SolidEventTouchEventStartsWhenItWalksIntoThePlayer) {
+  gPlayer.MoveTo(8, 6, 1);
+  EventPage p = Page(-1, 4, "a.png");
+  gMap.events.emplace_back(Event(1, {p}), 1);
+  Zere_Event& e = gMap.events.back();
+  e.MoveTo(6, 6, 1);
+  e.MoveRight(true);  // blocked by the player two half-tiles on: no touch without the event's own steps
+  EXPECT_EQ(e.startRequest, 0);
+  e.route.steps = {{2, {}, ""}};
+  e.routeIndex = 0;
+  e.RunCustomRoute();
+  EXPECT_EQ(e.startRequest, 1) << "the page route's step tests the touch";
+
+  EventPage through = Page(-1, 4, "a.png");
+  through.route.options[4] = 0x08;  // pass-through
+  gMap.events.emplace_back(Event(2, {through}), 1);
+  Zere_Event& g = gMap.events.back();
+  g.MoveTo(8, 6, 1);
+  g.Update();
+  EXPECT_EQ(g.startRequest, 1) << "the player stands on a pass-through event-touch event";
+}
+
+}  // namespace

@@ -44,11 +44,11 @@ int32_t AddCommonEvent(std::vector<EventCommand> program, uint8_t start, int32_t
 }
 
 Zere_Event& AddMapEvent(int32_t id, std::vector<EventCommand> program, int32_t startKind) {
-  Zere_Event& event = gMap.events.emplace_back();
-  event.id = id;
-  event.commands = std::move(program);
-  event.startKind = startKind;
-  return event;
+  MapEventData data;
+  data.id = id;
+  data.pages[0].commands = std::move(program);
+  data.pages[0].conditions.startKind = uint8_t(startKind);
+  return gMap.events.emplace_back(data, gMap.mapId);
 }
 
 void RunFrames(int count) {

@@ -234,7 +234,8 @@ TEST_F(InterpreterTest, ReserveEventNamesCommonEventsRelativelyOrByNumber) {
     in.Update();
     EXPECT_EQ(gSceneController.reservedCommonEvent, c.expect) << c.running << " " << c.value;
   }
-  AddMapEvent(3, Program({})).eraseTicks = 5;
+  Zere_Event& erasing = AddMapEvent(3, Program({}));
+  erasing.eraseTicks = erasing.eraseLength = 5;
   AddMapEvent(4, {});
   AddMapEvent(5, Program({}));
   for (int32_t id : {3, 4, 5}) {

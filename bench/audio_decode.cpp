@@ -19,20 +19,6 @@ namespace {
 
 constexpr int SECONDS = 10;
 
-// Music-like content for the codecs: the sweep with a quieter second voice and noise, so that the encoders
-// spend bits as on real music (a bare sweep encodes to a few kbit/s and decodes unusually fast).
-test::PcmClip MakeMusicLikeClip(int sampleRate, int seconds) {
-  test::PcmClip clip = test::MakeSweep(2, sampleRate, sampleRate * seconds);
-  test::PcmClip voice = test::MakeSine(2, sampleRate, sampleRate * seconds, 660.0);
-  uint32_t noise = 12345;
-  for (size_t i = 0; i < clip.samples.size(); ++i) {
-    noise = noise * 1664525u + 1013904223u;
-    int mixed = clip.samples[i] / 2 + voice.samples[i] / 4 + int(noise >> 16) / 16 - 2048;
-    clip.samples[i] = int16_t(std::clamp(mixed, -32768, 32767));
-  }
-  return clip;
-}
-
 double ThreadCpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -64,13 +50,13 @@ void DecodeBenchmark(benchmark::State& state, const std::vector<uint8_t>& image)
 }
 
 void BM_DecodeVorbis(benchmark::State& state) {
-  static const auto image = test::EncodeOggVorbis(MakeMusicLikeClip(44100, SECONDS));
+  static const auto image = test::EncodeOggVorbis(test::MakeMusicLikeClip(2, 44100, SECONDS));
   DecodeBenchmark(state, image);
 }
 BENCHMARK(BM_DecodeVorbis)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeOpus(benchmark::State& state) {
-  static const auto image = test::EncodeOggOpus(MakeMusicLikeClip(48000, SECONDS));
+  static const auto image = test::EncodeOggOpus(test::MakeMusicLikeClip(2, 48000, SECONDS));
   DecodeBenchmark(state, image);
 }
 BENCHMARK(BM_DecodeOpus)->Unit(benchmark::kMillisecond);
@@ -78,7 +64,7 @@ BENCHMARK(BM_DecodeOpus)->Unit(benchmark::kMillisecond);
 // The caller's cost of loading a streamed sound (10 s of Vorbis): the page check and the decoder's opening;
 // the decoding itself happens later on the stream worker.
 void BM_LoadStreamedVorbis(benchmark::State& state) {
-  static const auto image = test::EncodeOggVorbis(MakeMusicLikeClip(44100, SECONDS));
+  static const auto image = test::EncodeOggVorbis(test::MakeMusicLikeClip(2, 44100, SECONDS));
   if (!platform::OpenLoopbackAudioDevice(44100)) {
     state.SkipWithError("no loopback device");
     return;
@@ -106,7 +92,7 @@ void BM_Mix32Sounds(benchmark::State& state) {
     return;
   }
   bool streamed = state.range(0) == 1;
-  test::PcmClip clip = MakeMusicLikeClip(RATE, 2);
+  test::PcmClip clip = test::MakeMusicLikeClip(2, RATE, 2);
   std::vector<uint8_t> image = streamed ? test::EncodeOggVorbis(clip) : test::MakeWav(clip);
   platform::SetSoundCreateDataType(streamed ? platform::SOUND_DATA_STREAMED : platform::SOUND_DATA_DECODED);
   for (int i = 0; i < 32; ++i) {

@@ -4,6 +4,7 @@
 #include <opus/opus.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -56,6 +57,18 @@ PcmClip MakeSweep(int channels, int sampleRate, int frames) {
 PcmClip MakeSine(int channels, int sampleRate, int frames, double hz) {
   return MakeWave(
       channels, sampleRate, frames, [](double t, double f) { return 2 * M_PI * f * t; }, hz);
+}
+
+PcmClip MakeMusicLikeClip(int channels, int sampleRate, int seconds) {
+  PcmClip clip = MakeSweep(channels, sampleRate, sampleRate * seconds);
+  PcmClip voice = MakeSine(channels, sampleRate, sampleRate * seconds, 660.0);
+  uint32_t noise = 12345;
+  for (size_t i = 0; i < clip.samples.size(); ++i) {
+    noise = noise * 1664525u + 1013904223u;
+    int mixed = clip.samples[i] / 2 + voice.samples[i] / 4 + int(noise >> 16) / 16 - 2048;
+    clip.samples[i] = int16_t(std::clamp(mixed, -32768, 32767));
+  }
+  return clip;
 }
 
 struct OggVorbisWriter::State {

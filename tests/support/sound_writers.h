@@ -18,6 +18,9 @@ struct PcmClip {
 PcmClip MakeSweep(int channels, int sampleRate, int frames);
 // A steady sine of `hz` at 0.5 of full scale.
 PcmClip MakeSine(int channels, int sampleRate, int frames, double hz);
+// Music-like content for codecs: the sweep with a quieter second voice and noise, so that encoders spend
+// bits as on real music (a bare sweep encodes to a few kbit/s and decodes unusually fast).
+PcmClip MakeMusicLikeClip(int channels, int sampleRate, int seconds);
 
 // A Vorbis encoder writing into an Ogg stream, page by page; used alone or beside a video stream.
 class OggVorbisWriter {

@@ -72,7 +72,8 @@ void SoundManager::Play(int kind, int id, int fadeFrames, int startMs, int tag) 
   const int fade = std::clamp(fadeFrames, 0, MAX_FADE_FRAMES);
   if (kind == SOUND_BGM) PlayBgm(id, fade, startMs);
   if (kind == SOUND_BGS) PlayBgs(id, fade, startMs);
-  if (kind == SOUND_SE) PlaySe(id, fade, tag);
+  // A negative delay of a sound effect counts as started: it leaves the queue unplayed, as -1 does.
+  if (kind == SOUND_SE) PlaySe(id, id >= 0 && fadeFrames < 0 ? -1 : fade, tag);
 }
 
 void SoundManager::PlayBgm(int id, int fade, int startMs) {

@@ -60,8 +60,7 @@ bool SoundManager::FreeSound(int kind, int id) {
     std::map<std::string, int>& cache = gSoundFileCache[kind / 2];
     auto it = cache.find(gDataFolder + SoundEntryName(kind, id));
     if (it != cache.end()) {
-      out.Stop(it->second);
-      out.Delete(it->second);
+      if (it->second != handle) out.Stop(it->second), out.Delete(it->second);
       cache.erase(it);
     }
   }

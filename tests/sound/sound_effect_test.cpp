@@ -85,6 +85,21 @@ TEST_F(SoundEffectTest, ADelayedSoundEffectStartsAfterItsDelay) {
   EXPECT_FALSE(b.looping);
 }
 
+TEST_F(SoundEffectTest, ANegativeDelayLeavesTheQueueWithoutPlaying) {
+  for (int delay : {-1, -5, -2147483647 - 1}) {
+    SCOPED_TRACE(delay);
+    gSoundManager.Play(SOUND_SE, 1, delay, 0, 0);
+    gSoundManager.Play(SOUND_SE, 0, delay, 0, 7);
+    ASSERT_EQ(gSoundManager.seQueue.size(), 2u);
+    const int copy = gSoundManager.seQueue.back().handle;
+    Frames(2);
+    EXPECT_TRUE(gSoundManager.seQueue.empty());
+    EXPECT_EQ(out.At(copy).plays, 0);
+    EXPECT_EQ(out.At(copy).deletes, 1) << "the tagged copy is deleted";
+    EXPECT_EQ(SoundOf(SOUND_SE, 0).plays, 0);
+  }
+}
+
 TEST_F(SoundEffectTest, TaggedCopiesOverlapAndAStopOfTheirTagLeavesTheOthers) {
   gSoundManager.Play(SOUND_SE, 1, 0, 0, 0);
   gSoundManager.Play(SOUND_SE, 0, 0, 0, 5);

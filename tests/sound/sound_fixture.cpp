@@ -58,6 +58,7 @@ void FakeSoundOutput::SetLoopEndSamples(int handle, int64_t samples) { At(handle
 void FakeSoundOutput::SetPositionMs(int handle, int64_t ms) { At(handle).positionMs = ms; }
 
 void FakeSoundOutput::Delete(int handle) {
+  At(handle).deletes++;
   At(handle).deleted = true;
   At(handle).playing = false;
 }

@@ -23,7 +23,7 @@ struct FakeSound {
   std::string image;  // the file's bytes
   int duplicateOf = 0;
   bool playing = false, looping = false, deleted = false;
-  int plays = 0, playsFromTop = 0, stops = 0;
+  int plays = 0, playsFromTop = 0, stops = 0, deletes = 0;
   int volume = 255;
   int frequency = 44100;  // the sound's own, until set
   int64_t loopStartMs = -1, loopStartSamples = -1, loopEndSamples = -1, positionMs = 0, lengthMs = 60000;

@@ -53,8 +53,11 @@ TEST_F(SoundReleaseTest, FreeSoundRefusesTheCurrentMusicAndFreesASpareSlotsFile)
   const int id = PlaySoundByName(SOUND_SE, 0, 0, 100, 100, 0, "b.ogg");
   ASSERT_EQ(id, 3);
   ASSERT_EQ(gSoundFileCache[1].size(), 1u);
+  const int spare = Handle(SOUND_SE, id);
+  ASSERT_NE(spare, 0);
   EXPECT_TRUE(gSoundManager.FreeSound(SOUND_SE, id));
   EXPECT_TRUE(gSoundFileCache[1].empty()) << "a spare slot's file leaves the cache";
+  EXPECT_EQ(out.At(spare).deletes, 1) << "the slot's handle and its cache entry are one sound";
 }
 
 TEST_F(SoundReleaseTest, ReleaseHandleSparesWhatIsInUse) {

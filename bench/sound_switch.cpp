@@ -85,9 +85,7 @@ class SoundBench {
   }
   std::string DataPath(const std::string& file) const { return folder_.Path() + "Data/" + file; }
   // Why a load failed: the first error report, if any.
-  std::string FirstReport() const {
-    return errors_.Lines().empty() ? "no report" : errors_.Lines().front();
-  }
+  std::string FirstReport() const { return errors_.Lines().empty() ? "no report" : errors_.Lines().front(); }
 
  private:
   test::FreshGame game_;
@@ -152,12 +150,13 @@ BENCHMARK(BM_BgmSwitchFromArchiveLarge)->UseManualTime()->Unit(benchmark::kMilli
 void BM_UpdateBusyAgainstEmpty(benchmark::State& state) {
   constexpr int BATCH = 100;
   constexpr int LONG = 1 << 29;
-  std::vector<test::ArchivePackFile> files = {{"BGM/a.ogg", ""}, {"BGM/b.ogg", ""}, {"BGS/a.ogg", ""},
-                                              {"BGS/b.ogg", ""}, {"SE/se.wav", ""}};
+  std::vector<test::ArchivePackFile> files = {
+      {"BGM/a.ogg", ""}, {"BGM/b.ogg", ""}, {"BGS/a.ogg", ""}, {"BGS/b.ogg", ""}, {"SE/se.wav", ""}};
   const std::vector<uint8_t>& music = MusicImage(2);
   const std::vector<uint8_t> se = test::MakeWav(test::MakeSine(1, RATE, RATE / 10, 440.0));
-  for (auto& f : files) f.data = f.path == "SE/se.wav" ? std::string(se.begin(), se.end())
-                                                      : std::string(music.begin(), music.end());
+  for (auto& f : files)
+    f.data =
+        f.path == "SE/se.wav" ? std::string(se.begin(), se.end()) : std::string(music.begin(), music.end());
   SoundBench bench(files, false);
   if (!bench.Ok()) {
     state.SkipWithError("no loopback device or data location");

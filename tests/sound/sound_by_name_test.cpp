@@ -2,6 +2,7 @@
 // playing, and "INITIALIZE".
 
 #include <string>
+#include <vector>
 
 #include "data/database.h"
 #include "sound/sound_manager.h"
@@ -64,6 +65,30 @@ TEST_F(SoundByNameTest, ElevenRequestsCycleThroughTheTenSpareEntries) {
     EXPECT_EQ(Name(SOUND_BGM, previous), "") << "request " << i << " empties the entry before it";
   }
   EXPECT_EQ(gSceneController.nextSpareSound[0], 1);
+}
+
+TEST_F(SoundByNameTest, MusicByNameThatFadesOutIsDeletedAtTheEndOfItsFade) {
+  // Requests after each fade has ended, and requests that cut into the fade before.
+  for (int gap : {33, 10}) {
+    SCOPED_TRACE(gap);
+    std::vector<int> handles;
+    const std::vector<std::string> files = gap == 33
+                                               ? std::vector<std::string>{"a.ogg", "b.ogg", "c.ogg", "a.ogg"}
+                                               : std::vector<std::string>{"b.ogg", "c.ogg", "a.ogg", "b.ogg"};
+    for (const std::string& file : files) {
+      const int id = PlaySoundByName(SOUND_BGM, 30, 0, 100, 100, 0, file);
+      ASSERT_GE(id, 0) << file;
+      gSoundManager.Play(SOUND_BGM, id, 30, 0, 0);
+      handles.push_back(gSoundManager.bgmHandle);
+      Frames(gap);
+    }
+    Frames(33);
+    for (size_t i = 0; i + 1 < handles.size(); ++i) {
+      EXPECT_TRUE(out.At(handles[i]).deleted) << "music " << i << " after its fade";
+    }
+    EXPECT_TRUE(out.At(handles.back()).playing);
+    EXPECT_EQ(out.LiveCount(), 1) << "only the playing music is left";
+  }
 }
 
 TEST_F(SoundByNameTest, AListShorterThanItsSpareSlotIsGrown) {

@@ -6,11 +6,11 @@
 #include "data/database.h"
 #include "data/event_command.h"
 #include "interpreter/zere_interpreter.h"
-#include "variables/zere_variables.h"
 #include "sound/sound_manager.h"
 #include "sound_fixture.h"
 #include "state/zere_system.h"
 #include "support/database_writers.h"
+#include "variables/zere_variables.h"
 
 namespace sound_test {
 namespace {
@@ -116,6 +116,26 @@ TEST_F(SoundCommandTest, ReleaseKeepsOnlyWhatIsInUseWhateverTheWordNames) {
   EXPECT_NE(Handle(SOUND_BGM, 3), 0);
   EXPECT_EQ(Handle(SOUND_BGM, 0), 0);
   EXPECT_EQ(Handle(SOUND_SE, 3), 0);
+}
+
+TEST_F(SoundCommandTest, KindsOutsideTheThreeListsDoNothing) {
+  for (int32_t kind : {3, 7, 15}) {
+    SCOPED_TRACE(kind);
+    const int32_t k = kind << 4;
+    // By id (play, preload, free), by variable, by file name, and a file-name form missing its integers.
+    Run({140, 0x300 | k, 0, 0, 0});
+    Run({140, 0x301 | k, 0, 0, 0});
+    Run({140, 0x302 | k, 0, 0, 0});
+    Run({140, 0x1000000 | k, 0, 3, 0});
+    Run({140, 0x2000000 | k, 0, 0, 0, 0, 0, 0}, {"b.ogg"});
+    Run({140, 0x2000000 | k}, {"c.ogg"});
+  }
+  EXPECT_EQ(gSystem.bgmId, -1);
+  EXPECT_EQ(gSystem.bgsId, -1);
+  EXPECT_TRUE(gSoundManager.seQueue.empty());
+  EXPECT_EQ(out.Made(), 0) << "nothing was loaded";
+  EXPECT_TRUE(gSoundFileCache[0].empty() && gSoundFileCache[1].empty());
+  EXPECT_TRUE(errors.Reports().empty());
 }
 
 }  // namespace

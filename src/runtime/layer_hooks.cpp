@@ -7,6 +7,7 @@
 #include "state/program_end.h"
 #include "state/zere_system.h"
 #include "interpreter/event_location.h"
+#include "interpreter/map_event_interpreters.h"
 #include "interpreter/parallel_event_entry.h"
 #include "map/map_character_fields.h"
 #include "picture/picture_image_reload.h"
@@ -20,6 +21,7 @@ void InstallLayerHooks() {
   gRemakeSnapshotImages = [] { gSystem.TakeScreenSnapshot(99); };
   RegisterMapCharacterFields();
   gParallelEntryUpdate = &UpdateParallelEntry;
+  InstallMapEventInterpreters();
   SetEventLocationSource(&FormatEventLocation);
   gProgramEnd = &ShutdownAndExit;
   InstallSystemValueSources();

@@ -1,0 +1,32 @@
+#include "interpreter/map_event_interpreters.h"
+
+#include "interpreter/main_interpreter.h"
+#include "interpreter/parallel_event_entry.h"
+#include "map/zere_event.h"
+
+namespace {
+
+bool MainRunsAnEvent() { return !gMainInterpreter->IsIdle(); }
+
+// Not main, depth 0, no key input, cleared, flagged as parallel.
+void MakeParallelInterpreter(OpaqueOwner<Zere_Interpreter>& owner) {
+  Zere_Interpreter& interpreter = HoldNewInterpreter(owner);
+  interpreter.Setup(false);
+  interpreter.isParallel = 1;
+}
+
+// An idle page program starts again from its first line on the current map, then runs one update.
+void RunParallelPage(Zere_Event& event) {
+  Zere_Interpreter* interpreter = event.parallel.Get();
+  if (!interpreter) return;
+  if (interpreter->IsIdle()) interpreter->Start(&event.commands, event.id, -1);
+  interpreter->Update();
+}
+
+}  // namespace
+
+void InstallMapEventInterpreters() {
+  gMapEventInterpreters.mainRunsEvent = &MainRunsAnEvent;
+  gMapEventInterpreters.makeParallel = &MakeParallelInterpreter;
+  gMapEventInterpreters.runParallel = &RunParallelPage;
+}

@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "sound/sound_entries.h"
 #include "sound/sound_manager.h"
 #include "sound_fixture.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
+#include "support/sound_writers.h"
 
 namespace sound_test {
 namespace {
@@ -121,6 +123,12 @@ TEST_F(SoundLoadingTest, LoopTagsAreReadFromTheFirstThousandBytes) {
       {"a tag that begins at byte 999 is read", std::string(999, 'x') + "LOOPSTART=42", 42, -1},
       {"a tag beyond byte 1000 is not seen", pad + "abcdefghijklmnopqrstLOOPSTART=42", -1, -1},
       {"no digits", "LOOPSTART=LOOPLENGTH=9", -1, 9},
+      {"a file that ends inside a tag", "LOOPSTART=5 LOOPLENG", 5, -1},
+      {"a file that ends after the sign", "LOOPLENGTH=", -1, -1},
+      {"a tag at byte 999 keeps its digits past the window", std::string(999, 'x') + "LOOPSTART=123456",
+       123456, -1},
+      {"long digit runs saturate", "LOOPSTART=99999999999999999999999999 LOOPLENGTH=9999999999999999999999",
+       int64_t(1) << 40, int64_t(1) << 41},
   };
   for (const auto& c : cases) {
     SoundManager m;
@@ -128,6 +136,35 @@ TEST_F(SoundLoadingTest, LoopTagsAreReadFromTheFirstThousandBytes) {
     EXPECT_EQ(m.loopStartSample.count(7) ? m.loopStartSample[7] : -1, c.start) << c.name;
     EXPECT_EQ(m.loopEndSample.count(7) ? m.loopEndSample[7] : -1, c.end) << c.name;
   }
+}
+
+// ".mid" at the end, or followed by one more character; names shorter than the test are read safely.
+TEST(MidiNameTest, TheEndOfANameOfAnyLengthIsTested) {
+  const struct {
+    std::string name;
+    bool midi;
+  } cases[] = {
+      {"", false},      {"d", false},     {"mid", false},    {".mi", false},
+      {".mid", true},   {".MID", true},   {".mid ", true},   {"a.mid", true},
+      {"a.Mid", false}, {"x.midi", true}, {"a.mid\n", true}, {std::string("a.mid\0", 6), true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EndsInMidiName(c.name), c.midi) << '"' << c.name << '"';
+}
+
+TEST_F(SoundLoadingTest, LoopTagsOfGeneratedOggFiles) {
+  const test::PcmClip clip = test::MakeSine(1, 22050, 22050, 440.0);
+  SoundManager m;
+  m.ReadLoopTags(1, test::EncodeOggVorbis(clip, {"LOOPSTART=4410", "LOOPLENGTH=11025"}));
+  EXPECT_EQ(m.loopStartSample[1], 4410);
+  EXPECT_EQ(m.loopEndSample[1], 15435);
+  // A comment pushed beyond the first 1,000 bytes by a long one before it is not seen.
+  m.ReadLoopTags(2, test::EncodeOggVorbis(clip, {"TITLE=" + std::string(1200, 't'), "LOOPSTART=4410"}));
+  EXPECT_EQ(m.loopStartSample.count(2), 0u);
+  // The first 60 bytes of a file: the tags are cut off.
+  std::vector<uint8_t> image = test::EncodeOggVorbis(clip, {"LOOPSTART=4410"});
+  image.resize(60);
+  m.ReadLoopTags(3, image);
+  EXPECT_EQ(m.loopStartSample.count(3), 0u);
 }
 
 TEST_F(SoundLoadingTest, LoopTagsOfAFileAreUsedWhenTheBgmPlays) {

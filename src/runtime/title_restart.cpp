@@ -35,6 +35,8 @@
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
+#include "text/font_cache.h"
+#include "text/icon_set.h"
 #include "text/message_windows.h"
 
 namespace {

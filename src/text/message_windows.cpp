@@ -12,5 +12,3 @@ void Zere_ChoiceWindow::Draw() {}
 void Zere_ChoiceWindow::Close() {}
 void Zere_ChoiceWindow::LoadImages() {}
 void Zere_ChoiceWindow::FreeImages() {}
-void SetupFonts() {}
-void LoadIconSet() {}

@@ -20,8 +20,3 @@ class Zere_ChoiceWindow {
 
 extern Zere_MessageWindow* gMessageWindow;
 extern Zere_ChoiceWindow* gChoiceWindow;
-
-// Default font for the interface language, the basic data's font names, the font cache flushed.
-void SetupFonts();
-// The icon set from the icon list or the icon images of the data folder.
-void LoadIconSet();

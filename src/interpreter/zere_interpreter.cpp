@@ -4,6 +4,7 @@
 #include "interpreter/event_location.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
+#include "net/net_download.h"
 #include "platform/input/text_input.h"
 #include "state/scene_controller.h"
 #include "state/zere_system.h"
@@ -20,6 +21,7 @@ void ForgetInterpreter(const Zere_Interpreter* in) {
   if (gSceneController.messageInterpreter == in) gSceneController.messageInterpreter = nullptr;
   if (gSceneController.choiceInterpreter == in) gSceneController.choiceInterpreter = nullptr;
   if (gCurrentInterpreter == in) gCurrentInterpreter = nullptr;
+  gNetDownload.ForgetBusyFlag(&in->downloadWait);
 }
 
 // Error reports of the file and data routines carry the event location too.

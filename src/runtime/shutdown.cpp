@@ -20,6 +20,7 @@
 void ShutdownAndExit(int exitCode) {
   if (gDebugWindowOpen) CloseDebugWindow();
   gNetDownload.Abort();
+  gNetDownload.JoinWorkers();
   ReleasePreloadedArchives();
   platform::DeleteMaskScreen();
   platform::DeleteAllImages();

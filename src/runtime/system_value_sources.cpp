@@ -2,19 +2,35 @@
 
 #include "interpreter/call_trace.h"
 #include "interpreter/main_interpreter.h"
+#include "net/net_download.h"
 #include "runtime/key_config.h"
+#include "state/scene_controller.h"
 #include "variables/system_value_hooks.h"
 
 namespace {
 
+// Download: 43-48 the progress the last poll published, 51 the last HTTP status.
+bool ReadDownloadVariable(int32_t n, int32_t& out) {
+  if (n >= 43 && n <= 48) {
+    out = gNetDownload.progress[size_t(n - 43)];
+    return true;
+  }
+  if (n != 51) return false;
+  out = gSceneController.downloadResult;
+  return true;
+}
+
 bool ReadVariable(int32_t n, int32_t& out) {
+  if (ReadDownloadVariable(n, out)) return true;
   if (n != 13) return false;
   out = gMainInterpreter->IsIdle() ? 0 : 1;
   return true;
 }
 
 // Key configuration 52-57 of the writing store's record: keyboard slots 0-2, then pad slots 0-2.
+// Writing -1 into the download state 48 aborts the download.
 void WriteVariable(int32_t n, int32_t value, Zere_System* owner) {
+  if (n == 48 && value == -1) gNetDownload.Abort();
   if (n >= 52 && n <= 57 && owner) AssignKeyConfig(value, (n - 52) % 3, n <= 54, owner);
 }
 

@@ -13,6 +13,7 @@
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "messages/translate.h"
+#include "net/net_download.h"
 #include "runtime/debug_log.h"
 #include "state/random.h"
 #include "state/data_version.h"
@@ -45,6 +46,7 @@ void ResetTestGameState() {
   gDebugWindowOpen = 0;
   gDebugLog.clear();
   NextRandom(RANDOM_SET, 12345);
+  gNetDownload.Reset();
 }
 
 FreshGame::FreshGame() { ResetTestGameState(); }

@@ -1,0 +1,100 @@
+#pragma once
+// One HTTP request as its worker thread sees it. NetDownload and the worker share it, so a worker that an
+// abort stopped waiting for keeps only this object alive and touches nothing else.
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// Bounds of one request.
+struct DownloadLimits {
+  int64_t stringBytes = int64_t{64} << 20;  // an answer for a string variable
+  int64_t fileBytes = int64_t{1} << 30;     // an answer for a file
+  int32_t connectSeconds = 30;
+  int32_t stallSeconds = 60;  // a transfer that receives no byte for this long fails
+};
+
+// Why a request failed; each kind but the first gives its own report.
+enum DownloadFailure {
+  DOWNLOAD_FAILED_SILENTLY = 0,  // no answer, an answer other than 200, an unusable URL or request
+  DOWNLOAD_NO_TEMP_FILE = 1,     // the temporary file could not be created
+  DOWNLOAD_NOT_OPENED = 2,       // the transfer could not be set up
+  DOWNLOAD_INTERRUPTED = 3,      // the body was cut, exceeded its cap, stalled, or could not be written
+  DOWNLOAD_NOT_PUT_IN_PLACE = 4  // the temporary file could not replace the target
+};
+
+constexpr int32_t DOWNLOAD_NO_LENGTH = 100000000;  // `total` when the server gave no usable length
+
+struct DownloadRequest {
+  // Filled before the worker starts; read-only afterwards.
+  std::string url;
+  std::string gameFolder;   // absolute, ending in "/"
+  std::string finalTarget;  // file mode: the target relative to the game folder
+  std::string contentText;  // the POST body, with its content type between the tags
+  std::string proxy;        // "NO": none; empty: the environment's; else host:port
+  std::string localeName;   // the game's code page, for `convertCharset`
+  bool post = false;
+  bool stringMode = false;
+  bool convertCharset = false;
+  bool loopback = false;  // no pacing waits
+  int32_t playSeconds = 0;
+  std::array<int32_t, 6> startTimes{};  // play seconds of the latest throttled starts, newest first
+  int64_t startTimeMs = 0;
+  DownloadLimits limits;
+
+  // Progress, written by the worker and read by the main thread.
+  std::atomic<int32_t> received{0};
+  std::atomic<int32_t> total{0};
+  std::atomic<bool> lengthKnown{false};
+  std::atomic<int32_t> rate{0};
+  std::atomic<int32_t> elapsedSeconds{0};
+  std::atomic<int32_t> remainingSeconds{0};
+  std::atomic<int32_t> httpStatus{-1};
+  std::atomic<int32_t> result{0};  // -1 failed, 0 running, 1 done
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> finished{false};
+
+  // The worker's outcome, read once `finished` is seen.
+  DownloadFailure failure = DOWNLOAD_FAILED_SILENTLY;
+  std::string text;  // string mode: the answer up to its first zero byte, as UTF-8
+
+  // Runs the whole exchange (download_worker.cpp); sets `finished` last.
+  void Run();
+
+  // Main thread: asks the worker to stop. False when the result is already in place (the poll delivers it).
+  bool Cancel();
+  // Main thread: waits at most `ms` milliseconds for the worker's end; true when it ended.
+  bool WaitForEnd(int ms);
+  // The temporary file's name (file mode; empty before the worker made it).
+  std::string TempPath();
+
+  // Worker: a pacing wait that a cancel cuts short.
+  void PaceWait(int ms);
+  // Worker: counts `bytes` more received and updates rate and times.
+  void CountReceived(int64_t bytes);
+  // Worker: runs `step` unless cancelled (false when cancelled); a `step` that answers true has put the
+  // result in place, after which a cancel no longer stops the request. Steps that touch files by name run
+  // here, so that after a cancel the worker leaves every name alone.
+  template <typename Step>
+  bool UnlessCancelled(Step step) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (cancel) return false;
+    committed_ = step();
+    return true;
+  }
+  // Worker: the last step; wakes a waiting Cancel.
+  void Finish(int32_t outcome);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  std::string tempPath_;    // guarded by mutex_
+  bool committed_ = false;  // guarded by mutex_
+};
+
+// The worker thread's entry.
+void DownloadThreadEntry(std::shared_ptr<DownloadRequest> request);

@@ -1,0 +1,263 @@
+// The worker of one download: the HTTP exchange through libcurl, the answer streamed into a temporary file
+// or a text, and the result put in place. It reads and writes only its DownloadRequest.
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <climits>
+#include <string>
+
+#include "files/path_case.h"
+#include "files/safe_path.h"
+#include "files/text_conversion.h"
+#include "net/download_file.h"
+#include "net/download_names.h"
+#include "net/download_request.h"
+
+namespace {
+
+constexpr char kUserAgent[] = "TARV RPG EDITOR";
+constexpr long kMaxRedirects = 10;
+constexpr int kHeaderPauseMs = 500;
+constexpr int kAnswerComplete = -1;  // Exchange: a 200 answer received whole
+
+// The state of one transfer inside curl_easy_perform.
+struct Transfer {
+  DownloadRequest& request;
+  int fd = -1;       // file mode: the temporary file
+  std::string body;  // string mode
+  int64_t cap = 0;
+  int status = -1;            // of the latest response
+  std::string contentLength;  // of the latest response
+  bool answered = false;      // the headers of a 200 answer have ended
+  bool interrupted = false;   // the body exceeded its cap, could not be stored or stalled
+  std::chrono::steady_clock::time_point lastByte = std::chrono::steady_clock::now();
+};
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t begin = text.find_first_not_of(" \t\r\n");
+  if (begin == std::string::npos) return {};
+  return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
+}
+
+// A length of digits only that fits `total`; anything else counts as none.
+bool ParseLength(const std::string& text, int32_t& length) {
+  if (text.empty() || text.size() > 10) return false;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value > INT32_MAX) return false;
+  length = int32_t(value);
+  return true;
+}
+
+void AnswerStarts(Transfer& t) {
+  DownloadRequest& r = t.request;
+  int32_t length = 0;
+  const bool known = ParseLength(t.contentLength, length);
+  r.total = known ? length : DOWNLOAD_NO_LENGTH;
+  r.lengthKnown = known;
+  t.answered = true;
+  if (!r.loopback) r.PaceWait(kHeaderPauseMs);
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  Transfer& t = *static_cast<Transfer*>(user);
+  t.lastByte = std::chrono::steady_clock::now();
+  const std::string line(data, size * count);
+  if (line.rfind("HTTP/", 0) == 0) {
+    const size_t space = line.find(' ');
+    t.status = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
+    t.contentLength.clear();
+    t.request.httpStatus = t.status;
+  } else if (Lower(line.substr(0, 15)) == "content-length:") {
+    t.contentLength = Trimmed(line.substr(15));
+  } else if (Trimmed(line).empty() && t.status == 200) {
+    AnswerStarts(t);
+  }
+  return t.request.cancel ? 0 : size * count;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  Transfer& t = *static_cast<Transfer*>(user);
+  const size_t bytes = size * count;
+  DownloadRequest& r = t.request;
+  if (!t.answered || r.cancel) return 0;
+  if (int64_t(r.received) + int64_t(bytes) > t.cap) {
+    t.interrupted = true;
+    return 0;
+  }
+  if (t.fd >= 0) {
+    if (!WriteDownloadBytes(t.fd, std::string_view(data, bytes))) {
+      t.interrupted = true;
+      return 0;
+    }
+  } else {
+    t.body.append(data, bytes);
+  }
+  r.CountReceived(int64_t(bytes));
+  t.lastByte = std::chrono::steady_clock::now();
+  return bytes;
+}
+
+// Called at least once a second: stops a cancelled transfer and one that received nothing for too long.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  Transfer& t = *static_cast<Transfer*>(user);
+  if (t.request.cancel) return 1;
+  if (std::chrono::steady_clock::now() - t.lastByte < std::chrono::seconds(t.request.limits.stallSeconds)) return 0;
+  t.interrupted = t.answered;
+  return 1;
+}
+
+// Certificates: the chain is verified; an expired or not yet valid date is accepted, as a name that does
+// not match the host is (games' servers rely on both).
+CURLcode AcceptAnyCertificateDate(CURL*, void* context, void*) {
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
+  if (store) X509_STORE_set_flags(store, X509_V_FLAG_NO_CHECK_TIME);
+  return CURLE_OK;
+}
+
+void SetProxy(CURL* curl, const std::string& proxy) {
+  if (proxy == "NO") {
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+  } else if (!proxy.empty()) {
+    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+  }
+}
+
+// Sets the handle up for the request; false when the request cannot be sent (a content type that would
+// add headers).
+bool SetUp(CURL* curl, Transfer& t, const PostContent& content, curl_slist*& headers) {
+  DownloadRequest& r = t.request;
+  curl_easy_setopt(curl, CURLOPT_URL, r.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(r.limits.connectSeconds));
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &AcceptAnyCertificateDate);
+  SetProxy(curl, r.proxy);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+  if (!r.post) return true;
+  if (!content.valid) return false;
+  headers = curl_slist_append(headers, ("Content-Type: " + content.type).c_str());
+  headers = curl_slist_append(headers, "Expect:");
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(content.body.size()));
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, content.body.data());
+  return true;
+}
+
+// The exchange; the failure kind, or kAnswerComplete.
+int Exchange(Transfer& t) {
+  CURL* curl = curl_easy_init();
+  if (!curl) return DOWNLOAD_NOT_OPENED;
+  const PostContent content = SplitPostContent(t.request.contentText);
+  curl_slist* headers = nullptr;
+  CURLcode code = CURLE_FAILED_INIT;
+  if (SetUp(curl, t, content, headers)) code = curl_easy_perform(curl);
+  curl_easy_cleanup(curl);
+  curl_slist_free_all(headers);
+  if (t.interrupted) return DOWNLOAD_INTERRUPTED;
+  if (t.status != 200 || !t.answered) return DOWNLOAD_FAILED_SILENTLY;
+  return code == CURLE_OK ? kAnswerComplete : DOWNLOAD_INTERRUPTED;
+}
+
+// The absolute file a download writes, its folders made.
+std::string PrepareTarget(const DownloadRequest& r) {
+  CreatePathFolders(r.finalTarget, r.gameFolder);
+  const size_t slash = r.finalTarget.rfind('/');
+  if (slash == std::string::npos) return r.gameFolder + r.finalTarget;
+  return ResolvePathCase(r.gameFolder + r.finalTarget.substr(0, slash)) + r.finalTarget.substr(slash);
+}
+
+// The answer up to its first zero byte, converted from the game's code page when asked.
+std::string AnswerText(const DownloadRequest& r, const std::string& body) {
+  const std::string text = body.substr(0, body.find('\0'));
+  return r.convertCharset ? CodePageToUtf8(std::string_view(text), r.localeName.c_str()) : text;
+}
+
+void RunToText(DownloadRequest& r, Transfer& t) {
+  std::string text = AnswerText(r, t.body);
+  if (!r.UnlessCancelled([&] {
+        r.text = std::move(text);
+        return true;
+      })) {
+    return;
+  }
+  r.Finish(1);
+}
+
+void RunToFile(DownloadRequest& r, Transfer& t, const std::string& target, const std::string& temp) {
+  const bool synced = SyncAndClose(t.fd);
+  t.fd = -1;
+  bool placed = false;
+  if (!r.UnlessCancelled([&] {
+        placed = synced && MoveOverTarget(temp, target);
+        if (!placed) unlink(temp.c_str());
+        return placed;
+      })) {
+    return;
+  }
+  if (!placed) r.failure = DOWNLOAD_NOT_PUT_IN_PLACE;
+  r.Finish(placed ? 1 : -1);
+}
+
+}  // namespace
+
+void DownloadRequest::Run() {
+  Transfer t{*this};
+  t.cap = stringMode ? limits.stringBytes : limits.fileBytes;
+  std::string target, temp;
+  if (!stringMode) {
+    target = PrepareTarget(*this);
+    if (!UnlessCancelled([&] {
+          t.fd = CreateDownloadTempFile(target, temp);
+          tempPath_ = temp;
+          return false;
+        })) {
+      return Finish(-1);
+    }
+    if (t.fd < 0) {
+      failure = DOWNLOAD_NO_TEMP_FILE;
+      return Finish(-1);
+    }
+  }
+  const int outcome = Exchange(t);
+  if (outcome == kAnswerComplete && !loopback) PaceWait(FinishWaitMs(startTimes, playSeconds));
+  if (cancel || outcome != kAnswerComplete) {
+    if (t.fd >= 0) close(t.fd);
+    // After a cancel the names belong to the main thread (and perhaps to the next request).
+    UnlessCancelled([&] {
+      if (!temp.empty()) unlink(temp.c_str());
+      return false;
+    });
+    if (!cancel) failure = DownloadFailure(outcome);
+    return Finish(-1);
+  }
+  if (stringMode) return RunToText(*this, t);
+  RunToFile(*this, t, target, temp);
+}
+
+void DownloadThreadEntry(std::shared_ptr<DownloadRequest> request) { request->Run(); }

@@ -1,0 +1,128 @@
+// Downloads into files: folders made, the temporary file gone, the file's name from the URL, failures that
+// leave the old file alone, with or without a report.
+
+#include <string>
+
+#include "net/download_fixture.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
+
+namespace test {
+namespace {
+
+TEST_F(DownloadTest, FileArrivesInNewFoldersWithoutTemporaryFile) {
+  server.Route("/pack/level.dat", {.body = std::string(100000, 'x') + "end"});
+  ASSERT_TRUE(StartFile(server.Url("/pack/level.dat"), "Save\\Down/level.dat"));
+  EXPECT_EQ(busyFlag, 1) << "the caller waits while the request runs";
+  EXPECT_EQ(gSceneController.downloadResult, -1) << "no status before an answer";
+  ASSERT_TRUE(PollToEnd());
+  EXPECT_EQ(folder.ReadFile("Save/Down/level.dat"), std::string(100000, 'x') + "end");
+  EXPECT_TRUE(TempFiles().empty());
+  EXPECT_EQ(busyFlag, 0);
+  EXPECT_EQ(SystemVariable(48), 1);
+  EXPECT_EQ(SystemVariable(43), 100003);
+  EXPECT_EQ(SystemVariable(44), 100003);
+  EXPECT_EQ(SystemVariable(51), 200);
+  EXPECT_TRUE(errors.Lines().empty());
+}
+
+TEST_F(DownloadTest, FolderTargetTakesTheUrlsFileName) {
+  struct Case {
+    const char* route;
+    const char* urlPath;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"/site/", "/site/", "Got/index.htm"},
+      {"/site/page.txt", "/site/page.txt?user=a&n=1", "Got/page.txt"},
+  };
+  for (const Case& c : cases) {
+    server.Route(c.route, {.body = c.urlPath});
+    ASSERT_TRUE(StartFile(server.Url(c.urlPath), "Got/")) << c.urlPath;
+    ASSERT_TRUE(PollToEnd());
+    EXPECT_EQ(folder.ReadFile(c.written), c.urlPath) << c.urlPath;
+  }
+  ASSERT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(server.Requests()[1].target, "/site/page.txt?user=a&n=1") << "the query is sent";
+}
+
+TEST_F(DownloadTest, FailedRequestsEndSilentlyAndKeepTheOldFile) {
+  server.Route("/missing", {.status = 404, .body = "gone"});
+  server.Route("/broken", {.status = 500, .body = "oops"});
+  const int closedPort = [] {
+    LocalHttpServer closed;
+    return closed.Port();
+  }();
+  struct Case {
+    std::string url;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {server.Url("/missing"), 404},
+      {server.Url("/broken"), 500},
+      {"http://localhost:" + std::to_string(closedPort) + "/x.txt", -1},
+      {"file://" + folder.PathOf("source.txt"), -1},
+  };
+  folder.WriteFile("source.txt", "local");
+  folder.WriteFile("keep.txt", "old");
+  for (const Case& c : cases) {
+    ASSERT_TRUE(StartFile(c.url, "keep.txt")) << c.url;
+    ASSERT_TRUE(PollToEnd());
+    EXPECT_EQ(SystemVariable(48), -1) << c.url;
+    EXPECT_EQ(SystemVariable(51), c.status) << c.url;
+    EXPECT_EQ(busyFlag, 0) << c.url;
+    EXPECT_EQ(folder.ReadFile("keep.txt"), "old") << c.url;
+  }
+  EXPECT_TRUE(errors.Lines().empty()) << "these failures are not reported";
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(DownloadTest, CutCappedAndStalledBodiesAreReportedAndKeepTheOldFile) {
+  const std::string body(200000, 'b');
+  server.Route("/cut.bin", {.body = body, .closeAfter = 50000});
+  server.Route("/endless.bin", {.body = body, .repeat = 0});
+  server.Route("/stall.bin", {.body = body, .stallAfter = 1000});
+  gNetDownload.limits.fileBytes = 1000000;
+  gNetDownload.limits.stallSeconds = 1;
+  for (const char* name : {"cut.bin", "endless.bin", "stall.bin"}) {
+    folder.WriteFile(name, "old");
+    ASSERT_TRUE(StartFile(server.Url("/" + std::string(name)), name)) << name;
+    ASSERT_TRUE(PollToEnd());
+    EXPECT_EQ(SystemVariable(48), -1) << name;
+    EXPECT_EQ(folder.ReadFile(name), "old") << name;
+    EXPECT_EQ(TakeLines(), std::vector<std::string>{"ファイル " + std::string(name) +
+                                                     " のダウンロードが途中中断されてしまいました |  | "})
+        << name;
+  }
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(DownloadTest, RedirectsAreFollowedAndTheLastStatusCounts) {
+  server.Route("/moved", {.status = 301, .location = "/found"});
+  server.Route("/found", {.status = 302, .location = server.Url("/file.txt")});
+  server.Route("/file.txt", {.body = "final"});
+  server.Route("/loop", {.status = 302, .location = "/loop"});
+  ASSERT_TRUE(StartFile(server.Url("/moved"), "a.txt"));
+  ASSERT_TRUE(PollToEnd());
+  EXPECT_EQ(folder.ReadFile("a.txt"), "final");
+  EXPECT_EQ(SystemVariable(51), 200);
+  ASSERT_TRUE(StartFile(server.Url("/loop"), "b.txt"));
+  ASSERT_TRUE(PollToEnd());
+  EXPECT_EQ(SystemVariable(48), -1) << "at most 10 redirects";
+  EXPECT_EQ(SystemVariable(51), 302);
+  EXPECT_FALSE(folder.Exists("b.txt"));
+  EXPECT_EQ(server.Requests().size(), 3u + 11u);
+}
+
+TEST_F(DownloadTest, ATargetThatCannotBeReplacedIsReported) {
+  folder.MakeFolder("taken.txt/inside");
+  server.Route("/taken.txt", {.body = "new"});
+  ASSERT_TRUE(StartFile(server.Url("/taken.txt"), "taken.txt"));
+  ASSERT_TRUE(PollToEnd());
+  EXPECT_EQ(SystemVariable(48), -1);
+  EXPECT_EQ(TakeLines(), std::vector<std::string>{"[ダウンロード] ファイルがダウンロードできませんでした。以下のファイルが読み取り専用になっていないかご確認下さい。 | taken.txt | "});
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+}  // namespace
+}  // namespace test

@@ -99,6 +99,7 @@ bool Zere_Interpreter::RunAnsweredCommand(int32_t code) {
     case 230:
     case 231: return CommandMoveDuringEvents(code == 230);
     case 240: return CommandChipAttribute();
+    case 260: return CommandDownload();
     case 241: return CommandTileSetChange();
     case 280: return CommandScreenShake();
     case 300: return CommandCallByName();

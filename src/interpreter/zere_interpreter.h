@@ -76,6 +76,8 @@ class Zere_Interpreter {
   // 175: ends the program.
   [[noreturn]] void CommandEndZere();
   bool CommandKeyInput();
+  // 260: a download into a file or a string variable (command_download.cpp).
+  bool CommandDownload();
   // The key-input command's read; while `waitingForKey` is set it reads the command before `line`.
   void PollKeyInput();
 

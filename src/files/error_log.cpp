@@ -15,8 +15,6 @@
 #include "platform/hooks.h"
 #include "platform/log.h"
 
-namespace {
-
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -26,6 +24,8 @@ bool WriteAll(int fd, std::string_view bytes) {
   }
   return true;
 }
+
+namespace {
 
 // Where a write of `path` goes: relative paths lie in the game folder, "\" separates folders, and the folders
 // and the file take the spelling of existing ones that differ only in letter case (games are made where names

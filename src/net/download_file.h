@@ -8,9 +8,6 @@
 // its open descriptor with its name in `path`; -1 when none can be made.
 int CreateDownloadTempFile(const std::string& base, std::string& path);
 
-// Writes all bytes; false on a write error.
-bool WriteDownloadBytes(int fd, std::string_view bytes);
-
 // Flushes the temporary file to disk, closes it and renames it over the target; false when a step fails
 // (the target is then unchanged).
 bool SyncAndClose(int fd);

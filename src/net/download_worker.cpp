@@ -11,6 +11,7 @@
 #include <climits>
 #include <string>
 
+#include "files/error_log.h"
 #include "files/path_case.h"
 #include "files/safe_path.h"
 #include "files/text_conversion.h"
@@ -99,7 +100,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return 0;
   }
   if (t.fd >= 0) {
-    if (!WriteDownloadBytes(t.fd, std::string_view(data, bytes))) {
+    if (!WriteAll(t.fd, std::string_view(data, bytes))) {
       t.interrupted = true;
       return 0;
     }

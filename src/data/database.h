@@ -47,7 +47,8 @@ struct DatabaseType {
   bool Read();
   // Writes the type block into the save buffer (layout -2).
   void Save();
-  // Reads the cells of entry `entry` from the active source (the entry record); false when it runs out.
+  // Reads the cells of entry `entry` from the active source (the entry record), texts as stored (Read
+  // finishes every text of the type at once); false when it runs out.
   bool ReadEntry(size_t entry);
   // Writes the cells of entry `entry` into the save buffer.
   void SaveEntry(size_t entry) const;

@@ -6,7 +6,9 @@
 #include "data/database_source.h"
 #include "files/data_file_header.h"
 #include "files/file_data_stream.h"
+#include "files/text_conversion.h"
 #include "messages/format_text.h"
+#include "messages/locale_names.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
 #include "platform/platform.h"
@@ -33,6 +35,13 @@ class FileStreamSource final : public DatabaseSource {
   bool ReadText(std::string& out) override {
     out = Stream().ReadString();
     return !Stream().Failed();
+  }
+  bool ReadStoredText(std::string& out) override {
+    out = Stream().ReadRawString();
+    return !Stream().Failed();
+  }
+  void FinishTexts(std::string* texts, size_t count) override {
+    if (!Stream().utf8) CodePageTextsToUtf8(texts, count, CurrentLocaleName());
   }
   bool Fits(int64_t count, int64_t minBytes) override {
     FileDataStream& s = Stream();
@@ -136,7 +145,7 @@ bool DatabaseType::ReadEntry(size_t entry) {
   if (!source.ReadInts(entries.Ints(entry), entries.IntCount())) return false;
   std::string* texts = entries.Strings(entry);
   for (int32_t s = 0; s < entries.StringCount(); ++s) {
-    if (!source.ReadText(texts[s])) return false;
+    if (!source.ReadStoredText(texts[s])) return false;
   }
   return true;
 }
@@ -166,10 +175,10 @@ bool DatabaseType::Read() {
   }
   // Sized once from the checked count; entries a short source leaves unread keep zeros and empty texts.
   entries = DatabaseEntries(size_t(entryCount), intCount, stringCount);
-  for (size_t e = 0; e < entries.size(); ++e) {
-    if (!ReadEntry(e)) return false;
-  }
-  return true;
+  bool complete = true;
+  for (size_t e = 0; e < entries.size() && complete; ++e) complete = ReadEntry(e);
+  if (!entries.empty()) source.FinishTexts(entries.Strings(0), entries.size() * size_t(stringCount));
+  return complete;
 }
 
 bool DatabaseTypeDef::Read(int32_t version) {
@@ -188,9 +197,10 @@ bool DatabaseTypeDef::Read(int32_t version) {
   int32_t entryCount = 0;
   if (!source.ReadInt(entryCount) || !source.Fits(entryCount, 4)) return false;
   entryNames.assign(size_t(entryCount), std::string());
-  for (std::string& entryName : entryNames) {
-    if (!source.ReadText(entryName)) return false;
-  }
+  size_t namesRead = 0;
+  while (namesRead < entryNames.size() && source.ReadStoredText(entryNames[namesRead])) ++namesRead;
+  source.FinishTexts(entryNames.data(), namesRead);
+  if (namesRead < entryNames.size()) return false;
   if (!source.ReadText(memo)) return false;
   if (version == DATABASE_VERSION_OLDEST) return true;
   return ReadItemBytes(source, itemBytes) && ReadTextsInto(source, itemMemos) &&

@@ -3,6 +3,7 @@
 // save's changeable database is read. Both fail once and for all: after the first short read every read
 // answers false.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,10 @@ class DatabaseSource {
   virtual bool ReadInt(int32_t& out) = 0;
   virtual bool ReadInts(int32_t* out, int32_t count) = 0;
   virtual bool ReadText(std::string& out) = 0;
+  // Many texts read as stored, then made what ReadText gives by one FinishTexts call over all of them
+  // (a type's texts convert in a few batches instead of one conversion each).
+  virtual bool ReadStoredText(std::string& out) { return ReadText(out); }
+  virtual void FinishTexts(std::string* /*texts*/, size_t /*count*/) {}
   // True when `count` elements of at least `minBytes` bytes each fit in the bytes left (a negative count
   // never fits); otherwise the source fails.
   virtual bool Fits(int64_t count, int64_t minBytes) = 0;

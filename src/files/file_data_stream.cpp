@@ -66,7 +66,7 @@ uint8_t FileDataStream::ReadByte() {
   return value;
 }
 
-std::string FileDataStream::ReadString() {
+std::string FileDataStream::ReadRawString() {
   ByteCursor cursor = Cursor();
   const int32_t count = cursor.I32();
   const char* start = count >= 0 ? reinterpret_cast<const char*>(cursor.Take(size_t(count))) : nullptr;
@@ -74,7 +74,11 @@ std::string FileDataStream::ReadString() {
   Settle(cursor);
   if (!start) return {};
   const void* nul = count > 0 ? std::memchr(start, 0, size_t(count)) : nullptr;
-  std::string text(start, nul ? static_cast<const char*>(nul) : start + count);
+  return std::string(start, nul ? static_cast<const char*>(nul) : start + count);
+}
+
+std::string FileDataStream::ReadString() {
+  std::string text = ReadRawString();
   if (utf8 || text.empty()) return text;
   return CodePageToUtf8(text.c_str(), nullptr, CurrentLocaleName());
 }

@@ -30,6 +30,8 @@ class FileDataStream {
   uint8_t ReadByte();
   // An int32 byte count n, then n bytes; the text ends at the first NUL. Converted to UTF-8 unless `utf8`.
   std::string ReadString();
+  // The same text as stored, not converted.
+  std::string ReadRawString();
 
   bool Failed() const { return failed_; }
   int Remaining() const { return size - position; }

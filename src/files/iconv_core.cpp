@@ -149,6 +149,8 @@ std::string CodePageCharset(uint32_t codePage) {
   }
 }
 
+size_t CodePageUnitSize(uint32_t codePage) { return UnitSize(CodePageCharset(codePage)); }
+
 bool IsAsciiText(std::string_view text) {
   for (unsigned char ch : text) {
     if (ch >= 0x80) return false;

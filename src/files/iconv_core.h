@@ -11,6 +11,8 @@
 // 1200 -> "UTF-16LE", 1201 -> "UTF-16BE", 32764 (single-byte text) -> "ISO-8859-1", 32766 -> "UTF-32LE",
 // 32767 -> "UTF-32BE"; any other n -> "CP<n>".
 std::string CodePageCharset(uint32_t codePage);
+// Bytes per code unit of the code page's charset: 2 or 4 for UTF-16 and UTF-32, else 1.
+size_t CodePageUnitSize(uint32_t codePage);
 
 // True when every byte is below 0x80.
 bool IsAsciiText(std::string_view text);

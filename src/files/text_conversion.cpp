@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "files/code_page_1252.h"
 #include "files/iconv_core.h"
@@ -93,6 +94,57 @@ std::string CodePageToUtf8(std::string_view text, const char* localeName) {
   std::string out;
   if (!text.empty()) FromCodePage(text, LocaleCodePage(localeName), out);
   return out;
+}
+
+namespace {
+
+// Joined batches stay around this size, so the scratch text stays small whatever the count.
+constexpr size_t kBatchBytes = size_t(1) << 20;
+
+// Converts texts[0 .. count) joined by NULs; false (nothing changed) when the result does not split back
+// into `count` texts.
+bool ConvertJoinedTexts(std::string* texts, size_t count, int codePage) {
+  thread_local std::string joined, converted;
+  joined.clear();
+  for (size_t i = 0; i < count; ++i) {
+    joined += texts[i];
+    joined += '\0';
+  }
+  if (IsAsciiText(joined)) return true;
+  FromCodePage(joined, codePage, converted);
+  size_t start = 0;
+  std::vector<size_t> ends;
+  ends.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t end = converted.find('\0', start);
+    if (end == std::string::npos) return false;
+    ends.push_back(end);
+    start = end + 1;
+  }
+  if (start != converted.size()) return false;
+  start = 0;
+  for (size_t i = 0; i < count; ++i) {
+    texts[i].assign(converted, start, ends[i] - start);
+    start = ends[i] + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CodePageTextsToUtf8(std::string* texts, size_t count, const char* localeName) {
+  const int codePage = LocaleCodePage(localeName);
+  // A NUL byte separates texts only where a code unit is one byte.
+  const bool joinable = CodePageUnitSize(uint32_t(codePage)) == 1;
+  size_t first = 0;
+  while (first < count) {
+    size_t last = first, bytes = 0;
+    while (last < count && (last == first || bytes + texts[last].size() < kBatchBytes)) bytes += texts[last++].size() + 1;
+    if (!joinable || !ConvertJoinedTexts(texts + first, last - first, codePage)) {
+      for (size_t i = first; i < last; ++i) texts[i] = CodePageToUtf8(texts[i], localeName);
+    }
+    first = last;
+  }
 }
 
 std::string CodePageToUtf8(const char* text, int* byteLength, const char* localeName) {

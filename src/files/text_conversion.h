@@ -18,6 +18,9 @@ const char* Utf8ToCodePage(const char* utf8, const char* localeName);
 // `byteLength`, when given, receives the length of the result.
 std::string CodePageToUtf8(const char* text, int* byteLength, const char* localeName);
 std::string CodePageToUtf8(std::string_view text, const char* localeName);
+// Converts `count` texts in place, as CodePageToUtf8 converts each one, with a few converter runs over
+// NUL-joined batches instead of one run per text (texts hold no NUL).
+void CodePageTextsToUtf8(std::string* texts, size_t count, const char* localeName);
 
 // Compiled message text: the plain runs are converted, the control sequences (0x01, length byte L, L - 1
 // further bytes) are copied unchanged. A length of 16 or more, or a sequence that runs past the end, makes

@@ -147,3 +147,29 @@ TEST(TextConversionTest, CompiledText) {
 }
 
 }  // namespace
+
+// Batches give each text what converting it alone gives, broken bytes and all, for one-byte and
+// two-byte code pages, the runtime's own UTF-8 and a UTF-16 locale (which cannot be joined by NULs).
+TEST(TextConversionTest, BatchConversionMatchesOneTextAtATime) {
+  const std::vector<std::string> texts = {
+      "", "plain", "\x82\xA0\x82\xA2", "AB\x82", "\x82", "\xFF\xFE", "\x81\x60 and \x83\x5C\x95\x5C", "",
+      "\x80\x9F", std::string(3000, 'x') + "\x82\xA0"};
+  for (const char* locale : {"jpn_jpn.932", "English_United States.1252", "KOR_KOR.949", "vit_vnm.1258", "C.UTF-8",
+                             "x.1200"}) {
+    std::vector<std::string> batch = texts;
+    CodePageTextsToUtf8(batch.data(), batch.size(), locale);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_EQ(batch[i], CodePageToUtf8(texts[i], locale)) << locale << " text " << i;
+    }
+  }
+}
+
+// Many texts span several batches; the split finds every text again.
+TEST(TextConversionTest, LongListsConvertInSeveralBatches) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 200000; ++i) texts.push_back(i % 3 ? "\x8C\x95" + std::to_string(i) : std::to_string(i));
+  CodePageTextsToUtf8(texts.data(), texts.size(), "jpn_jpn.932");
+  for (int i : {0, 1, 2, 99999, 199999}) {
+    EXPECT_EQ(texts[size_t(i)], (i % 3 ? "\xE5\x89\xA3" + std::to_string(i) : std::to_string(i))) << i;
+  }
+}

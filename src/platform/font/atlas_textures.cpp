@@ -4,6 +4,7 @@
 namespace platform {
 
 void UploadGlyphAtlas() {
+  SharedGlyphAtlas().TakeChanged();
   for (AtlasPage& page : SharedGlyphAtlas().Pages()) {
     // A texture dropped by the drawing layer (a deletion of every image) is made again from the coverage.
     if (page.texture == -1 || !IsImage(page.texture)) {
@@ -17,6 +18,10 @@ void UploadGlyphAtlas() {
                       PixelFormat::ALPHA8);
     page.dirtyTop = page.dirtyBottom = 0;
   }
+}
+
+void UploadGlyphAtlasIfChanged() {
+  if (SharedGlyphAtlas().TakeChanged()) UploadGlyphAtlas();
 }
 
 void ReleaseGlyphAtlas() {

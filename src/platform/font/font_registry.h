@@ -24,5 +24,7 @@ GlyphAtlas& SharedGlyphAtlas();
 void ReleaseGlyphAtlas();
 // Makes or updates the page textures of the drawing layer for glyphs packed since the last upload.
 void UploadGlyphAtlas();
+// The same, only when a glyph was packed since the last upload.
+void UploadGlyphAtlasIfChanged();
 
 }  // namespace platform

@@ -34,6 +34,7 @@ void GlyphAtlas::Clear() {
   pages_.clear();
   rasterized_ = 0;
   ++generation_;
+  changed_ = true;
 }
 
 int GlyphAtlas::Reserve(int w, int h, int* x, int* y) {
@@ -91,6 +92,7 @@ const AtlasGlyph& GlyphAtlas::AddGlyph(int styleId, char32_t character) {
   GlyphImage image;
   RasterizeGlyph(style.style, character, &image);
   ++rasterized_;
+  changed_ = true;
   AtlasGlyph glyph;
   glyph.left = int16_t(image.left);
   glyph.top = int16_t(image.top);

@@ -56,6 +56,12 @@ class GlyphAtlas {
   size_t RasterizedCount() const { return rasterized_; }
   // Changes at every Clear: a glyph found before stays where it is until then.
   size_t Generation() const { return generation_; }
+  // True when a glyph was packed since the last call (or since a Clear); resets the mark.
+  bool TakeChanged() {
+    const bool changed = changed_;
+    changed_ = false;
+    return changed;
+  }
 
   // Forgets every style and glyph and empties the pages (their textures are left to the caller).
   void Clear();
@@ -78,6 +84,7 @@ class GlyphAtlas {
   std::vector<AtlasPage> pages_;
   size_t rasterized_ = 0;
   size_t generation_ = 0;
+  bool changed_ = true;
 };
 
 }  // namespace platform

@@ -9,12 +9,14 @@
 
 #include "platform/font/font.h"
 #include "platform/font/font_registry.h"
+#include "platform/font/glyph_draw.h"
 #include "platform/font/string_layout.h"
 #include "platform/font/string_recording.h"
 #include "platform/graphics/blend.h"
 #include "platform/graphics/draw.h"
 #include "platform/graphics/image_quads.h"
 #include "platform/graphics/recording.h"
+#include "platform/text/utf8.h"
 
 namespace platform {
 namespace {
@@ -49,8 +51,8 @@ void PlaceQuad(const PlacedGlyph& g, const StringTransform& t, ImageQuad* q) {
   q->srcHeight = g.height;
 }
 
-// Sends glyph images to the drawing layer in runs of one atlas page.
-void DrawPlaced(const std::vector<PlacedGlyph>& glyphs, const StringTransform& t) {
+// Sends glyph images to the drawing layer in runs of one atlas page, in the colour.
+void DrawPlaced(const std::vector<PlacedGlyph>& glyphs, const StringTransform& t, uint32_t color) {
   constexpr size_t CHUNK = 128;
   ImageQuad quads[CHUNK];
   const auto& pages = SharedGlyphAtlas().Pages();
@@ -60,15 +62,9 @@ void DrawPlaced(const std::vector<PlacedGlyph>& glyphs, const StringTransform& t
     for (; n < CHUNK && begin + n < glyphs.size() && glyphs[begin + n].page == page; ++n) {
       PlaceQuad(glyphs[begin + n], t, &quads[n]);
     }
-    DrawImageQuads(pages[page].texture, quads, int(n), true);
+    DrawImageQuadsTinted(pages[page].texture, quads, int(n), true, color);
     begin += n;
   }
-}
-
-// Brightness as the colour times the draw brightness.
-void TintBrightness(uint32_t color, const int base[3]) {
-  SetDrawBrightness(int((color >> 16) & 0xFF) * base[0] / 255, int((color >> 8) & 0xFF) * base[1] / 255,
-                    int(color & 0xFF) * base[2] / 255);
 }
 
 void Record(const char* function, std::string_view text, uint32_t color, int handle, uint32_t edgeColor,
@@ -96,16 +92,23 @@ int DrawWithTransform(std::string_view text, uint32_t color, int handle, uint32_
   const StringLayout& layout = CachedLayout(*font, text);
   if (layout.bodies.empty()) return 1;
   UploadGlyphAtlas();
-  int base[3];
-  GetDrawBrightness(&base[0], &base[1], &base[2]);
-  if (!layout.edges.empty()) {
-    TintBrightness(edgeColor, base);
-    DrawPlaced(layout.edges, t);
-  }
-  TintBrightness(color, base);
-  DrawPlaced(layout.bodies, t);
-  SetDrawBrightness(base[0], base[1], base[2]);
+  if (!layout.edges.empty()) DrawPlaced(layout.edges, t, edgeColor);
+  DrawPlaced(layout.bodies, t, color);
   return 1;
+}
+
+// One packed glyph image (body or edge) at the transform, in the colour. False when its page has no texture
+// (dropped by a deletion of every image).
+bool DrawAtlasImage(const AtlasGlyph& g, uint16_t srcX, uint16_t srcY, const StringTransform& t, uint32_t color) {
+  const PlacedGlyph placed{float(g.left), float(g.top), srcX, srcY, g.width, g.height, g.page};
+  ImageQuad quad;
+  PlaceQuad(placed, t, &quad);
+  return DrawImageQuadsTinted(SharedGlyphAtlas().Pages()[size_t(g.page)].texture, &quad, 1, true, color) != 0;
+}
+
+bool DrawAtlasGlyph(const AtlasGlyph& g, bool edged, const StringTransform& t, uint32_t color, uint32_t edgeColor) {
+  if (edged && !DrawAtlasImage(g, g.edgeX, g.edgeY, t, edgeColor)) return false;
+  return DrawAtlasImage(g, g.bodyX, g.bodyY, t, color);
 }
 
 int DrawFormatted(int x, int y, uint32_t color, int handle, const char* format, va_list args) {
@@ -143,6 +146,26 @@ int DrawRotaStringToHandle(double x, double y, double zoomX, double zoomY, doubl
   StringTransform t{x, y, centerX, centerY, zoomX, zoomY, std::cos(angle), std::sin(angle)};
   if (RecordingGraphics()) Record("DrawRotaStringToHandle", text, color, handle, edgeColor, t, angle);
   return DrawWithTransform(text, color, handle, edgeColor, t);
+}
+
+int DrawGlyphToHandle(const GlyphPlacement& place, char32_t character, uint32_t color, int handle,
+                      uint32_t edgeColor) {
+  const FontRecord* font = FindFont(handle);
+  if (!font) return 0;
+  const bool turned = place.angle != 0.0;
+  const StringTransform t{place.x, place.y, place.centerX, place.centerY, place.zoomX, place.zoomY,
+                          turned ? std::cos(place.angle) : 1.0, turned ? std::sin(place.angle) : 0.0};
+  if (RecordingGraphics()) {
+    Record("DrawGlyphToHandle", EncodeUtf8(character), color, handle, edgeColor, t, place.angle);
+  }
+  const AtlasGlyph& glyph = SharedGlyphAtlas().Glyph(font->styleId, character);
+  if (glyph.page < 0) return 1;
+  UploadGlyphAtlasIfChanged();
+  if (!DrawAtlasGlyph(glyph, font->edge > 0, t, color, edgeColor)) {
+    UploadGlyphAtlas();  // a page texture was dropped: make it again and draw once more
+    DrawAtlasGlyph(glyph, font->edge > 0, t, color, edgeColor);
+  }
+  return 1;
 }
 
 int DrawFormatString(int x, int y, uint32_t color, const char* format, ...) {

@@ -6,6 +6,10 @@
 namespace platform {
 
 int DrawImageQuads(int image, const ImageQuad* quads, int count, bool transparent) {
+  return DrawImageQuadsTinted(image, quads, count, transparent, 0xFFFFFF);
+}
+
+int DrawImageQuadsTinted(int image, const ImageQuad* quads, int count, bool transparent, uint32_t tint) {
   graphics::Record("DrawImageQuads", image, {double(count), double(transparent)});
   graphics::GraphicsState* g = graphics::Gfx();
   const graphics::ImageInfo* info = g ? graphics::FindImage(*g, image) : nullptr;
@@ -13,7 +17,8 @@ int DrawImageQuads(int image, const ImageQuad* quads, int count, bool transparen
   if (!tex) return 0;
   if (count <= 0) return 1;
   const DrawState& d = g->draw;
-  const uint8_t r = uint8_t(d.red), gr = uint8_t(d.green), b = uint8_t(d.blue), a = uint8_t(d.blendParam);
+  const uint8_t r = uint8_t(((tint >> 16) & 0xFF) * d.red / 255), gr = uint8_t(((tint >> 8) & 0xFF) * d.green / 255);
+  const uint8_t b = uint8_t((tint & 0xFF) * d.blue / 255), a = uint8_t(d.blendParam);
   const uint8_t opaque = transparent ? 0 : 255;
   const float su = 1.0f / float(tex->width), sv = 1.0f / float(tex->height);
   const graphics::DrawKey key = graphics::CurrentKey(*g, info->texture);

@@ -13,5 +13,7 @@ struct ImageQuad {
 
 // Returns 1, or 0 for a bad handle (nothing drawn).
 int DrawImageQuads(int image, const ImageQuad* quads, int count, bool transparent);
+// The same with every quad's colour multiplied by `tint` (0xRRGGBB) as well as by the draw brightness.
+int DrawImageQuadsTinted(int image, const ImageQuad* quads, int count, bool transparent, uint32_t tint);
 
 }  // namespace platform

@@ -45,4 +45,25 @@ char32_t DecodeUtf8(const char* text, size_t length, int* bytes) {
   return value;
 }
 
+std::string EncodeUtf8(char32_t c) {
+  if (c > MAX_CHARACTER || (c >= 0xD800 && c <= 0xDFFF)) c = REPLACEMENT_CHARACTER;
+  std::string out;
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 // through UTF-8 with it.
 
 #include <cstddef>
+#include <string>
 
 namespace platform {
 
@@ -14,5 +15,8 @@ constexpr char32_t MAX_CHARACTER = 0x10FFFF;
 // cut off by the end) gives REPLACEMENT_CHARACTER and takes the bytes that could still have begun a valid
 // character, at least one: "\xE3\x81A" is one replacement and "A", "\xE0\x80" two replacements.
 char32_t DecodeUtf8(const char* text, size_t length, int* bytes);
+
+// The UTF-8 bytes of a character (REPLACEMENT_CHARACTER's for a surrogate or a value above MAX_CHARACTER).
+std::string EncodeUtf8(char32_t character);
 
 }  // namespace platform

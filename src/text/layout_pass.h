@@ -1,0 +1,65 @@
+#pragma once
+// One walk of a text object's compiled text (TextObject::LayoutAndDraw): the pass's own state and the steps
+// for glyphs, line ends, codes, ruby and inline pictures. Internal to the text layout files.
+
+#include <cstddef>
+#include <string>
+
+#include "text/text_object.h"
+
+class LayoutPass {
+ public:
+  LayoutPass(TextObject& text, bool draw, double angle, double zoomX, double zoomY);
+  void Run();
+
+  // Glyph of the character at the read position (already stepped over, `bytes` long).
+  void Glyph(size_t start, int bytes);
+  void LineEnd();
+  // The code sequence whose code byte was just read; `start` is its lead byte.
+  void Code(size_t start, int length, int code);
+  void Speed(size_t argumentPos, int value);
+  void Ruby();
+  void DrawRuby(const std::string& text, size_t start, size_t end, int baseStartX, int baseFontSize);
+  void Icon(int number, bool sharp);
+  void Image(bool sharp);
+  // An icon or image of the shown size at the pen: drawn (draw pass), then the pen moves past it.
+  void PlaceImage(int image, int width, int height, bool sharp);
+  void DrawImage(int image, int width, int height, bool sharp);
+
+  // Draws one character with its top-left at (x, y) in text pixels, with the shadow when on, unless `top`
+  // (text pixels) puts it off the screen; reports a bad handle or a failed draw once per text.
+  void DrawCharacter(char32_t c, int handle, int x, int y, int top, int size);
+  // A glyph of the current font at the pen.
+  void DrawAtPen(char32_t c, int handle);
+  // Screen position of a point given in text pixels (alignment offset added, zoomed, turned, origin added).
+  void ToScreen(double x, double y, double* sx, double* sy) const;
+  int AlignOffset() const;
+  // Whether something whose screen top and left are given lies inside the culling bounds.
+  bool OnScreen(double top, double x, int sizeY, int sizeX) const;
+  int Handle(int size) const;
+  int Advance(char32_t c, int handle, int bytes, bool spaceExtra) const;
+  bool Revealed() const;
+
+  TextObject& t;
+  const bool draw;
+  double angle, zoomX, zoomY;
+  int renderScale;
+  int drawMode;
+  int spacing = 0;
+  int lineSpacingOverride = -1000000;
+  int alignment = 0;
+  int characterReduction;
+  int h = 0;
+  int items = 0;
+  bool instantDisplay = false;
+  int shadowOffset;
+  int imagePercent = 100;
+  int baseX = 0;
+  double previousSpeed;
+  int verticalFactor;
+  int thickness;
+  bool stopped = false;
+};
+
+// The number of an argument of `count` digits at `pos`, 0 when the text ends first.
+int ArgumentAt(const std::string& text, size_t pos, int count);

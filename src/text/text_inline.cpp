@@ -1,0 +1,196 @@
+// Ruby and inline icons and images in a text object's layout pass.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "files/image_cache.h"
+#include "messages/translate.h"
+#include "platform/font/font.h"
+#include "platform/graphics/blend.h"
+#include "platform/graphics/draw.h"
+#include "platform/graphics/image.h"
+#include "platform/text/utf8.h"
+#include "state/data_version.h"
+#include "state/error_report.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
+#include "text/compiled_sequence.h"
+#include "text/compiled_text_to_plain.h"
+#include "text/icon_set.h"
+#include "text/inline_image_options.h"
+#include "text/layout_pass.h"
+
+namespace {
+
+constexpr int RUBY_COLOR = 13;
+
+int CharBytes(const std::string& text, size_t pos) {
+  return int(std::min(Utf8CharLength(uint8_t(text[pos])), text.size() - pos));
+}
+
+char32_t Decode(const std::string& text, size_t pos, int bytes) {
+  int used = 0;
+  return platform::DecodeUtf8(text.data() + pos, size_t(bytes), &used);
+}
+
+std::string Formatted(const char16_t* key, int value) {
+  char line[256];
+  std::snprintf(line, sizeof line, TranslateText(key), value);
+  return line;
+}
+
+std::string LocationOf(const TextObject& t) {
+  std::string location = TranslateText(u"処理地点:【");
+  if (t.originMapEvent != -1) location += Formatted(u"マップEv %d ", t.originMapEvent);
+  if (t.originCommonEvent != -1) location += Formatted(u"コモンEv %d ", t.originCommonEvent);
+  return location + Formatted(u"行 %d 】", t.originLine);
+}
+
+void GrowRawWidths(TextObject& t) {
+  if (t.lineRawWidths.size() < size_t(std::max(t.line, 0)) + 1) t.lineRawWidths.resize(size_t(t.line) + 1, 0);
+}
+
+}  // namespace
+
+// The ruby over the base: spread over a wider base, centred over a narrower one.
+void LayoutPass::DrawRuby(const std::string& text, size_t start, size_t end, int baseStartX, int baseFontSize) {
+  const int handle = Handle(t.rubySize);
+  std::vector<std::pair<char32_t, int>> chars;
+  int r = 0;
+  for (size_t pos = start; pos < end;) {
+    const int n = CharBytes(text, pos);
+    const char32_t c = Decode(text, pos, n);
+    chars.emplace_back(c, std::max(0, platform::GetCharAdvance(handle, c)));
+    r += chars.back().second;
+    pos += size_t(n);
+  }
+  if (!draw || chars.empty()) return;
+  const int b = t.penX - baseStartX;
+  const int k = int(chars.size());
+  const int y = t.penY + h - t.rubySize * t.scaleFactor / 2 - baseFontSize;
+  int x = (baseStartX + t.penX) / 2 - r / 2;
+  for (int i = 0; i < k; ++i) {
+    const int at = b >= r ? baseStartX + int(std::trunc(double(i) / k * b)) + (b / k - chars[size_t(i)].second) / 2 : x;
+    DrawCharacter(chars[size_t(i)].first, handle, at, y, y, t.rubySize);
+    x += chars[size_t(i)].second;
+  }
+}
+
+void LayoutPass::Ruby() {
+  h = std::max(h, t.fontSize);
+  if (!draw) t.UpdateLineMetrics(h);
+  const int baseStartX = t.penX, baseFontSize = t.fontSize, savedColor = t.colorIndex;
+  if (gDataVersion >= 230) ++t.codeBytes;
+  const std::string& text = t.text;
+  const size_t baseStart = size_t(t.readPos);
+  const int handle = Handle(t.fontSize);
+  size_t pos = baseStart;
+  while (pos < text.size() && text[pos] != ',') {
+    const int n = CharBytes(text, pos);
+    t.readPos = int(pos) + n;
+    t.codeBytes += std::max(0, n - 2);
+    if (gDataVersion >= 230 && draw && !instantDisplay && t.codeBytes + int(t.displayCounter) < t.readPos) {
+      stopped = true;  // the rest of the base and its ruby show in a later frame
+      return;
+    }
+    const char32_t c = Decode(text, pos, n);
+    if (draw) DrawAtPen(c, handle);
+    t.penX += std::max(0, Advance(c, handle, n, false));
+    pos += size_t(n);
+  }
+  const int baseBytes = int(pos - baseStart);
+  const size_t rubyStart = std::min(pos + 1, text.size());
+  size_t rubyEnd = rubyStart;
+  while (rubyEnd < text.size() && text[rubyEnd] != ']') rubyEnd += size_t(CharBytes(text, rubyEnd));
+  t.readPos = int(std::min(rubyEnd + 1, text.size()));
+  t.fontSize = t.rubySize;
+  t.colorIndex = RUBY_COLOR;
+  DrawRuby(text, rubyStart, rubyEnd, baseStartX, baseFontSize);
+  t.colorIndex = savedColor;
+  t.fontSize = baseFontSize;
+  if (gDataVersion >= 230) {
+    t.codeBytes += int(rubyEnd - rubyStart) + 1;
+  } else {
+    if (draw) t.displayCounter = std::max(t.displayCounter, double(t.readPos - baseBytes));
+    t.codeBytes -= baseBytes;
+  }
+  ++items;
+  if (!draw) t.UpdateLineMetrics(h);
+}
+
+void LayoutPass::Icon(int number, bool sharp) {
+  GrowRawWidths(t);
+  const int handle = number < ICON_COUNT ? gIconSet.Handle(number) : 0;
+  if (handle < 1) return;
+  PlaceImage(handle, gIconSet.widths[size_t(number)] * imagePercent / 100,
+             gIconSet.heights[size_t(number)] * imagePercent / 100, sharp);
+}
+
+void LayoutPass::Image(bool sharp) {
+  GrowRawWidths(t);
+  const std::string& text = t.text;
+  const size_t start = size_t(t.readPos);
+  size_t end = start;
+  while (end < text.size() && text[end] != ']') end += size_t(CharBytes(text, end));
+  t.readPos = int(std::min(end + 1, text.size()));
+  const InlineImageOptions options = ParseInlineImageName(CompiledTextToPlain(text.substr(start, end - start)));
+  const std::string key = "image:" + options.file;
+  // A missing file is reported once per text, not in every frame that draws it.
+  if (std::find(t.reported.begin(), t.reported.end(), key) != t.reported.end()) return;
+  if (!gImageCache.Load(1, 1, 0, options.file)) {
+    t.FirstReport(key);
+    ShowRuntimeError(true, LocationOf(t), options.file,
+                     TranslateText(u"【エラー】\\i,\\iS,\\img,\\imgSで指定されたファイルが見つかりません！"));
+    return;
+  }
+  const int whole = gImageCache.slots[size_t(gImageCache.names[options.file])][0];
+  int width = 0, height = 0;
+  platform::GetImageSize(whole, &width, &height);
+  const ImageRect rect = InlineImageRect(options, width, height, gSystem.frameCounter);
+  if (rect.width <= 0 || rect.height <= 0) return;  // an empty cut shows nothing
+  const bool part = options.kind != InlineImageOptions::WHOLE;
+  const int image = part && draw ? platform::DeriveImage(rect.x, rect.y, rect.width, rect.height, whole) : whole;
+  PlaceImage(image, rect.width * imagePercent / 100, rect.height * imagePercent / 100, sharp);
+  if (part && draw) platform::DeleteImage(image);
+}
+
+void LayoutPass::PlaceImage(int image, int width, int height, bool sharp) {
+  h = std::max(h, height);
+  if (draw) DrawImage(image, width, height, sharp);
+  const int advanceWidth = renderScale == 200 ? width * 2 / gScreenScale : width;
+  t.penX += t.scaleFactor * advanceWidth / 2 - t.scaleFactor * spacing / 2;
+  ++items;
+  if (!draw) t.UpdateLineMetrics(h);
+}
+
+void LayoutPass::DrawImage(int image, int width, int height, bool sharp) {
+  double left = t.penX, right, top, bottom;
+  if (renderScale == 200) {
+    right = t.penX + width * verticalFactor / gScreenScale;
+    bottom = t.penY + verticalFactor * h / 2;
+    top = bottom - height;
+  } else {
+    right = t.penX + t.scaleFactor * width / 2;
+    top = t.penY + h - height;
+    bottom = t.penY + h + height * (t.scaleFactor - 2) / 2;
+  }
+  double x[4], y[4];
+  ToScreen(left, top, &x[0], &y[0]);
+  ToScreen(right, top, &x[1], &y[1]);
+  ToScreen(left, bottom, &x[2], &y[2]);
+  ToScreen(right, bottom, &x[3], &y[3]);
+  if (angle == 0.0 && !OnScreen(y[0], x[0], height, width)) return;
+  if (sharp) platform::SetSamplingMode(platform::SAMPLING_NEAREST);
+  if (angle == 0.0) {
+    platform::DrawStretchedF(float(x[0]), float(y[0]), float(x[3]), float(y[3]), image, true);
+  } else {
+    platform::DrawFourCorner(float(x[0]), float(y[0]), float(x[1]), float(y[1]), float(x[2]), float(y[2]),
+                             float(x[3]), float(y[3]), image, true);
+  }
+  if (sharp && t.nearestSampling != 1) {
+    platform::SetSamplingMode(gImageSmoothing ? platform::SAMPLING_BILINEAR : platform::SAMPLING_NEAREST);
+  }
+}

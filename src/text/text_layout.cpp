@@ -1,0 +1,225 @@
+// The layout-and-draw pass of a text object: preparation, the main loop, glyphs and line ends.
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/basic_data.h"
+#include "data/database.h"
+#include "messages/translate.h"
+#include "platform/font/font.h"
+#include "platform/font/glyph_draw.h"
+#include "platform/graphics/draw.h"
+#include "platform/text/utf8.h"
+#include "state/data_version.h"
+#include "state/error_report.h"
+#include "state/startup_globals.h"
+#include "state/zere_ini_settings.h"
+#include "state/zere_system.h"
+#include "text/compiled_sequence.h"
+#include "text/control_codes.h"
+#include "text/font_cache.h"
+#include "text/layout_pass.h"
+
+namespace {
+
+constexpr int COLOR_TABLE_TYPE = 12;
+
+void RebuildColorTable(TextObject& t) {
+  t.colorTableDirty = 0;
+  const int count = std::max(0, int(gSystemDatabase.GetEntryCount(COLOR_TABLE_TYPE)));
+  t.colorTable.assign(size_t(count), 0);
+  for (int e = 0; e < count; ++e) {
+    auto channel = [&](int item) { return std::max(0, int(gSystemDatabase.ReadInt(COLOR_TABLE_TYPE, e, item))); };
+    t.colorTable[size_t(e)] = platform::MakeColor(channel(0), channel(1), channel(2));
+  }
+}
+
+
+}  // namespace
+
+int ArgumentAt(const std::string& text, size_t pos, int count) {
+  if (pos + size_t(count) > text.size()) return 0;
+  return ReadDigits(text, pos, count);
+}
+
+LayoutPass::LayoutPass(TextObject& text, bool drawPass, double angleArg, double zx, double zy)
+    : t(text), draw(drawPass) {
+  angle = gDataVersion >= 230 ? angleArg : 0.0;
+  renderScale = gFontCache.renderScale == 200 ? 200 : 100;
+  zoomX = zx * renderScale / 100;
+  zoomY = zy * renderScale / 100;
+  drawMode = gFontCache.defaultMode;
+  characterReduction = gBasicData.Byte(BYTE_CHARACTER_SPACING);
+  shadowOffset = gSystem.textLayoutSetting;
+  previousSpeed = std::trunc(t.defaultSpeed);
+  thickness = gSystem.fontThickness;
+  t.scaleFactor = 2 * gScreenScale;
+  if (renderScale == 200) t.scaleFactor /= 2;
+  verticalFactor = gDataVersion <= 202 ? 2 : t.scaleFactor;
+  if (renderScale == 200) verticalFactor /= 2;
+}
+
+int LayoutPass::Handle(int size) const {
+  return gFontCache.GetHandle(t.fontSlot, size * t.scaleFactor / 2, thickness, t.edgeSize, drawMode);
+}
+
+int LayoutPass::AlignOffset() const {
+  const size_t line = size_t(std::max(t.line, 0));
+  const int raw = line < t.lineRawWidths.size() ? t.lineRawWidths[line] : 0;
+  return int((t.maxLineRawWidth - raw) * alignment * 0.5 * zoomX);
+}
+
+void LayoutPass::ToScreen(double x, double y, double* sx, double* sy) const {
+  double dx = AlignOffset() + zoomX * x, dy = zoomY * y;
+  if (angle != 0.0) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double rx = dx * c - dy * s, ry = dx * s + dy * c;
+    dx = rx, dy = ry;
+  }
+  *sx = t.originX + dx;
+  *sy = t.originY + dy;
+}
+
+bool LayoutPass::OnScreen(double top, double x, int sizeY, int sizeX) const {
+  if (angle != 0.0) return true;
+  const double limitY = -gScreenScale * (2 * gTileSize + zoomY * sizeY);
+  const double limitX = -gScreenScale * (2 * gTileSize + zoomX * sizeX);
+  return top > limitY && top < gScreenHeight && x > limitX && x < gScreenWidth;
+}
+
+int LayoutPass::Advance(char32_t c, int handle, int bytes, bool spaceExtra) const {
+  const int w = std::max(0, platform::GetCharAdvance(handle, c));
+  const int extra = spaceExtra && t.edgeSize != 0 && c == U' ' ? 2 : 0;
+  return w + extra - t.scaleFactor * spacing / 2 - t.scaleFactor * std::min(bytes, 2) * characterReduction / 4;
+}
+
+void LayoutPass::DrawCharacter(char32_t c, int handle, int x, int y, int top, int size) {
+  double sx = 0, sy = 0;
+  ToScreen(x, y, &sx, &sy);
+  if (angle == 0.0 && !OnScreen(t.originY + zoomY * top, sx, size, size)) return;
+  if (gSoftModeFlag == 0 &&
+      (!platform::IsFontHandleCachedToTexture(handle) || !platform::IsFontHandleValid(handle))) {
+    if (t.FirstReport("glyph")) {
+      char line[512];
+      std::snprintf(line, sizeof line,
+                    TranslateText(u"次の文字がキャッシュできませんでした。サイズを小さくしてください =>　文字「%s」 "
+                                  u"フォントサイズ %d"),
+                    platform::EncodeUtf8(c).c_str(), size);
+      ShowRuntimeError(true, line, "", "");
+    }
+    return;
+  }
+  platform::GlyphPlacement place;
+  place.zoomX = zoomX, place.zoomY = zoomY, place.angle = angle;
+  const bool plain = angle == 0.0 && zoomX == 1.0 && zoomY == 1.0;
+  auto at = [&](int dx, int dy) {
+    double px = 0, py = 0;
+    ToScreen(x + dx, y + dy, &px, &py);
+    place.x = plain ? std::trunc(px) : px;
+    place.y = plain ? std::trunc(py) : py;
+  };
+  int ok = 1;
+  if (shadowOffset > 0) {
+    at(shadowOffset, shadowOffset);
+    const uint32_t shadow = t.LookupColor(t.shadowColorIndex);
+    ok &= platform::DrawGlyphToHandle(place, c, shadow, handle, shadow);
+  }
+  at(0, 0);
+  ok &= platform::DrawGlyphToHandle(place, c, t.LookupColor(t.colorIndex), handle, t.LookupColor(t.edgeColorIndex));
+  if (!ok && t.FirstReport("draw")) ShowRuntimeError(true, platform::EncodeUtf8(c), t.sourceText, "Can't Draw Message.");
+}
+
+void LayoutPass::DrawAtPen(char32_t c, int handle) {
+  // Glyphs stand on the bottom of the tallest glyph of the line so far.
+  DrawCharacter(c, handle, t.penX, t.penY + verticalFactor * (h - t.fontSize) / 2, t.penY + h - t.fontSize,
+                t.fontSize);
+}
+
+void LayoutPass::Glyph(size_t start, int bytes) {
+  h = std::max(h, t.fontSize);
+  const int handle = Handle(t.fontSize);
+  ++items;
+  int decoded = 0;
+  char32_t c = t.text[start] == SEQUENCE_START ? U'\\'
+                                                : platform::DecodeUtf8(t.text.data() + start, size_t(bytes), &decoded);
+  if (draw) DrawAtPen(c, handle);
+  t.penX += Advance(c, handle, bytes, true);
+  if (!draw) t.UpdateLineMetrics(h);
+}
+
+void LayoutPass::LineEnd() {
+  t.penX = baseX;
+  if (gDataVersion >= 203 || items > 0) {
+    if (h == 0 && gDataVersion > 202) h = t.fontSize;
+    t.penY += h * t.scaleFactor / 2;
+  }
+  const size_t line = size_t(std::max(t.line, 0));
+  if (line < t.lineHeights.size() && t.lineHeights[line] != 0) {
+    const int tile = std::min<int>(uint8_t(gBasicData.Byte(BYTE_TILE_SIZE)), 32);
+    if (lineSpacingOverride == -1000000) {
+      t.penY += (gBasicData.Byte(BYTE_LINE_SPACING) * tile / 32) * t.scaleFactor / 2;
+    } else {
+      t.penY += (t.scaleFactor * lineSpacingOverride / 2) * tile / 32;
+    }
+  }
+  ++t.line;
+  h = t.fontSize;
+  if (t.lineHeights.size() < size_t(t.line) + 1) t.lineHeights.resize(size_t(t.line) + 1, 0);
+  if (!draw) t.lineHeights[size_t(t.line)] = t.scaleFactor * t.fontSize / 2;
+}
+
+bool LayoutPass::Revealed() const {
+  return instantDisplay || t.codeBytes + int(t.displayCounter) >= t.readPos;
+}
+
+void LayoutPass::Run() {
+  const std::string& text = t.text;
+  while (!stopped && size_t(t.readPos) < text.size()) {
+    if (t.waitFrames >= 1 && t.readPos >= t.waitPos - 1) break;
+    const size_t start = size_t(t.readPos);
+    const uint8_t lead = uint8_t(text[start]);
+    const int n = int(std::min(Utf8CharLength(lead), text.size() - start));
+    t.readPos += n;
+    t.codeBytes += std::max(0, n - 2);
+    if (draw) {
+      if (instantDisplay) {
+        t.displayCounter = std::max(t.displayCounter, double(t.readPos - t.codeBytes));
+      } else if (t.codeBytes + int(t.displayCounter) < t.readPos) {
+        break;
+      }
+    }
+    if (t.keyWait && t.keyWaitPos < t.readPos) break;
+    if (lead == uint8_t(SEQUENCE_START)) {
+      const size_t length = SequenceLengthAt(text, start);
+      if (length == 0) {
+        continue;  // a stray lead byte: one byte of nothing
+      }
+      t.readPos += 2;
+      t.codeBytes += 3;
+      Code(start, int(length), uint8_t(text[start + 2]));
+    } else if (lead == 0x0D) {
+      continue;
+    } else if (lead == 0x0A) {
+      LineEnd();
+    } else {
+      Glyph(start, n);
+    }
+  }
+}
+
+void TextObject::LayoutAndDraw(int drawFlag, double angle, double zoomX, double zoomY) {
+  if (sourceText.empty()) return;
+  if (sourceText != appliedText || text.empty()) ApplyNewText();
+  LayoutPass pass(*this, drawFlag != 0, angle, zoomX, zoomY);
+  if (colorTableDirty) RebuildColorTable(*this);
+  readPos = 0;
+  colorIndex = 0;
+  fontSlot = 0;
+  edgeSize = 0;
+  fontSize = ClampFontSize(gSystem.messageFontSize);
+  edgeColorIndex = shadowColorIndex = -1;
+  pass.Handle(fontSize);
+  penX = penY = line = 0;
+  codeBytes = 0;
+  pass.Run();
+}

@@ -1,0 +1,110 @@
+#include "text/text_object.h"
+
+#include <algorithm>
+
+#include "platform/font/font.h"
+#include "platform/graphics/draw.h"
+#include "state/data_version.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
+#include "text/control_codes.h"
+
+TextObject::TextObject() : rubySize(gSystem.textSpacing) {
+  platform::SetDefaultFontType(platform::FONT_TYPE_ANTIALIASING_8X8);
+  platform::SetDefaultFontThickness(5);
+}
+
+void TextObject::ApplyNewText() {
+  appliedText = sourceText;
+  lineWidths.clear();
+  lineTops.clear();
+  lineHeights.clear();
+  maxLineWidth = maxLineRawWidth = 0;
+  if (instant) {
+    displayCounter = 1000000.0;
+  } else {
+    previousCounter = 0;
+    displayCounter = 0.0;
+  }
+  text = sourceText;
+  waitPos = waitFrames = keyWaitPos = codeBytes = 0;
+  keyWait = closeAtEnd = 0;
+  const size_t p = text.find(std::string{SEQUENCE_START, 6, char(CODE_SPEED)});
+  if (p != std::string::npos) {
+    speed = std::max(1.0, std::min(speed, double(p + 1) * 30 / std::max(1, gFrameStep)));
+  }
+  rubySize = gSystem.textSpacing;
+  reported.clear();
+}
+
+uint32_t TextObject::LookupColor(int index) const {
+  if (index >= 0 && size_t(index) < colorTable.size()) return colorTable[size_t(index)];
+  return platform::MakeColor(0, 0, 0);
+}
+
+void TextObject::UpdateLineMetrics(int height) {
+  const size_t count = size_t(std::max(line, 0)) + 1;
+  for (std::vector<int>* v : {&lineWidths, &lineTops, &lineHeights, &lineRawWidths}) {
+    if (v->size() < count) v->resize(count, 0);
+  }
+  const size_t at = count - 1;
+  const int w = penX * 2 / scaleFactor;
+  if (lineWidths[at] < w) {
+    lineWidths[at] = w;
+    lineRawWidths[at] = penX;
+    maxLineWidth = std::max(maxLineWidth, w);
+    maxLineRawWidth = std::max(maxLineRawWidth, penX);
+  }
+  lineTops[at] = penY * 2 / scaleFactor;
+  lineHeights[at] = height;
+}
+
+void TextObject::Measure(int* width, int* height) {
+  LayoutAndDraw(0, 0.0, 1.0, 1.0);
+  int w = 0, h = 0;
+  for (size_t i = 0; i < lineWidths.size(); ++i) {
+    w = std::max(w, lineWidths[i]);
+    h = std::max(h, lineTops[i] + lineHeights[i]);
+  }
+  *width = w;
+  *height = h;
+}
+
+bool TextObject::FirstReport(const std::string& key) {
+  if (std::find(reported.begin(), reported.end(), key) != reported.end()) return false;
+  reported.push_back(key);
+  return true;
+}
+
+int ClampFontSize(int size) {
+  if (gScreenScale == 2) {
+    if (gDataVersion < 220) size = std::min(size, 80);
+    size = std::max(size, 2);
+    switch (size) {
+      case 4: size = 3; break;
+      case 5: size = 6; break;
+      case 9: size = 8; break;
+      case 11: size = 10; break;
+      case 13: size = 12; break;
+      default: break;
+    }
+    return std::min(size, 128 / 2);
+  }
+  int lower = 4;
+  if (gDataVersion < 220) {
+    size = std::min(size, 128);
+    lower = 7;
+  }
+  size = std::max(size, lower);
+  switch (size) {
+    case 8: size = 7; break;
+    case 10:
+    case 11: size = 9; break;
+    case 13: size = 12; break;
+    case 18: size = 17; break;
+    case 22: size = 21; break;
+    case 26: size = 25; break;
+    default: break;
+  }
+  return std::min(size, 128);
+}

@@ -11,6 +11,11 @@
 #include "data/move_route.h"
 
 class CharacterSprite;
+class SaveBuffer;
+
+// Bytes of the shortest character record a save file can hold (the fields every version has, empty texts,
+// lists and routes); counts of records are checked against it.
+constexpr int64_t CHARACTER_RECORD_MIN_BYTES = 73;
 
 class Zere_Character {
  public:
@@ -84,6 +89,11 @@ class Zere_Character {
   // Installs a prepared route as a forced route, keeping the route in force to come back to, and runs it
   // once at once (twice with the route no-wait setting).
   void StartForcedMoveRoute(MoveRoute prepared);
+  // The save record (character_save.cpp), written the same in both passes. Load keeps the fields an older
+  // file lacks and stops with false at the first field past the end (the buffer's overrun flag set).
+  bool Save(SaveBuffer& buffer) const;
+  bool Load(SaveBuffer& buffer);
+
   bool IsPartyMember() const { return isPlayer || isFollower; }
   bool IsVisible() const { return !graphic.empty() || tile >= 0; }
   // Tells the live map that the logical position changed (its event index follows map events).

@@ -21,6 +21,12 @@ class Zere_Player : public Zere_Character {
   // Puts the walk animation back to its initial pattern and clears its counters.
   void ResetAnimation();
 
+  // The player's save record with the party (player_save.cpp). Five followers are always written; a file
+  // with another count gives five all the same (surplus records read and dropped, missing ones fresh).
+  bool Save(SaveBuffer& buffer) const;
+  bool Load(SaveBuffer& buffer);
+
+  uint8_t tightFollow = 0;  // followers repeat only the latest step, at once
   std::vector<Zere_Character> followers;  // up to five, members 1-5 of the party
 
  protected:

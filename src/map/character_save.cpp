@@ -11,8 +11,8 @@
 namespace {
 
 // Save versions that added fields to the record.
-constexpr int16_t kAnimationFlags = 112, kFlash = 115, kStepSize = 120, kOpacityChange = 133,
-                  kLayers = 138, kWalkInPlace = 139, kIdlePattern = 140;
+constexpr int16_t kAnimationFlags = 112, kFlash = 115, kStepSize = 120, kOpacityChange = 133, kLayers = 138,
+                  kWalkInPlace = 139, kIdlePattern = 140;
 
 // Smallest stored text16 (count and the terminating 0).
 constexpr int64_t kMinText16Bytes = 3;
@@ -70,8 +70,8 @@ bool LoadLater(SaveBuffer& b, Zere_Character& c) {
   }
   if (v >= kFlash && !ReadSaveInts(b, c.flash.data(), c.flash.size())) return false;
   if (v >= kStepSize && !b.ReadInt(c.stepSize)) return false;
-  if (v >= kOpacityChange && !(b.ReadInt(c.opacityChange[0]) && b.ReadInt(c.opacityChange[3]) &&
-                               b.ReadInt(c.opacityChange[2]))) {
+  if (v >= kOpacityChange &&
+      !(b.ReadInt(c.opacityChange[0]) && b.ReadInt(c.opacityChange[3]) && b.ReadInt(c.opacityChange[2]))) {
     return false;
   }
   if (v >= kLayers) {

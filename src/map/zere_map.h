@@ -15,6 +15,7 @@
 #include "map/zere_event.h"
 #include "state/opaque_owner.h"
 
+class SaveBuffer;
 class Zere_Interpreter;  // the event interpreter, a layer above the map, which makes and runs it
 
 // One running parallel common event of the live map. The entry owns its interpreter (copies of the map,
@@ -53,6 +54,11 @@ class Zere_Map {
   void StartMapSound();
   // Index in `events` of the event with that id, -1 when it is not on the map.
   int32_t FindEvent(int32_t id) const;
+
+  // The map state's save record (map_save.cpp). Load with `live` sets the map up from its file first and
+  // warns when the map now has fewer events than the record; false at the first field past the end.
+  bool Save(SaveBuffer& buffer) const;
+  bool Load(SaveBuffer& buffer, bool live);
 
   int32_t GetWidth() const { return mapData.info.width; }
   int32_t GetHeight() const { return mapData.info.height; }
@@ -95,6 +101,9 @@ class Zere_Map {
           panFrames = 0, panFramesLeft = 0, panX = 0, panY = 0, zoom = 100;
   std::map<std::string, int32_t> eventIdByName;
   EventIndex eventIndex;  // events by tile, for the step tests
+  // The layers were not in the save record last read (they come from the map file): a save leaves them out
+  // again rather than store placeholder cells.
+  uint8_t tileLayersOmitted = 0;
 
  private:
   // Topmost non-empty tile index at (x, y) from `layer` down.

@@ -88,6 +88,7 @@ void Zere_Map::Setup(int32_t n) {
   MapData loaded;
   if (!LoadMapFile(n, loaded)) return;
   mapData = std::move(loaded);
+  tileLayersOmitted = 0;
   const int32_t tileSet = mapData.info.setting;
   if (!UseTileSet(tileSet)) {
     // The map keeps the tileset in use (the default one on the first map) rather than reading past the list.
@@ -116,6 +117,7 @@ void Zere_Map::ReloadTileLayers(int32_t n) {
   mapId = n;
   MapData loaded;
   if (!LoadMapFile(n, loaded)) return;
+  tileLayersOmitted = 0;
   // The live width and height stay; the layers are laid out for them.
   if (loaded.info.width == GetWidth() && loaded.info.height == GetHeight()) {
     mapData.cells = std::move(loaded.cells);

@@ -20,45 +20,28 @@ using test::kCurrentSaveVersion;
 
 class CharacterSaveTest : public test::MapTest {};
 
-std::vector<uint8_t> CharacterBytes(const CharacterRecordValues& c, int version) {
-  test::ByteWriter w;
-  test::WriteCharacterRecord(w, c, version);
-  return w.Take();
-}
-
-// A buffer holding `bytes` as a file of `version` with UTF-8 texts.
-void BeginRead(SaveBuffer& b, std::vector<uint8_t> bytes, int version) {
-  b.BeginRead(std::move(bytes));
-  b.saveVersion = int16_t(version);
-  b.textIsUtf8 = 1;
-}
-
-template <class T>
-std::vector<uint8_t> Saved(const T& object) {
-  return test::SaveBufferBytes([&](SaveBuffer& b) { object.Save(b); });
-}
-
 TEST_F(CharacterSaveTest, CurrentRecordReadsAndWritesBackByteForByte) {
   for (const bool erased : {false, true}) {
     CharacterRecordValues values;
     values.erased = erased ? 1 : 0;  // an erased event keeps its saved graphic all the same
-    const std::vector<uint8_t> file = CharacterBytes(values, kCurrentSaveVersion);
+    const std::vector<uint8_t> file =
+        test::RecordBytes(&test::WriteCharacterRecord, values, kCurrentSaveVersion);
     SaveBuffer b;
-    BeginRead(b, file, kCurrentSaveVersion);
+    test::BeginSaveRead(b, file, kCurrentSaveVersion);
     Zere_Character c;
     ASSERT_TRUE(c.Load(b));
     EXPECT_EQ(b.position, b.size) << "the whole record is read";
     EXPECT_EQ(c.graphic, "chara.png");
     EXPECT_EQ(c.layeredGraphics, values.layers);
     EXPECT_EQ(c.layersChanged, 1) << "the sprite reloads the layers";
-    EXPECT_EQ(Saved(c), file) << "erased " << erased;
+    EXPECT_EQ(test::SavedBytes(c), file) << "erased " << erased;
   }
 }
 
 TEST_F(CharacterSaveTest, EmptyGraphicIsCountOneAndAZeroByte) {
   Zere_Character c;
   c.layeredGraphics.clear();
-  const std::vector<uint8_t> bytes = Saved(c);
+  const std::vector<uint8_t> bytes = test::SavedBytes(c);
   // id, x, y, height (16), erased (1), tile (4), then the text16.
   ASSERT_GT(bytes.size(), 24u);
   EXPECT_EQ(bytes[21], 1);
@@ -93,7 +76,7 @@ TEST_F(CharacterSaveTest, OlderVersionsReadOnlyTheFieldsTheyHold) {
     before.walkingInPlace = 5, before.idlePattern = 9, before.pageDirection = 8, before.stepSize = 9;
     Zere_Character ch = before;
     SaveBuffer b;
-    BeginRead(b, CharacterBytes(v, c.version), c.version);
+    test::BeginSaveRead(b, test::RecordBytes(&test::WriteCharacterRecord, v, c.version), c.version);
     ASSERT_TRUE(ch.Load(b));
     EXPECT_EQ(b.position, b.size) << "the record ends where the version says";
     EXPECT_EQ(ch.x, v.x);
@@ -117,13 +100,15 @@ TEST_F(CharacterSaveTest, OlderVersionsReadOnlyTheFieldsTheyHold) {
 }
 
 TEST_F(CharacterSaveTest, EveryCutOfARecordIsAnOverrun) {
-  const std::vector<uint8_t> character = CharacterBytes({}, kCurrentSaveVersion);
+  const std::vector<uint8_t> character =
+      test::RecordBytes(&test::WriteCharacterRecord, {}, kCurrentSaveVersion);
   test::ByteWriter player;
   test::WritePlayerRecord(player, test::SamplePlayerRecord(), kCurrentSaveVersion);
   for (const auto& [name, whole] : {std::pair{"character", character}, std::pair{"player", player.Data()}}) {
     for (size_t n = 0; n < whole.size(); ++n) {
       SaveBuffer b;
-      BeginRead(b, std::vector<uint8_t>(whole.begin(), whole.begin() + long(n)), kCurrentSaveVersion);
+      test::BeginSaveRead(b, std::vector<uint8_t>(whole.begin(), whole.begin() + long(n)),
+                          kCurrentSaveVersion);
       Zere_Player p;
       const bool read = std::string(name) == "player" ? p.Load(b) : p.Zere_Character::Load(b);
       EXPECT_FALSE(read) << name << " cut at " << n;
@@ -136,7 +121,7 @@ TEST_F(CharacterSaveTest, PlayerWithFiveFollowersReadsAndWritesBack) {
   test::ByteWriter file;
   test::WritePlayerRecord(file, test::SamplePlayerRecord(), kCurrentSaveVersion);
   SaveBuffer b;
-  BeginRead(b, file.Data(), kCurrentSaveVersion);
+  test::BeginSaveRead(b, file.Data(), kCurrentSaveVersion);
   Zere_Player p;
   ASSERT_TRUE(p.Load(b));
   EXPECT_EQ(b.position, b.size);
@@ -149,12 +134,12 @@ TEST_F(CharacterSaveTest, PlayerWithFiveFollowersReadsAndWritesBack) {
   EXPECT_EQ(p.stepHistory, (std::vector<int32_t>{2, 4, 6}));
   EXPECT_EQ(p.pixelHistoryX, (std::vector<int32_t>{1, -3}));
   EXPECT_EQ(p.pixelHistoryY, (std::vector<int32_t>{2, 4}));
-  EXPECT_EQ(Saved(p), file.Data());
+  EXPECT_EQ(test::SavedBytes(p), file.Data());
 
   // Version 137 has no pixel histories: they stay as they were.
   test::ByteWriter old;
   test::WritePlayerRecord(old, test::SamplePlayerRecord(), 137);
-  BeginRead(b, old.Data(), 137);
+  test::BeginSaveRead(b, old.Data(), 137);
   Zere_Player q;
   q.pixelHistoryX = {9};
   ASSERT_TRUE(q.Load(b));
@@ -170,7 +155,7 @@ TEST_F(CharacterSaveTest, AnyFollowerCountGivesFiveFollowers) {
     test::ByteWriter file;
     test::WritePlayerRecord(file, values, kCurrentSaveVersion);
     SaveBuffer b;
-    BeginRead(b, file.Data(), kCurrentSaveVersion);
+    test::BeginSaveRead(b, file.Data(), kCurrentSaveVersion);
     Zere_Player p;
     ASSERT_TRUE(p.Load(b)) << count;
     EXPECT_EQ(b.position, b.size) << "surplus records are read past: " << count;
@@ -180,7 +165,8 @@ TEST_F(CharacterSaveTest, AnyFollowerCountGivesFiveFollowers) {
       const Zere_Character& f = p.followers[size_t(k)];
       EXPECT_EQ(f.id, -3 - k) << count << " follower " << k;
       EXPECT_EQ(f.isFollower, 1) << count << " follower " << k;
-      EXPECT_EQ(f.graphic, k < count ? values.followers[size_t(k)].graphic : "") << count << " follower " << k;
+      EXPECT_EQ(f.graphic, k < count ? values.followers[size_t(k)].graphic : "")
+          << count << " follower " << k;
     }
   }
 }
@@ -192,11 +178,8 @@ TEST_F(CharacterSaveTest, CountsBeyondTheFileAreOverruns) {
     size_t offset;  // of the count in the record
     int32_t value;
   } cases[] = {
-      {"followers negative", 0, -1},
-      {"followers huge", 0, 0x7FFFFFFF},
-      {"steps huge", 1, 0x40000000},
-      {"steps negative", 1, -5},
-      {"pixel pairs huge", 2, 0x20000000},
+      {"followers negative", 0, -1}, {"followers huge", 0, 0x7FFFFFFF},   {"steps huge", 1, 0x40000000},
+      {"steps negative", 1, -5},     {"pixel pairs huge", 2, 0x20000000},
   };
   for (const auto& c : cases) {
     test::PlayerRecordValues values = test::SamplePlayerRecord();
@@ -213,7 +196,7 @@ TEST_F(CharacterSaveTest, CountsBeyondTheFileAreOverruns) {
     }
     w.I32(1).I32(2);
     SaveBuffer b;
-    BeginRead(b, w.Take(), kCurrentSaveVersion);
+    test::BeginSaveRead(b, w.Take(), kCurrentSaveVersion);
     Zere_Player p;
     EXPECT_FALSE(p.Load(b)) << c.what;
     EXPECT_TRUE(b.overrun) << c.what;
@@ -227,7 +210,7 @@ TEST_F(CharacterSaveTest, CountsBeyondTheFileAreOverruns) {
   for (const auto& c : character) {
     CharacterRecordValues values;
     values.layers.clear();
-    std::vector<uint8_t> bytes = CharacterBytes(values, kCurrentSaveVersion);
+    std::vector<uint8_t> bytes = test::RecordBytes(&test::WriteCharacterRecord, values, kCurrentSaveVersion);
     // The reserved count follows the routes and the short and byte fields; the layer count follows the
     // fields of versions 112 to 133.
     const size_t reservedAt = 4 * 4 + 1 + 4 + 2 + 9 + 4 * 2 + 2 + 10 * 2 + 6 * 2 + 3;
@@ -235,7 +218,7 @@ TEST_F(CharacterSaveTest, CountsBeyondTheFileAreOverruns) {
     if (c.reserved) std::memcpy(&bytes[reservedAt], &c.reserved, 4);
     bytes[layersAt] = uint8_t(c.layers), bytes[layersAt + 1] = uint8_t(uint16_t(c.layers) >> 8);
     SaveBuffer b;
-    BeginRead(b, bytes, kCurrentSaveVersion);
+    test::BeginSaveRead(b, bytes, kCurrentSaveVersion);
     Zere_Character ch;
     EXPECT_FALSE(ch.Load(b)) << c.what;
     EXPECT_TRUE(b.overrun) << c.what;
@@ -252,7 +235,8 @@ TEST_F(CharacterSaveTest, LoadedValuesOutOfRangeAreSafeWhenUsed) {
   values.routeIndex = 500, values.savedRouteIndex = -40, values.moveType = 1, values.forcedRoute = 1;
   values.x = 0x7FFFFFF0;  // x x T x 2 in 64 bits
   SaveBuffer b;
-  BeginRead(b, CharacterBytes(values, kCurrentSaveVersion), kCurrentSaveVersion);
+  test::BeginSaveRead(b, test::RecordBytes(&test::WriteCharacterRecord, values, kCurrentSaveVersion),
+                      kCurrentSaveVersion);
   Zere_Character c;
   ASSERT_TRUE(c.Load(b));
   c.route = test::SampleMoveRoute();

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+class SaveBuffer;
+
+// Bytes of the shortest picture record a save file can hold (the fields of every version, an empty text).
+constexpr int64_t PICTURE_RECORD_MIN_BYTES = 85;
+
 struct Zere_Picture {
   Zere_Picture();
   Zere_Picture(const Zere_Picture&) = default;
@@ -115,6 +120,11 @@ struct Zere_Picture {
   int32_t imageWidth, imageHeight;
   int32_t isMovie;
   int32_t drawnOpacity;
+
+  // The save record (picture_save.cpp). Load with `loadImages` (a live load) gives the picture its image;
+  // false at the first field past the end. A picture without file or a screenshot comes back erased.
+  bool Save(SaveBuffer& buffer) const;
+  bool Load(SaveBuffer& buffer, bool loadImages);
 };
 
 // Every effect of the picture back to its neutral value (kind 25 of the effects); filters and movie state stay.

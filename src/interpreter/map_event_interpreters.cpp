@@ -19,7 +19,15 @@ void MakeParallelInterpreter(OpaqueOwner<Zere_Interpreter>& owner) {
 void RunParallelPage(Zere_Event& event) {
   Zere_Interpreter* interpreter = event.parallel.Get();
   if (!interpreter) return;
-  if (interpreter->IsIdle()) interpreter->Start(&event.commands, event.id, -1);
+  if (interpreter->IsIdle()) {
+    interpreter->Start(&event.commands, event.id, -1);
+  } else if (interpreter->commands != &interpreter->ownCommands && interpreter->commands != &event.commands) {
+    // The event was moved or copied since its program started (its list grew, a snapshot was taken): the
+    // program is the event's own list, at the same line.
+    interpreter->commands = &event.commands;
+    const size_t line = size_t(interpreter->line);
+    interpreter->currentCommand = line < event.commands.size() ? &event.commands[line] : nullptr;
+  }
   interpreter->Update();
 }
 

@@ -1,5 +1,8 @@
 #include "interpreter/zere_interpreter.h"
 
+#include <functional>
+#include <utility>
+
 #include "state/error_report.h"
 #include "interpreter/event_location.h"
 #include "map/zere_map.h"
@@ -42,6 +45,21 @@ Zere_Interpreter::~Zere_Interpreter() {
   ForgetInterpreter(this);
 }
 
+namespace {
+
+// `command` when it lies in `from`, moved to the same place in `to`; any other command stays as it is.
+const EventCommand* SamePlace(const EventCommand* command, const std::vector<EventCommand>& from,
+                              const std::vector<EventCommand>& to) {
+  const std::less<const EventCommand*> before;
+  if (!command || from.empty() || before(command, from.data()) || !before(command, from.data() + from.size())) {
+    return command;
+  }
+  const size_t i = size_t(command - from.data());
+  return i < to.size() ? to.data() + i : nullptr;
+}
+
+}  // namespace
+
 Zere_Interpreter::Zere_Interpreter(const Zere_Interpreter& other) { *this = other; }
 
 Zere_Interpreter& Zere_Interpreter::operator=(const Zere_Interpreter& other) {
@@ -57,11 +75,13 @@ Zere_Interpreter& Zere_Interpreter::operator=(const Zere_Interpreter& other) {
   ownCommands = other.ownCommands, autoStartEvents = other.autoStartEvents;
   loopIds = other.loopIds, loopCounters = other.loopCounters, lineReady = other.lineReady;
   lastKeyCode = other.lastKeyCode, lastPadCode = other.lastPadCode;
-  textInputHandle = other.textInputHandle, textInputTarget = other.textInputTarget;
+  // An open text input stays with the interpreter that opened it: a copy (a snapshot) never closes it.
+  textInputHandle = 0, textInputTarget = other.textInputTarget;
   textInputLength = other.textInputLength, textInputBase = other.textInputBase;
   textInputNoCancel = other.textInputNoCancel, keyInputCode = other.keyInputCode;
   downloadWait = other.downloadWait, waitCharacterId = other.waitCharacterId, isParallel = other.isParallel;
-  currentCommand = other.currentCommand, returnTarget = other.returnTarget, returnSource = other.returnSource;
+  currentCommand = SamePlace(other.currentCommand, other.ownCommands, ownCommands);
+  returnTarget = other.returnTarget, returnSource = other.returnSource;
   waitingForScroll = other.waitingForScroll;
   updating = running;
   return *this;
@@ -80,7 +100,7 @@ Zere_Interpreter& Zere_Interpreter::operator=(Zere_Interpreter&& other) noexcept
   *this = static_cast<const Zere_Interpreter&>(other);
   children = std::move(calls), ownCommands = std::move(program), autoStartEvents = std::move(autoStarts);
   if (ownProgram) commands = &ownCommands;
-  other.textInputHandle = 0;  // the open text input belongs to the new place
+  textInputHandle = std::exchange(other.textInputHandle, 0);  // the open text input belongs to the new place
   return *this;
 }
 

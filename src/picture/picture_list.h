@@ -37,5 +37,5 @@ void FindPictureIndex(const int32_t& number, int32_t& index);
 int32_t InsertPictureRange(int32_t first, int32_t last);
 
 void UpdatePictures();
-// Band 0: pictures 0..99,999; 1: 100,000 and above; -1: -99,999..-1.
+// Band 0: pictures 0..99,999; 1: 100,000 and above; -1: -99,999..-1; -2: -100,000 and below.
 void DrawPictureBand(int band);

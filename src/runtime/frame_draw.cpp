@@ -57,10 +57,21 @@ void DrawOverMap(PlayScene& scene) {
 }  // namespace
 
 void PlayScene::DrawMapScreen() {
+  const bool smooth = gSystem.mapSmoothing == 1;
+  gSystem.ApplyScreenTone(false, false, nullptr);
   mapView.panorama.DrawPanorama();
+  DrawPictureBand(-2);
+  gSystem.ApplyScreenTone(false, false, nullptr);
+  platform::SetSamplingMode(smooth ? platform::SAMPLING_ANISOTROPIC : platform::SAMPLING_NEAREST);
+  gSceneController.tileDrawCache[0] = TILE_DRAW_UNSET;
   mapView.tilemap.Draw(TILES_LOWER, -1);
+  platform::SetSamplingMode(gImageSmoothing);
   DrawPictureBand(-1);
-  mapView.DrawCharacters();
+  platform::SetSamplingMode(smooth ? platform::SAMPLING_BILINEAR : platform::SAMPLING_NEAREST);
+  gSystem.ApplyScreenTone(false, false, nullptr);
+  int brightness[3] = {255, 255, 255};
+  gSystem.ApplyScreenTone(false, false, brightness);
+  mapView.DrawCharacters(brightness);
   mapView.tilemap.Draw(TILES_UPPER, -1);
   mapView.fog.DrawFog();
 }

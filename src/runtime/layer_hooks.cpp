@@ -9,15 +9,18 @@
 #include "interpreter/event_location.h"
 #include "interpreter/map_event_interpreters.h"
 #include "interpreter/parallel_event_entry.h"
+#include "map/backdrop_layer.h"
 #include "map/map_character_fields.h"
 #include "picture/picture_image_reload.h"
 #include "picture/picture_text.h"
 #include "text/compiled_text_upgrade.h"
+#include "text/decompile_text.h"
 #include "text/picture_text_source.h"
 
 void InstallLayerHooks() {
   gSavedTextUpgrade = &UpgradeCompiledText;
   gPictureTextSource = &GetPictureText;
+  gBackdropTextDecompiler = [](const std::string& text) { return DecompileText(text); };
   gRemakeSnapshotImages = [] { gSystem.TakeScreenSnapshot(99); };
   RegisterMapCharacterFields();
   gParallelEntryUpdate = &UpdateParallelEntry;

@@ -1,0 +1,173 @@
+// Panorama and fog: the scroll arithmetic in eighths of a pixel, the by-name setting texts, the wrapped
+// rectangles a layer is drawn in, and the settings that change or keep the image.
+
+#include "map/backdrop_layer.h"
+
+#include <gtest/gtest.h>
+
+#include "data/database.h"
+#include "draw_fixture.h"
+#include "platform/graphics/blend.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
+#include "support/database_writers.h"
+#include "support/runtime_error_capture.h"
+
+namespace {
+
+constexpr int32_t W8 = 640 * 8;
+
+// Signed change of an offset that wraps at w8, in -w8/2 .. w8/2.
+int32_t Step(int32_t before, int32_t after, int32_t w8) {
+  int32_t d = ((after - before) % w8 + w8) % w8;
+  return d > w8 / 2 ? d - w8 : d;
+}
+
+class BackdropLayerTest : public test::MapDrawTest {
+ protected:
+  BackdropLayerTest() { WriteCellImage("far.png", 640, 480, 640, 480); }
+  static void ShowByName(bool fog, const std::string& text) {
+    (fog ? gSystem.fogImage : gSystem.panoramaImage) = -2;
+    (fog ? gSystem.fogFile : gSystem.panoramaFile) = text;
+  }
+};
+
+TEST_F(BackdropLayerTest, ScrollAdvancesBySpeedFrameStepAndParallax) {
+  const struct {
+    bool fog;
+    int32_t speed, frameStep, parallax, originMove, step;
+  } cases[] = {
+      {false, 3, 2, 0, 0, 6},    // the panorama multiplies by the frame step
+      {true, 3, 2, 0, 0, 1},     // the fog divides
+      {true, 1, 2, 0, 0, 0},
+      {false, 0, 1, 2, 64, -64},  // 64 quarter pixels right: 8 pixels left
+      {true, 0, 1, 2, 64, -64},
+      {false, 2, 1, 1, 4, -6},    // one to one: 1 pixel of origin is 8 eighths, less 2 of scroll
+      {false, -3, 1, 0, 0, -3},
+  };
+  for (const auto& c : cases) {
+    gFrameStep = c.frameStep;
+    gMap.displayX = 0;
+    ShowByName(c.fog, "far.png");
+    (c.fog ? gSystem.fogScrollX : gSystem.panoramaScrollX) = c.speed;
+    (c.fog ? gSystem.fogSetting : gSystem.panoramaSetting) = c.parallax;
+    BackdropLayer layer;
+    c.fog ? layer.ChangeFog() : layer.ChangePanorama();
+    const auto& offset = c.fog ? layer.pairB : layer.pairA;
+    for (int frame = 0; frame < 4; ++frame) {
+      const int32_t before = offset[0];
+      gMap.displayX += c.originMove;
+      c.fog ? layer.UpdateFogScroll() : layer.UpdatePanoramaScroll();
+      EXPECT_EQ(Step(before, offset[0], W8), c.step) << "speed " << c.speed << " fog " << c.fog;
+      EXPECT_GE(offset[0], 0) << "drawn offsets stay inside the image";
+      EXPECT_LT(offset[0], W8);
+      EXPECT_GE(offset[1], 0);
+    }
+  }
+}
+
+TEST_F(BackdropLayerTest, SettingTextGivesFileSpeedsAndParallax) {
+  const struct {
+    std::string text, file;
+    int32_t speedX, speedY, parallax, number;
+  } cases[] = {
+      {"far.png\r\n2\r\n0\r\n1", "far.png", 2, 0, 1, -2},
+      {"far.png\n-4\n7\n5000", "far.png", -4, 7, 999, -2},  // the divisor is clamped
+      {"far.png\n9", "far.png", 9, 11, 12, -2},             // missing lines keep their settings
+      {"far.png", "far.png", 11, 11, 12, -2},
+      {"", "", 11, 11, 12, -1},
+  };
+  for (const auto& c : cases) {
+    gSystem.panoramaScrollX = gSystem.panoramaScrollY = 11;
+    gSystem.panoramaSetting = 12;
+    gSystem.panoramaImage = 5;
+    gSystem.panoramaFile = c.text;
+    BackdropLayer layer;
+    layer.shownNumber = 5;
+    gSceneController.panoramaChanged = 1;
+    layer.ApplyPanoramaText();
+    EXPECT_EQ(gSceneController.panoramaChanged, 0);
+    EXPECT_EQ(gSystem.panoramaFile, c.file) << c.text;
+    EXPECT_EQ(gSystem.panoramaScrollX, c.speedX) << c.text;
+    EXPECT_EQ(gSystem.panoramaScrollY, c.speedY) << c.text;
+    EXPECT_EQ(gSystem.panoramaSetting, c.parallax) << c.text;
+    EXPECT_EQ(gSystem.panoramaImage, c.number) << c.text;
+  }
+  EXPECT_EQ(LeadingInteger("12abc"), 12);
+  EXPECT_EQ(LeadingInteger(" -3"), -3);
+  EXPECT_EQ(LeadingInteger("x"), 0);
+}
+
+TEST_F(BackdropLayerTest, LayerIsDrawnWrappedInFourRectangles) {
+  ShowByName(false, "far.png");
+  BackdropLayer layer;
+  layer.ChangePanorama();
+  layer.pairA = {10 * 8 + 3, 5 * 8};  // eighths below a pixel are dropped
+  ClearDraws();
+  layer.DrawPanorama();
+  const auto draws = Draws();
+  ASSERT_EQ(draws.size(), 4u);
+  const std::vector<double> want[4] = {{10, 5, 0, 0, 630, 475, 0},
+                                       {0, 0, 630, 475, 10, 5, 0},
+                                       {0, 5, 630, 0, 10, 475, 0},
+                                       {10, 0, 0, 475, 630, 5, 0}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(draws[i].call, "DrawImageRect");
+    EXPECT_EQ(draws[i].args, want[i]) << "rectangle " << i;
+    EXPECT_EQ(draws[i].state.blendMode, platform::BLEND_NONE);
+  }
+}
+
+TEST_F(BackdropLayerTest, FogBlendsByItsModeWithOpacityClamped) {
+  const struct {
+    int32_t mode, opacity, kitMode, param;
+  } cases[] = {{-1, 128, platform::BLEND_ALPHA, 128},    {0, 300, platform::BLEND_ALPHA, 255},
+               {1, 10, platform::BLEND_ADD, 10},         {2, -5, platform::BLEND_SUBTRACT, 0},
+               {3, 200, platform::BLEND_MULTIPLY, 200},  {7, 200, platform::BLEND_MULTIPLY, 200}};
+  for (const auto& c : cases) {
+    ShowByName(true, "far.png");
+    gSystem.fogBlendMode = c.mode, gSystem.fogOpacity = c.opacity;
+    BackdropLayer layer;
+    ClearDraws();
+    layer.DrawFog();
+    const auto draws = Draws();
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws[0].state.blendMode, c.kitMode) << "mode " << c.mode;
+    EXPECT_EQ(draws[0].state.blendParam, c.param) << "mode " << c.mode;
+    EXPECT_EQ(draws[0].args.back(), 1) << "the fog keeps its transparency";
+  }
+}
+
+TEST_F(BackdropLayerTest, NumberedImageComesFromTheSystemDatabaseAndChangesOnlyWhenTheNumberDoes) {
+  gSystemDatabase.types.assign(14, DatabaseType());
+  gSystemDatabase.types[13] = test::MakeDatabaseType({2000, 1000, 1001, 1002}, 2);
+  gSystemDatabase.WriteString(13, 1, 0, "far.png");
+  gSystemDatabase.WriteInt(13, 1, 1, 3);
+  gSystemDatabase.WriteInt(13, 1, 2, -1);
+  gSystemDatabase.WriteInt(13, 1, 3, 2);
+  gSystem.panoramaImage = 1;
+  BackdropLayer layer;
+  layer.DrawPanorama();
+  EXPECT_EQ(layer.shownNumber, 1);
+  EXPECT_EQ(gSystem.panoramaFile, "far.png");
+  EXPECT_EQ(gSystem.panoramaScrollX, 3);
+  EXPECT_EQ(gSystem.panoramaScrollY, -1);
+  EXPECT_EQ(gSystem.panoramaSetting, 2);
+  for (int i = 0; i < 5; ++i) layer.UpdatePanoramaScroll();
+  const auto scrolled = layer.pairA;
+  layer.DrawPanorama();
+  EXPECT_EQ(layer.pairA, scrolled) << "the same number keeps the scroll";
+  test::RuntimeErrorCapture errors;
+  gSystem.panoramaImage = 0;  // an entry without a file name: no image, no report
+  layer.DrawPanorama();
+  EXPECT_EQ(layer.imageSlot, -1);
+  EXPECT_EQ(layer.pairA, (std::array<int32_t, 2>{0, 0})) << "a change resets the scroll";
+  ShowByName(false, "nothing.png");
+  layer.DrawPanorama();
+  ASSERT_FALSE(errors.Reports().empty());
+  EXPECT_EQ(errors.Reports().back().line2, "nothing.png");
+  EXPECT_EQ(gSystem.panoramaFile, "") << "a missing image clears the file name";
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The map screen of one frame in real pixels: lower tiles, a character between them and an above tile that
+// covers a character, drawn through the OpenGL backend on a hidden window.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "data/basic_data.h"
+#include "files/image_cache.h"
+#include "map/tile_flags.h"
+#include "map/zere_map.h"
+#include "map/zere_player.h"
+#include "platform/graphics/screen.h"
+#include "platform/png_file.h"
+#include "runtime/play_scene.h"
+#include "screen_settings.h"
+#include "support/cell_images.h"
+#include "support/gl_screen_test.h"
+#include "support/temp_game_folder.h"
+
+namespace {
+
+constexpr int T = 16;
+
+test::Pixel ColourOf(int cell) {
+  const uint32_t c = test::CellColour(cell);
+  return {int(c >> 16), int((c >> 8) & 255), int(c & 255)};
+}
+
+// A 32 x 24 screen over a 4 x 3 map of 16-pixel tiles.
+class MapScreenGlTest : public test::GlScreenTest {
+ protected:
+  void SetUp() override {
+    GlScreenTest::SetUp();
+    test::ScreenSettings s;
+    s.width = kWidth, s.height = kHeight, s.tileSize = T;
+    settings_.emplace(s);
+    savedDataPath_ = gDataPath;
+    gDataPath = folder_.PathOf("Data/");
+    Write("tiles.png", 8 * T, 2 * T);
+    Write("hero.png", 3 * T, 4 * T);
+    Write("npc.png", 3 * T, 4 * T);
+    InitBasicData();
+    gBasicData.bytes[BYTE_ANIMATION_PATTERNS] = 3;
+  }
+  void TearDown() override {
+    gImageCache.Clear();
+    gDataPath = savedDataPath_;
+    settings_.reset();
+    GlScreenTest::TearDown();
+  }
+  void Write(const std::string& name, int w, int h) {
+    folder_.MakeFolder("Data");
+    const std::vector<uint8_t> rgba = test::CellImagePixels(w, h, T, T);
+    ASSERT_TRUE(platform::WritePngFile(folder_.PathOf("Data/" + name), rgba.data(), w, h));
+  }
+  static void Place(Zere_Character& c, int tx, int ty, const std::string& sheet) {
+    c.SetGraphic(sheet);
+    c.eightDirectionSheet = 0;
+    c.x = 2 * tx, c.y = 2 * ty;
+    c.drawnX = tx * T * 4, c.drawnY = ty * T * 4;
+  }
+
+  test::TempGameFolder folder_;
+  std::string savedDataPath_;
+  std::optional<test::ScopedScreenSettings> settings_;
+};
+
+TEST_F(MapScreenGlTest, TilesAndCharactersLandInTheirLayers) {
+  gMap = Zere_Map();
+  gMap.mapId = 1;
+  gMap.mapData.info.width = 4;
+  gMap.mapData.info.height = 3;
+  gMap.mapData.ResetLayers();
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 3; ++y) gMap.mapData.Cell(0, x, y) = 0;
+  gMap.mapData.Cell(0, 1, 0) = 5;
+  gMap.mapData.Cell(1, 0, 1) = 2;  // above the characters
+  gMap.tileFlags.assign(64, 0);
+  gMap.tileFlags[32 + 2] = TILE_ABOVE_CHARACTERS;
+  gMap.tileSetImageName = "tiles.png";
+  gPlayer = Zere_Player();
+  Place(gPlayer, 1, 1, "hero.png");
+  Place(gMap.events.emplace_back(), 0, 1, "npc.png");
+
+  PlayScene scene;
+  scene.RebuildSprites();
+  platform::ClearDrawTarget();
+  scene.DrawMapScreen();
+
+  EXPECT_TRUE(test::PixelNear(BackBufferPixel(4, 4), ColourOf(0))) << "a lower tile";
+  EXPECT_TRUE(test::PixelNear(BackBufferPixel(20, 4), ColourOf(5))) << "tile 5 in column 1";
+  EXPECT_TRUE(test::PixelNear(BackBufferPixel(20, 20), ColourOf(1))) << "the player's cell over the tiles";
+  EXPECT_TRUE(test::PixelNear(BackBufferPixel(4, 20), ColourOf(2))) << "the above tile covers the event";
+  gPlayer = Zere_Player();
+  gMap = Zere_Map();
+}
+
+}  // namespace

@@ -103,6 +103,7 @@ bool Zere_Interpreter::RunAnsweredCommand(int32_t code) {
     case 241: return CommandTileSetChange();
     case 280: return CommandScreenShake();
     case 300: return CommandCallByName();
+    case 10001: return CommandSystem();
     default: return true;  // 1002, and handlers that come with their subsystems, go on
   }
 }

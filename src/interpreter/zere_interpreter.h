@@ -78,6 +78,8 @@ class Zere_Interpreter {
   bool CommandKeyInput();
   // 260: a download into a file or a string variable (command_download.cpp).
   bool CommandDownload();
+  // 10001: restart, folder, screen save, file copy, map-setting table (command_system.cpp).
+  bool CommandSystem();
   // The key-input command's read; while `waitingForKey` is set it reads the command before `line`.
   void PollKeyInput();
 

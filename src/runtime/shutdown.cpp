@@ -1,5 +1,6 @@
 #include "runtime/shutdown.h"
 
+#include "files/error_log.h"
 #include "files/preload_archives.h"
 #include "net/net_download.h"
 #include "platform/audio/sound.h"
@@ -10,12 +11,26 @@
 #include "platform/graphics/mask.h"
 #include "platform/hooks.h"
 #include "platform/platform.h"
+#include "platform/system/launcher.h"
 #include "runtime/debug_log.h"
 #include "runtime/zere_ini.h"
 #include "sound/midi_library.h"
+#include "state/program_end.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
+
+namespace {
+
+// The restart's last step: this run's arguments to a new instance (no shell), in the game folder.
+int StartNextInstance() {
+  gRestartRequested = false;
+  if (platform::StartNewInstance(gCommandLineTokens)) return 0;
+  AppendErrorLog("Restart: the runtime could not be started again.");
+  return 1;
+}
+
+}  // namespace
 
 void ShutdownAndExit(int exitCode) {
   if (gDebugWindowOpen) CloseDebugWindow();
@@ -36,5 +51,6 @@ void ShutdownAndExit(int exitCode) {
   platform::RemovePrivateFonts();
   gPrivateFonts.clear();
   platform::PlatformQuit();
+  if (gRestartRequested) exitCode = StartNextInstance();
   platform::ExitProcess(exitCode);
 }

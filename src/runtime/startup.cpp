@@ -76,6 +76,7 @@ bool CommandLine(RunState& s) {
   InstallRuntimeErrorReport();  // the file and data routines report through the runtime's report
   InstallLayerHooks();
   gCommandLine = JoinTokens(s.tokens);
+  gCommandLineTokens = s.tokens;
   const CommandLineSettings settings = ParseCommandLine(s.tokens);
   gTestPlay = settings.testPlay;
   gDataFolder = settings.dataFolder;

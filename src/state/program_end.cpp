@@ -3,8 +3,14 @@
 #include <cstdlib>
 
 ProgramEnd gProgramEnd = nullptr;
+bool gRestartRequested = false;
 
 void EndProgram(int exitCode) {
   if (gProgramEnd) gProgramEnd(exitCode);
   std::exit(exitCode);
+}
+
+void RestartProgram() {
+  gRestartRequested = true;
+  EndProgram(0);
 }

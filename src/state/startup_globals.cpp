@@ -2,6 +2,7 @@
 
 int32_t gTestPlay = 0;
 std::string gCommandLine;
+std::vector<std::string> gCommandLineTokens;
 int32_t gOwnVersion = 0;
 std::string gDataFolder = "Data/";
 std::string gZereFolder;
@@ -24,6 +25,7 @@ int32_t gRunInactiveSetting = 0;
 void ResetStartupGlobals() {
   gTestPlay = 0;
   gCommandLine.clear();
+  gCommandLineTokens.clear();
   gOwnVersion = 0;
   gDataFolder = "Data/";
   gZereFolder.clear();

@@ -7,6 +7,7 @@
 
 extern int32_t gTestPlay;                // 1 when the command line holds "Test_Of_Main"
 extern std::string gCommandLine;         // the command line as received
+extern std::vector<std::string> gCommandLineTokens;  // its arguments, one a string (a restart passes them on)
 extern int32_t gOwnVersion;              // the runtime's own version code: major x 100 + minor / 10
 extern std::string gDataFolder;          // "Data/", or the folder after "-f" with "/" appended
 extern std::string gZereFolder;          // the game folder, ending in "/"

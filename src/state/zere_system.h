@@ -124,6 +124,8 @@ struct Zere_SystemFields {
   int32_t moveRouteValue = 0;       // 50
   int32_t textSpacing = 5;
   int32_t tileSetting = 0;  // 121
+  // The map-setting table (command 10001): names, two values and two counts, indexed alike.
+  std::vector<std::string> mapSettingNames;             // memory
   std::array<std::vector<int32_t>, 4> mapSettingLists;  // memory
   int32_t newPictureValue = 0;  // 123
   int32_t mapSmoothing = 0;     // 122

@@ -17,6 +17,11 @@ std::string& Opener() {
   return opener;
 }
 
+InstanceLauncher& Launcher() {
+  static InstanceLauncher launcher = nullptr;
+  return launcher;
+}
+
 }  // namespace
 
 bool StartProgram(const std::string& program, const std::vector<std::string>& args) {
@@ -42,7 +47,10 @@ bool OpenWithDesktop(const std::string& pathOrUrl) {
 
 void SetDesktopOpener(const std::string& program) { Opener() = program.empty() ? "xdg-open" : program; }
 
+void SetInstanceLauncher(InstanceLauncher launcher) { Launcher() = launcher; }
+
 bool StartNewInstance(const std::vector<std::string>& args) {
+  if (Launcher()) return Launcher()(args);
   std::string self = GetExecutablePath();
   return !self.empty() && StartProgram(self, args);
 }

@@ -15,7 +15,10 @@ bool OpenWithDesktop(const std::string& pathOrUrl);
 // Replaces the opener program (tests); an empty name restores xdg-open.
 void SetDesktopOpener(const std::string& program);
 
-// Starts a new copy of this program with the arguments; the caller then ends this one.
+// Starts a new copy of this program with the arguments (no shell); the caller then ends this one.
 bool StartNewInstance(const std::vector<std::string>& args);
+// Replaces what StartNewInstance does (tests); null restores it.
+using InstanceLauncher = bool (*)(const std::vector<std::string>& args);
+void SetInstanceLauncher(InstanceLauncher launcher);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <openssl/x509_vfy.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <climits>
@@ -194,13 +195,13 @@ std::string PrepareTarget(const DownloadRequest& r) {
 }
 
 // The answer up to its first zero byte, converted from the game's code page when asked.
-std::string AnswerText(const DownloadRequest& r, const std::string& body) {
-  const std::string text = body.substr(0, body.find('\0'));
-  return r.convertCharset ? CodePageToUtf8(std::string_view(text), r.localeName.c_str()) : text;
+std::string AnswerText(const DownloadRequest& r, std::string body) {
+  body.resize(std::min(body.size(), body.find('\0')));
+  return r.convertCharset ? CodePageToUtf8(std::string_view(body), r.localeName.c_str()) : body;
 }
 
 void RunToText(DownloadRequest& r, Transfer& t) {
-  std::string text = AnswerText(r, t.body);
+  std::string text = AnswerText(r, std::move(t.body));
   if (!r.UnlessCancelled([&] {
         r.text = std::move(text);
         return true;

@@ -206,7 +206,7 @@ void NetDownload::Finish() {
   }
   result = 1;
   if (stringMode) {
-    textResult = CompileMessageText(r.text, callerContext[2], callerContext[0], callerContext[1]);
+    textResult = CompileMessageText(std::move(r.text), callerContext[2], callerContext[0], callerContext[1]);
     if (resultVariable > 0) gVariables.SetString(resultVariable, textResult);
   }
   request_.reset();

@@ -134,6 +134,26 @@ TEST_F(DownloadTest, AbortMidBodyRemovesTheTemporaryFileAndFreesTheDownload) {
   EXPECT_TRUE(TakeLines().empty()) << "an abort is not reported";
 }
 
+TEST_F(DownloadTest, AWorkerThatOutlivesTheAbortTouchesOnlyItsOwnRequest) {
+  // A stalled transfer notices the cancel only at its next progress call, after the abort's wait.
+  server.Route("/stalled.bin", {.body = std::string(100000, 'o'), .stallAfter = 100});
+  server.Route("/fresh.bin", {.body = std::string(70000, 'f')});
+  ASSERT_TRUE(StartFile(server.Url("/stalled.bin"), "same.bin"));
+  PollUntilReceived(100);
+  gNetDownload.Abort();
+  EXPECT_FALSE(gNetDownload.busy);
+  EXPECT_TRUE(TempFiles().empty());
+  ASSERT_TRUE(StartFile(server.Url("/fresh.bin"), "same.bin"));
+  ASSERT_TRUE(PollToEnd());
+  gNetDownload.JoinWorkers();
+  gNetDownload.Poll();
+  EXPECT_EQ(folder.ReadFile("same.bin"), std::string(70000, 'f'));
+  EXPECT_EQ(SystemVariable(43), 70000);
+  EXPECT_EQ(SystemVariable(48), 1);
+  EXPECT_TRUE(TempFiles().empty());
+  EXPECT_TRUE(TakeLines().empty());
+}
+
 TEST_F(DownloadStringTest, AbortWithoutRunningWorkerChangesNothing) {
   gNetDownload.Abort();
   EXPECT_FALSE(gNetDownload.busy);

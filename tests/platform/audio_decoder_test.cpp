@@ -127,14 +127,24 @@ TEST_F(SoundDecoderTest, VorbisCodebookThatMakesNoWholeCodeIsRefused) {
         test::EncodeOggVorbis(test::MakeSweep(1, 22050, 2000), {"LOOPSTART=100"}, 0.0f);
     ASSERT_TRUE(test::ChangeFirstVorbisCodewordLength(&image, c.delta))
         << c.name << ": another header layout";
-    for (int dataType : {platform::SOUND_DATA_DECODED, platform::SOUND_DATA_STREAMED}) {
-      platform::SetSoundCreateDataType(dataType);
-      const int h = platform::LoadSoundFromMemory(image.data(), image.size(), 3);
-      EXPECT_EQ(h, -1) << c.name << ": loaded as data type " << dataType;
-      if (h > 0) {
-        platform::PlaySound(h, true, true);
-        platform::SetSoundPositionSamples(h, 1000);
-        audio_test::Render(4096);
+    // Alone, as the second link of a chain, and as a link after junk that follows a whole stream (the
+    // page walk stops at the junk; the decoder would still find the link).
+    const std::vector<uint8_t> good = test::EncodeOggVorbis(test::MakeSweep(1, 22050, 2000), {}, 0.0f);
+    const std::string junk = "junk between the links";
+    std::vector<uint8_t> chained = good, afterJunk = good;
+    chained.insert(chained.end(), image.begin(), image.end());
+    afterJunk.insert(afterJunk.end(), junk.begin(), junk.end());
+    afterJunk.insert(afterJunk.end(), image.begin(), image.end());
+    for (const std::vector<uint8_t>* file : {&image, &chained, &afterJunk}) {
+      for (int dataType : {platform::SOUND_DATA_DECODED, platform::SOUND_DATA_STREAMED}) {
+        platform::SetSoundCreateDataType(dataType);
+        const int h = platform::LoadSoundFromMemory(file->data(), file->size(), 3);
+        EXPECT_EQ(h, -1) << c.name << ": loaded as data type " << dataType << ", file of " << file->size();
+        if (h > 0) {
+          platform::PlaySound(h, true, true);
+          platform::SetSoundPositionSamples(h, 1000);
+          audio_test::Render(4096);
+        }
       }
     }
   }

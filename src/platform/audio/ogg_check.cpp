@@ -6,25 +6,31 @@
 #include <cstring>
 #include <set>
 
+#include "platform/audio/vorbis_setup_check.h"
 #include "platform/ogg/ogg_feed.h"
 
 namespace platform::audio {
 namespace {
 
 // Walks the pages while they are intact and belong to streams that have begun; false at the first fault.
-// `open` holds the streams that have begun and not ended.
-bool WalkPages(ogg_sync_state* sync, const std::vector<uint8_t>& data, std::set<int>* open) {
+// `open` holds the streams that have begun and not ended; every intact page goes to `scan`; `walkedAll`
+// tells whether the walk went to the end of the data.
+bool WalkPages(ogg_sync_state* sync, const std::vector<uint8_t>& data, std::set<int>* open,
+               VorbisSetupScan* scan, bool* walkedAll) {
   size_t fed = 0;
   bool began = false;
+  *walkedAll = false;
   for (;;) {
     ogg_page page;
     long n = ogg_sync_pageseek(sync, &page);
     if (n < 0) return began && open->empty();  // skipped bytes: damage, or junk after the end
     if (n == 0) {
-      if (fed >= data.size()) return began && open->empty();  // cut short inside a page or a stream
+      *walkedAll = fed >= data.size();
+      if (*walkedAll) return began && open->empty();  // cut short inside a page or a stream
       if (!FeedOggSync(sync, data.data(), data.size(), &fed)) return false;
       continue;
     }
+    scan->Page(page);
     int serial = ogg_page_serialno(&page);
     if (ogg_page_bos(&page)) {
       if (!open->insert(serial).second) return false;  // begins twice
@@ -38,13 +44,17 @@ bool WalkPages(ogg_sync_state* sync, const std::vector<uint8_t>& data, std::set<
 
 }  // namespace
 
-bool IsWholeOggImage(const std::vector<uint8_t>& data) {
+bool IsWholeOggImage(const std::vector<uint8_t>& data, bool checkVorbisSetups) {
   ogg_sync_state sync;
   ogg_sync_init(&sync);
   std::set<int> open;
-  bool whole = WalkPages(&sync, data, &open);
+  VorbisSetupScan scan;
+  bool walkedAll = false;
+  bool whole = WalkPages(&sync, data, &open, &scan, &walkedAll);
   ogg_sync_clear(&sync);
-  return whole;
+  if (!whole || !checkVorbisSetups) return whole;
+  // The decoder may still find streams in what follows junk after the end: those setups are checked too.
+  return scan.Ok() && (walkedAll || VorbisImageSetupsOk(data));
 }
 
 }  // namespace platform::audio

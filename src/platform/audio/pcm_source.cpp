@@ -53,9 +53,10 @@ std::unique_ptr<PcmSource> OpenByContent(FileImage image, FileLoopInfo* loop, bo
   const std::vector<uint8_t>& data = *image;
   if (HasBytes(data, 0, "RIFF", 4) && HasBytes(data, 8, "WAVE", 4)) return OpenWavDecoder(image, loop);
   // A damaged or truncated Ogg file is refused whole rather than found out while it plays.
-  if (!HasBytes(data, 0, "OggS", 4) || (checkPages && !IsWholeOggImage(data))) return nullptr;
+  // The page walk checks the Vorbis setup headers too; an image opened again after its load skips both.
+  if (!HasBytes(data, 0, "OggS", 4) || (checkPages && !IsWholeOggImage(data, true))) return nullptr;
   if (ContainsWithin(data, 128, "OpusHead", 8)) return OpenOpusDecoder(image, loop);
-  if (ContainsWithin(data, 128, "\x01vorbis", 7)) return OpenVorbisDecoder(image, loop);
+  if (ContainsWithin(data, 128, "\x01vorbis", 7)) return OpenVorbisDecoder(image, loop, checkPages);
   return nullptr;
 }
 

@@ -39,11 +39,13 @@ using FileImage = std::shared_ptr<const std::vector<uint8_t>>;
 // Opens a decoder over a file image (Ogg Vorbis, Ogg Opus or RIFF WAV, told by content); the decoder keeps
 // the image alive. Null when the image is not a sound this layer reads, its headers are damaged or claim a
 // length beyond any sound (about 2^40 frames), or (Ogg) a page is damaged or missing at the end. `checkPages`
-// false skips the page check for an image that has passed it already (a second decoder over a loaded sound).
+// false skips the page and setup checks for an image that has passed them already (a second decoder over a
+// loaded sound).
 std::unique_ptr<PcmSource> OpenPcmDecoder(FileImage image, FileLoopInfo* loop, bool checkPages = true);
 
 // The individual decoders, used by OpenPcmDecoder.
-std::unique_ptr<PcmSource> OpenVorbisDecoder(FileImage image, FileLoopInfo* loop);
+// `setupsChecked`: the image's Vorbis setup headers have passed VorbisImageSetupsOk already.
+std::unique_ptr<PcmSource> OpenVorbisDecoder(FileImage image, FileLoopInfo* loop, bool setupsChecked = false);
 std::unique_ptr<PcmSource> OpenOpusDecoder(FileImage image, FileLoopInfo* loop);
 std::unique_ptr<PcmSource> OpenWavDecoder(FileImage image, FileLoopInfo* loop);
 

@@ -97,8 +97,8 @@ class VorbisDecoder : public PcmSource {
 
 }  // namespace
 
-std::unique_ptr<PcmSource> OpenVorbisDecoder(FileImage image, FileLoopInfo* loop) {
-  if (!image || !VorbisImageSetupsOk(*image)) return nullptr;
+std::unique_ptr<PcmSource> OpenVorbisDecoder(FileImage image, FileLoopInfo* loop, bool setupsChecked) {
+  if (!image || (!setupsChecked && !VorbisImageSetupsOk(*image))) return nullptr;
   auto decoder = std::make_unique<VorbisDecoder>(std::move(image));
   if (!decoder->Open(loop)) return nullptr;
   return decoder;

@@ -102,13 +102,6 @@ bool ReadCodebook(BitReader& in) {
   return values <= in.Left() / (valueBits + 1) && in.Skip(values * (valueBits + 1));
 }
 
-// The Vorbis streams of an image being read: their packets until the setup header.
-struct VorbisStream {
-  explicit VorbisStream(int serial) { ogg_stream_init(&state, serial); }
-  ~VorbisStream() { ogg_stream_clear(&state); }
-  ogg_stream_state state;
-  int packets = 0;
-};
 
 }  // namespace
 
@@ -123,32 +116,45 @@ bool VorbisSetupCodebooksOk(const uint8_t* packet, size_t size) {
   return true;
 }
 
+// A Vorbis stream being read: its packets until the setup header.
+struct VorbisSetupScan::Stream {
+  explicit Stream(int serial) { ogg_stream_init(&state, serial); }
+  ~Stream() { ogg_stream_clear(&state); }
+  ogg_stream_state state;
+  int packets = 0;
+};
+
+VorbisSetupScan::VorbisSetupScan() = default;
+VorbisSetupScan::~VorbisSetupScan() = default;
+
+void VorbisSetupScan::Page(ogg_page& page) {
+  if (ogg_page_bos(&page) && page.body_len >= 7 && std::memcmp(page.body, "\x01vorbis", 7) == 0)
+    streams_.push_back(std::make_unique<Stream>(ogg_page_serialno(&page)));
+  for (auto& stream : streams_) {
+    if (!ok_ || stream->packets >= 3 || ogg_stream_pagein(&stream->state, &page) != 0) continue;
+    ogg_packet packet;
+    while (ok_ && stream->packets < 3 && ogg_stream_packetout(&stream->state, &packet) == 1) {
+      if (++stream->packets == 3) ok_ = VorbisSetupCodebooksOk(packet.packet, size_t(packet.bytes));
+    }
+  }
+}
+
 bool VorbisImageSetupsOk(const std::vector<uint8_t>& image) {
   ogg_sync_state sync;
   ogg_sync_init(&sync);
-  std::vector<std::unique_ptr<VorbisStream>> streams;
-  bool ok = true;
+  VorbisSetupScan scan;
   size_t fed = 0;
   ogg_page page;
-  while (ok) {
+  while (scan.Ok()) {
     const int got = ogg_sync_pageout(&sync, &page);
     if (got == 0) {  // more bytes wanted
       if (!FeedOggSync(&sync, image.data(), image.size(), &fed)) break;
       continue;
     }
-    if (got < 0) continue;  // bytes skipped up to the next page
-    if (ogg_page_bos(&page) && page.body_len >= 7 && std::memcmp(page.body, "\x01vorbis", 7) == 0)
-      streams.push_back(std::make_unique<VorbisStream>(ogg_page_serialno(&page)));
-    for (auto& stream : streams) {
-      if (stream->packets >= 3 || ogg_stream_pagein(&stream->state, &page) != 0) continue;
-      ogg_packet packet;
-      while (ok && stream->packets < 3 && ogg_stream_packetout(&stream->state, &packet) == 1) {
-        if (++stream->packets == 3) ok = VorbisSetupCodebooksOk(packet.packet, size_t(packet.bytes));
-      }
-    }
+    if (got > 0) scan.Page(page);  // below 0: bytes skipped up to the next page
   }
   ogg_sync_clear(&sync);
-  return ok;
+  return scan.Ok();
 }
 
 }  // namespace platform::audio

@@ -166,13 +166,12 @@ void TilemapRenderer::Draw(int pass, int32_t row) {
     int32_t oy = originY;
     if (originY + gMap.shakePixelsY < 0 && originY < 0) oy += mapPixelsY;
     const int32_t r = row - oy / t;
-    if (r > lastRow + 1) return;
-    DrawRow(pass, r);
-    return;
+    if (r <= lastRow + 1) DrawRow(pass, r);
+  } else {
+    for (int32_t r = -1; r <= lastRow && DrawRow(pass, r); ++r) {
+    }
   }
-  for (int32_t r = -1; r <= lastRow; ++r) {
-    if (!DrawRow(pass, r)) return;
-  }
+  DrawQueued();
 }
 
 bool TilemapRenderer::DrawRow(int pass, int32_t r) {
@@ -209,7 +208,7 @@ bool TilemapRenderer::DrawLayer(int pass, int32_t v, int32_t layer, int32_t x, i
     if (v >= AUTOTILE_MAX_CELL || a < 2 || !autotilePresent[size_t(a - 2)] || autotileFrames[size_t(a - 2)] <= 0)
       return true;
     *progress = layer;
-    DrawAutotile(a, v - a * AUTOTILE_CELL_MIN, x, y);
+    DrawAutotile(layer, a, v - a * AUTOTILE_CELL_MIN, x, y);
     return true;
   }
   const std::vector<int>* cells = SlotCells(tileSetSlot);
@@ -217,17 +216,32 @@ bool TilemapRenderer::DrawLayer(int pass, int32_t v, int32_t layer, int32_t x, i
   if (v >= available) return true;
   if (Attribute(v + 32) > pass) return false;
   *progress = layer;
-  Place((*cells)[size_t(v + 1)], x, y, std::max(1, gTileSize));
+  Queue(layer, 0, (*cells)[size_t(v + 1)], x, y, std::max(1, gTileSize));
   return true;
 }
 
-void TilemapRenderer::DrawAutotile(int32_t a, int32_t pattern, int32_t x, int32_t y) const {
+void TilemapRenderer::DrawAutotile(int32_t layer, int32_t a, int32_t pattern, int32_t x, int32_t y) {
   const int32_t n = autotileFrames[size_t(a - 2)], f = animFrame % n, half = std::max(1, gTileSize) / 2;
   const int32_t slot = autotileSlots[size_t(a - 2)];
   for (int32_t q = 0; q < 4; ++q) {
     const int handle = CellOf(slot, AutotileQuarterCell(q, Digit(pattern, q), n, f));
-    if (handle != -1) Place(handle, x + (q & 1) * half, y + (q >> 1) * half, half);
+    if (handle != -1) Queue(layer, a - 1, handle, x + (q & 1) * half, y + (q >> 1) * half, half);
   }
+}
+
+void TilemapRenderer::Queue(int32_t layer, int32_t image, int handle, int32_t x, int32_t y, int32_t size) {
+  queued_.push_back(QueuedTile{handle, x, y, size, uint8_t(layer * 32 + image)});
+}
+
+void TilemapRenderer::DrawQueued() {
+  constexpr size_t KEYS = MAP_LAYER_COUNT * 32;
+  std::array<uint32_t, KEYS + 1> start{};
+  for (const QueuedTile& q : queued_) ++start[size_t(q.key) + 1];
+  for (size_t k = 0; k < KEYS; ++k) start[k + 1] += start[k];
+  sorted_.resize(queued_.size());
+  for (const QueuedTile& q : queued_) sorted_[start[q.key]++] = q;
+  for (const QueuedTile& q : sorted_) Place(q.handle, q.x, q.y, q.size);
+  queued_.clear();
 }
 
 void TilemapRenderer::Place(int handle, int32_t x, int32_t y, int32_t size) const {

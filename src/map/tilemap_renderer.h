@@ -49,11 +49,22 @@ class TilemapRenderer {
   void DrawCell(int pass, int32_t c, int32_t r, int32_t mapX, int32_t mapY, int32_t* progress);
   // One layer value; returns false when the cell is done for this pass.
   bool DrawLayer(int pass, int32_t v, int32_t layer, int32_t x, int32_t y, int32_t* progress);
-  void DrawAutotile(int32_t a, int32_t pattern, int32_t x, int32_t y) const;
+  void DrawAutotile(int32_t layer, int32_t a, int32_t pattern, int32_t x, int32_t y);
+  // A pass queues its images and draws them layer by layer and, within a layer, image by image: cells do
+  // not overlap, so only the layers of one cell need their order, and the draws of one image batch.
+  struct QueuedTile {
+    int handle;
+    int32_t x, y, size;
+    uint8_t key;  // layer x 32 + image (0 the base tileset, a - 1 autotile a)
+  };
+  void Queue(int32_t layer, int32_t image, int handle, int32_t x, int32_t y, int32_t size);
+  void DrawQueued();
   // Draws one image at (x, y) of size w x h, zoomed when the map zooms.
   void Place(int handle, int32_t x, int32_t y, int32_t size) const;
   void ReportBadTile(int32_t v, int32_t layer, int32_t c, int32_t r) const;
   int32_t Attribute(int32_t tileIndex) const;
+
+  std::vector<QueuedTile> queued_, sorted_;
 };
 
 // The 1-based cell of an autotile image (n frames) for quarter q (0 upper left .. 3 lower right) showing

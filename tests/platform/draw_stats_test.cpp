@@ -32,7 +32,11 @@ TEST_F(DrawStatsTest, EachRunOfDrawsWithOneImageIsOneCall) {
   const uint64_t flip = CallsOfFrame({});
   EXPECT_GE(flip, 1u) << "showing the screen draws it into the window";
   EXPECT_EQ(CallsOfFrame({a, a, a}), flip + 1) << "three draws of one image";
-  EXPECT_EQ(CallsOfFrame({a, b, a}), flip + 3) << "draws that alternate between two images";
+  EXPECT_EQ(CallsOfFrame({a, b, a}), flip + 1) << "small images share an atlas page";
+  const std::vector<uint8_t> wide(1100 * 2 * 4, 200);
+  const int c = platform::CreateImageFromPixels(wide.data(), 1100, 2);
+  const int d = platform::CreateImageFromPixels(wide.data(), 1100, 2);
+  EXPECT_EQ(CallsOfFrame({c, d, c}), flip + 3) << "draws that alternate between two images of their own";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/graphics/internal/image_atlas.h"
 #include "platform/graphics/internal/quad_emit.h"
 
 namespace platform {
@@ -15,6 +16,7 @@ int ApplyFilter(int image, const FilterParams& params) {
   const graphics::ImageInfo* info = g ? graphics::FindImage(*g, image) : nullptr;
   if (!info) return 0;
   g->backend->Filter({info->texture, info->x, info->y, info->width, info->height}, params);
+  graphics::AtlasRefreshBorder(*g, *info);
   return 1;
 }
 

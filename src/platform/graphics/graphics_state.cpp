@@ -2,6 +2,7 @@
 
 #include "platform/display/display.h"
 #include "platform/graphics/image_decode.h"
+#include "platform/graphics/internal/image_atlas.h"
 #include "platform/graphics/screen.h"
 #include "platform/internal/main_window.h"
 
@@ -129,6 +130,20 @@ int MakeRootImage(GraphicsState& g, int width, int height, const uint8_t* rgba, 
   g.textures[texture] = TextureInfo{width, height, alpha, screen, 1};
   int handle = NextHandle();
   g.images[handle] = ImageInfo{texture, 0, 0, width, height};
+  return handle;
+}
+
+}  // namespace platform::graphics
+
+namespace platform::graphics {
+
+int MakeImage(GraphicsState& g, int width, int height, const uint8_t* rgba) {
+  if (!ValidImageSize(width, height)) return -1;
+  ImageInfo info;
+  if (!AtlasTakes(g, width, height) || !AtlasPlace(g, width, height, rgba, &info))
+    return MakeRootImage(g, width, height, rgba, true, false);
+  const int handle = NextHandle();
+  g.images[handle] = info;
   return handle;
 }
 

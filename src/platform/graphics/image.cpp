@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/image_decode.h"
+#include "platform/graphics/internal/image_atlas.h"
 #include "platform/graphics/internal/graphics_state.h"
 #include "platform/graphics/screen.h"
 
@@ -30,7 +31,30 @@ const uint8_t* AsRgba(const uint8_t* pixels, int width, int height, PixelFormat 
 int ImageFromDecoded(const graphics::DecodedImage& decoded) {
   GraphicsState* g = Gfx();
   if (!g) return -1;
-  return graphics::MakeRootImage(*g, decoded.width, decoded.height, decoded.rgba.data(), true, false);
+  return graphics::MakeImage(*g, decoded.width, decoded.height, decoded.rgba.data());
+}
+
+// Whether another image views the atlas slot of `image`.
+bool SlotHasViews(const GraphicsState& g, int image, const ImageInfo& info) {
+  for (const auto& [handle, other] : g.images)
+    if (handle != image && other.texture == info.texture && other.slot.x == info.slot.x &&
+        other.slot.y == info.slot.y)
+      return true;
+  return false;
+}
+
+// Moves an atlas root image to a new slot (or texture) of the decoded size, releasing the old slot.
+bool MoveToNewSlot(GraphicsState& g, ImageInfo& info, const graphics::DecodedImage& decoded) {
+  const int fresh = graphics::MakeImage(g, decoded.width, decoded.height, decoded.rgba.data());
+  if (fresh < 0) return false;
+  const int old = info.texture;
+  info = g.images[fresh];
+  g.images.erase(fresh);
+  if (--g.textures[old].refs <= 0) {
+    g.backend->DeleteTexture(old);
+    g.textures.erase(old);
+  }
+  return true;
 }
 
 // Puts decoded pixels into an existing image: a root image takes the new size, a derived one the part that
@@ -41,6 +65,11 @@ int ReloadDecoded(int image, const graphics::DecodedImage& decoded) {
   auto it = g->images.find(image);
   if (it == g->images.end()) return 0;
   ImageInfo& info = it->second;
+  const bool atlasRoot = info.slot.width > 0 && info.x == info.slot.x && info.y == info.slot.y &&
+                         info.width == info.slot.width && info.height == info.slot.height;
+  if (atlasRoot && (decoded.width != info.width || decoded.height != info.height) &&
+      !SlotHasViews(*g, image, info))
+    return MoveToNewSlot(*g, info, decoded) ? 1 : 0;
   graphics::TextureInfo& texture = g->textures[info.texture];
   const bool root = info.x == 0 && info.y == 0 && info.width == texture.width && info.height == texture.height;
   if (root && (decoded.width != info.width || decoded.height != info.height) && texture.refs == 1) {
@@ -61,6 +90,7 @@ int ReloadDecoded(int image, const graphics::DecodedImage& decoded) {
   for (int y = 0; y < h; ++y)
     std::copy_n(decoded.rgba.data() + size_t(y) * decoded.width * 4, size_t(w) * 4, part.data() + size_t(y) * w * 4);
   g->backend->UpdateTexture({info.texture, info.x, info.y, w, h}, part.data());
+  graphics::AtlasRefreshBorder(*g, info);
   return 1;
 }
 
@@ -96,7 +126,10 @@ int CreateImageFromPixels(const uint8_t* pixels, int width, int height, PixelFor
   GraphicsState* g = Gfx();
   if (!g || !pixels || !graphics::ValidImageSize(width, height)) return -1;
   std::vector<uint8_t> scratch;
-  int handle = graphics::MakeRootImage(*g, width, height, AsRgba(pixels, width, height, format, &scratch), true, false);
+  const uint8_t* rgba = AsRgba(pixels, width, height, format, &scratch);
+  // Alpha maps (glyph pages) keep textures of their own.
+  int handle = format == PixelFormat::RGBA8 ? graphics::MakeImage(*g, width, height, rgba)
+                                            : graphics::MakeRootImage(*g, width, height, rgba, true, false);
   graphics::Record("CreateImageFromPixels", handle, {double(width), double(height)});
   return handle;
 }
@@ -110,6 +143,7 @@ int UpdateImagePixels(int image, int x, int y, int width, int height, const uint
   std::vector<uint8_t> scratch;
   g->backend->UpdateTexture({info->texture, info->x + x, info->y + y, width, height},
                             AsRgba(pixels, width, height, format, &scratch));
+  graphics::AtlasRefreshBorder(*g, *info);
   graphics::Record("UpdateImagePixels", image, {double(x), double(y), double(width), double(height)});
   return 1;
 }
@@ -134,7 +168,7 @@ int DeriveImage(int x, int y, int width, int height, int source) {
   if (!info || width <= 0 || height <= 0 || x < 0 || y < 0 || int64_t(x) + width > info->width ||
       int64_t(y) + height > info->height)
     return -1;
-  ImageInfo derived{info->texture, info->x + x, info->y + y, width, height};
+  ImageInfo derived{info->texture, info->x + x, info->y + y, width, height, info->slot};
   g->textures[derived.texture].refs++;
   int handle = graphics::NextHandle();
   g->images[handle] = derived;

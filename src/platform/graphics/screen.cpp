@@ -4,6 +4,7 @@
 
 #include "platform/graphics/image.h"
 #include "platform/graphics/internal/graphics_state.h"
+#include "platform/graphics/internal/image_atlas.h"
 #include "platform/graphics/internal/jpeg_codec.h"
 #include "platform/png_file.h"
 
@@ -105,6 +106,7 @@ int CaptureDrawTarget(int x1, int y1, int x2, int y2, int image) {
   from.width = std::min(from.width, dest->width);
   from.height = std::min(from.height, dest->height);
   g->backend->Copy(from, dest->texture, dest->x, dest->y);
+  graphics::AtlasRefreshBorder(*g, *dest);
   graphics::Record("CaptureDrawTarget", image, {double(x1), double(y1), double(x2), double(y2)});
   return 1;
 }

@@ -20,10 +20,22 @@ struct TextureInfo {
   int refs = 0;  // images that view it
 };
 
-// An image is a rectangle of a texture; a root image covers its whole texture.
+// The rectangle an image and the views of it take on an atlas page; width 0 off the atlas.
+struct AtlasSlot {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// An image is a rectangle of a texture; a root image covers its whole texture or its atlas slot.
 struct ImageInfo {
   int texture = -1;
   int x = 0, y = 0, width = 0, height = 0;
+  AtlasSlot slot;
+};
+
+// A page of the image atlas (image_atlas.h), filled shelf by shelf.
+struct AtlasPage {
+  int texture = -1;
+  int shelfY = 0, shelfHeight = 0, cursorX = 0;
 };
 
 struct SoftImage {
@@ -43,6 +55,7 @@ struct GraphicsState {
   std::unordered_map<int, ImageInfo> images;      // by handle
   std::unordered_map<int, SoftImage> softImages;
   std::unordered_map<int, MaskImage> maskImages;
+  std::vector<AtlasPage> atlasPages;
   DrawState draw;
   int backBuffer = -1;  // backend texture of the logical screen
   int screenWidth = 0, screenHeight = 0;
@@ -72,6 +85,8 @@ void TargetSize(const GraphicsState& g, int* width, int* height);
 
 // A new image handle over a new texture (rgba may be null). -1 on failure.
 int MakeRootImage(GraphicsState& g, int width, int height, const uint8_t* rgba, bool alpha, bool screen);
+// A new image handle for RGBA pixels: on an atlas page when it is small enough, else over a new texture.
+int MakeImage(GraphicsState& g, int width, int height, const uint8_t* rgba);
 bool ValidImageSize(int width, int height);
 
 }  // namespace platform::graphics

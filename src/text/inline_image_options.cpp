@@ -47,6 +47,13 @@ bool ParseCells(const std::string& s, const std::string& tag, InlineImageOptions
   return true;
 }
 
+// The rectangle from (x1, y1) to (x2, y2) clamped to the image: one turned round or lying outside it is empty.
+ImageRect ClampedRect(int x1, int y1, int x2, int y2, int width, int height) {
+  x1 = std::clamp(x1, 0, width), x2 = std::clamp(x2, 0, width);
+  y1 = std::clamp(y1, 0, height), y2 = std::clamp(y2, 0, height);
+  return {x1, y1, std::max(0, x2 - x1), std::max(0, y2 - y1)};
+}
+
 }  // namespace
 
 InlineImageOptions ParseInlineImageName(const std::string& name) {
@@ -66,15 +73,11 @@ InlineImageOptions ParseInlineImageName(const std::string& name) {
 
 ImageRect InlineImageRect(const InlineImageOptions& o, int imageWidth, int imageHeight, int frameCounter) {
   if (o.kind == InlineImageOptions::WHOLE) return {0, 0, imageWidth, imageHeight};
-  if (o.kind == InlineImageOptions::CUT) {
-    // Clamped to the image: a rectangle turned round or lying outside it shows nothing.
-    const int x1 = std::clamp(o.a1, 0, imageWidth), x2 = std::clamp(o.a2, 0, imageWidth);
-    const int y1 = std::clamp(o.b1, 0, imageHeight), y2 = std::clamp(o.b2, 0, imageHeight);
-    return {x1, y1, std::max(0, x2 - x1), std::max(0, y2 - y1)};
-  }
+  if (o.kind == InlineImageOptions::CUT) return ClampedRect(o.a1, o.b1, o.a2, o.b2, imageWidth, imageHeight);
   const int cellWidth = std::max(1, imageWidth / o.columns), cellHeight = std::max(1, imageHeight / o.rows);
   const int cells = o.columns * o.rows;
   const int cell = o.kind == InlineImageOptions::ANIME ? (std::max(0, frameCounter) / o.value) % cells
                                                        : std::clamp(o.value, 1, cells) - 1;
-  return {cell % o.columns * cellWidth, cell / o.columns * cellHeight, cellWidth, cellHeight};
+  const int x = cell % o.columns * cellWidth, y = cell / o.columns * cellHeight;
+  return ClampedRect(x, y, x + cellWidth, y + cellHeight, imageWidth, imageHeight);
 }

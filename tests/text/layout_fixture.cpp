@@ -14,8 +14,7 @@
 
 namespace test {
 
-void TextLayoutTest::SetUp() {
-  platform::UseRecordingGraphics(640, 480);
+void SetUpTextGame() {
   InitBasicData();
   gBasicData.bytes[BYTE_CHARSET] = 8;  // no chain: the default font stays the test font
   gFontCache = FontCache();
@@ -40,14 +39,23 @@ void TextLayoutTest::SetUp() {
   for (int e = 0; e < 14; ++e) {
     for (int item = 0; item < 3; ++item) gSystemDatabase.WriteInt(12, e, item, 10 * e + item);
   }
+}
+
+void TearDownTextGame() {
+  gFontCache = FontCache();
+  gIconSet = IconSet();
+  platform::DeleteAllFontHandles();
+}
+
+void TextLayoutTest::SetUp() {
+  platform::UseRecordingGraphics(640, 480);
+  SetUpTextGame();
   platform::ClearRecordedStringDraws();
   platform::ClearRecordedGraphicsCalls();
 }
 
 void TextLayoutTest::TearDown() {
-  gFontCache = FontCache();
-  gIconSet = IconSet();
-  platform::DeleteAllFontHandles();
+  TearDownTextGame();
   platform::UseGlGraphics();
 }
 

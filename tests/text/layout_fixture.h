@@ -18,6 +18,10 @@ struct DrawnGlyph {
   uint32_t color, edgeColor;
 };
 
+// The fonts, colours and screen settings above, over whatever graphics backend is current; and their end.
+void SetUpTextGame();
+void TearDownTextGame();
+
 class TextLayoutTest : public FreshGameTest {
  protected:
   void SetUp() override;

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/image_cache.h"
+#include "layout_fixture.h"
+#include "platform/graphics/blend.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/recording.h"
+#include "platform/png_file.h"
+#include "state/data_version.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
+#include "support/runtime_error_capture.h"
+#include "support/temp_game_folder.h"
+#include "text/control_codes.h"
+#include "text/icon_set.h"
+#include "text/inline_image_options.h"
+#include "text_fixture.h"
+
+namespace {
+
+using test::Digits3;
+using test::Seq;
+
+TEST(InlineImageOptionsTest, GroupsAreReadFromLongEnoughNames) {
+  struct Case {
+    std::string name;
+    InlineImageOptions::Kind kind;
+    std::string file;
+  } cases[] = {
+      {"pic.png", InlineImageOptions::WHOLE, "pic.png"},
+      {"<CUT/X5-15/Y2-12>pic.png", InlineImageOptions::CUT, "pic.png"},
+      {"<ANIME/X4/Y2/10>a.png", InlineImageOptions::ANIME, "a.png"},
+      {"<DIV/X4/Y2/3>a.png", InlineImageOptions::DIV, "a.png"},
+      {"<DIV/X1/Y1/1>a", InlineImageOptions::DIV, "a"},
+      {"<ANIME/X1/Y1/1>", InlineImageOptions::ANIME, ""},
+      {"<ANIME/X1/Y1>a", InlineImageOptions::WHOLE, "<ANIME/X1/Y1>a"},
+      {"<CUT/X5/Y2-12>pic.png", InlineImageOptions::WHOLE, "<CUT/X5/Y2-12>pic.png"},  // malformed: a file name
+  };
+  for (const Case& c : cases) {
+    const InlineImageOptions o = ParseInlineImageName(c.name);
+    EXPECT_EQ(o.kind, c.kind) << c.name;
+    EXPECT_EQ(o.file, c.file) << c.name;
+  }
+}
+
+TEST(InlineImageOptionsTest, RectanglesOfCutsAnimationCellsAndChosenCells) {
+  struct Case {
+    std::string name;
+    int frame;
+    int x, y, w, h;
+  } cases[] = {
+      {"pic.png", 0, 0, 0, 40, 20},
+      {"<CUT/X5-15/Y2-12>p", 0, 5, 2, 10, 10},
+      {"<CUT/X30-90/Y0-50>p", 0, 30, 0, 10, 20},  // clamped to the 40 x 20 image
+      {"<CUT/X15-5/Y2-12>p", 0, 15, 2, 0, 10},    // turned round: empty
+      {"<CUT/X50-60/Y0-10>p", 0, 40, 0, 0, 10},   // outside: empty
+      {"<ANIME/X4/Y2/10>p", 57, 10, 10, 10, 10},  // cell 57 / 10 % 8 = 5
+      {"<ANIME/X4/Y2/10>p", 80, 0, 0, 10, 10},    // cell 8 % 8 = 0
+      {"<ANIME/X4/Y2/0>p", 3, 30, 0, 10, 10},     // a wait below 1 counts as 1
+      {"<DIV/X4/Y2/1>p", 0, 0, 0, 10, 10},        // cells count from 1: the top left
+      {"<DIV/X4/Y2/0>p", 0, 0, 0, 10, 10},
+      {"<DIV/X4/Y2/6>p", 0, 10, 10, 10, 10},
+      {"<DIV/X4/Y2/99>p", 0, 30, 10, 10, 10},
+      {"<DIV/X0/Y0/1>p", 0, 0, 0, 40, 20},        // at least one cell
+      {"<DIV/X80/Y1/20>p", 0, 19, 0, 1, 20},      // cells at least 1 pixel wide
+      {"<DIV/X80/Y1/80>p", 0, 40, 0, 0, 20},      // a cell beyond the image is empty
+  };
+  for (const Case& c : cases) {
+    const ImageRect r = InlineImageRect(ParseInlineImageName(c.name), 40, 20, c.frame);
+    EXPECT_EQ(std::vector<int>({r.x, r.y, r.width, r.height}), std::vector<int>({c.x, c.y, c.w, c.h})) << c.name;
+  }
+}
+
+class InlineLayoutTest : public test::TextLayoutTest {
+ protected:
+  // Draws `text` whole at the origin and returns the stretched image draws (image, x1, y1, x2, y2).
+  std::vector<std::vector<double>> Images(TextObject& t) {
+    t.LayoutAndDraw(0, 0.0, 1.0, 1.0);
+    platform::ClearRecordedGraphicsCalls();
+    t.LayoutAndDraw(1, 0.0, 1.0, 1.0);
+    std::vector<std::vector<double>> draws;
+    for (const platform::RecordedCall& c : platform::RecordedGraphicsCalls()) {
+      if (c.name == "DrawStretchedF") draws.push_back({double(c.image), c.args[0], c.args[1], c.args[2], c.args[3]});
+    }
+    return draws;
+  }
+  // x of the last glyph drawn.
+  double LastGlyphX() {
+    const std::vector<test::DrawnGlyph> g = TakeGlyphs();
+    return g.empty() ? -1 : g.back().x;
+  }
+  int MakeIcon(int number, int width, int height) {
+    std::vector<uint8_t> rgba(size_t(width) * height * 4, 255);
+    const int image = platform::CreateImageFromPixels(rgba.data(), width, height);
+    if (gIconSet.handles.size() <= size_t(number)) gIconSet.handles.resize(size_t(number) + 1, 0);
+    gIconSet.widths.resize(ICON_COUNT, 0);
+    gIconSet.heights.resize(ICON_COUNT, 0);
+    gIconSet.handles[size_t(number)] = image;
+    gIconSet.widths[size_t(number)] = width;
+    gIconSet.heights[size_t(number)] = height;
+    return image;
+  }
+};
+
+TEST_F(InlineLayoutTest, IconsStandOnTheLineAndMoveThePenByTheirShownWidth) {
+  const int icon = MakeIcon(5, 24, 16);
+  struct Case {
+    std::string codes;
+    std::vector<std::vector<double>> draws;
+    double nextX;
+  } cases[] = {
+      {Seq(CODE_ICON, Digits3(5)), {{double(icon), 10, 4, 34, 20}}, 34},
+      {Seq(CODE_INLINE_SIZE, Digits3(50)) + Seq(CODE_ICON, Digits3(5)), {{double(icon), 10, 12, 22, 20}}, 22},
+      {Seq(CODE_ICON, Digits3(7)), {}, 10},     // no icon 7: nothing shown, the pen stays
+      {Seq(CODE_ICON, Digits3(9999)), {}, 10},  // beyond the set
+  };
+  for (const Case& c : cases) {
+    TextObject t = Text("A" + c.codes + "B");
+    EXPECT_EQ(Images(t), c.draws) << test::Show(c.codes);
+    EXPECT_EQ(LastGlyphX(), c.nextX) << test::Show(c.codes);
+  }
+}
+
+TEST_F(InlineLayoutTest, SharpIconsDrawWithNearestSamplingAndRestoreTheGameSetting) {
+  MakeIcon(1, 8, 8);
+  gImageSmoothing = 1;
+  platform::SetSamplingMode(platform::SAMPLING_BILINEAR);
+  TextObject t = Text(Seq(CODE_ICON_SHARP, Digits3(1)));
+  t.LayoutAndDraw(1, 0.0, 1.0, 1.0);
+  int drawnSampling = -1;
+  for (const platform::RecordedCall& c : platform::RecordedGraphicsCalls()) {
+    if (c.name == "DrawStretchedF") drawnSampling = c.state.sampling;
+  }
+  EXPECT_EQ(drawnSampling, platform::SAMPLING_NEAREST);
+  EXPECT_EQ(platform::GetSamplingMode(), platform::SAMPLING_BILINEAR);
+  t.nearestSampling = 1;
+  t.LayoutAndDraw(1, 0.0, 1.0, 1.0);
+  EXPECT_EQ(platform::GetSamplingMode(), platform::SAMPLING_NEAREST) << "the text object keeps nearest sampling";
+  gImageSmoothing = 0;
+}
+
+class InlineImageTest : public InlineLayoutTest {
+ protected:
+  void SetUp() override {
+    InlineLayoutTest::SetUp();
+    savedDataPath_ = gDataPath;
+    gDataPath = game_.PathOf("Data/");
+    gImageCache.Clear();
+    std::vector<uint8_t> rgba(40 * 20 * 4, 255);
+    std::filesystem::create_directories(game_.PathOf("Data"));
+    ASSERT_TRUE(platform::WritePngFile(game_.PathOf("Data/pic.png"), rgba.data(), 40, 20));
+  }
+  void TearDown() override {
+    gImageCache.Clear();
+    gDataPath = savedDataPath_;
+    InlineLayoutTest::TearDown();
+  }
+
+  test::TempGameFolder game_;
+  std::string savedDataPath_;
+};
+
+TEST_F(InlineImageTest, ImagesCutsAndCellsAreDrawnStretchedIntoTheLine) {
+  gSystem.frameCounter = 57;
+  struct Case {
+    std::string name;
+    std::vector<double> rect;  // x1, y1, x2, y2; empty when nothing is drawn
+    double nextX;
+  } cases[] = {
+      {"pic.png", {10, 0, 50, 20}, 50},
+      {"<CUT/X5-15/Y2-12>pic.png", {10, 10, 20, 20}, 20},
+      {"<CUT/X30-90/Y0-50>pic.png", {10, 0, 20, 20}, 20},
+      {"<CUT/X15-5/Y2-12>pic.png", {}, 10},
+      {"<ANIME/X4/Y2/10>pic.png", {10, 10, 20, 20}, 20},
+      {"<DIV/X4/Y2/1>pic.png", {10, 10, 20, 20}, 20},
+  };
+  for (const Case& c : cases) {
+    TextObject t = Text("A" + Seq(CODE_IMAGE) + c.name + "]B");
+    const std::vector<std::vector<double>> draws = Images(t);
+    ASSERT_EQ(draws.size(), c.rect.empty() ? 0u : 1u) << c.name;
+    if (!c.rect.empty()) {
+      EXPECT_EQ(std::vector<double>(draws[0].begin() + 1, draws[0].end()), c.rect) << c.name;
+    }
+    EXPECT_EQ(LastGlyphX(), c.nextX) << c.name;
+  }
+  const int images = platform::ImageHandleCount();
+  TextObject cut = Text("A" + Seq(CODE_IMAGE) + "<DIV/X4/Y2/3>pic.png]");
+  Images(cut);
+  EXPECT_EQ(platform::ImageHandleCount(), images) << "each cell image is deleted after it is drawn";
+}
+
+TEST_F(InlineImageTest, AMissingImageIsReportedOnceWhateverTheFramesDrawn) {
+  test::RuntimeErrorCapture reports;
+  TextObject t = Text("A" + Seq(CODE_IMAGE) + "nope.png]B");
+  t.originLine = 4;
+  for (int frame = 0; frame < 3; ++frame) t.LayoutAndDraw(1, 0.0, 1.0, 1.0);
+  size_t ours = 0;
+  for (const RuntimeErrorRecord& r : reports.Reports()) ours += r.line2 == "nope.png";
+  EXPECT_EQ(ours, 1u);
+  EXPECT_EQ(LastGlyphX(), 10) << "nothing stands in the line in its place";
+}
+
+TEST_F(InlineLayoutTest, RubyIsSpreadOverAWiderBaseAndCentredOverANarrowerOne) {
+  struct Case {
+    std::string text;
+    std::vector<std::pair<std::string, double>> glyphs;  // text and x; ruby at y -10
+  } cases[] = {
+      {Seq(CODE_RUBY) + "AB,xy]C", {{"A", 0}, {"B", 10}, {"x", 2}, {"y", 12}, {"C", 20}}},
+      {Seq(CODE_RUBY) + "AB,x]C", {{"A", 0}, {"B", 10}, {"x", 7}, {"C", 20}}},
+      {Seq(CODE_RUBY) + "A,wxyz]C", {{"A", 0}, {"w", -5}, {"x", 0}, {"y", 5}, {"z", 10}, {"C", 10}}},
+  };
+  for (const Case& c : cases) {
+    TextObject t = Text(c.text);
+    t.originX = t.originY = 100;
+    t.LayoutAndDraw(0, 0.0, 1.0, 1.0);
+    t.LayoutAndDraw(1, 0.0, 1.0, 1.0);
+    const std::vector<test::DrawnGlyph> g = TakeGlyphs();
+    ASSERT_EQ(g.size(), c.glyphs.size()) << test::Show(c.text);
+    for (size_t i = 0; i < g.size(); ++i) {
+      const bool ruby = c.glyphs[i].first[0] >= 'a';
+      EXPECT_EQ(g[i].text, c.glyphs[i].first);
+      EXPECT_EQ(g[i].x, 100 + c.glyphs[i].second) << g[i].text;
+      EXPECT_EQ(g[i].y, ruby ? 90 : 100) << g[i].text;
+      EXPECT_EQ(g[i].color, ruby ? Color(13) : Color(0)) << g[i].text;
+    }
+  }
+}
+
+TEST_F(InlineLayoutTest, RubyShowsWithTheLastBaseCharacter) {
+  struct Case {
+    std::string base;
+    double counter;
+    std::string shown;
+  } cases[] = {
+      {"AB", 1, "X"}, {"AB", 2, "XABxy"}, {"AB", 3, "XABxy"}, {"AB", 4, "XABxyC"},
+      {"ABCD", 2, "XAB"},  // the base is not all revealed: no ruby yet, and nothing after it
+      {"ABCD", 4, "XABCDxy"},
+  };
+  for (const Case& c : cases) {
+    TextObject t = Text("X" + Seq(CODE_RUBY) + c.base + ",xy]C", c.counter);
+    t.LayoutAndDraw(1, 0.0, 1.0, 1.0);
+    EXPECT_EQ(TakeText(), c.shown) << c.base << " at counter " << c.counter;
+  }
+}
+
+}  // namespace

@@ -59,6 +59,7 @@ class LayoutPass {
   int verticalFactor;
   int thickness;
   bool stopped = false;
+  int checkedHandle = -1;  // the last font handle found good for drawing
 };
 
 // The number of an argument of `count` digits at `pos`, 0 when the text ends first.

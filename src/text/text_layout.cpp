@@ -97,7 +97,8 @@ void LayoutPass::DrawCharacter(char32_t c, int handle, int x, int y, int top, in
   double sx = 0, sy = 0;
   ToScreen(x, y, &sx, &sy);
   if (angle == 0.0 && !OnScreen(t.originY + zoomY * top, sx, size, size)) return;
-  if (gSoftModeFlag == 0 &&
+  // The handle is tested once per run of glyphs that share it.
+  if (handle != checkedHandle && gSoftModeFlag == 0 &&
       (!platform::IsFontHandleCachedToTexture(handle) || !platform::IsFontHandleValid(handle))) {
     if (t.FirstReport("glyph")) {
       char line[512];
@@ -109,6 +110,7 @@ void LayoutPass::DrawCharacter(char32_t c, int handle, int x, int y, int top, in
     }
     return;
   }
+  checkedHandle = handle;
   platform::GlyphPlacement place;
   place.zoomX = zoomX, place.zoomY = zoomY, place.angle = angle;
   const bool plain = angle == 0.0 && zoomX == 1.0 && zoomY == 1.0;

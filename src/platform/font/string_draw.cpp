@@ -67,6 +67,25 @@ void DrawPlaced(const std::vector<PlacedGlyph>& glyphs, const StringTransform& t
   }
 }
 
+// Edged glyphs, each one quad: the body over its own edge (bodies and edges lie in the same order).
+void DrawPlacedEdged(const StringLayout& layout, const StringTransform& t, uint32_t color, uint32_t edgeColor) {
+  constexpr size_t CHUNK = 128;
+  GlyphQuad quads[CHUNK];
+  const auto& pages = SharedGlyphAtlas().Pages();
+  const std::vector<PlacedGlyph>& bodies = layout.bodies;
+  for (size_t begin = 0; begin < bodies.size();) {
+    const int32_t page = bodies[begin].page;
+    size_t n = 0;
+    for (; n < CHUNK && begin + n < bodies.size() && bodies[begin + n].page == page; ++n) {
+      PlaceQuad(bodies[begin + n], t, &quads[n].quad);
+      quads[n].edgeX = layout.edges[begin + n].srcX;
+      quads[n].edgeY = layout.edges[begin + n].srcY;
+    }
+    DrawGlyphQuads(pages[page].texture, quads, int(n), color, edgeColor);
+    begin += n;
+  }
+}
+
 void Record(const char* function, std::string_view text, uint32_t color, int handle, uint32_t edgeColor,
             const StringTransform& t, double angle) {
   RecordedString record;
@@ -92,8 +111,11 @@ int DrawWithTransform(std::string_view text, uint32_t color, int handle, uint32_
   const StringLayout& layout = CachedLayout(*font, text);
   if (layout.bodies.empty()) return 1;
   UploadGlyphAtlas();
-  if (!layout.edges.empty()) DrawPlaced(layout.edges, t, edgeColor);
-  DrawPlaced(layout.bodies, t, color);
+  if (layout.edges.empty()) {
+    DrawPlaced(layout.bodies, t, color);
+  } else {
+    DrawPlacedEdged(layout, t, color, edgeColor);
+  }
   return 1;
 }
 
@@ -107,8 +129,12 @@ bool DrawAtlasImage(const AtlasGlyph& g, uint16_t srcX, uint16_t srcY, const Str
 }
 
 bool DrawAtlasGlyph(const AtlasGlyph& g, bool edged, const StringTransform& t, uint32_t color, uint32_t edgeColor) {
-  if (edged && !DrawAtlasImage(g, g.edgeX, g.edgeY, t, edgeColor)) return false;
-  return DrawAtlasImage(g, g.bodyX, g.bodyY, t, color);
+  if (!edged) return DrawAtlasImage(g, g.bodyX, g.bodyY, t, color);
+  GlyphQuad quad;
+  PlaceQuad(PlacedGlyph{float(g.left), float(g.top), g.bodyX, g.bodyY, g.width, g.height, g.page}, t, &quad.quad);
+  quad.edgeX = g.edgeX;
+  quad.edgeY = g.edgeY;
+  return DrawGlyphQuads(SharedGlyphAtlas().Pages()[size_t(g.page)].texture, &quad, 1, color, edgeColor) != 0;
 }
 
 int DrawFormatted(int x, int y, uint32_t color, int handle, const char* format, va_list args) {

@@ -16,4 +16,12 @@ int DrawImageQuads(int image, const ImageQuad* quads, int count, bool transparen
 // The same with every quad's colour multiplied by `tint` (0xRRGGBB) as well as by the draw brightness.
 int DrawImageQuadsTinted(int image, const ImageQuad* quads, int count, bool transparent, uint32_t tint);
 
+// A glyph with an edge as one quad: the body (the quad's source rectangle, its alpha the coverage) in `color`
+// over the edge image of the same size at (edgeX, edgeY) of the same image in `edgeColor`.
+struct GlyphQuad {
+  ImageQuad quad;
+  float edgeX, edgeY;
+};
+int DrawGlyphQuads(int image, const GlyphQuad* quads, int count, uint32_t color, uint32_t edgeColor);
+
 }  // namespace platform

@@ -20,11 +20,13 @@ uniform vec2 uTargetSize;
 out vec2 vUv;
 out vec4 vColor;
 out float vOpaque;
+out vec3 vEdgeColor;
 out vec2 vRuleUv;
 void main() {
   vUv = aUv;
   vColor = aColor;
   vOpaque = aFlags.x;
+  vEdgeColor = aFlags.yzw;
   vRuleUv = aRuleUv;
   gl_Position = vec4(aPos / uTargetSize * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -34,6 +36,7 @@ constexpr const char* QUAD_FRAGMENT = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 in float vOpaque;
+in vec3 vEdgeColor;
 in vec2 vRuleUv;
 uniform sampler2D uImage;
 uniform sampler2D uMask;
@@ -51,8 +54,16 @@ void main() {
     if (p.x < size.x && p.y < size.y && texelFetch(uMask, p, 0).r > 0.5) discard;
   }
   vec4 t = texture(uImage, vUv);
-  if (vOpaque > 0.5) t.a = 1.0;
-  vec3 s = t.rgb * vColor.rgb;
+  vec3 s;
+  if (vOpaque > 0.25 && vOpaque < 0.75) {
+    // A two-tone glyph: its body over its edge, as if the edge were drawn first.
+    float body = t.a, edge = texture(uImage, vRuleUv).a;
+    t.a = body + edge * (1.0 - body);
+    s = t.a > 0.0 ? (vColor.rgb * body + vEdgeColor * edge * (1.0 - body)) / t.a : vColor.rgb;
+  } else {
+    if (vOpaque > 0.5) t.a = 1.0;
+    s = t.rgb * vColor.rgb;
+  }
   float a = uOutput == 3 ? t.a : t.a * vColor.a;
   if (uRuleOn == 1) {
     float r = texture(uRule, vRuleUv).r * 255.0;

@@ -9,6 +9,8 @@ namespace platform::graphics {
 
 // A vertex in target pixels (y down), texture coordinates 0..1, colour = brightness (rgb) and the blend
 // parameter (a), `opaque` 255 to ignore the texture's alpha, rule-image coordinates for the rule blend.
+// `opaque` 128 marks a two-tone glyph: the texture's alpha at (u, v) is the body's coverage, at (ruleU, ruleV)
+// the edge's; the body is drawn over the edge in one quad, the pad bytes holding the edge colour.
 struct Vertex {
   float x, y, u, v;
   uint8_t r, g, b, a;

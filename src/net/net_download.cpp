@@ -67,7 +67,7 @@ bool NetDownload::Start(const std::string& url, const std::string& targetPath, b
   this->contentText = contentText;
   this->convertCharset = convertCharset;
   loopback = IsLoopbackUrl(url);
-  if (RefusedByText(targetPath)) return RefuseTarget(targetPath);
+  if (RefusedByText(targetPath)) return RefuseTarget();
   const std::string name = UrlFileName(url);
   if (name.empty()) {
     Fail(TranslateText(u"URLにファイル名が指定されていません"), "URL : " + url, "");
@@ -80,7 +80,7 @@ bool NetDownload::Start(const std::string& url, const std::string& targetPath, b
   // The file written is the target with the URL's name when the target names a folder: that name comes
   // from the server's side and gets the same check as the target.
   const std::string finalTarget = FinalDownloadTarget(targetPath, name);
-  if (!stringMode && !IsSafeRelativePath(finalTarget, 1)) return RefuseTarget(finalTarget);
+  if (!stringMode && !IsSafeRelativePath(finalTarget, 1)) return RefuseTarget();
   received = total = elapsedSeconds = remainingSeconds = rate = 0;
   lengthKnown = false;
   startTime = int32_t(platform::GetNowMs());
@@ -104,8 +104,7 @@ bool NetDownload::Start(const std::string& url, const std::string& targetPath, b
   return true;
 }
 
-bool NetDownload::RefuseTarget(const std::string& target) {
-  (void)target;
+bool NetDownload::RefuseTarget() {
   if (gTestPlay) {
     Fail(CurrentEventLocation(), TranslateText(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
          TranslateText(u"[ダウンロード] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"));

@@ -82,7 +82,8 @@ class NetDownload {
   DownloadLimits limits;
 
  private:
-  bool RefuseTarget(const std::string& finalTarget);
+  // Releases a request whose target would leave the game folder (reported in test play only); false.
+  bool RefuseTarget();
   std::shared_ptr<DownloadRequest> MakeRequest(const std::string& finalTarget) const;
   void Publish();
   void Finish();

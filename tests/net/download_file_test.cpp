@@ -97,6 +97,19 @@ TEST_F(DownloadTest, CutCappedAndStalledBodiesAreReportedAndKeepTheOldFile) {
   EXPECT_TRUE(TempFiles().empty());
 }
 
+TEST_F(DownloadTest, AServerThatNeverAnswersFailsWithoutAReport) {
+  server.Route("/silent.txt", {.silent = true});
+  gNetDownload.limits.stallSeconds = 1;
+  ASSERT_TRUE(StartFile(server.Url("/silent.txt"), "silent.txt"));
+  ASSERT_TRUE(PollToEnd());
+  EXPECT_EQ(SystemVariable(48), -1);
+  EXPECT_EQ(SystemVariable(51), -1) << "no status was received";
+  EXPECT_EQ(busyFlag, 0) << "a waiting event goes on";
+  EXPECT_TRUE(TakeLines().empty());
+  EXPECT_FALSE(folder.Exists("silent.txt"));
+  EXPECT_TRUE(TempFiles().empty());
+}
+
 TEST_F(DownloadTest, RedirectsAreFollowedAndTheLastStatusCounts) {
   server.Route("/moved", {.status = 301, .location = "/found"});
   server.Route("/found", {.status = 302, .location = server.Url("/file.txt")});

@@ -156,6 +156,10 @@ void LocalHttpServer::Serve(int socket) {
       route = found->second;
     }
   }
+  if (route.silent) {
+    WaitWhileOpen(socket, -1);
+    return;
+  }
   std::string head = "HTTP/1.1 " + std::to_string(route.status) + " " + Reason(route.status) + "\r\n";
   head += "Connection: close\r\n";
   if (!route.lengthText.empty()) {

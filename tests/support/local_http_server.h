@@ -26,6 +26,7 @@ struct HttpRoute {
   int64_t closeAfter = -1;      // >= 0: the connection is closed after this many body bytes
   int64_t stallAfter = -1;      // >= 0: after this many body bytes nothing more is sent until the client leaves
   std::string location;         // a "Location:" header (for redirects)
+  bool silent = false;          // no answer at all: the connection is held until the client leaves
 };
 
 // One request as received.

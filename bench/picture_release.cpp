@@ -1,5 +1,5 @@
-// The picture update's release of unused images with 10,000 pictures over 200 files: each frame erases 1,000
-// pictures (noting their files for release), releases, and shows them again with other files through the cache.
+// The picture update's release of unused images with 10,000 pictures over 200 files: each frame shows 1,000
+// pictures again with other files through the cache (noting the old files for release), then updates and releases.
 // "EmptyUpdate" is the same update with nothing to release; compare the two in one run.
 #include <benchmark/benchmark.h>
 
@@ -43,19 +43,15 @@ void BM_ShowEraseRelease(benchmark::State& state) {
   Setup(folder);
   int first = 0, shift = 1;
   for (auto _ : state) {
+    // Each of 1,000 pictures is shown again with another file: the old file is noted for release.
     for (int k = 0; k < kPerFrame; ++k) {
       Zere_Picture& p = gPictures.pictures[(first + k) % kPictures];
-      p.erased = 1;
       NotePictureImageReleased(p.fileName, p.number);
-    }
-    UpdatePictures();
-    for (int k = 0; k < kPerFrame; ++k) {
-      Zere_Picture& p = gPictures.pictures[(first + k) % kPictures];
-      p.erased = 0;
       p.fileName = FileName(p.number + shift);
       gPictureImageCache.releaseCandidates.erase(p.fileName);
       LoadPictureImage(p, 1, 1, p.fileName);
     }
+    UpdatePictures();
     first = (first + kPerFrame) % kPictures;
     ++shift;
   }

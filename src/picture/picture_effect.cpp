@@ -1,22 +1,18 @@
 #include "picture/picture_effect.h"
 
 #include <algorithm>
-#include <limits>
 
+#include "picture/picture_filter.h"
+#include "picture/picture_math.h"
 #include "platform/movie/movie.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 
 namespace {
 
-int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // The value of a timed effect shown now: target - remaining x (target - start) / max(1, total).
 int32_t ShownNow(int32_t target, int32_t start, int32_t remaining, int32_t total) {
-  return Clamp32(int64_t{target} - int64_t{remaining} * (int64_t{target} - start) / std::max(1, total));
+  return TimedInt(target, start, remaining, total);
 }
 
 int32_t Channel(int32_t packed, int shift) { return (packed >> shift) & 0xFF; }
@@ -106,7 +102,7 @@ void ApplyPictureEffect(Zere_Picture& p, int32_t kind, int32_t a1, int32_t a2, i
     case 3:
       p.shakeX = a1, p.shakeY = a2, p.shakeCount = a3;
       p.shakeHalfPeriod = std::max(1, frames);
-      p.shakeCounter = Clamp32(2 * int64_t{p.shakeHalfPeriod});
+      p.shakeCounter = ClampToInt(2 * int64_t{p.shakeHalfPeriod});
       break;
     case 4: StartScale(p, a1, a2, a3, frames); break;
     case 5:
@@ -116,7 +112,7 @@ void ApplyPictureEffect(Zere_Picture& p, int32_t kind, int32_t a1, int32_t a2, i
       break;
     case 7:
       p.pulseZoomX = a1, p.pulseZoomY = a2, p.pulsePause = a3;
-      p.pulsePeriod = frames, p.pulseCounter = Clamp32(2 * int64_t{frames});
+      p.pulsePeriod = frames, p.pulseCounter = ClampToInt(2 * int64_t{frames});
       break;
     case 8:
     case 9:
@@ -145,7 +141,13 @@ void ApplyPictureEffect(Zere_Picture& p, int32_t kind, int32_t a1, int32_t a2, i
       platform::SetMovieImageVolume(p.imageHandle, MovieKitVolume(a1, gSystem.bgmMasterVolume));
       p.movieVolume = a1;
       break;
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 26: AddPictureFilter(p, kind, a1, a2, a3, frames); break;
     case 25: ResetPictureEffects(p); break;
+    case 27: ClearPictureFilters(p); break;
     default: break;
   }
 }

@@ -48,5 +48,4 @@ int32_t InsertPictureRange(int32_t first, int32_t last) {
   return start;
 }
 
-void UpdatePictures() { ReleaseUnusedPictureImages(); }
 void DrawPictureBand(int) {}

@@ -4,6 +4,6 @@
 #include <cstdint>
 #include <string>
 
-// A string picture's source text, another picture's file name, or "<<NotFound>>" when no picture has that
-// number. Stand-in until the pictures land: every number answers "<<NotFound>>".
+// A string picture's source text, another picture's file name (up to a first 0 byte), or "<<NotFound>>" when
+// no picture has that number.
 std::string GetPictureText(int32_t number);

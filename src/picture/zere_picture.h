@@ -23,6 +23,28 @@ struct Zere_Picture {
   // Every scalar field back to its initial value; text, cells, names, queue and filters stay.
   void Reset();
 
+  // Moves toward new targets over `frames` (picture_move.cpp); -1000000 keeps a value, blend 15 the blend,
+  // colour bit 0x1000000 the tint. A delay of 1 or more queues the move instead.
+  void Move(int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t blend, int32_t frames, int32_t zoomX,
+            int32_t zoomY, int32_t angle, int32_t color, int32_t delay, int32_t relative);
+  // The same for the four corners (x1, y1 .. x4, y4); the picture becomes a four-corner picture.
+  void MoveCorners(const std::array<int32_t, 8>& corners, int32_t pattern, int32_t opacity, int32_t blend,
+                   int32_t frames, int32_t zoomX, int32_t zoomY, int32_t angle, int32_t color, int32_t delay,
+                   int32_t relative);
+  // One frame: queued commands, effect counters, movie, the timed move or the erase fade (picture_update.cpp).
+  void Update();
+  // Fades out over `frames` (0 or less: gone at once), or queues the erase (picture_erase.cpp).
+  void Erase(int32_t frames, int32_t delay, int32_t color);
+  void EraseNow();
+  // The watch text of a queued command (0 "New", 1 "Move", 2 "Delete"), empty unless this number is watched.
+  std::string AppendWatchText(int32_t operation) const;
+  // The filters' work copy (picture_filter.cpp).
+  void MakeFilterCopy();
+  void DropFilterCopy();
+  void ApplyFilter(const std::vector<int32_t>& entry);
+  // Property 0-22 for the event commands (picture_property.cpp); -1 for any other.
+  int32_t GetProperty(int32_t property);
+
   // Images and names
   int32_t imageHandle;
   int32_t previousImageHandle;

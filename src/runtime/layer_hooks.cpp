@@ -10,7 +10,10 @@
 #include "interpreter/map_event_interpreters.h"
 #include "interpreter/parallel_event_entry.h"
 #include "map/backdrop_layer.h"
+#include "interpreter/zere_interpreter.h"
 #include "map/map_character_fields.h"
+#include "map/zere_map.h"
+#include "picture/picture_context.h"
 #include "picture/picture_image_reload.h"
 #include "picture/picture_text.h"
 #include "text/compiled_text_upgrade.h"
@@ -21,6 +24,10 @@ void InstallLayerHooks() {
   gSavedTextUpgrade = &UpgradeCompiledText;
   gPictureTextSource = &GetPictureText;
   gBackdropTextDecompiler = [](const std::string& text) { return DecompileText(text); };
+  gPictureExecutionPointSource = [] {
+    return PictureExecutionPoint{gMap.mapId, gCurrentMapEventId, gCurrentCommonEventId, gCurrentLine};
+  };
+  gPictureDisplayOriginSource = [](int32_t& x, int32_t& y) { x = gMap.displayX, y = gMap.displayY; };
   gRemakeSnapshotImages = [] { gSystem.TakeScreenSnapshot(99); };
   RegisterMapCharacterFields();
   gParallelEntryUpdate = &UpdateParallelEntry;

@@ -14,6 +14,8 @@
 #include "map/zere_player.h"
 #include "messages/translate.h"
 #include "net/net_download.h"
+#include "picture/picture_list.h"
+#include "picture/picture_watch.h"
 #include "runtime/debug_log.h"
 #include "state/random.h"
 #include "state/data_version.h"
@@ -43,6 +45,8 @@ void ResetTestGameState() {
   gCurrentMapEventId = gCurrentCommonEventId = -1;
   gCurrentLine = 0;
   SetEventLocationSource(&FormatEventLocation);
+  gPictures = PictureList();
+  gPictureWatchList.clear();
   gDebugWindowOpen = 0;
   gDebugLog.clear();
   NextRandom(RANDOM_SET, 12345);

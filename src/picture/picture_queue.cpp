@@ -1,0 +1,66 @@
+#include "picture/picture_queue.h"
+
+#include <array>
+#include <utility>
+
+#include "picture/picture_math.h"
+#include "picture/picture_watch.h"
+#include "state/debug_log_text.h"
+#include "state/startup_globals.h"
+
+void (*gQueuedShowRunner)(Zere_Picture& p, const std::vector<int32_t>& ints, const std::string& argument) = nullptr;
+
+namespace {
+
+// Integer n of an entry; entries from a save may be short, and what they lack reads as 0.
+int32_t At(const std::vector<int32_t>& ints, size_t n) { return n < ints.size() ? ints[n] : 0; }
+
+void RunEntry(Zere_Picture& p, const std::vector<int32_t>& e, const std::string& argument) {
+  switch (At(e, 1)) {
+    case 0:
+    case 1:
+    case 4:
+    case 5:
+      if (gQueuedShowRunner) gQueuedShowRunner(p, e, argument);
+      return;
+    case 2:
+      return p.Move(At(e, 2), At(e, 3), At(e, 4), At(e, 5), At(e, 6), At(e, 7), At(e, 8), At(e, 9), At(e, 10),
+                    At(e, 11), 0, At(e, 12));
+    case 3: return p.Erase(At(e, 2), 0, At(e, 3));
+    case 6: {
+      std::array<int32_t, 8> corners{};
+      for (size_t k = 0; k < 8; ++k) corners[k] = At(e, 2 + k);
+      return p.MoveCorners(corners, At(e, 10), At(e, 11), At(e, 12), At(e, 13), At(e, 14), At(e, 15), At(e, 16),
+                           At(e, 17), 0, At(e, 18));
+    }
+    default: return;
+  }
+}
+
+}  // namespace
+
+void QueuePictureCommand(Zere_Picture& p, std::vector<int32_t> ints, std::string argument, std::string watchText) {
+  std::vector<std::string> strings{std::move(argument)};
+  if (!watchText.empty()) strings.push_back(std::move(watchText));
+  p.queuedInts.push_back(std::move(ints));
+  p.queuedStrings.push_back(std::move(strings));
+}
+
+void RunPictureQueue(Zere_Picture& p) {
+  // The two lists are parallel; a save may hold them unequal, and the shorter one decides.
+  for (size_t i = 0; i < p.queuedInts.size() && i < p.queuedStrings.size();) {
+    std::vector<int32_t>& ints = p.queuedInts[i];
+    if (ints.empty()) ints.push_back(0);
+    if (ints[0] > 0) {
+      ints[0] = ClampToInt(int64_t{ints[0]} - gFrameStep);
+      ++i;
+      continue;
+    }
+    const std::vector<int32_t> entry = std::move(ints);
+    std::vector<std::string> strings = std::move(p.queuedStrings[i]);
+    p.queuedInts.erase(p.queuedInts.begin() + static_cast<std::ptrdiff_t>(i));
+    p.queuedStrings.erase(p.queuedStrings.begin() + static_cast<std::ptrdiff_t>(i));
+    RunEntry(p, entry, strings.empty() ? std::string() : strings[0]);
+    if (gTestPlay && gDebugWindowOpen > 0 && strings.size() > 1 && !strings[1].empty()) AppendToDebugLog(strings[1]);
+  }
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The delayed-command queue of a picture: entries [delay, kind, arguments...] with their strings [argument,
+// watch text]. Kinds: 0 show, 1 show a string, 2 move, 3 erase, 4 show a window or shape, 5 show by corners,
+// 6 move the corners.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "picture/zere_picture.h"
+
+// Appends an entry; the watch text, when not empty, becomes its second string.
+void QueuePictureCommand(Zere_Picture& p, std::vector<int32_t> ints, std::string argument, std::string watchText);
+// One frame of the queue: entries due (delay 0 or less) run in order and leave it, the others count down.
+void RunPictureQueue(Zere_Picture& p);
+// Runs a queued show (kinds 0, 1, 4, 5) with delay 0; the shows install it. Without it a queued show does
+// nothing.
+extern void (*gQueuedShowRunner)(Zere_Picture& p, const std::vector<int32_t>& ints, const std::string& argument);

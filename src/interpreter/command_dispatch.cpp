@@ -63,6 +63,7 @@ void Zere_Interpreter::RunContinuedCommand(int32_t code) {
     case 121: CommandVariableOperation(); return;
     case 140: return CommandSound();
     case 141: return CommandSpeechWithdrawn();
+    case 150: return CommandPicture();
     case 170: return PushLoop(kEndlessLoopPasses);
     case 171: return BreakLoop();
     case 176: return ContinueLoop();

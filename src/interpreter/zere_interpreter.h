@@ -65,6 +65,7 @@ class Zere_Interpreter {
   // Command handlers (one file per family).
   bool CommandVariableOperation();
   void CommandSound();  // command_sound.cpp
+  void CommandPicture();  // command_picture.cpp
   // Flow control (commands_flow.cpp).
   void CommandNumberCondition();
   void CommandStringCondition();
@@ -190,6 +191,9 @@ class Zere_Interpreter {
   bool CallCommonEvent(int32_t index);
   bool CallLimitReached(int32_t commonEvent);
   bool LoadCommonFile(const std::string& name, int32_t& index);
+  // The picture command's moves and colour word (command_picture.cpp).
+  void MovePictures(int32_t first, int32_t last, int32_t delay);
+  int32_t PictureCommandColor();
   // Command 121's forms (command_variable_operation.cpp).
   void RunFullVariableOperation();
   bool RunVariablePointerForm();

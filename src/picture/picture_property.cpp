@@ -6,9 +6,11 @@
 #include "picture/picture_hit.h"
 #include "picture/picture_list.h"
 #include "picture/picture_math.h"
+#include "picture/picture_typewriter.h"
 #include "platform/movie/movie.h"
 #include "state/data_version.h"
 #include "state/input_state.h"
+#include "state/startup_globals.h"
 
 namespace {
 
@@ -97,7 +99,10 @@ int32_t Zere_Picture::GetProperty(int32_t property) {
       return PointOverPicture(*this, gInput.mouseX, gInput.mouseY, turn, gDataVersion) ? 1 : 0;
     }
     case 9: return erased || (erasing && framesLeft <= 0) ? 0 : 1;
-    case 10: return isString ? 1 : -1;  // string pictures show their text whole until they type it out
+    case 10:
+      return !isString ? -1
+                       : TypewriterDone(textObject.displayCounter, textObject.codeBytes, gFrameStep, textObject.speed,
+                                        textObject.text.size());
     case 11: return TruncToInt(Current(zoomX, startZoomX, *this));
     case 12: return TruncToInt(Current(zoomY, startZoomY, *this));
     case 21: return MoviePositionMs(*this);

@@ -5,6 +5,6 @@
 #include <cstdint>
 
 // The display counter after one frame at `speed` (a 30 reveals one unit per 60 Hz tick), capped at 50,000,000.
-double AdvanceTypewriter(double displayCounter, int32_t frameStep, int32_t speed);
+double AdvanceTypewriter(double displayCounter, int32_t frameStep, double speed);
 // Typed out: trunc(counter) + code bytes - frameStep x speed / 30 + 1 reaches the text's byte length.
-bool TypewriterDone(double displayCounter, int32_t codeBytes, int32_t frameStep, int32_t speed, size_t textBytes);
+bool TypewriterDone(double displayCounter, int32_t codeBytes, int32_t frameStep, double speed, size_t textBytes);

@@ -8,11 +8,20 @@
 #include "picture/picture_list.h"
 #include "picture/picture_math.h"
 #include "picture/picture_queue.h"
+#include "picture/picture_typewriter.h"
 #include "platform/movie/movie.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 
 namespace {
+
+// A string picture reveals its text unless it waits (the picture never answers a key wait).
+void UpdateTypewriter(Zere_Picture& p) {
+  TextObject& t = p.textObject;
+  t.previousCounter = t.displayCounter;
+  if (t.keyWait == 0 && t.waitFrames < 1) t.displayCounter = AdvanceTypewriter(t.displayCounter, gFrameStep, t.speed);
+  if (t.waitFrames > 0) t.waitFrames = ClampToInt(int64_t{t.waitFrames} - gFrameStep);
+}
 
 void CountDown(int32_t& framesLeft) {
   if (framesLeft > 0) --framesLeft;
@@ -122,6 +131,7 @@ bool Removable(const Zere_Picture& p) { return p.erased && p.queuedInts.empty();
 
 void Zere_Picture::Update() {
   RunPictureQueue(*this);
+  if (isString) UpdateTypewriter(*this);
   for (int32_t* left : {&flashFramesLeft, &secondFlashFramesLeft, &colorChangeFramesLeft, &offsetFramesLeft}) {
     CountDown(*left);
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "text/text_object.h"
+
 class SaveBuffer;
 
 // Bytes of the shortest picture record a save file can hold (the fields of every version, an empty text).
@@ -49,6 +51,7 @@ struct Zere_Picture {
   int32_t imageHandle;
   int32_t previousImageHandle;
   std::string text;  // compiled text of a string picture
+  TextObject textObject;  // a string picture's layout and typewriter
   std::vector<int32_t> cellHandles;
   std::string loadedFileName;
   std::string fileName;

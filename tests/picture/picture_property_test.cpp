@@ -11,6 +11,7 @@
 #include "picture/picture_typewriter.h"
 #include "state/data_version.h"
 #include "state/input_state.h"
+#include "state/startup_globals.h"
 #include "support/fresh_game.h"
 #include "text/picture_text_source.h"
 
@@ -148,7 +149,7 @@ TEST_F(PicturePropertyTest, TypedOutAfterTheRightUpdate) {
       {90, 3, {0, 1, 1}},
       {1000000, 3, {0, 1, 1}},
       {1000000, 33333, {0, 1}},
-      {1000000, 33335, {0, 0, 1}},
+      {1000000, 33334, {0, 0, 1}},
   };
   for (const Case& c : cases) {
     double counter = 0;
@@ -161,6 +162,23 @@ TEST_F(PicturePropertyTest, TypedOutAfterTheRightUpdate) {
   }
   EXPECT_EQ(AdvanceTypewriter(49999999, 60, INT_MAX), 50000000);
   EXPECT_EQ(StandingPicture(1).GetProperty(10), -1) << "not a string picture";
+
+  // Through the picture update: three one-byte characters at speed 30 and 90.
+  gFrameStep = 1;
+  for (const auto& [speed, expected] : {std::pair{30.0, std::vector<int32_t>{0, 0, 1}},
+                                        std::pair{90.0, std::vector<int32_t>{0, 1, 1}}}) {
+    Zere_Picture p = StandingPicture(1);
+    p.isString = 1;
+    p.textObject.text = "abc";
+    p.textObject.speed = speed;
+    std::vector<int32_t> seen;
+    for (size_t update = 0; update < expected.size(); ++update) p.Update(), seen.push_back(p.GetProperty(10));
+    EXPECT_EQ(seen, expected) << "speed " << speed;
+  }
+  Zere_Picture waiting = StandingPicture(1);
+  waiting.isString = 1, waiting.textObject.keyWait = 1, waiting.textObject.text = "abc";
+  waiting.Update();
+  EXPECT_EQ(waiting.textObject.displayCounter, 0) << "a key wait stops the typewriter";
 }
 
 TEST_F(PicturePropertyTest, PictureTextByNumber) {

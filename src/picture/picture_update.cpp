@@ -23,13 +23,16 @@ void UpdateTypewriter(Zere_Picture& p) {
   if (t.waitFrames > 0) t.waitFrames = ClampToInt(int64_t{t.waitFrames} - gFrameStep);
 }
 
+// One less, saturating: counters from a save may stand at the lowest int.
+int32_t Decremented(int32_t& counter) { return counter = ClampToInt(int64_t{counter} - 1); }
+
 void CountDown(int32_t& framesLeft) {
   if (framesLeft > 0) --framesLeft;
 }
 
 void UpdateShake(Zere_Picture& p) {
   if (p.shakeCount <= 0) return;
-  if (--p.shakeCounter >= 1) return;
+  if (Decremented(p.shakeCounter) >= 1) return;
   if (p.shakeCount >= 100000 && p.shakeCount % 2 == 0) p.shakeCount = ClampToInt(int64_t{p.shakeCount} + 2);
   --p.shakeCount;
   p.shakeCounter = ClampToInt(2 * int64_t{p.shakeHalfPeriod});
@@ -41,7 +44,7 @@ void UpdatePeriodic(Zere_Picture& p) {
     const int64_t cycle = p.autoFlashMode == 0 ? 2 * int64_t{p.autoFlashPeriod} : p.autoFlashPeriod;
     p.autoFlashCounter = static_cast<int32_t>((int64_t{p.autoFlashCounter} + 1) % cycle);
   }
-  if (p.pulsePeriod > 0 && --p.pulseCounter <= -int64_t{p.pulsePause}) {
+  if (p.pulsePeriod > 0 && Decremented(p.pulseCounter) <= -int64_t{p.pulsePause}) {
     p.pulseCounter = ClampToInt(2 * int64_t{p.pulsePeriod});
   }
 }
@@ -53,7 +56,7 @@ void StepAnimation(Zere_Picture& p, int32_t direction) {
 }
 
 void UpdateAnimation(Zere_Picture& p) {
-  if (p.animInterval <= 0 || --p.animCounter > 0) return;
+  if (p.animInterval <= 0 || Decremented(p.animCounter) > 0) return;
   const bool atLast = p.animPattern == p.animLastPattern;
   if (p.animMode == 0 && atLast) {
     p.animInterval = 0;

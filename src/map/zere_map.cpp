@@ -43,11 +43,6 @@ bool Zere_Map::UseTileSet(int32_t number) {
   return true;
 }
 
-void Zere_Map::Update() {
-  gCommandSteps = 0;
-  if (eventRefreshRequest) RefreshEvents();
-}
-
 void Zere_Map::RefreshEvents() {
   eventRefreshRequest = 0;
   if (mapId >= 0) gVariables.mapOverride = mapId;

@@ -46,8 +46,16 @@ class Zere_Map {
   void ReloadTileLayers(int32_t n);
   // Takes tileset `number` of `tileSets` (images, flags, tags); false, changing nothing, when there is none.
   bool UseTileSet(int32_t number);
-  // Once per frame: the step count starts again, the events' pages are refreshed when asked.
+  // Once per frame (map_update.cpp): the step count starts again, the events' pages are refreshed when
+  // asked, the scroll, shake and pan/zoom advance, every event is updated and the frame counter counts.
   void Update();
+  // Starts a scroll by (dx, dy) quarter pixels at speed 0-15 (8: the whole distance at once).
+  void StartScroll(int32_t dx, int32_t dy, int32_t speed);
+  // One frame of the shake on both axes.
+  void UpdateShake();
+  // Starts a pan/zoom toward centre (x, y) pixels and `percent` zoom (at least 1) over `frames` frames,
+  // from the values shown now.
+  void StartPanZoom(int32_t centreX, int32_t centreY, int32_t percent, int32_t frames);
   // Chooses every event's page again and runs the start test of every parallel common event.
   void RefreshEvents();
   // Starts the map's BGM and BGS (map_sound.cpp).
@@ -110,6 +118,7 @@ class Zere_Map {
   int32_t TopTile(int32_t x, int32_t y, int32_t layer) const;
   bool ColumnPasses(int32_t cx, int32_t ry, int32_t x, int32_t y, int32_t d, int32_t s) const;
   bool CounterInLayer(int32_t x, int32_t y, int32_t layer, bool fullTiles) const;
+  void UpdatePanZoom();
 };
 
 extern Zere_Map gMap;

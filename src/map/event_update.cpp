@@ -17,8 +17,6 @@
 
 namespace {
 
-int32_t TouchRange(const Zere_Event& e, size_t k) { return e.optionBytes.size() >= 3 ? e.optionBytes[k] : 0; }
-
 // One looping axis: the position comes back into 0..2N-1 once its drawn position has caught up.
 void WrapAxis(int32_t& cell, int32_t& drawn, int32_t tiles) {
   if (tiles <= 0) return;
@@ -69,7 +67,8 @@ void Zere_Event::UpdateErase() {
 
 void Zere_Event::MoveAutomatically() {
   touchOnSteps = 1;
-  const int32_t r = NextRandom(RANDOM_NEXT, 0) % 6;
+  // Only the random kinds draw: a route or a standing event leaves the game's generator alone.
+  const int32_t r = (moveType == 2 || moveType == 3) ? NextRandom(RANDOM_NEXT, 0) % 6 : 0;
   if (moveType == 1) {
     RunCustomRoute();
   } else if (moveType == 2) {
@@ -96,7 +95,7 @@ void Zere_Event::MoveForward() {
 }
 
 void Zere_Event::TouchBeforeStep(int32_t d) {
-  if (!CanPass(x, y, d) || TouchRange(*this, 1) != 0 || TouchRange(*this, 2) != 0) {
+  if (!CanPass(x, y, d) || TouchRangeX() != 0 || TouchRangeY() != 0) {
     CheckEventTouch(x + StepDx(d, stepSize), y + StepDy(d, stepSize));
   }
 }
@@ -108,7 +107,7 @@ bool Zere_Event::CanBeEntered() const {
 
 // The player within the touch range around (cx, cy); `belowReach` widens the range below by that much.
 bool Zere_Event::PlayerInTouchRange(int32_t cx, int32_t cy, int32_t belowReach) const {
-  const int64_t rx = TouchRange(*this, 1), ry = TouchRange(*this, 2), pc = gPlayer.collisionUp ? 1 : 0;
+  const int64_t rx = TouchRangeX(), ry = TouchRangeY(), pc = gPlayer.collisionUp ? 1 : 0;
   const int64_t px = gPlayer.x, py = gPlayer.y;
   return cy - ry - pc <= py && py - belowReach <= cy + ry && cx - rx - 1 <= px && px <= cx + rx + 1;
 }

@@ -102,17 +102,44 @@ TEST_F(MapEventTest, RandomMovementWaitsTwentyTimesTheFrequencySquared) {
   EventPage p = Page(-1, 0, "a.png");
   p.route.options[0] = 2;  // random
   p.route.options[3] = 6;
-  gMap.events.emplace_back(Event(1, {p}), 1);
-  Zere_Event& e = gMap.events.back();
-  e.framesSinceStep = 720;
-  const int32_t x = e.x, y = e.y;
-  e.Update();  // the frame's own tick brings it past 720
-  EXPECT_TRUE(e.x != x || e.y != y || e.framesSinceStep == 0 || e.direction != 2)
-      << "past 720 ticks the event decides";
+  // Seeds of the game's generator and the decision they give: r mod 6 of 0-3 a random step (by the next
+  // value mod 4: down, left, right, up), 4 a step forward (the page faces down), 5 another wait.
+  const struct {
+    int32_t seed;
+    int32_t x, y;  // half-tiles after the decision; the event starts on (6, 6)
+    bool waitsAgain;
+  } cases[] = {{1, 5, 6, false}, {2, 7, 6, false}, {3, 6, 5, false}, {18, 6, 7, false},
+               {4, 6, 7, false}, {5, 6, 6, true}};
+  for (const auto& c : cases) {
+    gMap.events.clear();
+    gMap.events.emplace_back(Event(1, {p}), 1);
+    Zere_Event& e = gMap.events.back();
+    e.framesSinceStep = 720;
+    NextRandom(RANDOM_SET, c.seed);
+    e.Update();  // the frame's own tick brings it past 720
+    EXPECT_EQ(e.x, c.x) << "seed " << c.seed;
+    EXPECT_EQ(e.y, c.y) << "seed " << c.seed;
+    if (c.waitsAgain) EXPECT_EQ(e.framesSinceStep, 0) << "seed " << c.seed << " restarts the wait";
+  }
+  NextRandom(RANDOM_SET, 1);
   Zere_Event f(Event(2, {p}), 1);
   f.framesSinceStep = 700;
   f.Update();
   EXPECT_EQ(f.x, 6) << "before 720 ticks it stands";
+  EXPECT_EQ(NextRandom(RANDOM_READ, 0), 1) << "and draws no random number";
+}
+
+TEST_F(MapEventTest, OnlyRandomAndTowardPlayerMovementDrawRandomNumbers) {
+  for (const uint8_t type : {0, 1}) {
+    EventPage p = Page(-1, 0, "a.png");
+    p.route.options[0] = type;
+    p.route.options[3] = 1;
+    Zere_Event e(Event(1, {p}), 1);
+    e.framesSinceStep = 100;
+    NextRandom(RANDOM_SET, 7);
+    e.Update();
+    EXPECT_EQ(NextRandom(RANDOM_READ, 0), 7) << "move type " << int(type);
+  }
 }
 
 TEST_F(MapEventTest, SolidEventTouchEventStartsWhenItWalksIntoThePlayer) {

@@ -185,6 +185,9 @@ class Zere_Character {
   // Called before each step while `touchOnSteps` is set (map events test their touches here).
   virtual void TouchBeforeStep(int32_t d) { (void)d; }
   uint8_t touchOnSteps = 0;
+  // The display origin follows the player's drawn move from (oldDrawnX, oldDrawnY) past the camera's
+  // centre lines.
+  void FollowWithCamera(int32_t oldDrawnX, int32_t oldDrawnY);
 
  private:
   bool CanPassOnce(int32_t x, int32_t y, int32_t d) const;
@@ -193,7 +196,6 @@ class Zere_Character {
   void UpdateVibration();
   void UpdateAnimation();
   void ShiftAxis(bool horizontal, int32_t delta);
-  void FollowWithCamera(int32_t oldDrawnX, int32_t oldDrawnY);
 };
 
 // Whether no visible, solid map event covers the half-tile cell.

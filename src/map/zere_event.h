@@ -61,6 +61,13 @@ class Zere_Event : public Zere_Character {
   int32_t eraseOpacity = 255;
 
   bool IsBeingErased() const { return eraseLength != -1 || erased; }
+  // Touch range of the current page in half-tiles (extra option bytes 1 and 2); 0 without a page or bytes.
+  int32_t TouchRangeX() const { return TouchRangeByte(1); }
+  int32_t TouchRangeY() const { return TouchRangeByte(2); }
+  // Asks the main interpreter to start the event, unless an erase runs or the page has no program.
+  void RequestStart() {
+    if (eraseLength == -1 && !commands.empty()) startRequest = 1;
+  }
 
  protected:
   void TouchBeforeStep(int32_t d) override;
@@ -75,8 +82,7 @@ class Zere_Event : public Zere_Character {
   void CheckPixelTouch();
   void WrapAroundLoops();
   bool PlayerInTouchRange(int32_t cx, int32_t cy, int32_t belowReach) const;
-  // Asks the main interpreter to start the event, unless an erase runs or the page has no program.
-  void RequestStart() {
-    if (eraseLength == -1 && !commands.empty()) startRequest = 1;
+  int32_t TouchRangeByte(size_t k) const {
+    return currentPage >= 0 && optionBytes.size() >= 3 ? optionBytes[k] : 0;
   }
 };

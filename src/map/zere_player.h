@@ -1,6 +1,8 @@
 #pragma once
-// The player character (gPlayer) and the party followers. The player's input, the followers' walk and the
-// start scans come with the player; here it is a character that records its steps.
+// The player character (gPlayer) with the five party followers that walk behind it. Each frame the play
+// scene runs its movement pass (animation, followers, camera, routes, the touch scan at the end of a move)
+// and its input pass (a step in the input direction, the confirm key); the start scans that set map events'
+// start requests are in map/event_start_scans.h.
 
 #include <cstdint>
 #include <string>
@@ -12,12 +14,19 @@ class Zere_Player : public Zere_Character {
  public:
   Zere_Player();
 
-  // One update: the input step (walking, confirm key, touch) and the movement step, each when asked.
-  void Update(bool inputStep, bool movementStep);
+  // The input pass (a step by the input direction, then the confirm key) and the movement pass, each when
+  // asked (player_update.cpp).
+  void Update(bool handleInput, bool move);
   using Zere_Character::MoveTo;
   // Places the player on half-tile (x, y) as a map entry asks (not clamped to the map).
   void MoveTo(int32_t x, int32_t y);
+  // Every follower joins the player's cell and drawn position; the step history becomes 100 empty steps
+  // and the pixel histories are emptied (party_followers.cpp).
   void GatherFollowers();
+  // The followers' part of the movement pass.
+  void UpdateFollowers();
+  // False when (x, y) stepped in direction d leaves a map axis that does not loop; else CanPass.
+  bool CanStep(int32_t x, int32_t y, int32_t d) const;
   // Puts the walk animation back to its initial pattern and clears its counters.
   void ResetAnimation();
 
@@ -26,12 +35,21 @@ class Zere_Player : public Zere_Character {
   bool Save(SaveBuffer& buffer) const;
   bool Load(SaveBuffer& buffer);
 
+  uint8_t stepped = 0;      // the position changed since the pass began; consumed by the touch scan
   uint8_t tightFollow = 0;  // followers repeat only the latest step, at once
-  std::vector<Zere_Character> followers;  // up to five, members 1-5 of the party
+  int32_t latestStep = 0;   // direction of the latest step, in tight follow
+  std::vector<Zere_Character> followers;  // members 2-6 of the party, ids -3..-7
 
  protected:
-  // Keeps the step's direction for the followers, newest first.
+  // Keeps the step's direction for the followers: the latest one in tight follow, else newest first.
   void RecordStep(int32_t d) override;
+
+ private:
+  void InputStep();
+  bool MayTakeInput();
+  void MovePass(int32_t startX, int32_t startY, int32_t startDrawnX, int32_t startDrawnY, bool wasMoving);
+  void WrapAroundLoops();
+  void TouchAfterPixelShift();
 };
 
 extern Zere_Player gPlayer;

@@ -20,7 +20,9 @@ namespace {
 
 void DrawTextInputBoxes() {
   DrawStringInputBox(*gMainInterpreter);
-  // The map events' parallel pages join here with the map subsystem.
+  for (const Zere_Event& event : gMap.events) {
+    if (event.parallel) DrawStringInputBox(*event.parallel);
+  }
   for (const ParallelEventEntry& entry : gMap.parallelCommonEvents) {
     if (entry.interpreter) DrawStringInputBox(*entry.interpreter);
   }

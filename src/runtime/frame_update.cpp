@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/display/display.h"
 #include "runtime/debug_log.h"
+#include "runtime/map_frame_sync.h"
 #include "runtime/play_scene.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
@@ -20,16 +21,14 @@
 #include "save/save_manager.h"
 #include "sound/sound_manager.h"
 
-int32_t gKeepLoadedEventState = 0;
-
 namespace {
 
 SceneController& Scene() { return gSceneController; }
 
-bool MapUpdate(PlayScene&) { return gMap.Update(), true; }
-bool PlayerMovement(PlayScene&) { return gPlayer.Update(false, true), true; }
-bool PlayerInput(PlayScene&) { return gPlayer.Update(true, false), true; }
-bool PlayerBoth(PlayScene&) { return gPlayer.Update(true, true), true; }
+bool MapUpdate(PlayScene&) { return SyncMapFrame(), gMap.Update(), true; }
+bool PlayerMovement(PlayScene&) { return SyncMapFrame(), gPlayer.Update(false, true), true; }
+bool PlayerInput(PlayScene&) { return SyncMapFrame(), gPlayer.Update(true, false), true; }
+bool PlayerBoth(PlayScene&) { return SyncMapFrame(), gPlayer.Update(true, true), true; }
 bool BackdropScroll(PlayScene& scene) { return scene.mapView.UpdateBackdropScroll(), true; }
 bool DownloadPoll(PlayScene&) { return gNetDownload.Poll(), true; }
 
@@ -141,6 +140,7 @@ void PlayScene::EnterMapIfNeeded() {
   gMap.displayY = EntryOrigin(s.transferY, gSystem.mapEntryOffsetY, gMap.GetHeight(), h, gMap.loopsY);
   gPlayer.ResetAnimation();
   gMap.eventRefreshRequest = 1;
+  SyncMapFrame();
   gMap.Update();
   if (changed) {
     gImageCache.Clear();

@@ -12,6 +12,7 @@
 #include "map/zere_map.h"
 #include "platform/graphics/screen.h"
 #include "platform/window.h"
+#include "runtime/map_frame_sync.h"
 #include "runtime/play_scene.h"
 #include "sound/sound_manager.h"
 #include "state/scene_controller.h"
@@ -77,8 +78,10 @@ void PlayScene::SetupAfterLoad() {
   if (gSceneController.mapLoading) gMap.ReloadTileLayers(gMap.mapId);
   gMainInterpreter->Setup(true);
   gKeepLoadedEventState = 1;
+  SyncMapFrame();
   gMap.Update();
   gKeepLoadedEventState = 0;
+  SyncMapFrame();
   if (gSceneController.clearScreenRequest) {
     platform::ClearDrawTarget();
     platform::FlipScreen();

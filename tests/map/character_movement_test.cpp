@@ -78,6 +78,7 @@ TEST_F(CharacterMovementTest, ThePlayerStopsVisibleMoversAndNeverItsFollowers) {
   EXPECT_FALSE(visible.CanPass(4, 4, 6)) << "a visible event cannot step into the player";
   gPlayer.followers.resize(1);
   gPlayer.followers[0].isFollower = 1;
+  gPlayer.followers[0].passThrough = 0;  // followers are made pass-through; a route may turn it off
   gPlayer.followers[0].MoveTo(6, 4, 1);
   gPlayer.MoveTo(4, 4, 1);
   gMap.events.clear();

@@ -9,6 +9,7 @@
 
 class DataReader;
 class SaveBuffer;
+class Zere_Interpreter;
 
 // One step of a route.
 struct MoveCommand {
@@ -34,4 +35,8 @@ struct MoveRoute {
   // Into the save buffer (both passes). Steps with more than 255 arguments or texts of more than 254 bytes
   // are cut to what the format holds, and the cut is logged.
   void Save(SaveBuffer& buffer) const;
+  // The route of a move-route command prepared for the character with id `target`, run by `on` (defined
+  // with the interpreter): relative ids made absolute, operands read now except the variables a step reads
+  // when it runs.
+  MoveRoute CopyForCommand(Zere_Interpreter& on, int32_t target) const;
 };

@@ -61,6 +61,7 @@ void Zere_Interpreter::RunContinuedCommand(int32_t code) {
     case 111: return CommandNumberCondition();
     case 112: return CommandStringCondition();
     case 121: CommandVariableOperation(); return;
+    case 124: return CommandVariablePlus();
     case 140: return CommandSound();
     case 141: return CommandSpeechWithdrawn();
     case 150: return CommandPicture();
@@ -87,6 +88,13 @@ bool Zere_Interpreter::RunAnsweredCommand(int32_t code) {
     case 104: gSceneController.closeChoicesRequest = 1; return true;
     case 105: gSceneController.messageCloseRequest = 1; return true;
     case 123: return CommandKeyInput();
+    case 130: return CommandSetPosition();
+    case 173: return CommandEraseEvent();
+    case 201: return CommandMoveRoute();
+    case 242: return CommandChangeChips();
+    case 270: return CommandParty();
+    case 281: return CommandScroll();
+    case 290: return CommandEffect();
     case 175: CommandEndZere();
     case 160: return CommandTransitionSetting();
     case 161: return CommandPrepareTransition();

@@ -79,14 +79,17 @@ bool SceneController::RequestTransfer(int32_t mapId, int32_t x, int32_t y, int k
   transferMapId = mapId;
   transferX = x;
   transferY = y;
-  // Kind 2 hides the map also with a window open, when no transition starts: the map then stays hidden
-  // until the next transition has run to its end.
-  if (kind == 2) mapHiddenForTransition = 1;
-  if ((kind == 1 || kind == 2) && !windowOpen) {
-    CaptureScreen();
-    BeginRunningTransition();
-  }
+  if (kind == 1 || kind == 2) StartTransferTransition(kind);
   return true;
+}
+
+// Kind 2 hides the map also with a window open, when no transition starts: the map then stays hidden
+// until the next transition has run to its end.
+void SceneController::StartTransferTransition(int kind) {
+  if (kind == 2) mapHiddenForTransition = 1;
+  if (windowOpen || transitionRunning) return;
+  CaptureScreen();
+  BeginRunningTransition();
 }
 
 // The step is taken in 64 bits: a duration from a save may lie at the bottom of the int range.

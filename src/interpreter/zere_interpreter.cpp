@@ -169,8 +169,7 @@ bool Zere_Interpreter::SkipToSameIndent() {
   return false;
 }
 
-Zere_Character* Zere_Interpreter::GetCharacter(int32_t operand) {
-  const int32_t n = GetValue(operand);
+Zere_Character* Zere_Interpreter::CharacterById(int32_t n) {
   if (n < -7) return nullptr;
   if (n <= -3) {
     const size_t k = size_t(-n - 3);

@@ -46,7 +46,9 @@ class Zere_Interpreter {
   // (damaged data): the event then ends.
   bool SkipToSameIndent();
   // -2 the player, -3..-7 followers 1-5, -1 this map event, 0 and above a map event; null otherwise.
-  Zere_Character* GetCharacter(int32_t operand);
+  Zere_Character* GetCharacter(int32_t operand) { return CharacterById(GetValue(operand)); }
+  // The same by the evaluated number.
+  Zere_Character* CharacterById(int32_t n);
 
   // Runs the interpreter for one frame (interpreter_run.cpp).
   void Update();
@@ -77,6 +79,16 @@ class Zere_Interpreter {
   // 175: ends the program.
   [[noreturn]] void CommandEndZere();
   bool CommandKeyInput();
+  // Map and character commands (commands_character.cpp, command_party.cpp, command_change_chips.cpp,
+  // command_variable_plus.cpp, commands_scroll_effect.cpp).
+  bool CommandSetPosition();
+  bool CommandMoveRoute();
+  bool CommandEraseEvent();
+  bool CommandParty();
+  bool CommandChangeChips();
+  void CommandVariablePlus();
+  bool CommandScroll();
+  bool CommandEffect();
   // 260: a download into a file or a string variable (command_download.cpp).
   bool CommandDownload();
   // 10001: restart, folder, screen save, file copy, map-setting table (command_system.cpp).
@@ -159,6 +171,7 @@ class Zere_Interpreter {
   bool CommandScreenShake();
   void ClearDebugText();
   void CommandSpeechWithdrawn();
+  void CharacterEffect(Zere_Character& c, int32_t effect);
   // Flow control (commands_flow.cpp).
   std::string CompileHere(const std::string& text);
   void ConditionCaseLine();

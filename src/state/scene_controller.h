@@ -44,6 +44,9 @@ class SceneController {
   // pending or a transition runs; otherwise records the target (half-tiles) and, for transition kind 1 or 2,
   // starts the transition (kind 2 hides the map until its fade-out has ended).
   bool RequestTransfer(int32_t mapId, int32_t x, int32_t y, int kind);
+  // The transition of the place-character command, kind 1 or 2 (2 hides the map first): unless a window
+  // is open or a transition runs, the screen is captured and the configured transition starts.
+  void StartTransferTransition(int kind);
   // Counts the running transition down by one frame (after the sound update).
   void CountDownTransition();
   // Draws the old screen over the frame while a transition runs, and ends it.

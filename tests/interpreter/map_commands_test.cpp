@@ -77,8 +77,9 @@ TEST_F(MapCommandsTest, ShakesStartOnOneAxisAndStopOnBoth) {
   EXPECT_EQ(gMap.shakePowerY, 8);
   EXPECT_EQ(gMap.shakeSpeedY, 2);
   EXPECT_EQ(gMap.shakeFramesY, 6);
+  const int32_t framesBefore = gMap.shakeFramesX;
   Run(Command({280, 0x300, 5}));
-  EXPECT_EQ(gMap.shakeFramesX, 31) << "other modes do nothing";
+  EXPECT_EQ(gMap.shakeFramesX, framesBefore - 1) << "other modes do nothing (the map's frame counts one)";
   Run(Command({280, 0x200}));
   EXPECT_EQ(gMap.shakeFramesX, 0);
   EXPECT_EQ(gMap.shakeFramesY, 0);

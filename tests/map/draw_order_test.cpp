@@ -111,6 +111,7 @@ TEST_F(DrawOrderTest, CharactersAboveTheScreenAndFarBelowItAreLeftOut) {
   AddEvent(1400).cellHeight = 32;      // row 350: past (1 + 17) x 8 rows
   AddEvent(1400).cellHeight = 2000;    // a tall graphic reaches further
   PlaceAt(gPlayer, -8);                // the player is drawn in row 0 instead
+  gPlayer.followers.clear();           // the player alone: its five followers would stand in row 0
   DrawOrder order;
   order.Build();
   EXPECT_EQ(Characters(Sequence(order, 0)), (std::vector<int32_t>{-10, 2, DRAW_END}));

@@ -5,6 +5,7 @@
 
 #include "data/common_event.h"
 #include "data/database.h"
+#include "data/database_load.h"
 #include "data/database_names.h"
 #include "files/image_cache.h"
 #include "interpreter/common_event_optimizer.h"
@@ -42,7 +43,8 @@ int32_t RegisterPlayedSound(int32_t savedId, const PlayedSound& s) {
   gSystemDatabase.WriteInt(s.dbType, spare, 2, s.pitch);
   gSystemDatabase.WriteInt(s.dbType, spare, 3, s.start);
   gSoundManager.LoadSoundFile(SOUND_BGM, spare, s.file);
-  scene.nextSpareSound[size_t(s.kind)] += 1;
+  int32_t& next = scene.nextSpareSound[size_t(s.kind)];
+  next = (next + 1) % SPARE_SOUND_ENTRIES;  // the spare entries are used in turn, as by-name plays use them
   return spare;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "data/database.h"
+#include "data/database_load.h"
 #include "sound/midi_library.h"
 #include "sound/sound_entries.h"
 #include "sound/sound_manager.h"
@@ -15,8 +16,6 @@
 #include "state/zere_system.h"
 
 namespace {
-
-constexpr int SPARE_ENTRIES = 10;
 
 // A decimal line of a by-name text (as the C library reads one: leading blanks and a sign, then digits).
 int DecimalLine(const std::string& line) {
@@ -118,8 +117,8 @@ int RegisterSpare(SoundManager& m, const ByNameRequest& r, int slot, int handle)
   if (r.kind != SOUND_SE) gSystemDatabase.WriteInt(type, slot, 3, r.item3);
   int32_t& next = gSceneController.nextSpareSound[size_t(r.kind)];
   const int32_t listSize = SoundListSize(r.kind);
-  gSystemDatabase.WriteString(type, listSize + (next + SPARE_ENTRIES - 1) % SPARE_ENTRIES, 0, "");
-  next = (next + 1) % SPARE_ENTRIES;
+  gSystemDatabase.WriteString(type, listSize + (next + SPARE_SOUND_ENTRIES - 1) % SPARE_SOUND_ENTRIES, 0, "");
+  next = (next + 1) % SPARE_SOUND_ENTRIES;
   return slot;
 }
 
@@ -143,7 +142,7 @@ int PlaySoundByName(int kind, int fadeFrames, int item3, int volume, int pitch, 
   const int32_t listSize = SoundListSize(kind);
   if (listSize < 0) return -1;  // the database lacks the list: no spare entry to register into
   int32_t& next = gSceneController.nextSpareSound[size_t(kind)];
-  next = std::clamp(next, 0, SPARE_ENTRIES - 1);
+  next = std::clamp(next, 0, SPARE_SOUND_ENTRIES - 1);
   const int slot = listSize + next;
   if (SoundEntryCount(kind) <= slot) gSystemDatabase.SetEntryCount(SoundListType(kind), slot + 1);
 

@@ -218,6 +218,7 @@ TEST_F(FrameUpdateTest, FrameAfterALoadRegistersSoundsPlayedByFileAndReloadsTheC
     std::string registered;  // the file in the first spare entry, empty when none is written
     int32_t nextSpare;
     int32_t spareStart = 2;  // -11: the system database lacks the list
+    int32_t nextBefore = 0;
   } cases[] = {
       {"a BGM of the list stays", 1, "ignored.ogg", "", 0},
       {"a BGM played by file takes the first spare entry", 5, "BGM/field.ogg", "BGM/field.ogg", 1},
@@ -225,6 +226,7 @@ TEST_F(FrameUpdateTest, FrameAfterALoadRegistersSoundsPlayedByFileAndReloadsTheC
       {"an empty saved file name plays none", -3, "", "", 0},
       {"a missing list registers nothing", 5, "BGM/field.ogg", "", 0, -11},
       {"a missing list, id -3", -3, "BGM/field.ogg", "", 0, -11},
+      {"the spare counter turns over after the last spare entry", 5, "BGM/field.ogg", "BGM/field.ogg", 0, 2, 9},
   };
   for (const auto& c : cases) {
     gSystemDatabase = Database();
@@ -232,6 +234,7 @@ TEST_F(FrameUpdateTest, FrameAfterALoadRegistersSoundsPlayedByFileAndReloadsTheC
     gSceneController = SceneController();
     gSceneController.sceneState = SCENE_PLAY;
     gSceneController.soundListSpareStart = {c.spareStart, c.spareStart, c.spareStart};
+    gSceneController.nextSpareSound[0] = c.nextBefore;
     gSceneController.stateReplaced = 1;
     gSceneController.clearScreenRequest = 1;
     gEventsHalted = 1;

@@ -25,6 +25,8 @@
 #include "sound/midi_library.h"
 #include "sound/sound_manager.h"
 #include "support/database_writers.h"
+#include "text/font_cache.h"
+#include "text/icon_set.h"
 
 namespace test {
 
@@ -51,6 +53,8 @@ void ResetTestGameState() {
   gDebugLog.clear();
   NextRandom(RANDOM_SET, 12345);
   gNetDownload.Reset();
+  gFontCache = FontCache();
+  gIconSet = IconSet();
 }
 
 FreshGame::FreshGame() { ResetTestGameState(); }

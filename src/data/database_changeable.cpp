@@ -63,6 +63,28 @@ bool InsertChangeableDbEntries(int32_t type, int32_t position, int32_t count) {
   return true;
 }
 
+bool RemoveChangeableDbEntries(int32_t type, int32_t position, int32_t count) {
+  Database& db = gChangeableDatabase;
+  if (type < 0 || position < 0 || count < 0 || !db.HasType(type)) return false;
+  DatabaseEntries& entries = db.types[size_t(type)].entries;
+  if (int64_t{position} + count > int64_t(entries.size())) return false;
+  entries.Erase(size_t(position), size_t(count));
+  return true;
+}
+
+bool CopyChangeableDbEntry(int32_t type, int32_t source, int32_t target) {
+  Database& db = gChangeableDatabase;
+  if (!db.HasType(type) || target < 0 || target >= CHANGEABLE_DB_MAX_ENTRIES || source < 0 ||
+      source >= db.GetEntryCount(type)) {
+    return false;
+  }
+  if (db.GetEntryCount(type) <= target) db.SetEntryCount(type, target + 1);
+  DatabaseEntries& entries = db.types[size_t(type)].entries;
+  entries.SetInts(size_t(target), entries.IntsOf(size_t(source)));
+  entries.SetStrings(size_t(target), entries.StringsOf(size_t(source)));
+  return true;
+}
+
 void Database::ExtendItems(int32_t type, const std::vector<int32_t>& classes, int32_t count,
                            const std::vector<int32_t>& defaults) {
   if (!HasType(type) || count < 0) return;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "data/database.h"
 #include "data/database_changeable.h"
 #include "files/file_data_stream.h"
+#include "files/replace_file.h"
 #include "files/text_conversion.h"
 #include "files/text_utils.h"
 #include "messages/format_text.h"
@@ -50,21 +50,6 @@ void AppendQuoted(std::string& out, std::string_view text) {
 
 std::string InGameFolder(const std::string& path) {
   return path.empty() || path[0] == '/' ? path : gZereFolder + path;
-}
-
-// Writes through a temporary file renamed over the target, so a failed write leaves the old file whole.
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(bytes.data(), std::streamsize(bytes.size())).flush()) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
 }
 
 // Past the header line: up to and including the first LF, quoted or not; npos when there is none.
@@ -233,7 +218,7 @@ void Database::BuildCsvText(std::string& out, int32_t type, int32_t first, int32
 bool Database::ExportCsv(const std::string& path, int32_t type, int32_t first, int32_t count) {
   std::string text;
   BuildCsvText(text, type, first, count);
-  return ReplaceFile(InGameFolder(path), text);
+  return ReplaceFileContents(InGameFolder(path), text);
 }
 
 int32_t Database::ImportCsv(const std::string& path, int32_t type, int32_t first, int32_t count, bool store) {

@@ -51,6 +51,15 @@ void DatabaseEntries::Insert(size_t position, size_t count) {
   count_ += count;
 }
 
+void DatabaseEntries::Erase(size_t position, size_t count) {
+  const auto cut = [&](auto& cells, size_t per) {
+    cells.erase(cells.begin() + ptrdiff_t(position * per), cells.begin() + ptrdiff_t((position + count) * per));
+  };
+  cut(ints_, size_t(intCount_));
+  cut(strings_, size_t(stringCount_));
+  count_ -= count;
+}
+
 void DatabaseEntries::Clear(size_t entry) {
   std::fill(Ints(entry), Ints(entry) + intCount_, 0);
   std::fill(Strings(entry), Strings(entry) + stringCount_, std::string());

@@ -39,6 +39,8 @@ class DatabaseEntries {
   void Resize(size_t count);
   // Inserts `count` entries of zeros and empty texts before `position` (at most size()).
   void Insert(size_t position, size_t count);
+  // Removes `count` entries from `position` on (both within size()); later entries move down in order.
+  void Erase(size_t position, size_t count);
   // Sets one entry's cells to zeros and empty texts.
   void Clear(size_t entry);
   // Lays every entry out with new cell counts. New integer cell k takes old cell intFrom[k] when that is

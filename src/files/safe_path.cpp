@@ -38,7 +38,10 @@ bool IsWithin(const fs::path& outer, const fs::path& inner) {
 }  // namespace
 
 bool IsSafeRelativePathIn(const std::string& gameFolder, std::string_view path, int strict) {
-  if (!PassesTextRules(path, strict)) return false;
+  return PassesTextRules(path, strict) && ResolvesInsideFolder(gameFolder, path);
+}
+
+bool ResolvesInsideFolder(const std::string& gameFolder, std::string_view path) {
   std::error_code ec;
   fs::path root = fs::weakly_canonical(fs::path(gameFolder), ec);
   if (ec) return false;

@@ -9,6 +9,9 @@
 // that resolves (following links that exist) outside the game folder.
 bool IsSafeRelativePath(std::string_view path, int strict);
 bool IsSafeRelativePathIn(const std::string& gameFolder, std::string_view path, int strict);
+// True when the relative path ("\" separates too), with the links that exist followed, names the folder
+// itself or something below it.
+bool ResolvesInsideFolder(const std::string& gameFolder, std::string_view path);
 
 // Creates the folders of `path` ("\" and "/" both separate) under `baseFolder` and returns the path's last
 // component (normally a file name). Existing folders are used whatever the case of their letters. A path

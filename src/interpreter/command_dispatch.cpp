@@ -69,6 +69,9 @@ void Zere_Interpreter::RunContinuedCommand(int32_t code) {
     case 171: return BreakLoop();
     case 176: return ContinueLoop();
     case 179: return StartCountedLoop();
+    case 250: return CommandDatabase();
+    case 251: return CommandDatabaseManage();
+    case 252: return CommandDatabaseInsert();
     case 213: return CommandJumpToLabel();
     case 401:
     case 420: return ConditionCaseLine();
@@ -87,6 +90,7 @@ bool Zere_Interpreter::RunAnsweredCommand(int32_t code) {
     case 102: return CommandChoicesGate();
     case 104: gSceneController.closeChoicesRequest = 1; return true;
     case 105: gSceneController.messageCloseRequest = 1; return true;
+    case 122: return CommandStringOperation();
     case 123: return CommandKeyInput();
     case 130: return CommandSetPosition();
     case 173: return CommandEraseEvent();

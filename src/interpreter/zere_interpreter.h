@@ -68,6 +68,14 @@ class Zere_Interpreter {
   bool CommandVariableOperation();
   void CommandSound();  // command_sound.cpp
   void CommandPicture();  // command_picture.cpp
+  // Database commands 250, 251 and 252 (command_database*.cpp).
+  void CommandDatabase();
+  void CommandDatabaseManage();
+  void CommandDatabaseInsert();
+  // 122 (command_string*.cpp); false: the line repeats while another text input is open.
+  bool CommandStringOperation();
+  // Opens the player's text input for command 122; false while another input is open.
+  bool OpenTextInput(int32_t flags, int32_t target, const std::string& base);
   // Flow control (commands_flow.cpp).
   void CommandNumberCondition();
   void CommandStringCondition();

@@ -1,0 +1,191 @@
+// Command 122: sources, every text operation on UTF-8 and compiled text, the store step into texts and
+// numbers, and the player's text input through the platform's input line.
+
+#include <gtest/gtest.h>
+
+#include "data/basic_data.h"
+#include "interpreter/interpreter_harness.h"
+#include "interpreter/parallel_event_entry.h"
+#include "map/zere_map.h"
+#include "messages/format_text.h"
+#include "messages/translate.h"
+#include "platform/event_injection.h"
+#include "platform/input/text_input.h"
+#include "platform/platform.h"
+#include "state/scene_controller.h"
+#include "state/zere_system.h"
+#include "support/hidden_window.h"
+
+namespace {
+
+std::string T(const char16_t* key) { return TranslateText(key); }
+
+using test::Command;
+
+constexpr int32_t kVar = 2000000, kStr = 3000000;
+constexpr int32_t kTarget = kStr + 1, kSourceVar = kStr + 2;
+enum Source { LITERAL = 0, VARIABLE = 1, NAMED = 2, TYPED = 3 };
+const std::string kBackslash("\x01\x02\x01", 3);  // a compiled literal backslash
+
+constexpr int32_t Flags(int32_t source, int32_t op, int32_t more = 0) {
+  return source | (op & 0xF) << 8 | (op >= 16 ? 1 << 18 : 0) | more;
+}
+
+EventCommand Str(int32_t target, int32_t flags, int32_t operand, std::vector<std::string> texts = {}) {
+  return Command({122, target, flags, operand}, 0, std::move(texts));
+}
+
+class StringOperationTest : public test::InterpreterTest {
+ protected:
+  void Run(std::vector<EventCommand> commands, int frames = 1) {
+    std::vector<EventCommand> program = std::move(commands);
+    program.push_back(Command({COMMAND_END}));
+    gMap.events.clear();
+    RunMain(std::move(program), frames);
+  }
+};
+
+TEST_F(StringOperationTest, OperationsOnUtf8AndCompiledText) {
+  struct Case {
+    const char* what;
+    int32_t op;
+    std::string target, source, expect, sourceAfter;
+  } cases[] = {
+      {"assign", 0, "old", "new", "new", "new"},
+      {"append keeps the old text in front", 1, "old", "+new", "old+new", "+new"},
+      {"first line without its CR", 2, "", "one\r\ntwo", "one", "one\r\ntwo"},
+      {"first line, cut", 3, "", "one\r\ntwo\nthree", "one", "two\nthree"},
+      {"first line of a text without LF empties the source", 3, "", "only", "only", ""},
+      {"first character of three bytes", 4, "", "日a", "日", "a"},
+      {"first character, a compiled sequence", 4, "", kBackslash + "b", kBackslash, "b"},
+      {"first character of an empty text", 4, "x", "", "", ""},
+      {"first character of four bytes", 4, "", "😀z", "😀", "z"},
+      {"last character", 17, "", "abc", "c", "ab"},
+      {"last character, a compiled sequence", 17, "", "ab" + kBackslash, kBackslash, "ab"},
+      {"last character of UTF-8", 17, "", "aé日", "日", "aé"},
+      {"remove joins new occurrences and removes them too", 8, "aabb", "ab", "", "ab"},
+      {"remove with an empty source", 8, "keep", "", "keep", ""},
+      {"before the first occurrence", 10, "key=value=x", "=", "key", "="},
+      {"after the first occurrence", 11, "key=value=x", "=", "value=x", "="},
+      {"before, not found", 10, "key", "=", "<<NotFound>>", "="},
+      {"after, empty source", 11, "key", "", "<<NotFound>>", ""},
+      {"plain backslashes of the target match compiled ones", 11, "a\\b", kBackslash, "b", kBackslash},
+      {"operation 12 assigns", 12, "old", "new", "new", "new"},
+      {"operation 15 appends", 15, "old", "new", "oldnew", "new"},
+      {"operation 20 assigns", 20, "old", "new", "new", "new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gVariables.SetString(kTarget, c.target);
+    gVariables.SetString(kSourceVar, c.source);
+    Run({Str(kTarget, Flags(VARIABLE, c.op), kSourceVar)});
+    EXPECT_EQ(gVariables.GetString(kTarget), c.expect);
+    EXPECT_EQ(gVariables.GetString(kSourceVar), c.sourceAfter);
+  }
+  EXPECT_TRUE(TakeReports().empty());
+}
+
+TEST_F(StringOperationTest, ReplaceGoesOnAfterTheInsertedText) {
+  struct Case {
+    std::string target, source, replacement, expect;
+  } cases[] = {
+      {"a-b-c", "-", "+", "a+b+c"},
+      {"aXa", "a", "aa", "aaXaa"},
+      {"no\\match", "", "!", "no" + kBackslash + "match"},  // an empty source replaces nothing
+      {"x-y", "-", "\\v[7]", "x42y"},                       // the replacement is compiled
+  };
+  gVariables.SetValue(kVar + 7, 42);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    gVariables.SetString(kTarget, c.target);
+    Run({Str(kTarget, Flags(LITERAL, 9), 0, {c.source, c.replacement})});
+    EXPECT_EQ(gVariables.GetString(kTarget), c.expect);
+  }
+}
+
+TEST_F(StringOperationTest, SourcesTargetsAndTheStoreStep) {
+  gVariables.SetValue(kVar + 1, 17);
+  gVariables.SetValue(kVar + 2, kSourceVar);  // names the source variable
+  gVariables.SetValue(kVar + 3, kTarget);     // names the target
+  gVariables.SetString(kSourceVar, "from a variable");
+  Run({
+      Str(kStr + 5, Flags(LITERAL, 0), 0, {"HP \\v[1]"}), Str(kStr + 6, Flags(NAMED, 0), kVar + 2),
+      Str(kStr + 7, Flags(NAMED, 0), kSourceVar), Str(kVar + 3, Flags(LITERAL, 0, 1 << 4), 0, {"indirect"}),
+      Str(kVar + 10, Flags(LITERAL, 0), 0, {"  -123abc"}), Str(kVar + 11, Flags(LITERAL, 0), 0, {"abc"}),
+      Str(kStr + 8, Flags(LITERAL, 16), 0, {"\\c[2]red\\c[0]"}),
+      Str(kStr + 9, Flags(9, 0), 0, {"ignored"}),  // source forms 4-15 are empty
+  });
+  EXPECT_EQ(gVariables.GetString(kStr + 5), "HP 17");
+  EXPECT_EQ(gVariables.GetString(kStr + 6), "from a variable") << "named through an integer variable";
+  EXPECT_EQ(gVariables.GetString(kStr + 7), "from a variable") << "form 2 with a string variable";
+  EXPECT_EQ(gVariables.GetString(kTarget), "indirect");
+  EXPECT_EQ(gVariables.GetValue(kVar + 10), -123);
+  EXPECT_EQ(gVariables.GetValue(kVar + 11), 0);
+  EXPECT_EQ(gVariables.GetString(kStr + 8), "red") << "control codes stripped";
+  EXPECT_EQ(gVariables.GetString(kStr + 9), "");
+}
+
+TEST_F(StringOperationTest, AByteThatStartsNoCharacterIsReportedAndTakenAlone) {
+  gVariables.SetString(kSourceVar, "\x80rest");
+  Run({Str(kTarget, Flags(VARIABLE, 4), kSourceVar)});
+  EXPECT_EQ(gVariables.GetString(kSourceVar), "rest");
+  const std::vector<std::string> reports = TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].find(T(u"【文字列操作】処理に失敗しました。ファイル読み込み時の文字コードが違う可能性"
+                              u"があります(内部処理はUTF-8)")),
+            0u);
+}
+
+class StringTextInputTest : public StringOperationTest {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(test::OpenHiddenWindow(320, 240)); }
+  void TearDown() override { platform::PlatformQuit(); }
+  static void Type(const std::string& text, const char* endKey) {
+    platform::PushTextInput(text);
+    platform::PushKeyEvent(endKey, true);
+    platform::PushKeyEvent(endKey, false);
+    platform::ProcessMessages();
+  }
+};
+
+TEST_F(StringTextInputTest, TypedTextIsStoredWhenTheInputEnds) {
+  gBasicData.utf8 = 1;
+  gVariables.SetString(kTarget, "Name:");
+  Run({Str(kTarget, Flags(TYPED, 1, 1 << 12), 8), Str(kStr + 3, Flags(LITERAL, 0), 0, {"after"})});
+  EXPECT_EQ(gSceneController.textInputOpen, 1);
+  EXPECT_EQ(gSystem.textInputState, 1);
+  EXPECT_EQ(Main().textInputLength, 8) << "a UTF-8 game of version 230 or more counts bytes";
+  EXPECT_EQ(gVariables.GetString(kStr + 3), "") << "the event waits for the input";
+  Type("Al\\x", "Return");
+  test::RunFrames(1);
+  EXPECT_EQ(gVariables.GetString(kTarget), "Name:Al" + kBackslash + "x");
+  EXPECT_EQ(gSystem.textInputState, 0);
+  EXPECT_EQ(gSceneController.textInputOpen, 0);
+  EXPECT_EQ(gVariables.GetString(kStr + 3), "after");
+}
+
+TEST_F(StringTextInputTest, CancelKeepsTheBaseAndASecondInputWaitsForTheFirst) {
+  gVariables.SetString(kTarget, "a\\b");
+  gVariables.SetString(kStr + 4, "untouched");
+  // A parallel common event that asks for its own input while the main one is open.
+  test::AddCommonEvent(test::Program({Str(kStr + 4, Flags(TYPED, 0), 100)}), 0x22, kVar + 20, 0);
+  ParallelEventEntry& entry = gMap.parallelCommonEvents.emplace_back();
+  entry.commonEventIndex = 0;
+  HoldNewInterpreter(entry.interpreter);
+  Run({Str(kTarget, Flags(TYPED, 0, 1 << 12 | 1 << 13), 2)});
+  entry.interpreter->Start(&gCommonEvents[0].commands, -1, 0);
+  const int first = platform::GetActiveTextInput();
+  EXPECT_EQ(platform::GetTextInputText(first), "a\\b") << "the input starts with the target's text";
+  EXPECT_EQ(gVariables.GetString(kTarget), "") << "operation 0 stores the empty text at once";
+  test::RunFrames(2);
+  EXPECT_EQ(gVariables.GetString(kStr + 4), "untouched") << "the second input waits";
+  EXPECT_EQ(platform::GetActiveTextInput(), first);
+  Type("", "Escape");
+  test::RunFrames(1);
+  EXPECT_EQ(gVariables.GetString(kTarget), "") << "a cancelled input stores its base text";
+  EXPECT_EQ(gSystem.textInputState, 1) << "the waiting input opened in the same frame";
+  EXPECT_EQ(gVariables.GetString(kStr + 4), "");
+  EXPECT_NE(platform::GetActiveTextInput(), first);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // as numbers or names; type, entry and item names and numbers, entry and item counts read; entries of the
 // changeable database reset to their defaults.
 
+#include <algorithm>
 #include <string>
 
 #include "data/database.h"
@@ -35,35 +36,14 @@ int32_t CellId(int32_t code, int32_t type, int32_t entry, int32_t item) {
 
 // Operators 0-7 on 32-bit integers; a division or remainder by 0 divides by 1. False: nothing is written.
 bool ApplyOperator(int32_t op, int32_t& x, int32_t v) {
+  if (op < 0 || op > 7) return false;
   const uint32_t ux = uint32_t(x), uv = uint32_t(v);
-  switch (op) {
-    case 0:
-      x = v;
-      return true;
-    case 1:
-      x = int32_t(ux + uv);
-      return true;
-    case 2:
-      x = int32_t(ux - uv);
-      return true;
-    case 3:
-      x = int32_t(ux * uv);
-      return true;
-    case 4:
-      x = v == 0 ? x : int32_t(uint32_t(int64_t{x} / v));
-      return true;
-    case 5:
-      x = v == 0 ? 0 : int32_t(int64_t{x} % v);
-      return true;
-    case 6:
-      x = std::max(x, v);
-      return true;
-    case 7:
-      x = std::min(x, v);
-      return true;
-    default:
-      return false;
-  }
+  const int32_t quotient = v == 0 ? x : int32_t(uint32_t(int64_t{x} / v));
+  const int32_t remainder = v == 0 ? 0 : int32_t(int64_t{x} % v);
+  const int32_t results[8] = {v, int32_t(ux + uv), int32_t(ux - uv), int32_t(ux * uv), quotient, remainder,
+                              std::max(x, v), std::min(x, v)};
+  x = results[op];
+  return true;
 }
 
 void Report(const std::string& line1, const std::string& line2, const std::string& line3) {

@@ -4,6 +4,9 @@
 #include "interpreter/main_interpreter.h"
 #include "net/net_download.h"
 #include "runtime/key_config.h"
+#include "runtime/system_value_map.h"
+#include "runtime/system_value_sound.h"
+#include "runtime/system_value_window.h"
 #include "state/scene_controller.h"
 #include "variables/system_value_hooks.h"
 
@@ -22,9 +25,11 @@ bool ReadDownloadVariable(int32_t n, int32_t& out) {
 
 bool ReadVariable(int32_t n, int32_t& out) {
   if (ReadDownloadVariable(n, out)) return true;
-  if (n != 13) return false;
-  out = gMainInterpreter->IsIdle() ? 0 : 1;
-  return true;
+  if (n == 13) {
+    out = gMainInterpreter->IsIdle() ? 0 : 1;
+    return true;
+  }
+  return ReadWindowValue(n, out) || ReadSoundValue(n, out) || ReadMapValue(n, out);
 }
 
 // Key configuration 52-57 of the writing store's record: keyboard slots 0-2, then pad slots 0-2.
@@ -32,6 +37,9 @@ bool ReadVariable(int32_t n, int32_t& out) {
 void WriteVariable(int32_t n, int32_t value, Zere_System* owner) {
   if (n == 48 && value == -1) gNetDownload.Abort();
   if (n >= 52 && n <= 57 && owner) AssignKeyConfig(value, (n - 52) % 3, n <= 54, owner);
+  WriteWindowValue(n, value, owner);
+  WriteSoundValue(n, value, owner);
+  WriteMapValue(n, value, owner);
 }
 
 // Key names 1-6 and the running event's call chain 55.
@@ -44,7 +52,7 @@ bool ReadString(int32_t n, std::string& out) {
     out = BuildCallTraceText(gCurrentInterpreter, gCurrentInterpreter, false);
     return true;
   }
-  return false;
+  return ReadPadString(n, out);
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+#include "runtime/system_value_map.h"
+
+#include <algorithm>
+
+#include "map/zere_map.h"
+#include "map/zere_player.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
+
+namespace {
+
+// Tiles of the screen: 20 across, 15 down.
+constexpr int32_t kScreenTilesX = 20, kScreenTilesY = 15;
+
+// The drawn position away from the cell that the half-tile position names, on either axis.
+int32_t PlayerBetweenCells() {
+  const Zere_Player& p = gPlayer;
+  const bool offX = p.drawnX - 4 * p.shiftX != p.x * gTileSize * 2;
+  const bool offY = p.drawnY - 4 * p.shiftY != p.y * gTileSize * 2;
+  return offX || offY ? 1 : 0;
+}
+
+// The scroll position in pixels: the display origin wrapped onto the map and moved back while it lies past
+// the last screen. A map of no size on that axis has no scroll: 0.
+int32_t ScrollPosition(bool xAxis) {
+  const int64_t size = int64_t{xAxis ? gMap.GetWidth() : gMap.GetHeight()} * gTileSize;
+  if (size <= 0) return 0;
+  const int64_t p = (xAxis ? gMap.displayX : gMap.displayY) / 4;
+  const double limit =
+      xAxis ? double(gMap.GetWidth() - 10) * gTileSize : (gMap.GetHeight() - 7.5) * gTileSize;
+  int64_t r = p % size;
+  while (double(r) > limit) r -= size;
+  return int32_t(r);
+}
+
+void WriteScroll(bool xAxis, int32_t v) {
+  const int64_t t = gTileSize;
+  int64_t low = 0, high = 0;
+  if (xAxis) {
+    const int64_t w = gMap.GetWidth();
+    if (gMap.loopsX) {
+      low = 1 - 10 * t, high = (w - 10) * t;
+    } else {
+      high = std::max<int64_t>(0, (w - kScreenTilesX) * t);
+    }
+  } else {
+    const int64_t h = gMap.GetHeight();
+    if (gMap.loopsY) {
+      low = -int64_t(7.5 * t) - 1, high = int64_t((h - 7.5) * t + 1.0);
+    } else {
+      high = std::max<int64_t>(0, (h - kScreenTilesY) * t + 1);
+    }
+  }
+  const int64_t clamped = std::clamp<int64_t>(v, low, std::max(low, high));
+  (xAxis ? gMap.displayX : gMap.displayY) = int32_t(std::clamp<int64_t>(clamped * 4, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+bool ReadMapValue(int32_t n, int32_t& out) {
+  switch (n) {
+    case 35:
+      out = PlayerBetweenCells();
+      return true;
+    case 104:
+    case 105:
+      out = ScrollPosition(n == 104);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void WriteMapValue(int32_t n, int32_t value, const Zere_System* owner) {
+  if ((n == 104 || n == 105) && owner == &gSystem) WriteScroll(n == 104, value);
+}

@@ -178,7 +178,10 @@ TEST_F(OptimizerTest, TheDatabaseCommandOnIntegerCells) {
     EXPECT_EQ(gSystemDatabase.ReadInt(25, 1, 1), c.cellAfter) << c.what;
     EXPECT_EQ(gVariables.GetValue(kV), c.variableAfter) << c.what;
   }
-  EXPECT_TRUE(TakeReports().empty());
+  // Only the command left to the handler reports: a number written into a text cell.
+  const std::vector<std::string> handlerReports = TakeReports();
+  ASSERT_EQ(handlerReports.size(), 1u);
+  EXPECT_EQ(handlerReports[0].rfind(TranslateText(u"DB書込 ERROR2：文字列を格納すべき場所に変数を代入しようとしました"), 0), 0u);
   // A write to a record beyond the type grows it; a negative record number is reported.
   gVariables.SetValue(kV, 4);
   gVariables.SetValue(kV + 1, 5);

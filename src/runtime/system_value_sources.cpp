@@ -8,6 +8,8 @@
 #include "runtime/system_value_sound.h"
 #include "runtime/system_value_window.h"
 #include "state/scene_controller.h"
+#include "state/zere_system.h"
+#include "text/font_cache.h"
 #include "variables/system_value_hooks.h"
 
 namespace {
@@ -40,6 +42,8 @@ void WriteVariable(int32_t n, int32_t value, Zere_System* owner) {
   WriteWindowValue(n, value, owner);
   WriteSoundValue(n, value, owner);
   WriteMapValue(n, value, owner);
+  // A new font thickness needs new font handles.
+  if (n == 125 && owner && value != owner->fontThickness) gFontCache.Clear();
 }
 
 // Key names 1-6 and the running event's call chain 55.

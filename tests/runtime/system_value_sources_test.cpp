@@ -16,6 +16,7 @@
 #include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
 #include "support/fresh_game.h"
+#include "text/font_cache.h"
 #include "support/hidden_window.h"
 #include "variables/zere_variables.h"
 
@@ -135,6 +136,16 @@ TEST_F(SystemValueSourceTest, ValuesOfTheGameData) {
   const int32_t ms = Get(30);
   EXPECT_GE(ms, 0);
   EXPECT_LE(ms, 1999);
+}
+
+TEST_F(SystemValueSourceTest, ANewFontThicknessEmptiesTheFontCache) {
+  gSystem.fontThickness = 5;
+  gFontCache.createdSinceClear = 7;
+  Set(125, 5);
+  EXPECT_EQ(gFontCache.createdSinceClear, 7) << "the same thickness keeps the fonts";
+  Set(125, 11);
+  EXPECT_EQ(gFontCache.createdSinceClear, 0);
+  EXPECT_EQ(Get(125), 10);
 }
 
 TEST_F(SystemValueSourceTest, PadStringsAndMouseWrites) {

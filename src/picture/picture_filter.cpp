@@ -68,13 +68,28 @@ void Zere_Picture::MakeFilterCopy() {
 
 void Zere_Picture::DropFilterCopy() {
   if (filterImage == -1) return;
-  for (int32_t cell : cellHandles) platform::DeleteImage(cell);
-  platform::DeleteImage(filterImage);
-  imageHandle = unfilteredImage;
-  cellHandles = std::move(unfilteredCellHandles);
-  unfilteredCellHandles.clear();
-  filterImage = unfilteredImage = -1;
+  ReleaseFilterCopy(*this);
   filters.clear();
+}
+
+void ForgetFilterCopy(Zere_Picture& p) {
+  if (p.filterImage == -1) return;
+  p.imageHandle = p.unfilteredImage;
+  p.cellHandles = std::move(p.unfilteredCellHandles);
+  p.unfilteredCellHandles.clear();
+  p.filterImage = p.unfilteredImage = -1;
+}
+
+void ReleaseFilterCopy(Zere_Picture& p) {
+  if (p.filterImage == -1) return;
+  for (int32_t cell : p.cellHandles) platform::DeleteImage(cell);
+  platform::DeleteImage(p.filterImage);
+  ForgetFilterCopy(p);
+}
+
+void ReapplyPictureFilters(Zere_Picture& p) {
+  if (p.imageHandle == 0 || p.imageHandle == -1) return;
+  for (const std::vector<int32_t>& entry : p.filters) p.ApplyFilter(entry);
 }
 
 int32_t RelativeFilterHue(int32_t hue) { return (hue % 360 + 180) % 360 - 180; }

@@ -44,8 +44,7 @@ int32_t ReadImage(const std::string& name, const std::string& path) {
     if (!name.empty() && name != "<<ERROR>>") ReportLoadError(u"%s が見つかりません", path);
     return -1;
   }
-  const int32_t image = IsMovieFileName(path) ? platform::LoadMovieImageFromMemory(data.data(), data.size())
-                                              : platform::LoadImageFromMemory(data.data(), data.size());
+  const int32_t image = MakePictureImage(path, data);
   if (image == -1) {
     ReportLoadError(u"%s を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。", path);
   }
@@ -106,6 +105,11 @@ int32_t SnapshotImageOf(const std::string& name) {
 }
 
 }  // namespace
+
+int32_t MakePictureImage(const std::string& path, const std::vector<uint8_t>& data) {
+  return IsMovieFileName(path) ? platform::LoadMovieImageFromMemory(data.data(), data.size())
+                               : platform::LoadImageFromMemory(data.data(), data.size());
+}
 
 bool LoadPictureImage(Zere_Picture& picture, int32_t sx, int32_t sy, const std::string& name) {
   if (!SplitAllowed(picture, sx, sy)) return false;

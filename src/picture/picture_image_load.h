@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "picture/zere_picture.h"
 
@@ -12,6 +13,9 @@
 bool LoadPictureImage(Zere_Picture& picture, int32_t sx, int32_t sy, const std::string& name);
 // The same on new images that no cache entry records (the filters' work copy); no snapshots, no playing.
 bool LoadPictureImageCopy(Zere_Picture& picture, int32_t sx, int32_t sy, const std::string& name);
+// The image made from a picture file's bytes: a movie image for a movie name, else a still image; -1 when
+// the bytes are no image.
+int32_t MakePictureImage(const std::string& path, const std::vector<uint8_t>& data);
 // Deletes the cache entries of noted files that no picture shows; empties the release notes.
 void ReleaseUnusedPictureImages();
 // Notes that a picture stopped showing its file (erased, or shown again with another file).

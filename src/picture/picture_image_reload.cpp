@@ -6,6 +6,7 @@
 
 #include "files/game_file.h"
 #include "picture/mask_screen.h"
+#include "picture/picture_filter.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_image_load.h"
 #include "picture/picture_list.h"
@@ -44,7 +45,7 @@ void ReloadCacheEntry(int i, int mode) {
   for (int32_t cell : cache.cells[i]) platform::DeleteImage(cell);
   cache.cells[i].clear();
   DeleteWholeImage(cache.wholeImages[i]);
-  cache.wholeImages[i] = read ? platform::LoadImageFromMemory(data.data(), data.size()) : -1;
+  cache.wholeImages[i] = read ? MakePictureImage(gDataPath + cache.names[i], data) : -1;
   if (cache.wholeImages[i] == -1) return;
   int w = 0, h = 0;
   platform::GetImageSize(cache.wholeImages[i], &w, &h);
@@ -72,8 +73,12 @@ void ReloadPictureImages(int mode) {
   if (gRemakeSnapshotImages) gRemakeSnapshotImages();
   if (mode == 1) {
     for (Zere_Picture& p : gPictures.pictures) {
+      // The old work copy goes with the old images; the filters are applied again to the new ones.
+      const bool filtered = p.filterImage != -1;
+      ReleaseFilterCopy(p);
       if (!p.fileName.empty() && p.fileName[0] != '<') LoadAgain(p);
       if (p.snapshotSource == 1 || p.snapshotSource == 2) TakeSnapshotAgain(p);
+      if (filtered) ReapplyPictureFilters(p);
     }
   }
   RebuildMaskScreen();
@@ -85,6 +90,10 @@ void ReloadPictureImageFile(const std::string& file) {
     if (SameNameIgnoringCase(cache.names[i], file)) cache.Remove(i);
   }
   for (Zere_Picture& p : gPictures.pictures) {
-    if (SameNameIgnoringCase(p.fileName, file)) LoadAgain(p);
+    if (!SameNameIgnoringCase(p.fileName, file)) continue;
+    const bool filtered = p.filterImage != -1;
+    ReleaseFilterCopy(p);
+    LoadAgain(p);
+    if (filtered) ReapplyPictureFilters(p);
   }
 }

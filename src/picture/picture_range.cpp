@@ -10,6 +10,7 @@
 #include "messages/translate.h"
 #include "picture/picture_context.h"
 #include "picture/picture_effect.h"
+#include "picture/picture_filter.h"
 #include "picture/picture_list.h"
 #include "state/error_report.h"
 
@@ -40,11 +41,8 @@ Zere_Picture PlacedCopy(const Zere_Picture& source, int32_t number, const Pictur
   Zere_Picture copy = source;
   copy.number = number;
   if (copy.filterImage != -1) {
-    copy.imageHandle = copy.unfilteredImage;
-    copy.cellHandles = std::move(copy.unfilteredCellHandles);
-    copy.unfilteredCellHandles.clear();
-    copy.filterImage = copy.unfilteredImage = -1;
-    for (const std::vector<int32_t>& entry : copy.filters) copy.ApplyFilter(entry);
+    ForgetFilterCopy(copy);
+    ReapplyPictureFilters(copy);
   }
   copy.showMap = point.map, copy.showMapEvent = point.mapEvent;
   copy.showCommonEvent = point.commonEvent, copy.showLine = point.line;

@@ -8,6 +8,7 @@
 
 #include "files/save_buffer.h"
 #include "files/save_fields.h"
+#include "picture/picture_filter.h"
 #include "picture/picture_image_load.h"
 #include "picture/picture_list.h"
 #include "platform/log.h"
@@ -187,18 +188,22 @@ bool LoadLater(SaveBuffer& b, Zere_Picture& p) {
   return v < kFilters || (LoadFilters(b, p) && ReadGroup(b, MaskAndSource(p)));
 }
 
-// What follows a complete record: the source rectangle bounds the cell, and pictures that cannot come back
-// (no file, or a screenshot) are erased.
-void FinishLoad(Zere_Picture& p) {
+// What follows a complete record: the source rectangle bounds the cell, pictures that cannot come back (no
+// file, or a screenshot) are erased, and a live load shows the others filtered again. The filters are applied
+// once the whole record is read, so that the work copy's cells follow the stored source rectangle.
+void FinishLoad(Zere_Picture& p, bool loadImages) {
   if (p.sourceRectOn) {
     p.cellWidth = p.startCellWidth = std::min(p.cellWidth, p.sourceWidth);
     p.cellHeight = p.startCellHeight = std::min(p.cellHeight, p.sourceHeight);
   }
   p.startAnchor = p.anchor;
   if ((!p.isString && p.fileName.empty()) || p.snapshotSource >= 1) {
-    if (p.imageHandle != 0 && p.imageHandle != -1) NotePictureImageReleased(p.fileName, p.number);
+    // A snapshot read holds no images and leaves the live cache's release notes alone.
+    if (loadImages) p.EraseNow();
     p.erased = 1;
+    return;
   }
+  if (loadImages) ReapplyPictureFilters(p);
 }
 
 }  // namespace
@@ -225,6 +230,6 @@ bool Zere_Picture::Save(SaveBuffer& b) const {
 
 bool Zere_Picture::Load(SaveBuffer& b, bool loadImages) {
   if (!LoadBase(b, *this, loadImages) || !LoadLater(b, *this)) return false;
-  FinishLoad(*this);
+  FinishLoad(*this, loadImages);
   return true;
 }

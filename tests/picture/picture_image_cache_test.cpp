@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "picture/picture_filter.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_image_load.h"
 #include "picture/picture_image_reload.h"
 #include "picture/picture_list.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/recording.h"
+#include "platform/movie/movie.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 #include "support/fresh_game.h"
+#include "support/movie_writer.h"
 #include "support/png_writer.h"
 #include "support/runtime_error_capture.h"
 #include "support/temp_game_folder.h"
@@ -34,6 +38,7 @@ class PictureImageCacheTest : public test::FreshGameTest {
     folder_.WriteFile("small.png", Png(10, 10));
   }
   ~PictureImageCacheTest() override {
+    platform::DeleteAllMovies();
     gPictures = PictureList();
     gPictureImageCache = PictureImageCache();
     platform::UseGlGraphics();
@@ -170,6 +175,82 @@ TEST_F(PictureImageCacheTest, ReloadModesKeepPicturesShowingTheirFiles) {
   EXPECT_EQ(after.imageHandle, gPictureImageCache.wholeImages[0]);
   EXPECT_EQ(after.cellHandles, gPictureImageCache.cells[0]);
   EXPECT_EQ(after.cellWidth, 50);
+}
+
+// The filter calls recorded since the last clear, each with the image it worked on.
+std::vector<std::pair<std::string, int>> RecordedFilters() {
+  std::vector<std::pair<std::string, int>> filters;
+  for (const platform::RecordedCall& call : platform::RecordedGraphicsCalls()) {
+    if (call.name.rfind("Filter", 0) == 0) filters.emplace_back(call.name, call.image);
+  }
+  return filters;
+}
+
+// Both reloads that make images anew give a filtered picture a new work copy over the new image, its
+// filters applied again in order, and delete the old work copy.
+TEST_F(PictureImageCacheTest, ReloadsApplyTheFiltersAgainOnNewImages) {
+  for (const bool wholeCache : {true, false}) {
+    gPictures = PictureList();
+    gPictureImageCache = PictureImageCache();
+    Zere_Picture& shown = Show(1, "wide.png", 2, 2);
+    AddPictureFilter(shown, 24, 0, 0, 0, 0);
+    AddPictureFilter(shown, 26, 10, 240, 0, 255);
+    const int32_t oldCopy = shown.filterImage;
+    const std::vector<int32_t> oldCells = shown.cellHandles;
+    platform::ClearRecordedGraphicsCalls();
+    if (wholeCache) {
+      ReloadPictureImages(1);
+    } else {
+      ReloadPictureImageFile("WIDE.png");
+    }
+    const Zere_Picture& p = gPictures.pictures[0];
+    EXPECT_FALSE(platform::IsImage(oldCopy)) << wholeCache;
+    for (int32_t cell : oldCells) EXPECT_FALSE(platform::IsImage(cell)) << wholeCache;
+    ASSERT_NE(p.filterImage, -1) << wholeCache;
+    EXPECT_EQ(p.imageHandle, p.filterImage);
+    ASSERT_EQ(gPictureImageCache.names.size(), 1u);
+    EXPECT_EQ(p.unfilteredImage, gPictureImageCache.wholeImages[0]);
+    EXPECT_EQ(p.unfilteredCellHandles, gPictureImageCache.cells[0]);
+    EXPECT_EQ(p.cellHandles.size(), 4u);
+    using Call = std::pair<std::string, int>;
+    EXPECT_EQ(RecordedFilters(), (std::vector<Call>{{"FilterInvert", p.filterImage}, {"FilterLevels", p.filterImage}}));
+    EXPECT_EQ(p.filters.size(), 2u);
+  }
+}
+
+TEST_F(PictureImageCacheTest, MovieEntriesAreMoviesAgainAfterAFullReload) {
+  folder_.WriteFile("op.ogv", test::EncodeTheoraClip(test::MovieClipSpec()));
+  const Zere_Picture& shown = Show(1, "op.ogv", 1, 1);
+  ASSERT_TRUE(platform::IsMovieImage(shown.imageHandle));
+  ReloadPictureImages(1);
+  const Zere_Picture& p = gPictures.pictures[0];
+  EXPECT_TRUE(platform::IsMovieImage(p.imageHandle));
+  EXPECT_EQ(p.imageHandle, gPictureImageCache.wholeImages[0]);
+  EXPECT_EQ(p.cellWidth, 40);
+  EXPECT_EQ(p.movieRestore, 1) << "the next update seeks and starts it again";
+}
+
+// A private copy: new images that no cache entry records, the split error as the loader gives it.
+TEST_F(PictureImageCacheTest, PrivateCopiesBypassTheCache) {
+  const int32_t cached = Show(1, "wide.png", 3, 2).imageHandle;
+  Zere_Picture copy;
+  ASSERT_TRUE(LoadPictureImageCopy(copy, 3, 2, "wide.png"));
+  EXPECT_NE(copy.imageHandle, cached);
+  EXPECT_EQ(gPictureImageCache.names.size(), 1u);
+  EXPECT_EQ(copy.cellHandles.size(), 6u);
+  EXPECT_EQ(copy.cellWidth, 33);
+  EXPECT_EQ(copy.cellHeight, 30);
+  EXPECT_EQ(copy.isMovie, 0);
+
+  Zere_Picture small;
+  ASSERT_TRUE(LoadPictureImageCopy(small, 20, 1, "small.png"));
+  EXPECT_EQ(errors_.Lines().size(), 1u) << "the split error";
+  EXPECT_EQ(small.cellHandles.size(), 1u);
+  EXPECT_EQ(small.splitX, 1);
+
+  Zere_Picture missing;
+  EXPECT_FALSE(LoadPictureImageCopy(missing, 1, 1, "none.png"));
+  EXPECT_EQ(missing.imageHandle, Zere_Picture().imageHandle);
 }
 
 }  // namespace

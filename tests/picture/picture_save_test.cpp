@@ -8,10 +8,17 @@
 #include <vector>
 
 #include "files/save_buffer.h"
+#include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/recording.h"
+#include "state/startup_globals.h"
 #include "support/fresh_game.h"
+#include "support/png_writer.h"
+#include "support/runtime_error_capture.h"
 #include "support/sample_records.h"
 #include "support/save_record_writers.h"
+#include "support/temp_game_folder.h"
 
 namespace {
 
@@ -216,6 +223,77 @@ TEST_F(PictureSaveTest, OverlongStringTextIsCutAtABoundary) {
     EXPECT_EQ(b.position, b.size);
     ASSERT_EQ(back.pictures.size(), 1u);
     EXPECT_EQ(back.pictures[0].text, c.text.substr(0, c.kept));
+  }
+}
+
+// A live load gives pictures their images: the stored filters are applied again on a work copy, and the
+// pictures that cannot come back are erased through the normal erase (their files noted for release).
+class PictureLiveLoadTest : public test::FreshGameTest {
+ protected:
+  PictureLiveLoadTest() {
+    platform::UseRecordingGraphics(64, 48);
+    gPictureImageCache = PictureImageCache();
+    gDataPath = folder_.Path();
+    folder_.WriteFile("pic.png", test::EncodePng(std::vector<uint8_t>(8 * 6 * 4, 90), 8, 6, test::PngLayout::kRgba));
+  }
+  ~PictureLiveLoadTest() override {
+    gPictureImageCache = PictureImageCache();
+    platform::UseGlGraphics();
+  }
+  static PictureList Load(const std::vector<PictureRecordValues>& records, bool loadImages) {
+    SaveBuffer b;
+    test::BeginSaveRead(b, test::RecordBytes(&test::WritePictureSection, records, kCurrentSaveVersion),
+                        kCurrentSaveVersion);
+    PictureList list;
+    EXPECT_TRUE(list.Load(b, loadImages));
+    return list;
+  }
+  test::TempGameFolder folder_;
+  test::RuntimeErrorCapture errors_;
+};
+
+TEST_F(PictureLiveLoadTest, FiltersAreShownRightAfterALiveLoad) {
+  PictureRecordValues filtered = Numbered(3);
+  filtered.placement[2] = filtered.placement[3] = 2;
+  filtered.filters = {{3, 0, 0, 0, 0}, {5, 10, 240, 0, 255}};
+  platform::ClearRecordedGraphicsCalls();
+  const PictureList list = Load({filtered}, true);
+  ASSERT_EQ(list.pictures.size(), 1u);
+  const Zere_Picture& p = list.pictures[0];
+  ASSERT_NE(p.filterImage, -1);
+  EXPECT_EQ(p.imageHandle, p.filterImage);
+  EXPECT_EQ(p.unfilteredImage, gPictureImageCache.wholeImages.at(0));
+  EXPECT_EQ(p.unfilteredCellHandles.size(), 4u);
+  EXPECT_EQ(p.cellHandles.size(), 1u) << "the stored source rectangle: one cell over the work copy";
+  std::vector<std::string> filters;
+  for (const platform::RecordedCall& call : platform::RecordedGraphicsCalls()) {
+    if (call.name.rfind("Filter", 0) == 0) {
+      filters.push_back(call.name);
+      EXPECT_EQ(call.image, p.filterImage);
+    }
+  }
+  EXPECT_EQ(filters, (std::vector<std::string>{"FilterInvert", "FilterLevels"}));
+
+  const PictureList snapshot = Load({filtered}, false);
+  EXPECT_EQ(snapshot.pictures.at(0).filterImage, -1) << "a snapshot read makes no images";
+  EXPECT_EQ(snapshot.pictures.at(0).filters, filtered.filters);
+}
+
+TEST_F(PictureLiveLoadTest, PicturesThatCannotComeBackAreErasedAndTheirFilesNoted) {
+  PictureRecordValues screenshot = Numbered(7);
+  screenshot.text = "pic.png";
+  screenshot.maskAndSource[1] = 1;
+  for (const bool live : {true, false}) {
+    gPictureImageCache = PictureImageCache();
+    const PictureList list = Load({screenshot, Numbered(8)}, live);
+    ASSERT_EQ(list.pictures.size(), 1u) << live;
+    EXPECT_EQ(list.pictures[0].number, 8);
+    if (live) {
+      EXPECT_EQ(gPictureImageCache.releaseCandidates.count("pic.png"), 1u);
+      EXPECT_EQ(gPictureImageCache.releasedBy["pic.png"], 7);
+    } else {
+      EXPECT_TRUE(gPictureImageCache.releaseCandidates.empty()) << "a snapshot read leaves the live cache alone";
+    }
   }
 }
 

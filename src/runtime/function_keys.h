@@ -3,4 +3,18 @@
 // title, screenshot, clipboard copy, debug window, viewers, reload), run once per play-loop pass after the
 // frame and from the error report's wait.
 
+#include <cstdint>
+
+// 1 after the Super key went down, until the graphics were re-created for it.
+extern int32_t gWinKeyRebuildPending;
+
+// Runs the actions of the keys that went down in the last input update, in their fixed order.
 void HandleFunctionKeys();
+
+// F4's next window size from the magnification now, the client size of a maximised window and whether the
+// window is maximised: 1 restores to 1x, n > 1 sets n x, 0 maximises (borderless).
+int NextWindowSize(double magnification, int fullWidth, int fullHeight, bool maximized);
+
+// Where F4 reads the client size of a maximised window (the platform's unless replaced); null restores it.
+using ClientSizeQuery = void (*)(int* width, int* height);
+void SetMaximizedClientSizeQuery(ClientSizeQuery query);

@@ -143,11 +143,12 @@ TEST_F(RuntimeErrorTest, PlayerDismissesWithAClickAPressOrAConfirmHeldForElevenP
     const char* name;
     bool holdEnterFirst, click, f12;
     int waits;  // waits between polls before the report closes
+    int32_t scene = SCENE_PLAY;
   };
   const Case cases[] = {
       {"click", false, true, false, 0},
       {"confirm held when the report opens", true, false, false, 10},
-      {"F12 runs the function keys and closes", false, false, true, 0},
+      {"F12 runs the function keys (the reset to the title) and closes", false, false, true, 0, SCENE_TITLE},
   };
   for (const Case& c : cases) {
     Key(kEnter, c.holdEnterFirst);
@@ -157,7 +158,8 @@ TEST_F(RuntimeErrorTest, PlayerDismissesWithAClickAPressOrAConfirmHeldForElevenP
     test::ScriptedModalWait wait(std::vector<int>(20, 0));
     ShowRuntimeError(false, "a", "", "");
     EXPECT_EQ(wait.Passes(), c.waits) << c.name;
-    EXPECT_EQ(gSceneController.sceneState, SCENE_PLAY) << c.name;
+    EXPECT_EQ(gSceneController.sceneState, c.scene) << c.name;
+    gSceneController.sceneState = SCENE_PLAY;
     Key(kEnter, false);
     Key(kF12, false);
     devices.mouseButtons = 0;

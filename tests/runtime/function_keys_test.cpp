@@ -1,0 +1,247 @@
+// The function keys: frame skip, information mode, window sizes, full screen, reload, reset to the title,
+// the Super key's rebuild, the screenshot with its confirmation and wait, and the F2 clipboard copy.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/basic_data.h"
+#include "picture/picture_list.h"
+#include "picture/zere_picture.h"
+#include "platform/display/display.h"
+#include "platform/graphics/screen.h"
+#include "platform/window.h"
+#include "runtime/clipboard_copy.h"
+#include "runtime/function_keys.h"
+#include "runtime/graphics_recreation.h"
+#include "runtime/screenshot.h"
+#include "runtime/window_title.h"
+#include "state/scene_controller.h"
+#include "state/zere_ini_settings.h"
+#include "state/zere_system.h"
+#include "support/temp_game_folder.h"
+#include "test_play_fixture.h"
+
+namespace {
+
+using test::KEY_ENTER;
+using test::KEY_SHIFT;
+using Frame = test::TestPlayToolTest::Frame;
+
+class FunctionKeysTest : public test::TestPlayToolTest {
+ protected:
+  void SetUp() override {
+    TestPlayToolTest::SetUp();
+    gBasicData.bytes.assign(40, 0);
+    for (int b = BYTE_ENABLE_F4; b <= 31; ++b) gBasicData.bytes[size_t(b)] = 1;
+    gBasicData.bytes[BYTE_ENABLE_F5] = 0;  // as every load of "Zere.dat" leaves it
+    savedFolder_ = gZereFolder;
+    gZereFolder = folder_.Path();
+  }
+  void TearDown() override {
+    gZereFolder = savedFolder_;
+    gWinKeyRebuildPending = 0;
+    gF12Reset = 0;
+    gScreenShotFlag = 0;
+    gSelectedTextToClipBoardF2 = gClipBoardUse = 0;
+    SetScreenshotClock(nullptr);
+    SetMaximizedClientSizeQuery(nullptr);
+    platform::SetWindowMaximizeHook(nullptr);
+    TestPlayToolTest::TearDown();
+  }
+  // One play-loop pass with these keys down (after a pass with none, so they count as newly pressed).
+  void Press(std::set<int> keys) {
+    Pass({});
+    Pass({std::move(keys)});
+    HandleFunctionKeys();
+  }
+
+  test::TempGameFolder folder_;
+
+ private:
+  std::string savedFolder_;
+};
+
+TEST_F(FunctionKeysTest, F5StepsTheFrameSkipOnlyWhenItsByteIsSet) {
+  Press({test::KEY_F5});
+  EXPECT_EQ(gSystem.frameSkipMode, 0) << "the loader's byte 23 keeps F5 off";
+  gBasicData.bytes[BYTE_ENABLE_F5] = 1;  // both loads of "Zere.dat" failed
+  const struct {
+    int32_t mode;
+    float ratio;
+  } steps[] = {{1, 0.5f}, {2, 0.25f}, {0, 1.0f}};
+  for (const auto& s : steps) {
+    Press({test::KEY_F5});
+    EXPECT_EQ(gSystem.frameSkipMode, s.mode);
+    EXPECT_EQ(gFrameSkipSetting, s.mode);
+    EXPECT_EQ(gSystem.drawRatio, s.ratio);
+  }
+}
+
+TEST_F(FunctionKeysTest, F8TurnsTheInformationModeByTheRemainderOfTwo) {
+  const struct {
+    int32_t from, to;
+  } cases[] = {{0, 1}, {1, 0}, {-10, -1}, {-11, 0}, {-1, 0}};
+  for (const auto& c : cases) {
+    gSceneController.overlayMode = c.from;
+    Press({test::KEY_F8});
+    EXPECT_EQ(gSceneController.overlayMode, c.to) << c.from;
+  }
+  gSceneController.overlayMode = 1;
+  Press({test::KEY_F8});
+  Press({test::KEY_F8});
+  EXPECT_EQ(gSceneController.overlayMode, 1) << "twice returns to the same mode";
+  gBasicData.bytes[BYTE_ENABLE_F8] = 0;
+  Press({test::KEY_F8});
+  EXPECT_EQ(gSceneController.overlayMode, 1) << "byte 24 off";
+}
+
+TEST_F(FunctionKeysTest, F4StepsTheWindowThroughItsSizesAt1920x1017) {
+  EXPECT_EQ(NextWindowSize(1.0, 1920, 1017, false), 2) << "2x needs 1286.4 x 964.8";
+  EXPECT_EQ(NextWindowSize(2.0, 1920, 1017, false), 0) << "3x would need 1926.4 x 1444.8: maximise";
+  EXPECT_EQ(NextWindowSize(2.0, 1920, 1017, true), 1) << "maximised goes back to 1x";
+  EXPECT_EQ(NextWindowSize(1.0, 1280, 960, false), 0) << "2x needs one hundredth of the screen more";
+
+  gWindowMode = 1;
+  gWindowMaximized = 0;
+  platform::SetWindowMaximizeHook(HookSysCommand);
+  platform::SetWindowMagnification(1.0);
+  SetMaximizedClientSizeQuery([](int* w, int* h) { *w = 1920, *h = 1017; });
+  Press({test::KEY_F4});
+  EXPECT_EQ(platform::GetWindowMagnification(), 2.0);
+  Press({test::KEY_F4});
+  EXPECT_EQ(gWindowMaximized, 1);
+  EXPECT_EQ(platform::GetWindowStyle(), platform::WINDOW_STYLE_BORDERLESS);
+  Press({test::KEY_F4});
+  EXPECT_EQ(gWindowMaximized, 0);
+  EXPECT_EQ(platform::GetWindowMagnification(), 1.0);
+  EXPECT_EQ(platform::GetWindowStyle(), platform::WINDOW_STYLE_FRAMED);
+}
+
+TEST_F(FunctionKeysTest, ShiftF11TogglesTheMaximisedWindowAndF11AloneOutsideTestPlay) {
+  struct Case {
+    int32_t testPlay;
+    bool shift;
+    int8_t byte25;
+    bool toggles;
+  };
+  const Case cases[] = {
+      {1, true, 0, true},    // Shift+F11 in test play does not look at byte 25
+      {0, false, 1, true},   // F11 alone outside test play
+      {0, false, 0, false},  // byte 25 off
+  };
+  platform::SetWindowMaximizeHook(HookSysCommand);
+  for (const Case& c : cases) {
+    gTestPlay = c.testPlay;
+    gBasicData.bytes[BYTE_ENABLE_F11] = c.byte25;
+    gWindowMode = 1;
+    gWindowMaximized = 0;
+    Press(c.shift ? std::set<int>{KEY_SHIFT, test::KEY_F11} : std::set<int>{test::KEY_F11});
+    EXPECT_EQ(gWindowMaximized, c.toggles ? 1 : 0) << c.testPlay << c.shift;
+    if (c.toggles) {
+      Press(c.shift ? std::set<int>{KEY_SHIFT, test::KEY_F11} : std::set<int>{test::KEY_F11});
+      EXPECT_EQ(gWindowMaximized, 0) << "and back";
+    }
+  }
+}
+
+TEST_F(FunctionKeysTest, F11LeavingFullScreenRecreatesTheGraphics) {
+  int recreations = 0;
+  const std::vector<GraphicsStep> saved = GraphicsSteps();
+  SetGraphicsStep("tile attributes", [&](int mode) { recreations += mode; });
+  gTestPlay = 0;
+  gWindowMode = 0;
+  Press({test::KEY_F11});
+  GraphicsSteps() = saved;
+  EXPECT_EQ(recreations, 1);
+  EXPECT_EQ(gWindowMode, 1);
+  EXPECT_TRUE(platform::IsWindowMode());
+  EXPECT_EQ(platform::GetWindowMagnification(), 1.0);
+}
+
+TEST_F(FunctionKeysTest, F12ResetsToTheTitleOnlyWithTheSettingAndItsByte) {
+  for (int32_t setting : {0, 1}) {
+    gF12Reset = setting;
+    gSceneController.sceneState = SCENE_PLAY;
+    gSceneController.stateReplaced = 0;
+    gTitleReturnCode = 0;
+    gPictures.pictures.assign(3, Zere_Picture());
+    Press({test::KEY_F12});
+    EXPECT_EQ(gSceneController.sceneState, setting ? SCENE_TITLE : SCENE_PLAY) << setting;
+    EXPECT_EQ(gSceneController.stateReplaced, setting) << setting;
+    EXPECT_EQ(gTitleReturnCode, setting) << setting;
+    EXPECT_EQ(gPictures.pictures.empty(), setting == 1) << setting;
+  }
+}
+
+TEST_F(FunctionKeysTest, TheSuperKeyRebuildsOnceTheFullScreenWindowIsActiveAgain) {
+  int recreations = 0;
+  const std::vector<GraphicsStep> saved = GraphicsSteps();
+  SetGraphicsStep("work screens", [&](int mode) { recreations += mode; });
+  gWindowMode = 0;
+  Press({test::KEY_SUPER});
+  EXPECT_EQ(gWinKeyRebuildPending, 1);
+  EXPECT_EQ(recreations, 0) << "noted at the press, rebuilt at a later pass";
+  devices.windowActive = false;
+  Press({});
+  EXPECT_EQ(recreations, 0) << "not while the window is inactive";
+  devices.windowActive = true;
+  Press({});
+  GraphicsSteps() = saved;
+  EXPECT_EQ(recreations, 1);
+  EXPECT_EQ(gWinKeyRebuildPending, 0);
+}
+
+time_t FixedTime() { return 1797134706; }  // a fixed second; the name follows the local time
+
+TEST_F(FunctionKeysTest, PrintScreenSavesTheScreenConfirmsAndWaitsForAKey) {
+  gScreenShotFlag = 1;
+  SetScreenshotClock(&FixedTime);
+  const std::string name = ScreenshotFileName(FixedTime());
+  gSceneController.overlayMode = 0;
+  Script({{}, {{test::KEY_ESCAPE}}});
+  Press({183});
+  EXPECT_TRUE(folder_.Exists(name)) << name;
+  EXPECT_EQ(platform::GetWindowTitle(), "スクリーンショット撮影中です、しばらくお待ち下さい");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"スクリーンショットを撮影しました", name}));
+  EXPECT_EQ(Waits(), 2);
+  EXPECT_EQ(gSceneController.overlayMode, -11) << "test play rebuilds the frame-rate title";
+}
+
+TEST_F(FunctionKeysTest, AScreenshotThatCannotBeWrittenSaysSo) {
+  gScreenShotFlag = 1;
+  SetScreenshotClock(&FixedTime);
+  gZereFolder = folder_.Path() + "no such folder/";
+  Script({{{KEY_ENTER}}});
+  Press({183});
+  ASSERT_FALSE(Texts().empty());
+  EXPECT_EQ(Texts()[0], "スクリーンショットの保存に失敗しました.");
+  gLanguage = 1;
+  EXPECT_STREQ(TranslateText(u"スクリーンショットの保存に失敗しました."), "Failed to save screenshot.");
+}
+
+TEST_F(FunctionKeysTest, F11OrF12InTheConfirmationRunTheKeysOnceWithoutASecondScreenshot) {
+  gScreenShotFlag = 1;
+  gF12Reset = 1;
+  gSceneController.sceneState = SCENE_PLAY;
+  SetScreenshotClock(&FixedTime);
+  gSceneController.overlayMode = 7;
+  Script({{{183, test::KEY_F12}}});  // Print Screen still held with F12
+  Press({183});
+  EXPECT_EQ(Waits(), 1) << "one wait: the nested call takes no second screenshot";
+  EXPECT_EQ(TextsStartingWith("スクリーンショットを撮影しました").size(), 1u);
+  EXPECT_EQ(gSceneController.sceneState, SCENE_TITLE) << "F12 ran";
+  EXPECT_EQ(gSceneController.overlayMode, 7) << "left as it was";
+}
+
+TEST_F(FunctionKeysTest, ClosingTheWindowDuringTheConfirmationEndsTheGame) {
+  gScreenShotFlag = 1;
+  SetScreenshotClock(&FixedTime);
+  gSceneController.sceneState = SCENE_PLAY;
+  Script({{{}, 0, 0, true}});
+  Press({183});
+  EXPECT_EQ(gSceneController.sceneState, SCENE_QUIT);
+  EXPECT_EQ(gCommandSteps, COMMAND_STEP_LIMIT);
+}
+
+}  // namespace

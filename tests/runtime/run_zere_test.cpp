@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/clock.h"
 #include "platform/display/display.h"
@@ -97,7 +98,9 @@ TEST_F(RunZereTest, PlayRunsUnderTheGameTitleAfterStartUpAndEachTitleRestart) {
   platform::PlatformQuit();
   const std::string normal = WindowTitleText(-1);
   EXPECT_EQ(normal.find(TranslateText(u"起動中です、初期化処理を行っています")), std::string::npos);
-  EXPECT_EQ(titles, std::vector<std::string>(3, normal))
+  // During play the information overlay writes the normal title in its own form.
+  const std::string inPlay = FormatText(TranslateText(u"%s%s 　%s　 F4:画面変更 / F8:情報変更"), "Game", "", "");
+  EXPECT_EQ(titles, (std::vector<std::string>{normal, inPlay, inPlay}))
       << "after start-up, in play and after the return to the title";
 }
 

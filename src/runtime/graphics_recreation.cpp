@@ -3,6 +3,8 @@
 #include "files/image_cache.h"
 #include "picture/picture_image_reload.h"
 #include "state/scene_controller.h"
+#include "text/icon_set.h"
+#include "text/message_windows.h"
 
 namespace {
 
@@ -17,10 +19,16 @@ void RunGraphicsSteps(int mode) {
 // The process never changes its current folder, so no step sets it first.
 std::vector<GraphicsStep>& GraphicsSteps() {
   static std::vector<GraphicsStep> steps = {
-      {"choice window images", nullptr},
-      {"message cursor image", nullptr},
+      {"choice window images",
+       [](int) {
+         if (gChoiceWindow) gChoiceWindow->LoadImages();
+       }},
+      {"message cursor image",
+       [](int) {
+         if (gMessageWindow) gMessageWindow->LoadCursorImage();
+       }},
       {"image cache", [](int mode) { gImageCache.ReloadAll(mode); }},
-      {"icon set", nullptr},
+      {"icon set", [](int) { LoadIconSet(); }},
       {"picture images", [](int mode) { ReloadPictureImages(mode); }},
       {"work screens", [](int) { gSceneController.CreateWorkScreens(); }},
       {"transition rule image", [](int) { gSceneController.SetTransitionImage(-2, 0, false); }},

@@ -14,9 +14,8 @@ struct GraphicsStep {
 };
 
 // The steps in their order: "choice window images", "message cursor image", "image cache", "icon set",
-// "picture images", "work screens", "transition rule image", "tile attributes". The subsystems that own
-// the window, icon and picture images put their step's action in place with SetGraphicsStep; until then
-// those steps do nothing.
+// "picture images", "work screens", "transition rule image", "tile attributes". Tests replace a step's
+// action with SetGraphicsStep.
 std::vector<GraphicsStep>& GraphicsSteps();
 // Replaces the action of the named step. False when no step has that name.
 bool SetGraphicsStep(const std::string& name, std::function<void(int mode)> run);

@@ -19,6 +19,7 @@
 #include "platform/text/code_page.h"
 #include "platform/window.h"
 #include "runtime/debug_log.h"
+#include "runtime/modal_loop.h"
 #include "runtime/function_keys.h"
 #include "runtime/replay_record.h"
 #include "save/save_manager.h"
@@ -59,10 +60,7 @@ void DrawReportLine(const std::string& line, int y, bool mayWrap) {
 }
 
 void DrawReport(const std::string& line1, const std::string& line2, const std::string& line3) {
-  platform::SetDefaultFontFace(TranslateText(u"Meiryo"));
-  platform::SetDefaultFontSize(11);
-  platform::SetDefaultFontType(platform::FONT_TYPE_ANTIALIASING);
-  platform::SetDefaultFontThickness(5);
+  SetToolFont();
   platform::SetBlendMode(1, 240);
   platform::DrawBox(0, 192, gScreenWidth, 288, platform::MakeColor(0, 50, 0), true);
   platform::SetBlendMode(0, 255);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "data/basic_data.h"
 #include "files/image_cache.h"
 #include "files/text_conversion.h"
 #include "input_fixture.h"
@@ -24,6 +25,7 @@
 #include "state/error_report.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
+#include "state/zere_ini_settings.h"
 #include "support/fake_hooks.h"
 #include "support/fresh_game.h"
 #include "support/hidden_window.h"
@@ -150,6 +152,9 @@ TEST_F(RuntimeErrorTest, PlayerDismissesWithAClickAPressOrAConfirmHeldForElevenP
       {"confirm held when the report opens", true, false, false, 10},
       {"F12 runs the function keys (the reset to the title) and closes", false, false, true, 0, SCENE_TITLE},
   };
+  const std::vector<int8_t> savedBytes = gBasicData.bytes;
+  gBasicData.bytes.assign(32, 1);  // the reset key enabled
+  gF12Reset = 1;
   for (const Case& c : cases) {
     Key(kEnter, c.holdEnterFirst);
     Update(2);  // the key is held, not newly pressed, when the report polls
@@ -165,6 +170,7 @@ TEST_F(RuntimeErrorTest, PlayerDismissesWithAClickAPressOrAConfirmHeldForElevenP
     devices.mouseButtons = 0;
     Update(2);
   }
+  gBasicData.bytes = savedBytes;
 }
 
 TEST_F(RuntimeErrorTest, InReplayModeTheRealConfirmKeyDismissesAndTheRecordIsNotRead) {

@@ -97,6 +97,8 @@ bool Zere_Interpreter::RunAnsweredCommand(int32_t code) {
     case 201: return CommandMoveRoute();
     case 242: return CommandChangeChips();
     case 270: return CommandParty();
+    case 151: return CommandScreenTone();
+    case 162: return CommandStartTransition();
     case 281: return CommandScroll();
     case 290: return CommandEffect();
     case 175: CommandEndZere();

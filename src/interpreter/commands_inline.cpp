@@ -41,10 +41,11 @@ bool Zere_Interpreter::CommandTransitionSetting() {
   return true;
 }
 
-// The capture of the screen comes with the transition run of the screen commands.
+// The screen is kept as it is now; 162 then starts the transition from it.
 bool Zere_Interpreter::CommandPrepareTransition() {
   if (gSceneController.windowOpen || gSceneController.transitionRunning) return false;
   gSceneController.transitionPrepared = 1;
+  gSceneController.CaptureScreen();
   return true;
 }
 

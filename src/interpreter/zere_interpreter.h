@@ -97,6 +97,9 @@ class Zere_Interpreter {
   void CommandVariablePlus();
   bool CommandScroll();
   bool CommandEffect();
+  // 151 and 162 (commands_screen.cpp); 162 answers false while a transition runs.
+  bool CommandScreenTone();
+  static bool CommandStartTransition();
   // 260: a download into a file or a string variable (command_download.cpp).
   bool CommandDownload();
   // 10001: restart, folder, screen save, file copy, map-setting table (command_system.cpp).
@@ -180,6 +183,8 @@ class Zere_Interpreter {
   void ClearDebugText();
   void CommandSpeechWithdrawn();
   void CharacterEffect(Zere_Character& c, int32_t effect);
+  void MaskEffect(int32_t effect);
+  void MaskCharacters(int32_t first, int32_t last, uint8_t mode);
   // Flow control (commands_flow.cpp).
   std::string CompileHere(const std::string& text);
   void ConditionCaseLine();

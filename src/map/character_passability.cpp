@@ -110,8 +110,8 @@ bool IsCellFreeOfEvents(int32_t x, int32_t y) {
   const int32_t w2 = std::max(1, 2 * gMap.GetWidth()), h2 = std::max(1, 2 * gMap.GetHeight());
   for (const Zere_Event& e : gMap.events) {
     const int32_t ey = Wrap(e.y, h2), ex = Wrap(e.x, w2);
-    const bool row = ey == y % h2 || (e.collisionUp && ey == (y + 1) % h2);
-    const bool col = ex == x || ex == (x - 1 + w2) % w2;
+    const bool row = ey == y % h2 || (e.collisionUp && ey == (int64_t{y} + 1) % h2);
+    const bool col = ex == x || ex == (int64_t{x} - 1 + w2) % w2;
     if (row && col && !e.passThrough && e.IsVisible()) return false;
   }
   return true;

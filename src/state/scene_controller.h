@@ -40,6 +40,8 @@ class SceneController {
   void SetTransitionImage(int image, int duration, bool holdsPlay);
   // Starts the configured transition (execute-transition command, after a load). False: retry next frame.
   bool StartTransition();
+  // Copies the screen into the transition's first work image (the prepare-transition command).
+  void CaptureScreen();
   // The transfer request of the place-character command: false (retry next frame) while a transfer is
   // pending or a transition runs; otherwise records the target (half-tiles) and, for transition kind 1 or 2,
   // starts the transition (kind 2 hides the map until its fade-out has ended).
@@ -146,7 +148,6 @@ class SceneController {
   int32_t messageOpenDelay = 0;
 
  private:
-  void CaptureScreen();
   void BeginRunningTransition();
 };
 

@@ -53,6 +53,10 @@ void Zere_Map::RefreshEvents() {
 }
 
 int32_t Zere_Map::FindEvent(int32_t id) const {
+  // The events come in id order and most maps number them 0, 1, 2 ...: an event at the place of its id,
+  // after one with a smaller id, is the first with that id without a scan.
+  const size_t at = size_t(id);
+  if (id >= 0 && at < events.size() && events[at].id == id && (at == 0 || events[at - 1].id < id)) return id;
   for (size_t i = 0; i < events.size(); ++i) {
     if (events[i].id == id) return int32_t(i);
   }

@@ -266,3 +266,27 @@ TEST_F(MapSetupTest, MapMusicLeftAloneStillTakesTheMasterVolumeAndEndsItsFade) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapSetupTest, FindEventGivesTheFirstEventWithTheId) {
+  const struct {
+    std::vector<int32_t> ids;
+    int32_t id, index;
+  } cases[] = {
+      {{0, 1, 2}, 1, 1},  {{0, 1, 2}, 3, -1}, {{5, 0, 1}, 1, 2},  {{0, 2, 2}, 2, 1},
+      {{3, 4, 7}, 7, 2},  {{0, 1, 2}, -1, -1}, {{4, 1, 0, 3}, 3, 3}, {{0, 1, 1}, 1, 1},
+  };
+  for (const auto& c : cases) {
+    gMap.events.clear();
+    for (int32_t id : c.ids) {
+      MapEventData data;
+      data.id = id;
+      gMap.events.emplace_back(data, gMap.mapId);
+    }
+    EXPECT_EQ(gMap.FindEvent(c.id), c.index) << "id " << c.id << " in a list of " << c.ids.size();
+  }
+  gMap.events.clear();
+}
+
+}  // namespace

@@ -1,5 +1,5 @@
-// Command 150: moves, erases and clears the delayed commands of pictures over a number range, with the watch
-// trace of test play. It never waits: a delay goes into each picture's own queue.
+// Command 150: shows, moves, erases and clears the delayed commands of pictures over a number range, with the
+// watch trace of test play. It never waits: a delay goes into each picture's own queue.
 
 #include <algorithm>
 #include <array>
@@ -10,8 +10,11 @@
 #include "messages/translate.h"
 #include "picture/picture_list.h"
 #include "picture/picture_move.h"
+#include "picture/picture_show.h"
 #include "picture/picture_watch.h"
 #include "state/debug_log_text.h"
+#include "text/compile_message_text.h"
+#include "text/decompile_text.h"
 
 namespace {
 
@@ -20,6 +23,23 @@ enum PictureOperation { kShow = 0, kMove = 1, kErase = 2, kClearQueue = 3 };
 constexpr int32_t kRangeBit = 1 << 24;
 constexpr int32_t kColorFromVariablesBit = 0x2000000;
 constexpr int32_t kFourCornerBit = 1 << 26;
+constexpr int32_t kScrollLinkBit = 1 << 25;
+constexpr int32_t kTiledWindowBit = 1 << 27;
+
+enum ShowKind { kImageByName = 0, kImageByVariable = 1, kString = 2, kWindowByName = 3, kWindowByVariable = 4 };
+
+// The blend word of a show: the blend kind and 0x200 (tiled window) or else 0x100 (scroll-linked).
+int32_t ShowOptions(int32_t option) {
+  const int32_t extra = (option & kTiledWindowBit) ? 0x200 : ((option & kScrollLinkBit) ? 0x100 : 0);
+  return ((option >> 8) & 0xF) | extra;
+}
+
+// Line breaks of a name as the two characters "\n".
+std::string EscapedLineBreaks(const std::string& text) {
+  std::string out;
+  for (char ch : text) ch == '\n' ? out += "\\n" : out += ch;
+  return out;
+}
 
 struct ZoomPair {
   int32_t x = 100, y = 100;
@@ -97,7 +117,8 @@ void Zere_Interpreter::CommandPicture() {
         p.queuedInts.clear();
         p.queuedStrings.clear();
       });
-    default: return;  // shows come with the picture drawing; other operations do nothing
+    case kShow: return ShowPicturesOfCommand(first, last, delay);
+    default: return;  // other operations do nothing
   }
 }
 
@@ -107,6 +128,39 @@ int32_t Zere_Interpreter::PictureCommandColor() {
   if (!(color & kColorFromVariablesBit)) return color;
   const auto percent = [this](size_t n) { return std::clamp(ArgValue(n), 0, 200); };
   return percent(16) * 65536 + percent(17) * 256 + percent(18);
+}
+
+void Zere_Interpreter::ShowPicturesOfCommand(int32_t first, int32_t last, int32_t delay) {
+  const EventCommand& c = *currentCommand;
+  const int32_t option = c.Arg(1);
+  PictureShowArgs a;
+  a.splitX = ArgValue(4), a.splitY = ArgValue(5);
+  a.x = ArgValue(8), a.y = ArgValue(9);
+  a.pattern = ArgValue(6), a.opacity = ArgValue(7), a.frames = ArgValue(3);
+  const ZoomPair zoom = ZoomOf((option >> 20) & 0xF, ArgValue(10), ArgValue(19));
+  a.zoomX = zoom.x, a.zoomY = zoom.y, a.angle = ArgValue(11);
+  a.anchor = (option >> 12) & 0xF;
+  a.options = ShowOptions(option);
+  a.color = PictureCommandColor();
+  a.delay = delay;
+  a.relative = ((option >> 16) & 0xF) == 1 ? 1 : 0;
+  const std::string text = c.texts.empty() ? std::string() : c.texts[0];
+  switch ((option >> 4) & 0xF) {
+    case kImageByName:
+    case kImageByVariable: {
+      const bool byVariable = ((option >> 4) & 0xF) == kImageByVariable;
+      const std::string name = byVariable ? EscapedLineBreaks(DecompileText(GetString(c.Arg(12)))) : text;
+      if (!(option & kFourCornerBit)) return ShowPictures(first, last, name, a, false);
+      a.corners = {a.x, a.y, ArgValue(20), ArgValue(21), ArgValue(22), ArgValue(23), ArgValue(24), ArgValue(25)};
+      a.zoomX = a.zoomY = a.angle = kPictureKeep;
+      return ShowPicturesByCorners(first, last, name, a);
+    }
+    case kString:
+      return ShowStringPictures(first, last, CompileMessageText(text, startMapId, eventId, commonEventId), a);
+    case kWindowByName: return ShowPictures(first, last, text, a, true);
+    case kWindowByVariable: return ShowPictures(first, last, DecompileText(GetString(c.Arg(12))), a, true);
+    default: return;
+  }
 }
 
 void Zere_Interpreter::MovePictures(int32_t first, int32_t last, int32_t delay) {

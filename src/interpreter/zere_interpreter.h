@@ -217,7 +217,8 @@ class Zere_Interpreter {
   bool CallCommonEvent(int32_t index);
   bool CallLimitReached(int32_t commonEvent);
   bool LoadCommonFile(const std::string& name, int32_t& index);
-  // The picture command's moves and colour word (command_picture.cpp).
+  // The picture command's shows, moves and colour word (command_picture.cpp).
+  void ShowPicturesOfCommand(int32_t first, int32_t last, int32_t delay);
   void MovePictures(int32_t first, int32_t last, int32_t delay);
   int32_t PictureCommandColor();
   // Command 121's forms (command_variable_operation.cpp).

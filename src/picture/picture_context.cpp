@@ -2,6 +2,8 @@
 
 PictureExecutionPoint (*gPictureExecutionPointSource)() = nullptr;
 void (*gPictureDisplayOriginSource)(int32_t& x, int32_t& y) = nullptr;
+PictureMapLoop (*gPictureMapLoopSource)() = nullptr;
+int (*gPictureSnapshotTaker)(int kind) = nullptr;
 
 PictureExecutionPoint CurrentPictureExecutionPoint() {
   return gPictureExecutionPointSource ? gPictureExecutionPointSource() : PictureExecutionPoint{};
@@ -11,3 +13,5 @@ void CurrentDisplayOrigin(int32_t& x, int32_t& y) {
   x = y = 0;
   if (gPictureDisplayOriginSource) gPictureDisplayOriginSource(x, y);
 }
+
+PictureMapLoop CurrentMapLoop() { return gPictureMapLoopSource ? gPictureMapLoopSource() : PictureMapLoop{}; }

@@ -91,7 +91,13 @@ void TakeImage(Zere_Picture& p, const std::vector<int32_t>& cells, int32_t whole
   p.shapeFill = 1;
 }
 
-bool SplitAllowed(const Zere_Picture& p, int32_t& sx, int32_t& sy) {
+int32_t SnapshotImageOf(const std::string& name) {
+  return name == kFullSnapshotName ? gSystem.fullSnapshotImage : gSystem.mapSnapshotImage;
+}
+
+}  // namespace
+
+bool PictureSplitAllowed(const Zere_Picture& p, int32_t& sx, int32_t& sy) {
   sx = std::max(sx, 1), sy = std::max(sy, 1);
   if (int64_t{sx} * sy < 10000) return true;
   ShowRuntimeError(
@@ -100,19 +106,13 @@ bool SplitAllowed(const Zere_Picture& p, int32_t& sx, int32_t& sy) {
   return false;
 }
 
-int32_t SnapshotImageOf(const std::string& name) {
-  return name == kFullSnapshotName ? gSystem.fullSnapshotImage : gSystem.mapSnapshotImage;
-}
-
-}  // namespace
-
 int32_t MakePictureImage(const std::string& path, const std::vector<uint8_t>& data) {
   return IsMovieFileName(path) ? platform::LoadMovieImageFromMemory(data.data(), data.size())
                                : platform::LoadImageFromMemory(data.data(), data.size());
 }
 
 bool LoadPictureImage(Zere_Picture& picture, int32_t sx, int32_t sy, const std::string& name) {
-  if (!SplitAllowed(picture, sx, sy)) return false;
+  if (!PictureSplitAllowed(picture, sx, sy)) return false;
   PictureImageCache& cache = gPictureImageCache;
   int i = cache.Find(name, sx, sy);
   if (i < 0) {
@@ -135,7 +135,7 @@ bool LoadPictureImage(Zere_Picture& picture, int32_t sx, int32_t sy, const std::
 }
 
 bool LoadPictureImageCopy(Zere_Picture& picture, int32_t sx, int32_t sy, const std::string& name) {
-  if (!SplitAllowed(picture, sx, sy)) return false;
+  if (!PictureSplitAllowed(picture, sx, sy)) return false;
   const std::string path = PathOf(name);
   LoadedImage img;
   img.whole = ReadImage(name, path);

@@ -8,6 +8,8 @@
 
 #include "picture/zere_picture.h"
 
+// Raises a split below 1 to 1; false, with the show's report, when sx x sy is 10,000 or more.
+bool PictureSplitAllowed(const Zere_Picture& picture, int32_t& sx, int32_t& sy);
 // Gives the picture the file's image divided into sx x sy cells, through the cache. A split below 1 counts as
 // 1; sx x sy of 10,000 or more fails with the show's report. False when the file cannot be loaded.
 bool LoadPictureImage(Zere_Picture& picture, int32_t sx, int32_t sy, const std::string& name);

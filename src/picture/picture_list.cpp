@@ -47,5 +47,3 @@ int32_t InsertPictureRange(int32_t first, int32_t last) {
   }
   return start;
 }
-
-void DrawPictureBand(int) {}

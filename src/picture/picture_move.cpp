@@ -2,6 +2,7 @@
 
 #include "messages/format_text.h"
 #include "messages/translate.h"
+#include "picture/picture_anchor.h"
 #include "picture/picture_math.h"
 #include "picture/picture_queue.h"
 #include "state/error_report.h"
@@ -34,25 +35,6 @@ void SetTargets(Zere_Picture& p, int32_t pattern, int32_t opacity, int32_t blend
   if (zoomX != kPictureKeep && zoomY != kPictureKeep) p.zoomX = zoomX, p.zoomY = zoomY;
   if (angle != kPictureKeep) p.angle = angle;
   SetTintFromColor(p, color);
-}
-
-// A four-corner picture moved as a whole: by (x, y), or with the truncated mean of its corners put at (x, y).
-void ShiftCorners(Zere_Picture& p, int32_t x, int32_t y, bool relative) {
-  double dx = x, dy = y;
-  if (!relative) {
-    double sumX = 0, sumY = 0;
-    for (int k = 0; k < 4; ++k) sumX += p.startCornerX[k], sumY += p.startCornerY[k];
-    dx -= TruncToInt(sumX * 0.25), dy -= TruncToInt(sumY * 0.25);
-  }
-  for (int k = 0; k < 4; ++k) p.cornerX[k] = p.startCornerX[k] + dx, p.cornerY[k] = p.startCornerY[k] + dy;
-}
-
-// Offset of the anchor point from the top left of a zoomed w x h image.
-void AnchorOffset(int32_t anchor, double w, double h, double& ox, double& oy) {
-  static constexpr double kX[] = {0, 0.5, 0, 1, 1, 0.5, 0.5};
-  static constexpr double kY[] = {0, 0.5, 1, 0, 1, 0, 1};
-  const bool known = anchor >= 0 && anchor <= 6;
-  ox = known ? w * kX[anchor] : 0, oy = known ? h * kY[anchor] : 0;
 }
 
 void TopLeft(double x, double y, int32_t cw, int32_t ch, double zx, double zy, int32_t anchor, double& left,
@@ -102,7 +84,7 @@ void SetTintFromColor(Zere_Picture& p, int32_t color) {
   p.tintR = tint(color / 65536), p.tintG = tint((color % 65536) / 256), p.tintB = tint(color % 256);
 }
 
-void FreezeRunningChange(Zere_Picture& p, bool fourCornerForm) {
+void FreezeRunningChange(Zere_Picture& p, bool fourCornerForm, bool freezeOpacity) {
   const int32_t f = ClampToInt(int64_t{p.framesLeft} - gFrameStep);
   const int32_t total = p.totalFrames;
   p.framesLeft = f < 0 ? -1 : f;
@@ -116,12 +98,22 @@ void FreezeRunningChange(Zere_Picture& p, bool fourCornerForm) {
   } else {
     p.startX = TruncToInt(TimedDouble(p.x, p.startX, f, total));
     p.startY = TruncToInt(TimedDouble(p.y, p.startY, f, total));
-    p.startOpacity = TimedInt(p.opacity, p.startOpacity, f, total);
+    if (freezeOpacity) p.startOpacity = TimedInt(p.opacity, p.startOpacity, f, total);
   }
   p.startZoomX = TimedDouble(p.zoomX, p.startZoomX, f, total);
   p.startZoomY = TimedDouble(p.zoomY, p.startZoomY, f, total);
   p.startAngle = TimedInt(p.angle, p.startAngle, f, total);
   FreezeTint(p, f, total);
+}
+
+void ShiftFourCorners(Zere_Picture& p, double x, double y, bool relative) {
+  double dx = x, dy = y;
+  if (!relative) {
+    double sumX = 0, sumY = 0;
+    for (int k = 0; k < 4; ++k) sumX += p.startCornerX[k], sumY += p.startCornerY[k];
+    dx -= TruncToInt(sumX * 0.25), dy -= TruncToInt(sumY * 0.25);
+  }
+  for (int k = 0; k < 4; ++k) p.cornerX[k] = p.startCornerX[k] + dx, p.cornerY[k] = p.startCornerY[k] + dy;
 }
 
 void Zere_Picture::Move(int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t blend, int32_t frames,
@@ -134,7 +126,7 @@ void Zere_Picture::Move(int32_t x, int32_t y, int32_t pattern, int32_t opacity, 
   }
   FreezeRunningChange(*this, fourCorner != 0);
   if (fourCorner) {
-    ShiftCorners(*this, x, y, relative != 0);
+    ShiftFourCorners(*this, x, y, relative != 0);
   } else {
     this->x = relative ? startX + x : x;
     this->y = relative ? startY + y : y;

@@ -15,5 +15,9 @@ bool PicturePatternInRange(const Zere_Picture& p);
 // The target tint from a colour word of percentages (100 neutral), unless its keep bit is set.
 void SetTintFromColor(Zere_Picture& p, int32_t color);
 // Stops the running change where it stands after this frame: the start values take what it has reached.
-// `fourCornerForm` freezes the corners instead of the position and keeps the start opacity.
-void FreezeRunningChange(Zere_Picture& p, bool fourCornerForm);
+// `fourCornerForm` freezes the corners instead of the position and keeps the start opacity; a show keeps the
+// start opacity too (`freezeOpacity` false).
+void FreezeRunningChange(Zere_Picture& p, bool fourCornerForm, bool freezeOpacity = true);
+// A four-corner picture placed as a whole: each corner moved by (x, y) from its start, or (not relative) the
+// corners' truncated mean put at (x, y).
+void ShiftFourCorners(Zere_Picture& p, double x, double y, bool relative);

@@ -10,6 +10,7 @@
 #include "text/text_object.h"
 
 class SaveBuffer;
+struct PictureShowArgs;
 
 // Bytes of the shortest picture record a save file can hold (the fields of every version, an empty text).
 constexpr int64_t PICTURE_RECORD_MIN_BYTES = 85;
@@ -25,6 +26,11 @@ struct Zere_Picture {
   // Every scalar field back to its initial value; text, cells, names, queue and filters stay.
   void Reset();
 
+  // Shows an image (kind 0) or a window or shape (kind 4) by position, an image by its four corners, or a
+  // compiled text (picture_show.cpp, picture_show_other.cpp); a delay of 1 or more queues the show.
+  void Show(const PictureShowArgs& a, int32_t kind, const std::string& name);
+  void ShowByCorners(const PictureShowArgs& a, const std::string& name);
+  void ShowString(const PictureShowArgs& a, const std::string& compiledText);
   // Moves toward new targets over `frames` (picture_move.cpp); -1000000 keeps a value, blend 15 the blend,
   // colour bit 0x1000000 the tint. A delay of 1 or more queues the move instead.
   void Move(int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t blend, int32_t frames, int32_t zoomX,
@@ -33,6 +39,9 @@ struct Zere_Picture {
   void MoveCorners(const std::array<int32_t, 8>& corners, int32_t pattern, int32_t opacity, int32_t blend,
                    int32_t frames, int32_t zoomX, int32_t zoomY, int32_t angle, int32_t color, int32_t delay,
                    int32_t relative);
+  // Computes this frame's geometry into the drawn fields and, with draw flag 1, draws the picture
+  // (picture_draw.cpp).
+  void Draw(int drawFlag);
   // One frame: queued commands, effect counters, movie, the timed move or the erase fade (picture_update.cpp).
   void Update();
   // Fades out over `frames` (0 or less: gone at once), or queues the erase (picture_erase.cpp).

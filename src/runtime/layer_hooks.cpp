@@ -15,6 +15,8 @@
 #include "map/zere_map.h"
 #include "picture/picture_context.h"
 #include "picture/picture_image_reload.h"
+#include "picture/picture_queue.h"
+#include "picture/picture_show.h"
 #include "picture/picture_text.h"
 #include "text/compiled_text_upgrade.h"
 #include "text/decompile_text.h"
@@ -28,6 +30,11 @@ void InstallLayerHooks() {
     return PictureExecutionPoint{gMap.mapId, gCurrentMapEventId, gCurrentCommonEventId, gCurrentLine};
   };
   gPictureDisplayOriginSource = [](int32_t& x, int32_t& y) { x = gMap.displayX, y = gMap.displayY; };
+  gPictureMapLoopSource = [] {
+    return PictureMapLoop{gMap.loopsX != 0, gMap.loopsY != 0, gMap.GetWidth(), gMap.GetHeight()};
+  };
+  gPictureSnapshotTaker = [](int kind) { return gSystem.TakeScreenSnapshot(kind); };
+  gQueuedShowRunner = &RunQueuedShow;
   gRemakeSnapshotImages = [] { gSystem.TakeScreenSnapshot(99); };
   RegisterMapCharacterFields();
   gParallelEntryUpdate = &UpdateParallelEntry;

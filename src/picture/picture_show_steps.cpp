@@ -1,0 +1,169 @@
+#include "picture/picture_show_steps.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "messages/format_text.h"
+#include "messages/translate.h"
+#include "picture/picture_context.h"
+#include "picture/picture_image_cache.h"
+#include "picture/picture_image_load.h"
+#include "picture/picture_image_reload.h"
+#include "picture/picture_list.h"
+#include "picture/picture_math.h"
+#include "picture/picture_move.h"
+#include "picture/picture_show.h"
+#include "platform/graphics/image.h"
+#include "state/error_report.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
+
+namespace {
+
+constexpr int64_t kMaxImagesInUse = 32000;
+
+// The number at the start of `text`: an optional sign and digits, saturated to int; 0 without digits.
+int32_t LeadingNumber(std::string_view text) {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  int64_t v = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = std::min<int64_t>(v * 10 + (text[i] - '0'), 1LL << 32);
+  return ClampToInt(negative ? -v : v);
+}
+
+// "<CUT/X" x1 "-" x2 "/Y" y1 "-" y2 ">" name: each number read up to its separator inside the name (a
+// missing one reads as 0); the name after ">" is returned, the whole name when there is none.
+std::string ParseCut(Zere_Picture& p, const std::string& name) {
+  const std::string_view n(name);
+  const auto find = [&n](std::string_view what, size_t from) { return std::min(n.find(what, from), n.size()); };
+  const auto field = [&n](size_t from, size_t to) { return LeadingNumber(n.substr(std::min(from, n.size()), to > from ? to - from : 0)); };
+  const size_t dash1 = find("-", 6), slashY = find("/Y", dash1), dash2 = find("-", slashY + 2), close = find(">", dash2);
+  const int64_t x1 = field(6, dash1), x2 = field(dash1 + 1, slashY);
+  const int64_t y1 = field(slashY + 2, dash2), y2 = field(dash2 + 1, close);
+  p.sourceX = ClampToInt(x1), p.sourceWidth = ClampToInt(x2 - x1);
+  p.sourceY = ClampToInt(y1), p.sourceHeight = ClampToInt(y2 - y1);
+  p.sourceRectOn = 1;
+  return close < n.size() ? name.substr(close + 1) : name;
+}
+
+// The source rectangle kept inside the cell; a rectangle of no width or height stays empty (draws nothing).
+void LimitSourceRect(Zere_Picture& p) {
+  p.sourceX = std::clamp(p.sourceX, 0, std::max(0, p.cellWidth - 1));
+  p.sourceY = std::clamp(p.sourceY, 0, std::max(0, p.cellHeight - 1));
+  p.sourceWidth = std::min(p.sourceWidth, std::max(1, p.cellWidth - p.sourceX));
+  p.sourceHeight = std::min(p.sourceHeight, std::max(1, p.cellHeight - p.sourceY));
+  p.cellWidth = std::min(p.cellWidth, p.sourceWidth);
+  p.cellHeight = std::min(p.cellHeight, p.sourceHeight);
+}
+
+}  // namespace
+
+void ResetForShow(Zere_Picture& p) {
+  p.erasing = p.erased = p.notShown = 0;
+  p.snapshotSource = -1;
+  p.sourceRectOn = 0;
+  p.DropFilterCopy();
+  p.nearestSampling = gSystem.newPictureValue;
+}
+
+bool CheckSplit(Zere_Picture& p, int32_t& sx, int32_t& sy) {
+  if ((sx < 1 || sy < 1) && gTestPlay) {
+    ShowRuntimeError(true,
+                     FormatText(TranslateText(u"[ﾃｽﾄ時専用ｴﾗｰ] ﾋﾟｸﾁｬ %d が分割数(ｻｲｽﾞ)0以下です！ > 横%d 縦%d"),
+                                p.number, sx, sy),
+                     TranslateText(u"ディレイを使用していた場合は↓と位置が変わることがあります"), CurrentEventLocation());
+  }
+  if (!PictureSplitAllowed(p, sx, sy)) return false;
+  if (platform::ImageHandleCount() + int64_t{sx} * sy < kMaxImagesInUse) return true;
+  ShowRuntimeError(true,
+                   TranslateText(u"総スプライト数が32000を超えました！　これ以上は正常に表示されません。"
+                                 u"表示中のピクチャや、ピクチャの分割数を減らしてください"),
+                   CurrentEventLocation(), "");
+  return false;
+}
+
+void LinkShownPoints(Zere_Picture& p, const PictureShowArgs& a, double* xs, double* ys, int count) {
+  int32_t ox = 0, oy = 0;
+  CurrentDisplayOrigin(ox, oy);
+  double sign = 0;
+  if (a.options & 0x100) {
+    if (!(a.relative && p.scrollLinked)) sign = 1;
+    p.scrollLinked = 1;
+  } else if (p.scrollLinked) {
+    p.scrollLinked = 0;
+    if (a.relative) sign = -1;
+  }
+  for (int k = 0; k < count; ++k) xs[k] += sign * (ox / 4), ys[k] += sign * (oy / 4);
+}
+
+bool LoadShownImage(Zere_Picture& p, std::string name, int32_t sx, int32_t sy) {
+  if (name.size() >= 14 && name.rfind("<CUT/X", 0) == 0) name = ParseCut(p, name);
+  if (name.rfind(kFullSnapshotName, 0) == 0) {
+    p.snapshotSource = 2;
+    gSystem.fullSnapshotRequested = 1;
+    if (gPictureSnapshotTaker && gPictureSnapshotTaker(2) == 1) ReloadPictureImageFile(name);
+    LoadPictureImage(p, sx, sy, name);
+  } else if (!LoadPictureImage(p, sx, sy, name)) {
+    return false;
+  }
+  if (p.sourceRectOn) LimitSourceRect(p);
+  return true;
+}
+
+void TakeShownName(Zere_Picture& p, const std::string& name) {
+  if (!p.loadedFileName.empty()) NotePictureImageReleased(p.loadedFileName, p.number);
+  p.fileName = p.loadedFileName = name;
+  if (!name.empty()) gPictureImageCache.releaseCandidates.erase(name);
+}
+
+void SetShowTargets(Zere_Picture& p, const PictureShowArgs& a, bool zoomAndAngle) {
+  if (a.pattern != kPictureKeep) p.pattern = a.pattern;
+  if (a.opacity != kPictureKeep) p.opacity = a.opacity;
+  if (zoomAndAngle) {
+    if (a.zoomX != kPictureKeep) p.zoomX = a.zoomX;
+    if (a.zoomY != kPictureKeep) p.zoomY = a.zoomY;
+    if (a.angle != kPictureKeep) p.angle = a.angle;
+  }
+  if ((a.options & 0xF) != kKeepBlend) p.blend = a.options & 0xF;
+  p.anchor = int16_t(std::clamp(a.anchor, -32768, 32767));
+  SetTintFromColor(p, a.color);
+}
+
+void StartAsFirstShow(Zere_Picture& p, const PictureShowArgs& a) {
+  p.startAngle = p.angle;
+  p.startCellWidth = p.cellWidth, p.startCellHeight = p.cellHeight;
+  p.startOpacity = 0;
+  p.startZoomX = p.zoomX, p.startZoomY = p.zoomY;
+  p.startAnchor = p.anchor;
+  if (!(a.color & kKeepTintBit)) p.startTintR = p.tintR, p.startTintG = p.tintG, p.startTintB = p.tintB;
+}
+
+void ShowOverRange(int32_t first, int32_t last, const std::function<void(Zere_Picture&)>& show) {
+  const int64_t span = int64_t{last} - first;
+  if (span > 9999 || span < -9999) {
+    ShowRuntimeError(true,
+                     TranslateText(u"[ピクチャ表示] 10000枚以上のピクチャを同時表示しようとしています！　"
+                                   u"クラッシュの危険性があります！"),
+                     std::to_string(first) + " - " + std::to_string(last), CurrentEventLocation());
+  }
+  int32_t start = 0;
+  FindPictureIndex(first, start);
+  auto& pictures = gPictures.pictures;
+  int64_t created = 0;
+  for (int64_t k = 0; k <= span; ++k) {
+    const auto at = static_cast<size_t>(start + k);
+    gPictures.count = static_cast<int32_t>(pictures.size());
+    if (at >= pictures.size() || pictures[at].number != first + k) {
+      if (created++ == kMaxNewPicturesPerShow) break;
+      pictures.insert(pictures.begin() + static_cast<std::ptrdiff_t>(at), Zere_Picture());
+      pictures[at].number = static_cast<int32_t>(first + k);
+    }
+    Zere_Picture& p = pictures[at];
+    show(p);
+    const PictureExecutionPoint point = CurrentPictureExecutionPoint();
+    p.showMap = point.map, p.showMapEvent = point.mapEvent, p.showCommonEvent = point.commonEvent;
+    p.showLine = point.line;
+  }
+  gPictures.Reindex();
+}

@@ -1,0 +1,315 @@
+// Showing pictures: first shows and re-shows, relative shows, the reports, shape and cut names, ranges, the
+// queued show, and the four-corner and string shows by data version.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "messages/translate.h"
+#include "picture/picture_image_cache.h"
+#include "picture/picture_list.h"
+#include "picture/picture_show.h"
+#include "picture/picture_test_support.h"
+#include "platform/graphics/recording.h"
+#include "state/data_version.h"
+#include "state/startup_globals.h"
+#include "support/fresh_game.h"
+#include "support/png_writer.h"
+#include "support/runtime_error_capture.h"
+#include "support/temp_game_folder.h"
+
+namespace {
+
+std::vector<uint8_t> Png(int w, int h) {
+  return test::EncodePng(std::vector<uint8_t>(size_t(w) * h * 4, 200), w, h, test::PngLayout::kRgba);
+}
+
+PictureShowArgs Args(int32_t x, int32_t y, int32_t frames) {
+  PictureShowArgs a;
+  a.x = x, a.y = y, a.frames = frames, a.opacity = 200;
+  return a;
+}
+
+class PictureShowTest : public test::FreshGameTest {
+ protected:
+  PictureShowTest() {
+    platform::UseRecordingGraphics(640, 480);
+    gScreenScale = 1, gScreenWidth = 640, gScreenHeight = 480;
+    gDataVersion = 325;
+    gLanguage = 0;  // the reports' own texts
+    gPictureImageCache = PictureImageCache();
+    gDataPath = folder_.Path();
+    folder_.WriteFile("a.png", Png(64, 32));
+    folder_.WriteFile("b.png", Png(16, 16));
+    folder_.WriteFile("cells.png", Png(32, 32));
+  }
+  ~PictureShowTest() override {
+    gPictures = PictureList();
+    gPictureImageCache = PictureImageCache();
+    platform::UseGlGraphics();
+  }
+  static Zere_Picture& Shown(int32_t number, const std::string& name, const PictureShowArgs& a, bool window = false) {
+    ShowPictures(number, number, name, a, window);
+    return *test::PictureNumbered(number);
+  }
+  test::TempGameFolder folder_;
+  test::RuntimeErrorCapture errors_;
+};
+
+TEST_F(PictureShowTest, AFirstShowFadesInAtItsTargetPlace) {
+  const Zere_Picture& p = Shown(5, "a.png", Args(30, 40, 30));
+  EXPECT_EQ(std::vector<double>({p.x, p.startX, p.y, p.startY}), (std::vector<double>{30, 30, 40, 40}));
+  EXPECT_EQ(p.opacity, 200);
+  EXPECT_EQ(p.startOpacity, 0);
+  EXPECT_EQ(p.framesLeft, 30);
+  EXPECT_EQ(p.totalFrames, 30);
+  EXPECT_EQ(p.cellWidth, 64);
+  EXPECT_EQ(p.fileName, "a.png");
+  EXPECT_FALSE(p.notShown);
+  EXPECT_TRUE(errors_.Reports().empty());
+}
+
+TEST_F(PictureShowTest, AReShowStartsFromWhereTheChangeStandsOneFrameOn) {
+  Zere_Picture& p = Shown(5, "a.png", Args(200, 40, 0));
+  p.startX = 100, p.framesLeft = 20, p.totalFrames = 40, p.opacity = 255, p.startOpacity = 0;
+  p.angle = 400, p.startAngle = 0, p.tintR = 100, p.startTintR = 0;
+  Shown(5, "a.png", Args(300, 40, 10));
+  EXPECT_EQ(p.startX, 152) << "200 - 100 x 19 / 40, truncated";
+  EXPECT_EQ(p.startAngle, 210) << "400 - 400 x 19 / 40";
+  EXPECT_EQ(p.startTintR, 53) << "100 - 1900 / 40 in integers";
+  EXPECT_EQ(p.tintR, 0) << "the colour word of 100 % each";
+  EXPECT_EQ(p.startOpacity, 0) << "a show keeps the start opacity of the running change";
+  EXPECT_EQ(p.x, 300);
+  EXPECT_EQ(p.framesLeft, 10);
+  p.framesLeft = -1;
+  Shown(5, "a.png", Args(50, 40, 10));
+  EXPECT_EQ(p.startX, 300) << "after the change ended it starts from the target";
+  EXPECT_EQ(p.startOpacity, 200);
+}
+
+TEST_F(PictureShowTest, ARelativeShowMovesFromWhereThePictureStands) {
+  Zere_Picture& p = Shown(5, "a.png", Args(100, 40, 0));
+  PictureShowArgs a = Args(10, 0, 0);
+  a.relative = 1;
+  Shown(5, "a.png", a);
+  EXPECT_EQ(p.x, 110);
+  EXPECT_EQ(p.y, 40);
+}
+
+TEST_F(PictureShowTest, AChangeOfAnchorKeepsThePointThePictureStandsOn) {
+  Zere_Picture& p = Shown(5, "a.png", Args(100, 100, 0));
+  PictureShowArgs a = Args(100, 100, 20);
+  a.anchor = 1;
+  Shown(5, "a.png", a);
+  // The 64 x 32 image: the new anchor lies 32, 16 further on, so the start moves by that much.
+  EXPECT_EQ(p.startX, 132);
+  EXPECT_EQ(p.startY, 116);
+  EXPECT_EQ(p.startAnchor, 1);
+}
+
+TEST_F(PictureShowTest, ReportsOfTheShows) {
+  const struct {
+    int32_t testPlay, splitX, splitY, pattern;
+    std::string name;
+    bool window, erased;
+    std::string line1;
+  } cases[] = {
+      {1, 0, 3, 1, "b.png", false, false, "[ﾃｽﾄ時専用ｴﾗｰ] ﾋﾟｸﾁｬ 5 が分割数(ｻｲｽﾞ)0以下です！ > 横0 縦3"},
+      {0, 0, 3, 1, "b.png", false, false, ""},
+      {0, 100, 100, 1, "b.png", false, true, "【エラー】ﾋﾟｸﾁｬ 5 の分割数が10000個以上です！ > 横100 縦100"},
+      {0, 1, 1, 1, "<TRI-X>", true, false, "[ピクチャ表示] <TRI-?\?\?>で入力可能な?\?\?は DOWN,LEFT,RIGHT,UP のみです"},
+      {0, 1, 1, 1, "<FOO>", true, true, "[ピクチャ表示]対応する図形モードがありません　＞　<FOO>"},
+      {0, 1, 1, 1, "<GRADX-99-000>", true, true, "[ピクチャ表示]対応する図形モードがありません　＞　<GRADX-99-000>"},
+      {0, 1, 1, 1, "<GRADX-9a9-000>", true, true, "[ピクチャ表示]対応する図形モードがありません　＞　<GRADX-9a9-000>"},
+      {0, 2, 2, 5, "b.png", false, false, "ｴﾗｰ【ピクチャ】パターン番号が大きすぎます！ >ID5 パターン5(Max4)"},
+  };
+  for (const auto& c : cases) {
+    gTestPlay = c.testPlay;
+    gPictures = PictureList();
+    errors_.Clear();
+    PictureShowArgs a = Args(0, 0, 9);
+    a.splitX = c.splitX, a.splitY = c.splitY, a.pattern = c.pattern;
+    const Zere_Picture& p = Shown(5, c.name, a, c.window);
+    EXPECT_EQ(bool(p.erased), c.erased) << c.name << " " << c.splitX;
+    const auto lines = errors_.Reports();
+    EXPECT_EQ(lines.empty() ? std::string() : lines[0].line1, c.line1) << c.name << " " << c.splitX;
+    if (c.splitX == 0) {
+      EXPECT_EQ(p.cellHandles.size(), 3u) << "split 0 x 3 is shown 1 x 3";
+    }
+  }
+  gTestPlay = 0;
+  gPictures = PictureList();
+  errors_.Clear();
+  PictureShowArgs big = Args(0, 0, 0);
+  big.splitX = 99, big.splitY = 101;
+  folder_.WriteFile("big.png", Png(198, 202));
+  EXPECT_FALSE(Shown(7, "big.png", big).erased) << "9999 cells are shown";
+}
+
+TEST_F(PictureShowTest, AnUnknownTriangleDirectionKeepsThePreviousOne) {
+  Zere_Picture& p = Shown(5, "<TRI-LEFT>", Args(0, 0, 0), true);
+  EXPECT_EQ(p.shapeParam, 2);
+  Shown(5, "<TRI-SIDEWAYS>", Args(0, 0, 0), true);
+  EXPECT_EQ(p.shapeKind, 3);
+  EXPECT_EQ(p.shapeParam, 2);
+}
+
+TEST_F(PictureShowTest, ShapeNames) {
+  const struct {
+    std::string name;
+    int32_t kind, param, fill;
+  } cases[] = {{"<SQUARE>", 0, -1, 1},       {"<SQUARE>FRAME", 0, -1, 0},      {"<LINE>FRAME", 1, -1, 1},
+               {"<CIRCLE>", 2, -1, 1},       {"<TRI-DOWN>", 3, 1, 1},          {"<TRI-UP>FRAME", 3, 4, 0},
+               {"<TRI-RIGHT>", 3, 3, 1},     {"<GRADX-999-000>", 4, 999000, 1}, {"<GRADY-911-119>", 5, 911119, 1}};
+  for (const auto& c : cases) {
+    gPictures = PictureList();
+    const Zere_Picture& p = Shown(5, c.name, Args(0, 0, 0), true);
+    EXPECT_EQ(std::vector<int32_t>({p.shapeKind, p.shapeParam, p.shapeFill}),
+              std::vector<int32_t>({c.kind, c.param, c.fill}))
+        << c.name;
+    EXPECT_FALSE(p.erased) << c.name;
+  }
+  EXPECT_TRUE(errors_.Reports().empty());
+}
+
+TEST_F(PictureShowTest, ACutNameShowsAPartOfEachCell) {
+  const Zere_Picture& p = Shown(5, "<CUT/X10-50/Y0-20>cells.png", Args(0, 0, 0));
+  EXPECT_EQ(std::vector<int32_t>({p.sourceRectOn, p.sourceX, p.sourceWidth, p.sourceY, p.sourceHeight}),
+            std::vector<int32_t>({1, 10, 22, 0, 20}));
+  EXPECT_EQ(p.cellWidth, 22);
+  EXPECT_EQ(p.cellHeight, 20);
+  EXPECT_EQ(p.fileName, "<CUT/X10-50/Y0-20>cells.png");
+}
+
+TEST_F(PictureShowTest, DamagedCutNamesStayInsideTheNameAndTheCell) {
+  const struct {
+    std::string name;
+    bool empty;  // the source rectangle has no width or height
+  } cases[] = {{"<CUT/X50-10/Y0-20>cells.png", true},
+               {"<CUT/X99999999999999-1/Y0-1>cells.png", true},
+               {"<CUT/X0-99999999999/Y0-99999999999>cells.png", false},
+               {"<CUT/X-5-20/Y-1-20>cells.png", false},
+               {"<CUT/Xcells.png>>>>>>>", true},
+               {"<CUT/X1-2/Ycells.png", true}};
+  for (const auto& c : cases) {
+    gPictures = PictureList();
+    Zere_Picture& p = Shown(5, c.name, Args(0, 0, 0));
+    if (p.erased) continue;  // the name left no loadable file
+    EXPECT_GE(p.sourceX, 0) << c.name;
+    EXPECT_LT(p.sourceX, 32) << c.name;
+    EXPECT_GE(p.sourceY, 0) << c.name;
+    EXPECT_LE(int64_t{p.sourceX} + p.sourceWidth, 32) << c.name;
+    EXPECT_EQ(p.sourceWidth < 1 || p.sourceHeight < 1, c.empty) << c.name;
+    p.Draw(1);
+  }
+}
+
+TEST_F(PictureShowTest, ARangeInsertsTheMissingRecordsAroundExistingOnes) {
+  Shown(2, "a.png", Args(7, 7, 0));
+  ShowPictures(1, 3, "b.png", Args(0, 0, 0), false);
+  EXPECT_EQ(test::PictureNumbers(), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(gPictures.count, 3);
+  EXPECT_EQ(gPictures.sampleNumbers[15], 2);
+  for (const Zere_Picture& p : gPictures.pictures) EXPECT_EQ(p.fileName, "b.png");
+  ShowPictures(5, 4, "b.png", Args(0, 0, 0), false);
+  EXPECT_EQ(gPictures.pictures.size(), 3u) << "first above last shows nothing";
+}
+
+TEST_F(PictureShowTest, RangesOfMoreThanTenThousandAreReportedAndShown) {
+  ShowPictures(1, 10000, "<SQUARE>", Args(0, 0, 0), true);
+  EXPECT_TRUE(errors_.Reports().empty());
+  gPictures = PictureList();
+  ShowPictures(1, 10001, "<SQUARE>", Args(0, 0, 0), true);
+  ASSERT_EQ(errors_.Reports().size(), 1u);
+  EXPECT_EQ(errors_.Reports()[0].line2, "1 - 10001");
+  EXPECT_EQ(gPictures.pictures.size(), 10001u);
+}
+
+TEST_F(PictureShowTest, TheWholeNumberRangeAddsAtMostTheLimit) {
+  ShowPictures(INT32_MIN, INT32_MAX, "<SQUARE>", Args(0, 0, 0), true);
+  EXPECT_EQ(int64_t(gPictures.pictures.size()), kMaxNewPicturesPerShow);
+  EXPECT_EQ(gPictures.pictures.back().number, INT32_MIN + kMaxNewPicturesPerShow - 1);
+  EXPECT_EQ(errors_.Reports().size(), 1u);
+}
+
+TEST_F(PictureShowTest, ADelayedShowWaitsInTheQueueAndTheUpdateRunsIt) {
+  Zere_Picture& before = Shown(5, "a.png", Args(10, 10, 0));
+  const Zere_Picture kept = before;
+  PictureShowArgs a = Args(300, 20, 0);
+  a.delay = 60, a.splitX = 2, a.splitY = 1, a.options = 0x102, a.anchor = 4;
+  ShowPictures(5, 5, "b.png", a, false);
+  Zere_Picture& p = *test::PictureNumbered(5);
+  ASSERT_EQ(p.queuedInts.size(), 1u);
+  EXPECT_EQ(p.queuedInts[0],
+            (std::vector<int32_t>{60, 0, 2, 1, 300, 20, 1, 200, 0x102, 0, 100, 100, 0, 4, 0x646464, 0}));
+  EXPECT_EQ(p.queuedStrings[0], (std::vector<std::string>{"b.png"}));
+  EXPECT_EQ(p.x, kept.x);
+  EXPECT_EQ(p.fileName, "a.png");
+  for (int frame = 0; frame < 60; ++frame) UpdatePictures();
+  EXPECT_EQ(test::PictureNumbered(5)->fileName, "a.png") << "still waiting after 60 frames";
+  UpdatePictures();
+  const Zere_Picture& shown = *test::PictureNumbered(5);
+  EXPECT_EQ(shown.fileName, "b.png");
+  EXPECT_EQ(shown.x, 300);
+  EXPECT_EQ(shown.blend, 2);
+  EXPECT_EQ(shown.scrollLinked, 1);
+  EXPECT_TRUE(shown.queuedInts.empty());
+}
+
+TEST_F(PictureShowTest, FourCornerShowsStandUprightFromDataVersion312) {
+  for (int32_t version : {311, 312}) {
+    gDataVersion = version;
+    gPictures = PictureList();
+    PictureShowArgs a = Args(0, 0, 0);
+    a.corners = {0, 0, 40, 0, 0, 30, 40, 30};
+    a.zoomX = a.zoomY = 150, a.angle = 450;
+    Zere_Picture& p = *[&] {
+      ShowPicturesByCorners(5, 5, "b.png", a);
+      return test::PictureNumbered(5);
+    }();
+    EXPECT_EQ(p.fourCorner, 1);
+    EXPECT_EQ(p.cornerX, (std::array<double, 4>{0, 40, 0, 40}));
+    EXPECT_EQ(p.startCornerY, (std::array<double, 4>{0, 0, 30, 30})) << "a first show stands at its corners";
+    EXPECT_EQ(p.startOpacity, 0);
+    EXPECT_EQ(p.angle, version == 312 ? 0 : 450) << version;
+    EXPECT_EQ(p.zoomX, version == 312 ? 100.0 : 150.0) << version;
+  }
+}
+
+TEST_F(PictureShowTest, AFourCornerShowOfAStandingPictureStartsFromItsDrawnRectangle) {
+  Zere_Picture& p = Shown(5, "a.png", Args(100, 100, 0));
+  p.Draw(0);
+  PictureShowArgs a = Args(0, 0, 20);
+  a.corners = {0, 0, 10, 0, 0, 10, 10, 10};
+  ShowPicturesByCorners(5, 5, "a.png", a);
+  EXPECT_EQ(p.startCornerX, (std::array<double, 4>{100, 164, 100, 164}));
+  EXPECT_EQ(p.startCornerY, (std::array<double, 4>{100, 100, 132, 132}));
+  EXPECT_EQ(p.cornerX, (std::array<double, 4>{0, 10, 0, 10}));
+  EXPECT_EQ(p.framesLeft, 20);
+  a.relative = 1, a.corners = {5, 0, 5, 0, 5, 0, 5, 0};
+  ShowPicturesByCorners(5, 5, "a.png", a);
+  EXPECT_EQ(p.cornerX[0], double(p.startCornerX[0] + 5)) << "each corner moves from where it stands";
+}
+
+TEST_F(PictureShowTest, AStringShowReleasesTheImageAndFadesInEveryTime) {
+  Zere_Picture& p = Shown(5, "a.png", Args(100, 100, 0));
+  PictureShowArgs a = Args(50, 60, 20);
+  a.anchor = 1;
+  ShowStringPictures(5, 5, "", a);
+  EXPECT_EQ(p.isString, 1);
+  EXPECT_TRUE(p.fileName.empty());
+  EXPECT_EQ(p.imageHandle, 0);
+  EXPECT_EQ(gPictureImageCache.releaseCandidates.count("a.png"), 1u);
+  EXPECT_EQ(p.startOpacity, 0);
+  EXPECT_EQ(p.startX, 50);
+  EXPECT_EQ(p.framesLeft, 20);
+  EXPECT_EQ(p.textObject.sourceText, "");
+  EXPECT_EQ(p.cellWidth, p.startCellWidth);
+  p.framesLeft = -1, p.startOpacity = 200;
+  ShowStringPictures(5, 5, "", a);
+  EXPECT_EQ(p.startOpacity, 0) << "another text fades in again";
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "picture/picture_list.h"
 #include "picture/picture_show.h"
 #include "picture/picture_test_support.h"
+#include "platform/graphics/image.h"
 #include "platform/graphics/recording.h"
 #include "state/data_version.h"
 #include "state/startup_globals.h"
@@ -146,6 +147,18 @@ TEST_F(PictureShowTest, ReportsOfTheShows) {
   big.splitX = 99, big.splitY = 101;
   folder_.WriteFile("big.png", Png(198, 202));
   EXPECT_FALSE(Shown(7, "big.png", big).erased) << "9999 cells are shown";
+}
+
+TEST_F(PictureShowTest, CellsThatWouldBringTheImagesInUseTo32000AreNotShown) {
+  const uint8_t pixel[4] = {1, 2, 3, 4};
+  while (platform::ImageHandleCount() < 32000 - 9999) platform::CreateImageFromPixels(pixel, 1, 1);
+  PictureShowArgs a = Args(0, 0, 0);
+  a.splitX = 99, a.splitY = 101;
+  folder_.WriteFile("big.png", Png(198, 202));
+  EXPECT_TRUE(Shown(7, "big.png", a).erased);
+  ASSERT_EQ(errors_.Reports().size(), 1u);
+  EXPECT_EQ(errors_.Reports()[0].line1,
+            "総スプライト数が32000を超えました！　これ以上は正常に表示されません。表示中のピクチャや、ピクチャの分割数を減らしてください");
 }
 
 TEST_F(PictureShowTest, AnUnknownTriangleDirectionKeepsThePreviousOne) {
@@ -310,6 +323,28 @@ TEST_F(PictureShowTest, AStringShowReleasesTheImageAndFadesInEveryTime) {
   p.framesLeft = -1, p.startOpacity = 200;
   ShowStringPictures(5, 5, "", a);
   EXPECT_EQ(p.startOpacity, 0) << "another text fades in again";
+}
+
+TEST_F(PictureShowTest, HostileArgumentsShowAndDrawClean) {
+  for (int32_t v : {INT32_MIN, -1000000, -1, 0, 1, INT32_MAX}) {
+    PictureShowArgs a;
+    a.splitX = a.splitY = a.x = a.y = a.pattern = a.opacity = a.frames = a.zoomX = a.zoomY = a.angle = v;
+    a.anchor = a.color = v;
+    a.options = v & 0x3FF;
+    a.corners.fill(v);
+    for (const char* name : {"<SQUARE>", "<LINE>", "<CIRCLE>FRAME", "<TRI-UP>", "<GRADX-999-000>", "a.png"}) {
+      ShowPictures(1, 1, name, a, true);
+      ShowPictures(2, 2, name, a, false);
+    }
+    ShowPicturesByCorners(3, 3, "a.png", a);
+    ShowStringPictures(4, 4, "", a);
+    for (Zere_Picture& p : gPictures.pictures) {
+      p.Draw(1);
+      p.Update();
+      p.Draw(1);
+    }
+  }
+  SUCCEED();
 }
 
 }  // namespace

@@ -1,29 +1,16 @@
 #include "files/error_log.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 
 #include "files/exe_folder.h"
 #include "files/path_case.h"
+#include "files/replace_file.h"
 #include "files/text_utils.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
 #include "platform/log.h"
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(size_t(n));
-  }
-  return true;
-}
 
 namespace {
 
@@ -61,18 +48,7 @@ bool AppendErrorLogIn(const std::string& folder, std::string_view line) {
 bool AppendErrorLog(std::string_view line) { return AppendErrorLogIn(GetExeFolder(), line); }
 
 bool ReplaceFileBytes(std::string_view bytes, const std::string& path) {
-  std::string target = WriteTarget(path);
-  std::string temporary = target + ".tmp-XXXXXX";
-  int fd = mkstemp(temporary.data());
-  bool ok = fd >= 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
-  if (fd >= 0) {
-    fchmod(fd, 0644);
-    if (close(fd) != 0) ok = false;
-  }
-  if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
-  if (ok) return true;
-  if (fd >= 0) unlink(temporary.c_str());
-  return false;
+  return ReplaceFileContents(WriteTarget(path), bytes);
 }
 
 bool WriteTextFile(std::string_view text, const std::string& path) {

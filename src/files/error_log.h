@@ -18,8 +18,5 @@ bool ReplaceFileBytes(std::string_view bytes, const std::string& path);
 // is false.
 bool WriteTextFile(std::string_view text, const std::string& path);
 
-// Writes all bytes to the open descriptor; false on a write error.
-bool WriteAll(int fd, std::string_view bytes);
-
 // Each "\n" as "\r\n".
 std::string ToCrLf(std::string_view text);

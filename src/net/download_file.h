@@ -8,7 +8,4 @@
 // its open descriptor with its name in `path`; -1 when none can be made.
 int CreateDownloadTempFile(const std::string& base, std::string& path);
 
-// Flushes the temporary file to disk, closes it and renames it over the target; false when a step fails
-// (the target is then unchanged).
-bool SyncAndClose(int fd);
-bool MoveOverTarget(const std::string& temp, const std::string& target);
+// The file is then finished by SyncAndClose and MoveOverTarget (files/replace_file.h).

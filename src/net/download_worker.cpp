@@ -12,7 +12,7 @@
 #include <climits>
 #include <string>
 
-#include "files/error_log.h"
+#include "files/replace_file.h"
 #include "files/path_case.h"
 #include "files/safe_path.h"
 #include "files/text_conversion.h"

@@ -1,0 +1,64 @@
+// Whole-file replacement: a failure at any step keeps the old file whole and leaves no temporary file.
+
+#include "files/replace_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/temp_game_folder.h"
+
+namespace {
+
+// Restores the fault setting when a test ends.
+struct FaultScope {
+  explicit FaultScope(ReplaceStage stage) { gReplaceFileFault = stage; }
+  ~FaultScope() { gReplaceFileFault = REPLACE_FAIL_NONE; }
+};
+
+size_t FilesIn(const std::string& folder) {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) n += entry.is_regular_file();
+  return n;
+}
+
+TEST(ReplaceFileTest, ReplacesWholeWithAPlainFileMode) {
+  test::TempGameFolder game;
+  const std::string path = game.PathOf("slot.bin");
+  ASSERT_TRUE(ReplaceFileContents(path, "first"));
+  ASSERT_TRUE(ReplaceFileContents(path, std::string("\0second", 7)));
+  EXPECT_EQ(game.ReadFile("slot.bin"), std::string("\0second", 7));
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u) << "readable like any written file";
+  EXPECT_EQ(FilesIn(game.Path()), 1u) << "no temporary file left";
+}
+
+TEST(ReplaceFileTest, AFailureAtAnyStepKeepsTheOldFile) {
+  const ReplaceStage stages[] = {REPLACE_FAIL_CREATE, REPLACE_FAIL_WRITE, REPLACE_FAIL_SYNC, REPLACE_FAIL_CLOSE,
+                                 REPLACE_FAIL_RENAME};
+  for (const ReplaceStage stage : stages) {
+    test::TempGameFolder game;
+    game.WriteFile("slot.bin", "old");
+    {
+      FaultScope fault(stage);
+      EXPECT_FALSE(ReplaceFileContents(game.PathOf("slot.bin"), "new bytes")) << "stage " << stage;
+    }
+    EXPECT_EQ(game.ReadFile("slot.bin"), "old") << "stage " << stage;
+    EXPECT_EQ(FilesIn(game.Path()), 1u) << "temporary deleted, stage " << stage;
+  }
+}
+
+TEST(ReplaceFileTest, AMissingFolderOrAFolderInTheWayFails) {
+  test::TempGameFolder game;
+  EXPECT_FALSE(ReplaceFileContents(game.PathOf("none/slot.bin"), "x"));
+  game.MakeFolder("dir");
+  game.WriteFile("dir/keep", "k");
+  EXPECT_FALSE(ReplaceFileContents(game.PathOf("dir"), "x")) << "a file cannot replace a folder";
+  EXPECT_EQ(game.ReadFile("dir/keep"), "k");
+  EXPECT_EQ(FilesIn(game.Path()), 0u);
+}
+
+}  // namespace

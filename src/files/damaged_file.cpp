@@ -29,10 +29,10 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-std::string RenameDamagedFile(const std::string& path) {
+std::string RenameDamagedFile(const std::string& path, const std::string& suffix) {
   if (path.empty()) return {};
   const std::string real = ResolvePathCase(path);
-  std::string target = real + ".broken";
+  std::string target = real + suffix;
   for (int i = 0; i < kMaxRenameTries; ++i) {
     int error = RenameNoReplace(real, target);
     if (error == 0) return target;

@@ -119,6 +119,9 @@ bool Zere_Interpreter::RunAnsweredCommand(int32_t code) {
     case 280: return CommandScreenShake();
     case 300: return CommandCallByName();
     case 10001: return CommandSystem();
+    case 220: return CommandSaveLoad();
+    case 221: return CommandReadSaveValues();
+    case 222: return CommandWriteSaveValues();
     default: return true;  // 1002, and handlers that come with their subsystems, go on
   }
 }

@@ -104,6 +104,10 @@ class Zere_Interpreter {
   bool CommandDownload();
   // 10001: restart, folder, screen save, file copy, map-setting table (command_system.cpp).
   bool CommandSystem();
+  // 220-222: save and load, and single variables of save files (command_save_load.cpp).
+  bool CommandSaveLoad();
+  bool CommandReadSaveValues();
+  bool CommandWriteSaveValues();
   // The key-input command's read; while `waitingForKey` is set it reads the command before `line`.
   void PollKeyInput();
 

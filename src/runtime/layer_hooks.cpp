@@ -42,4 +42,5 @@ void InstallLayerHooks() {
   SetEventLocationSource(&FormatEventLocation);
   gProgramEnd = &ShutdownAndExit;
   InstallSystemValueSources();
+  InstallSaveHooks();
 }

@@ -4,3 +4,6 @@
 // test fixture of a fresh game installs them too.
 
 void InstallLayerHooks();
+
+// The save layer's and the save commands' hooks (save_hooks.cpp); part of InstallLayerHooks.
+void InstallSaveHooks();

@@ -52,6 +52,9 @@ void WriteSmallGame(const TempGameFolder& folder, const SmallGame& game) {
   if (game.systemTypes > 7) {
     system.types[7].entries.SetInts(0, {game.startMap, game.startX, game.startY});
   }
+  if (game.systemTypes >= 16 && game.normalVariables > 0) {
+    system.types[14] = MakeDatabaseType({1000, 1001, 1002}, game.normalVariables);
+  }
   WriteDatabaseFiles(folder, "BasicData/SysDataBase", system);
 }
 

@@ -17,6 +17,7 @@ struct SmallGame {
   int32_t startMap = 3, startX = 5, startY = 7;  // tiles
   int32_t commonEvents = 4;
   int32_t userTypes = 2, changeableTypes = 3, systemTypes = 8;  // the system database needs type 7
+  int32_t normalVariables = 0;  // with 16 or more system types: the entries of type 14, the normal variables
 };
 
 void WriteSmallGame(const TempGameFolder& folder, const SmallGame& game = {});

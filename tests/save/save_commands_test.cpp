@@ -1,0 +1,112 @@
+// The save and load commands (220), and the commands that read (221) and write (222) one variable of a save
+// file, run by the main interpreter of a started game.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/event_command.h"
+#include "interpreter/common_event_optimizer.h"
+#include "interpreter/main_interpreter.h"
+#include "interpreter/save_commands.h"
+#include "interpreter/zere_interpreter.h"
+#include "save/save_manager.h"
+#include "save_game_fixture.h"
+#include "state/scene_controller.h"
+#include "variables/zere_variables.h"
+
+namespace {
+
+using test::kSavedString;
+using test::kSavedVariable;
+
+EventCommand Command(std::vector<int32_t> args) {
+  EventCommand c;
+  c.args = std::move(args);
+  return c;
+}
+
+class SaveCommandsTest : public test::SaveGameTest {
+ protected:
+  void TearDown() override {
+    gEventsHalted = 0;
+    test::SaveGameTest::TearDown();
+  }
+  // Runs the commands (and the end command) on `in` for one update.
+  void Run(std::vector<EventCommand> commands, Zere_Interpreter& in = *gMainInterpreter) {
+    program_ = std::move(commands);
+    program_.push_back(Command({-1}));
+    in.Start(&program_, 0, -1);
+    in.Update();
+  }
+  std::vector<EventCommand> program_;
+  test::RuntimeErrorCapture reports_;
+};
+
+TEST_F(SaveCommandsTest, SaveToASlotNumberOrANamedFile) {
+  ChangeLiveGame(3);
+  gVariables.SetString(3000001, "Save\\\\Named.sav");
+  gVariables.SetString(3000002, std::string("Save\x01\x02\x01Other.sav", 16));
+  Run({Command({220, 0, 3}), Command({220, 0, 3000001}), Command({220, 0, 3000002})});
+  EXPECT_TRUE(game_.Exists(SlotFile(3)));
+  EXPECT_TRUE(game_.Exists("save/named.sav")) << "doubled backslashes become one";
+  EXPECT_TRUE(game_.Exists("save/other.sav")) << "a compiled backslash becomes one";
+  EXPECT_EQ(CleanSaveFileName("a\\\\\\\\b"), "a\\b");
+  EXPECT_TRUE(reports_.Reports().empty()) << testing::PrintToString(reports_.Lines());
+}
+
+TEST_F(SaveCommandsTest, NamesThatLeaveTheGameFolderAreRefused) {
+  for (const char* name : {"..\\x.sav", "C:\\x.sav", "a/../b.sav", "./x.sav"}) {
+    reports_.Clear();
+    gVariables.SetString(3000001, name);
+    Run({Command({220, 0, 3000001}), Command({222, 2000001, 3000001, 2000002}),
+         Command({221, 2000001, 3000001, 2000002})});
+    ASSERT_EQ(reports_.Reports().size(), 3u) << name;
+    for (const RuntimeErrorRecord& r : reports_.Reports()) {
+      EXPECT_EQ(r.line1, "エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)");
+      EXPECT_EQ(r.line2, name);
+      EXPECT_TRUE(r.flushSaves);
+    }
+  }
+  EXPECT_TRUE(gSaveManager.pending.empty());
+}
+
+TEST_F(SaveCommandsTest, LoadInTheMainEventHaltsTheInterpretersParallelLoadIsRefused) {
+  ChangeLiveGame(5);
+  Run({Command({220, 0, 1})});
+  gVariables.SetValue(kSavedVariable, 0);
+
+  Zere_Interpreter parallel;
+  parallel.isParallel = 1;
+  Run({Command({220, 1, 1})}, parallel);
+  ASSERT_EQ(reports_.Reports().size(), 1u);
+  EXPECT_EQ(reports_.Reports()[0].line1,
+            "【エラー】クラッシュの危険があるため、並列実行イベント内でのロードはできません！");
+  EXPECT_EQ(gVariables.GetValue(kSavedVariable), 0) << "nothing loaded";
+  EXPECT_EQ(gEventsHalted, 0);
+
+  Run({Command({220, 1, 1}), Command({121, kSavedVariable, 77, 0, 0})});
+  EXPECT_EQ(gVariables.GetValue(kSavedVariable), 5) << "loaded, and the next line did not run";
+  EXPECT_EQ(gEventsHalted, 1);
+  EXPECT_EQ(gSceneController.stateReplaced, 1);
+  EXPECT_EQ(gSceneController.transitionPrepared, 1) << "the loaded game comes in through the transition";
+  EXPECT_TRUE(gMainInterpreter->IsIdle());
+}
+
+TEST_F(SaveCommandsTest, WritesWaitForTheSaveCommandWhichFlushesThemFirst) {
+  gVariables.SetValue(2000001, 2000010);  // the variable ID in the file, read by option bit 0
+  gVariables.SetValue(2000002, 123);  // the value written
+  Run({Command({222, 2000002, 4, 2000001, 1}), Command({222, 2000002, 4, 2000011, 0})});
+  EXPECT_FALSE(game_.Exists(SlotFile(4)));
+  Run({Command({221, 2000003, 4, 2000001, 1}), Command({221, 3000002, 4, 2000011, 0})});
+  EXPECT_EQ(gVariables.GetValue(2000003), 123) << "read back through the ID held by variable 1";
+  EXPECT_EQ(gVariables.GetString(3000002), "<<ERROR>>") << "a number variable of the file read as a string";
+  Run({Command({220, 0, 5})});
+  EXPECT_TRUE(game_.Exists(SlotFile(4))) << "the save command flushed the pending write first";
+  ReplaceSaveManager(SaveManager());
+  EXPECT_EQ(gSaveManager.ReadValueFromFile(4, 2000010, "Save/SaveData"), 123);
+  EXPECT_EQ(gSaveManager.ReadValueFromFile(4, 2000011, "Save/SaveData"), 123);
+}
+
+}  // namespace

@@ -1,12 +1,16 @@
 // The variable operation plus (command 124) on a 200 x 200 map with 1,000 events and 1,000 pictures: 10^6
 // passes of a program of ten 124 commands of one query, in ns per command. A program of ten empty commands,
-// run the same way in the same run, gives the interpreter's own cost per line for comparison.
+// run the same way in the same run, gives the interpreter's own cost per line for comparison. The heap
+// allocations of the query passes beyond those of the empty passes are counted per command.
 //
 // Times are the thread's CPU time, so a pass preempted on a shared machine is not charged for it.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <ctime>
+#include <new>
 #include <vector>
 
 #include "data/basic_data.h"
@@ -21,6 +25,18 @@
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "variables/zere_variables.h"
+
+std::atomic<int64_t> gAllocations{0};
+
+// The counting replacement of the global allocation functions (the compiler takes the free for a mismatch).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -85,10 +101,10 @@ std::vector<EventCommand> Program(std::vector<int32_t> args) {
 }
 
 // CPU time of the passes of `program`, run as map event `event`.
-int64_t Passes(const std::vector<EventCommand>& program, int32_t event) {
+int64_t Passes(const std::vector<EventCommand>& program, int32_t event, int passes = kPasses) {
   Zere_Interpreter in;
   const int64_t start = CpuNow();
-  for (int i = 0; i < kPasses; ++i) {
+  for (int i = 0; i < passes; ++i) {
     gCommandSteps = 0;
     in.Start(&program, event, -1);
     in.Update();
@@ -100,14 +116,20 @@ void RunQuery(benchmark::State& state, std::vector<int32_t> args, int32_t event 
   SetUpGame();
   const std::vector<EventCommand> program = Program(std::move(args));
   const std::vector<EventCommand> empty = Program({0});
-  int64_t queries = 0, lines = 0;
+  Passes(program, event, 1);  // the first pass builds what later ones reuse (the event index)
+  int64_t queries = 0, lines = 0, queryAllocations = 0, lineAllocations = 0;
   for (auto _ : state) {
+    const int64_t before = gAllocations;
     queries += Passes(program, event);
+    const int64_t between = gAllocations;
     lines += Passes(empty, event);
+    queryAllocations += between - before;
+    lineAllocations += gAllocations - between;
   }
   const double commands = double(state.iterations()) * kPasses * kBody;
   state.counters["ns_per_command"] = double(queries) / commands;
   state.counters["empty_line_ns"] = double(lines) / commands;
+  state.counters["allocations_per_command"] = double(queryAllocations - lineAllocations) / commands;
   state.counters["result"] = gVariables.GetValue(kVar);
 }
 

@@ -105,16 +105,20 @@ void Zere_Character::UpdateVibration() {
   const int64_t h = std::max(1, vibration[3]);  // a half period below 1 would divide by zero
   const int64_t k = vibration[4];
   const int32_t sign = (count & 1) ? 1 : -1;
-  auto scaled = [&](int64_t a) { return int32_t(k < h ? a * k / h : a - (k - h) * a / h); };
-  vibration[5] = sign * scaled(vibration[0]);
-  vibration[6] = sign * scaled(vibration[1]);
-  if (--vibration[4] < 1) {
+  // In 64 bits: amplitudes and counters from a command or a save may lie at the ends of the int range.
+  auto offset = [&](int64_t a) {
+    return int32_t(std::clamp<int64_t>(sign * (k < h ? a * k / h : a - (k - h) * a / h), INT32_MIN, INT32_MAX));
+  };
+  vibration[5] = offset(vibration[0]);
+  vibration[6] = offset(vibration[1]);
+  vibration[4] = int32_t(std::max<int64_t>(k - 1, INT32_MIN));
+  if (vibration[4] < 1) {
     if (count >= 100000) {
       count += (count & 1) ? -1 : 1;  // endless: the count only alternates
     } else {
       --count;
     }
-    vibration[4] = int32_t(2 * h);
+    vibration[4] = int32_t(std::min<int64_t>(2 * h, INT32_MAX));
   }
 }
 

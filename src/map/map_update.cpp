@@ -77,7 +77,8 @@ int32_t ShakePixels(int32_t offset) {
 
 // The pan/zoom value `remaining` frames before its target.
 int32_t Interpolate(int32_t target, int32_t start, int32_t remaining, int32_t length) {
-  return int32_t(target - (int64_t{target} - start) * remaining / std::max(1, length));
+  const int64_t v = target - (int64_t{target} - start) * remaining / std::max(1, length);
+  return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace

@@ -305,6 +305,14 @@ TEST_F(ScreenCommandsTest, CharacterEffectsWithTheirStartValues) {
   EXPECT_EQ(e.opacityChange, (std::array<int32_t, 4>{7, INT_MIN, 0, 0})) << "kept to the int range";
   Run(Command({290, 1 | (1 << 4), Var(0, INT_MAX), 3, 0, 1, 2, 3}));
   EXPECT_EQ(e.vibration, (std::array<int32_t, 7>{1, 2, 3, INT_MAX, INT_MAX, 0, 0})) << "twice the longest period";
+  Run(Command({290, 1 | (1 << 4), 1, 3, 0, Var(1, INT_MIN), Var(2, INT_MAX), 100001}));
+  std::vector<int32_t> offsets;
+  for (int frame = 0; frame < 4; ++frame) {
+    test::RunFrames(1);
+    offsets.push_back(e.vibration[5]);
+  }
+  EXPECT_EQ(offsets, (std::vector<int32_t>{0, INT_MIN, 0, INT_MAX})) << "an endless shake of the lowest amplitude";
+  EXPECT_EQ(e.vibration[6], INT_MIN + 1);
   Run(Command({290, 1 | (2 << 4), 8, 3, 0, 100, -100, 0}));
   EXPECT_EQ(e.flash, (std::array<int32_t, 4>{200 * 65536 + 0 * 256 + 100, 8, 0, 0})) << "blink, rising and falling";
   Run(Command({290, 1 | (5 << 4), 0, 3, 0, 4}));

@@ -1,29 +1,35 @@
 // Writes the sample game into a folder (created when missing; files already there are replaced):
 //
-//   zere-sample-game OUT_FOLDER
+//   zere-sample-game OUT_FOLDER [--archive]
 //
-// For now it is the small game of the test support: basic data, common events, databases and tilesets,
-// enough for start-up and the play loop. Exit code 0 on success, non-zero with the message on standard error.
+// Two maps joined by a door, common events, the three databases, a tileset and images drawn in code. With
+// --archive the "Data/" folder is packed into "Data.tarv" beside it, as a released game ships it. Exit code
+// 0 on success, non-zero with the message on standard error.
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "support/game_writer.h"
+#include "support/sample_game.h"
 #include "support/temp_game_folder.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '\0') {
-    std::fprintf(stderr, "usage: zere-sample-game OUT_FOLDER\n");
+  const bool archive = argc == 3 && std::strcmp(argv[2], "--archive") == 0;
+  if ((argc != 2 && !archive) || argv[1][0] == '\0') {
+    std::fprintf(stderr, "usage: zere-sample-game OUT_FOLDER [--archive]\n");
     return 2;
   }
   namespace fs = std::filesystem;
   const fs::path out = argv[1];
   test::TempGameFolder game;
-  test::WriteSmallGame(game);
+  test::WriteSampleGame(game);
   std::error_code error;
   fs::create_directories(out, error);
+  // A plain copy replaces an archive written before, and the other way round.
+  if (!error) fs::remove_all(out / (archive ? "Data" : "Data.tarv"), error);
+  if (!error && archive) test::PackDataFolder(game.Path());
   if (!error)
     fs::copy(game.Path(), out, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
   if (error) {

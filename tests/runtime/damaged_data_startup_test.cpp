@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "files/file_layer.h"
-#include "files/key_file.h"
-#include "files/probe_archive.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/platform.h"
@@ -19,32 +17,17 @@
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
-#include "support/archive_packer.h"
 #include "support/data_writers.h"
 #include "support/database_writers.h"
 #include "support/fake_hooks.h"
 #include "support/fresh_game.h"
 #include "support/game_writer.h"
+#include "support/sample_game.h"
 #include "support/temp_game_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Moves the game's "Data/" folder into the archive "Data.tarv" beside it, with the key the runtime takes.
-void PackDataFolder(const test::TempGameFolder& game) {
-  std::vector<test::ArchivePackFile> files;
-  const fs::path data = game.Path() + "Data";
-  for (const auto& entry : fs::recursive_directory_iterator(data)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string inside = fs::relative(entry.path(), data).generic_string();
-    files.push_back({inside, game.ReadFile("Data/" + inside)});
-  }
-  test::ArchivePackOptions options;
-  options.keyString = BuiltInArchiveKey(ARCHIVE_KIND_UNTAGGED);
-  game.WriteFile("Data.tarv", test::PackArchive(files, options));
-  fs::remove_all(data);
-}
 
 // True when `text` is the catalogue text of `key` in Japanese or English, `arg` formatted into it: the
 // damaged file itself may switch the interface language.
@@ -150,7 +133,7 @@ TEST(DamagedDataStartUpTest, EachCaseIsToldOnceWithItsTextAndOutcome) {
     test::DatabaseFolderScope folders(game);
     test::WriteSmallGame(game);
     c.damage(game);
-    if (c.archive) PackDataFolder(game);
+    if (c.archive) test::PackDataFolder(game.Path());
     const Outcome o = StartAndRestart(game, c.testPlay);
     const std::string arg = c.arg.empty() || c.arg[0] != '*' ? c.arg : game.Path() + c.arg.substr(1);
     ASSERT_EQ(o.boxes.size(), 1u) << c.what;

@@ -1,0 +1,79 @@
+// The sample game played whole through the headless driver: walking, an event started by the confirm key,
+// the transfer through the door, the automatic, parallel and called common events, and the same play from
+// the archived copy.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "e2e/driver_run.h"
+#include "support/sample_game.h"
+#include "support/temp_game_folder.h"
+
+namespace {
+
+namespace sample = test::sample;
+
+std::string VarsArgument() {
+  return " --vars " + std::to_string(sample::kVariable) + "-" + std::to_string(sample::kVariable + 9);
+}
+
+// Down one tile to face the elder and confirm; east along row 8 onto the door mat, seven tiles of 16 frames
+// each (the key is let go before an eighth step would start in the house); the transfer and the house's
+// automatic event.
+constexpr char kRoadScript[] =
+    "2 down Down\n"
+    "6 up Down\n"
+    "20 tap Return\n"
+    "60 down Right\n"
+    "164 up Right\n";
+constexpr int kRoadFrames = 204;
+
+struct Play {
+  std::map<int32_t, int32_t> vars;
+  int exitCode = -1;
+  std::string err;
+  int frames = 0;
+};
+
+Play PlayTheRoad(bool archived) {
+  test::TempGameFolder folder;
+  const std::string game = folder.PathOf("game");
+  Play play;
+  if (!e2e::WriteSampleGame(game, archived)) return play;
+  play.frames = kRoadFrames;
+  folder.WriteFile("keys.txt", kRoadScript);
+  const e2e::ToolRun run = e2e::RunTool(
+      "zere-driver", game + " --frames " + std::to_string(play.frames) + " --keys " + folder.PathOf("keys.txt") +
+                         VarsArgument());
+  play.vars = e2e::ParseVariables(run.out);
+  play.exitCode = run.exitCode;
+  play.err = run.err;
+  return play;
+}
+
+int32_t Var(const Play& play, int32_t n) {
+  auto it = play.vars.find(sample::kVariable + n);
+  return it == play.vars.end() ? -12345 : it->second;
+}
+
+void ExpectTheRoadPlayed(const Play& play, const char* copy) {
+  SCOPED_TRACE(copy);
+  ASSERT_EQ(play.exitCode, 0) << play.err;
+  EXPECT_EQ(Var(play, sample::kWelcomed), 1) << "the automatic common event ran once";
+  EXPECT_EQ(Var(play, sample::kSum), 11) << "the called common event summed its two arguments";
+  EXPECT_EQ(Var(play, sample::kChoice), 1) << "the elder's event ran";
+  EXPECT_EQ(Var(play, sample::kTalks), 10) << "and only once: he erased himself";
+  EXPECT_EQ(Var(play, sample::kInHouse), 1) << "the transfer reached the house";
+  EXPECT_EQ(Var(play, sample::kArrivedX), sample::kHouseX);
+  EXPECT_EQ(Var(play, sample::kArrivedY), sample::kHouseY);
+  // Every frame but the first runs it once: it starts with the map.
+  EXPECT_EQ(Var(play, sample::kCounter), play.frames - 1) << "the parallel common event counted on both maps";
+}
+
+TEST(SamplePlayTest, TheMainRoadFromStartThroughTheDoor) { ExpectTheRoadPlayed(PlayTheRoad(false), "plain folder"); }
+
+TEST(SamplePlayTest, TheArchivedCopyPlaysTheSameRoad) { ExpectTheRoadPlayed(PlayTheRoad(true), "archive"); }
+
+}  // namespace

@@ -173,6 +173,8 @@ TEST(NormalizeDirection, FoldsOddDirectionsWithoutAnEightDirectionSheet) {
 }
 
 TEST_F(VariableTest, PartyFieldsClampTheDirectionAndKeepShadowsInTheSystem) {
+  gBasicData.bytes[BYTE_SHEET_DIRECTIONS] = 4;
+  gPlayer = Zere_Player();  // takes the sheet setting at construction
   gVariables.SetValue(9180006, 7);
   EXPECT_EQ(gVariables.GetValue(9180006), 8) << "the player without a sheet of eight faces 8";
   gVariables.SetValue(9180006, 0);

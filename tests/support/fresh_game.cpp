@@ -32,6 +32,7 @@ namespace test {
 
 void ResetTestGameState() {
   InstallLayerHooks();
+  InitBasicData();  // the defaults a game has before its file is read (sets the data version too)
   ResetGameState();
   gCommonEvents.clear();
   ResetGlobalDatabases();

@@ -12,6 +12,7 @@
 #include "picture/picture_image_load.h"
 #include "picture/picture_list.h"
 #include "platform/log.h"
+#include "state/zere_system.h"
 #include "text/compiled_text_cut.h"
 #include "text/compiled_text_upgrade.h"
 
@@ -130,6 +131,11 @@ bool ReadText(SaveBuffer& b, Zere_Picture& p) {
 void LoadImageAfterSplit(Zere_Picture& p) {
   if (p.isString) {
     p.notShown = 0;
+    p.textObject.sourceText = p.text;
+    p.textObject.speed = gSystem.textSpeedDefault;
+    int w = 0, h = 0;
+    p.textObject.Measure(&w, &h);
+    p.cellWidth = p.startCellWidth = w, p.cellHeight = p.startCellHeight = h;
     return;
   }
   if (p.fileName.empty()) return;

@@ -10,9 +10,11 @@
 #include "files/save_buffer.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
+#include "picture/picture_show.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/recording.h"
 #include "state/startup_globals.h"
+#include "state/zere_system.h"
 #include "support/fresh_game.h"
 #include "support/png_writer.h"
 #include "support/runtime_error_capture.h"
@@ -295,6 +297,28 @@ TEST_F(PictureLiveLoadTest, PicturesThatCannotComeBackAreErasedAndTheirFilesNote
       EXPECT_TRUE(gPictureImageCache.releaseCandidates.empty()) << "a snapshot read leaves the live cache alone";
     }
   }
+}
+
+TEST_F(PictureLiveLoadTest, StringPicturesAreMeasuredOnALiveLoad) {
+  PictureRecordValues text = Numbered(4);
+  text.isString = 1, text.text = "Zere";
+  text.maskAndSource[2] = 0;  // no source rectangle to bound the measured size
+  const PictureList list = Load({text}, true);
+  ASSERT_EQ(list.pictures.size(), 1u);
+  const Zere_Picture& p = list.pictures[0];
+  // The size a show of the same text measures.
+  gPictures = PictureList();
+  ShowStringPictures(4, 4, "Zere", PictureShowArgs());
+  ASSERT_EQ(gPictures.pictures.size(), 1u);
+  const Zere_Picture& expected = gPictures.pictures[0];
+  ASSERT_GT(expected.cellWidth, 0);
+  EXPECT_EQ(p.textObject.sourceText, "Zere");
+  EXPECT_EQ(p.textObject.speed, gSystem.textSpeedDefault);
+  EXPECT_EQ(p.notShown, 0);
+  EXPECT_EQ(p.cellWidth, expected.cellWidth);
+  EXPECT_EQ(p.startCellWidth, expected.cellWidth);
+  EXPECT_EQ(p.cellHeight, expected.cellHeight);
+  EXPECT_EQ(p.startCellHeight, expected.cellHeight);
 }
 
 }  // namespace

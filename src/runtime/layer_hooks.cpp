@@ -18,9 +18,11 @@
 #include "picture/picture_queue.h"
 #include "picture/picture_show.h"
 #include "picture/picture_text.h"
+#include "sound/sound_manager.h"
 #include "text/compiled_text_upgrade.h"
 #include "text/decompile_text.h"
 #include "text/picture_text_source.h"
+#include "text/window_hooks.h"
 
 void InstallLayerHooks() {
   gSavedTextUpgrade = &UpgradeCompiledText;
@@ -43,4 +45,9 @@ void InstallLayerHooks() {
   gProgramEnd = &ShutdownAndExit;
   InstallSystemValueSources();
   InstallSaveHooks();
+  gReleaseWindowWaiter = [](Zere_Interpreter* waiter, int32_t slot, int32_t value) {
+    if (slot >= 0) waiter->SetBranchSlot(slot, value);
+    waiter->waitingForWindow = 0;
+  };
+  gPlayWindowSe = [](int32_t id) { PlaySystemSe(id); };
 }

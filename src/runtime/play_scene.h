@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "map/map_view.h"
-#include "text/message_windows.h"
+#include "text/choice_window.h"
+#include "text/message_window.h"
 
 constexpr int32_t FAST_PACING_MIN_RATE = 54;      // measured passes per second for the fast pacing
 constexpr int64_t FAST_PACING_SPIN_US = 16650;    // length of a pass under the fast pacing

@@ -37,7 +37,6 @@
 #include "state/zere_system.h"
 #include "text/font_cache.h"
 #include "text/icon_set.h"
-#include "text/message_windows.h"
 
 namespace {
 

@@ -57,11 +57,14 @@ bool Zere_Interpreter::ExecuteCommands() {
 
 void Zere_Interpreter::RunContinuedCommand(int32_t code) {
   switch (code) {
+    case 106: return CommandDebugText();
     case 107: return ClearDebugText();
     case 111: return CommandNumberCondition();
     case 112: return CommandStringCondition();
     case 121: CommandVariableOperation(); return;
     case 124: return CommandVariablePlus();
+    case 125: return CommandSimulateInput();
+    case 126: return CommandInputAcceptance();
     case 140: return CommandSound();
     case 141: return CommandSpeechWithdrawn();
     case 150: return CommandPicture();
@@ -87,7 +90,11 @@ bool Zere_Interpreter::RunAnsweredCommand(int32_t code) {
   switch (code) {
     case -1:
     case 172: EndEvent(); return true;
-    case 102: return CommandChoicesGate();
+    case 101: return CommandMessage();
+    case 102:
+      if (!CommandChoicesGate()) return false;
+      CommandChoices(*currentCommand);
+      return true;
     case 104: gSceneController.closeChoicesRequest = 1; return true;
     case 105: gSceneController.messageCloseRequest = 1; return true;
     case 122: return CommandStringOperation();

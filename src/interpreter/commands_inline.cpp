@@ -22,15 +22,6 @@ constexpr int32_t kCommonEventByNumber = 500000;
 
 int32_t Zere_Interpreter::ArgValue(size_t n) { return GetValue(currentCommand->Arg(n)); }
 
-// The choice window opens once no message or choice is pending; the choices themselves come with the
-// message windows.
-bool Zere_Interpreter::CommandChoicesGate() {
-  if (!gSceneController.pendingMessageText.empty() || !gSceneController.pendingChoicesText.empty()) return false;
-  gSceneController.choicesFollowMessage = 0;
-  gSceneController.closeMessageAfterChoices = 0;
-  return true;
-}
-
 bool Zere_Interpreter::CommandTransitionSetting() {
   const EventCommand& c = *currentCommand;
   gSystem.transitionImage = c.Arg(1);

@@ -1,7 +1,8 @@
-// Command 123, key input: one input read into a variable at once, or waited for frame by frame
-// (PollKeyInput runs from Update while `waitingForKey` is set).
+// The input commands: 123 key input, one input read into a variable at once or waited for frame by frame
+// (PollKeyInput runs from Update while `waitingForKey` is set); 125 simulated input; 126 input acceptance.
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 
@@ -194,4 +195,86 @@ void Zere_Interpreter::PollKeyInput() {
   if (waiting && result == 0) return;
   SetValue(c.Arg(1), result);
   waitingForKey = 0;
+}
+
+namespace {
+
+enum SimulatedKind { SIM_BASIC = 0, SIM_KEY = 1, SIM_MOUSE = 2 };
+constexpr int32_t kBitConfirm = 0x1, kBitCancel = 0x2, kBitSub = 0x4;
+constexpr int32_t kBitDown = 0x10, kBitLeft = 0x20, kBitRight = 0x40, kBitUp = 0x80;
+constexpr int32_t kMouseLeft = 0x1, kMouseRight = 0x2, kMouseMiddle = 0x4, kMouseCursor = 0x8, kMouseWheel = 0x10;
+enum AcceptanceTarget { TARGET_ONE_KEY = 0, TARGET_MOUSE = 1, TARGET_PAD = 2, TARGET_ALL = 3 };
+constexpr int32_t kAcceptanceOff = 0x100;
+constexpr int32_t kAllKeys = -1;
+
+int32_t OptionKind(int32_t word) { return int32_t(uint32_t(word) >> 28); }
+
+int32_t KeyScanCode(int32_t code) { return std::clamp(code, KEY_CODE_BASE, KEY_CODE_BASE + 255) - KEY_CODE_BASE; }
+
+// The seven basic inputs with their bits: the simulated flag, the acceptance flag and the player's flag.
+struct BasicInputFlags {
+  int32_t bit;
+  uint8_t InputState::*simulated;
+  uint8_t InputState::*accepted;
+  uint8_t InputState::*player;
+};
+constexpr BasicInputFlags kBasicInputs[] = {
+    {kBitConfirm, &InputState::virtualConfirm, &InputState::acceptConfirm, &InputState::playerConfirm},
+    {kBitCancel, &InputState::virtualCancel, &InputState::acceptCancel, &InputState::playerCancel},
+    {kBitSub, &InputState::virtualSub, &InputState::acceptSub, &InputState::playerSub},
+    {kBitUp, &InputState::virtualUp, &InputState::acceptUp, &InputState::playerUp},
+    {kBitDown, &InputState::virtualDown, &InputState::acceptDown, &InputState::playerDown},
+    {kBitLeft, &InputState::virtualLeft, &InputState::acceptLeft, &InputState::playerLeft},
+    {kBitRight, &InputState::virtualRight, &InputState::acceptRight, &InputState::playerRight},
+};
+
+}  // namespace
+
+void Zere_Interpreter::CommandSimulateInput() {
+  const int32_t word = currentCommand->Arg(1);
+  InputState& in = gInput;
+  switch (OptionKind(word)) {
+    case SIM_BASIC:
+      for (const BasicInputFlags& f : kBasicInputs) {
+        if (word & f.bit) in.*f.simulated = 1;
+      }
+      return;
+    case SIM_KEY: in.virtualKeys[KeyScanCode(ArgValue(2))] = 1; return;
+    case SIM_MOUSE:
+      if (word & kMouseLeft) in.virtualMouseLeft = 1;
+      if (word & kMouseRight) in.virtualMouseRight = 1;
+      if (word & kMouseMiddle) in.virtualMouseMiddle = 1;
+      if (word & kMouseCursor) in.virtualMouseX = ArgValue(2), in.virtualMouseY = ArgValue(3);
+      if (word & kMouseWheel) in.virtualWheelSet = 1, in.virtualWheel = ArgValue(2);
+      return;
+    default: return;
+  }
+}
+
+void Zere_Interpreter::CommandInputAcceptance() {
+  const int32_t word = currentCommand->Arg(1);
+  InputState& in = gInput;
+  if (OptionKind(word) == SIM_BASIC) {
+    // Mode 0 accepted everywhere, 1 for events and windows only, 2 and 3 nowhere.
+    const int32_t mode = (word >> 8) & 0x3;
+    for (const BasicInputFlags& f : kBasicInputs) {
+      if (!(word & f.bit)) continue;
+      in.*f.accepted = mode <= 1 ? 1 : 0;
+      in.*f.player = mode == 0 ? 1 : 0;
+    }
+    return;
+  }
+  if (OptionKind(word) != 1) return;
+  const uint8_t on = (word & kAcceptanceOff) ? 0 : 1;
+  const int32_t target = word & 0xF;
+  if (target == TARGET_ONE_KEY) {
+    if (currentCommand->Arg(2) == kAllKeys) {
+      std::fill(std::begin(in.acceptKeys), std::end(in.acceptKeys), on);
+    } else {
+      in.acceptKeys[KeyScanCode(ArgValue(2))] = on;
+    }
+  }
+  if (target == TARGET_ALL) std::fill(std::begin(in.acceptKeys), std::end(in.acceptKeys), on);
+  if (target == TARGET_MOUSE || target == TARGET_ALL) in.acceptMouse = on;
+  if (target == TARGET_PAD || target == TARGET_ALL) in.acceptPad = on;
 }

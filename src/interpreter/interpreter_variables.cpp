@@ -81,3 +81,7 @@ std::string Zere_Interpreter::GetString(int32_t id) {
   PointStoreAtStartMap();
   return gVariables.GetString(id);
 }
+
+int32_t AbsoluteVariableId(int32_t id, int32_t eventId, int32_t commonEventId) {
+  return MakeAbsolute(id, true, eventId, commonEventId);
+}

@@ -10,15 +10,20 @@
 
 std::set<int32_t> gValWatchList;
 
+std::string WatchLocationTail() {
+  std::string text = "-->[";
+  if (gCurrentMapEventId != -1) text += FormatText("MapEv%d/", gCurrentMapEventId);
+  if (gCurrentCommonEventId != -1) text += FormatText(TranslateText(u"ｺﾓﾝ%d/"), gCurrentCommonEventId);
+  text += FormatText(TranslateText(u"%d行]"), gCurrentLine);
+  return text;
+}
+
 void TraceWatchedWrite(int32_t id, const std::string& valueText, bool textWrite) {
   if (gDebugWindowOpen < 1 || !gValWatchList.contains(id)) return;
   const char* head = TranslateText(u"# ValWatch=>  %d = %s");
   std::string text = textWrite ? ReplaceAll(head, "%d = %s", "") + std::to_string(id) + " = " + valueText
                                : FormatText(head, id, valueText.c_str());
-  text += "\r\n     -->[";
-  if (gCurrentMapEventId != -1) text += FormatText("MapEv%d/", gCurrentMapEventId);
-  if (gCurrentCommonEventId != -1) text += FormatText(TranslateText(u"ｺﾓﾝ%d/"), gCurrentCommonEventId);
-  text += FormatText(TranslateText(u"%d行]"), gCurrentLine);
+  text += "\r\n     " + WatchLocationTail();
   gDebugLog += Utf8ToCodePage(text.c_str(), CurrentLocaleName());
   gDebugLog += "\r\n";
   gDebugWindowRefresh = 1;

@@ -84,6 +84,9 @@ Zere_Interpreter& Zere_Interpreter::operator=(const Zere_Interpreter& other) {
   returnTarget = other.returnTarget, returnSource = other.returnSource;
   waitingForScroll = other.waitingForScroll;
   updating = running;
+  // The windows answer an interpreter, not a copy of one: what waited here waits no more.
+  if (gSceneController.messageInterpreter == this) gSceneController.messageInterpreter = nullptr;
+  if (gSceneController.choiceInterpreter == this) gSceneController.choiceInterpreter = nullptr;
   return *this;
 }
 
@@ -101,6 +104,9 @@ Zere_Interpreter& Zere_Interpreter::operator=(Zere_Interpreter&& other) noexcept
   children = std::move(calls), ownCommands = std::move(program), autoStartEvents = std::move(autoStarts);
   if (ownProgram) commands = &ownCommands;
   textInputHandle = std::exchange(other.textInputHandle, 0);  // the open text input belongs to the new place
+  // A window that waits for the moved interpreter answers it at its new place.
+  if (gSceneController.messageInterpreter == &other) gSceneController.messageInterpreter = this;
+  if (gSceneController.choiceInterpreter == &other) gSceneController.choiceInterpreter = this;
   return *this;
 }
 

@@ -87,6 +87,16 @@ class Zere_Interpreter {
   // 175: ends the program.
   [[noreturn]] void CommandEndZere();
   bool CommandKeyInput();
+  // 125 and 126: simulated input for the next update, and the input-acceptance flags (commands_input.cpp).
+  void CommandSimulateInput();
+  void CommandInputAcceptance();
+  // 101 and 102 (commands_message.cpp): the texts go to the windows, the interpreter waits for them.
+  // CommandMessage: false repeats the line (a message or choices are still pending). CommandChoices: true
+  // when the choice window answers later, false when the cancel value was written at once.
+  bool CommandMessage();
+  bool CommandChoices(EventCommand command);
+  // 106: message box, picture and value watches, or a line of the debug log (commands_debug_text.cpp).
+  void CommandDebugText();
   // Map and character commands (commands_character.cpp, command_party.cpp, command_change_chips.cpp,
   // command_variable_plus.cpp, commands_scroll_effect.cpp).
   bool CommandSetPosition();
@@ -172,6 +182,7 @@ class Zere_Interpreter {
   // A command of kind C (continued).
   void RunContinuedCommand(int32_t code);
   // Inline commands (commands_inline.cpp).
+  // 102 from the dispatcher: false while a message or choices are pending.
   bool CommandChoicesGate();
   bool CommandTransitionSetting();
   bool CommandPrepareTransition();

@@ -11,6 +11,7 @@
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
+#include "support/database_writers.h"
 #include "support/runtime_error_capture.h"
 #include "text/control_codes.h"
 #include "text_fixture.h"
@@ -217,14 +218,19 @@ TEST_F(MessageWindowTest, TheCursorCellIsDrawnCentredBelowTheTextWhileTheWindowW
 namespace {
 
 TEST_F(MessageWindowTest, WithoutWindowImagesNothingIsLoadedOrReported) {
-  gSystemDatabase.types.resize(std::min<size_t>(gSystemDatabase.types.size(), 10));  // no type 10
   gSceneController.sceneState = SCENE_PLAY;
-  test::RuntimeErrorCapture capture;
-  message.LoadCursorImage();
-  choices.LoadImages();
-  EXPECT_EQ(capture.Reports().size(), 0u);
-  EXPECT_EQ(message.cursorLoaded, 0);
-  EXPECT_EQ(choices.skinLoaded + choices.cursorLoaded, 0);
+  for (bool typeExists : {false, true}) {
+    gSystemDatabase.types.resize(std::min<size_t>(gSystemDatabase.types.size(), 10));  // no type 10
+    if (typeExists) gSystemDatabase.types.push_back(test::MakeDatabaseType({2000}, 1));  // entry 0, no counts
+    gDatabaseRangeError = 0;
+    test::RuntimeErrorCapture capture;
+    message.LoadCursorImage();
+    choices.LoadImages();
+    EXPECT_EQ(capture.Reports().size(), 0u) << "type 10 " << typeExists;
+    EXPECT_EQ(gDatabaseRangeError, 0) << "nothing read past the database, type 10 " << typeExists;
+    EXPECT_EQ(message.cursorLoaded, 0);
+    EXPECT_EQ(choices.skinLoaded + choices.cursorLoaded, 0);
+  }
   PendMessage("A");
   Frames(3);
   EXPECT_EQ(message.showCursor, 1) << "the window works without its images";

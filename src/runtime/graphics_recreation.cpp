@@ -4,7 +4,8 @@
 #include "picture/picture_image_reload.h"
 #include "state/scene_controller.h"
 #include "text/icon_set.h"
-#include "text/message_windows.h"
+#include "text/choice_window.h"
+#include "text/message_window.h"
 
 namespace {
 

@@ -6,9 +6,12 @@
 #include <string>
 
 #include "data/basic_data.h"
+#include "data/common_event.h"
+#include "map/zere_map.h"
 #include "picture/picture_list.h"
 #include "picture/zere_picture.h"
 #include "platform/display/display.h"
+#include "platform/font/font.h"
 #include "platform/graphics/screen.h"
 #include "platform/window.h"
 #include "runtime/clipboard_copy.h"
@@ -19,6 +22,8 @@
 #include "state/scene_controller.h"
 #include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
+#include "support/database_writers.h"
+#include "support/game_writer.h"
 #include "support/temp_game_folder.h"
 #include "test_play_fixture.h"
 
@@ -159,6 +164,34 @@ TEST_F(FunctionKeysTest, F11LeavingFullScreenRecreatesTheGraphics) {
   EXPECT_EQ(platform::GetWindowMagnification(), 1.0);
 }
 
+TEST_F(FunctionKeysTest, F11AloneInTestPlayShowsTheNoticeAndReloadsTheEventData) {
+  test::TempGameFolder game;
+  test::WriteSmallGame(game);
+  test::DatabaseFolderScope folders(game);
+  const std::string dataPath = gDataPath;
+  gDataPath = game.Path() + "Data/";
+  gMap.displayX = 40;
+  gMap.parallelCommonEvents.emplace_back().commonEventIndex = 0;
+  gSystem.messageFontSize = 14;
+  Press({test::KEY_F11});
+  gDataPath = dataPath;
+  const std::vector<platform::RecordedString> notice = TextsStartingWith("");
+  ASSERT_EQ(notice.size(), 7u);
+  const int ys[] = {150, 168, 186, 204, 222, 249, 294};
+  for (size_t i = 0; i < notice.size(); ++i) {
+    EXPECT_EQ(notice[i].x, 50) << i;
+    EXPECT_EQ(notice[i].y, ys[i]) << i;
+    EXPECT_EQ(notice[i].color, 0xC8C8FFu) << i;
+  }
+  EXPECT_EQ(notice[1].text, "・マップファイル");
+  EXPECT_EQ(gCommonEvents.size(), 4u) << "the common events of the file";
+  EXPECT_TRUE(gMap.parallelCommonEvents.empty());
+  EXPECT_EQ(gMap.displayX, 40);
+  EXPECT_EQ(gSceneController.stateReplaced, 1);
+  EXPECT_EQ(gSceneController.clearScreenRequest, 1);
+  EXPECT_EQ(platform::GetDefaultFontSize(), 14);
+}
+
 TEST_F(FunctionKeysTest, F12ResetsToTheTitleOnlyWithTheSettingAndItsByte) {
   for (int32_t setting : {0, 1}) {
     gF12Reset = setting;
@@ -221,17 +254,34 @@ TEST_F(FunctionKeysTest, AScreenshotThatCannotBeWrittenSaysSo) {
 }
 
 TEST_F(FunctionKeysTest, F11OrF12InTheConfirmationRunTheKeysOnceWithoutASecondScreenshot) {
-  gScreenShotFlag = 1;
-  gF12Reset = 1;
-  gSceneController.sceneState = SCENE_PLAY;
-  SetScreenshotClock(&FixedTime);
-  gSceneController.overlayMode = 7;
-  Script({{{183, test::KEY_F12}}});  // Print Screen still held with F12
-  Press({183});
-  EXPECT_EQ(Waits(), 1) << "one wait: the nested call takes no second screenshot";
-  EXPECT_EQ(TextsStartingWith("スクリーンショットを撮影しました").size(), 1u);
-  EXPECT_EQ(gSceneController.sceneState, SCENE_TITLE) << "F12 ran";
-  EXPECT_EQ(gSceneController.overlayMode, 7) << "left as it was";
+  struct Case {
+    std::set<int> keys;  // held with Print Screen in the wait
+    int32_t scene, maximized;
+  };
+  const Case cases[] = {
+      {{test::KEY_F12}, SCENE_TITLE, 0},
+      {{KEY_SHIFT, test::KEY_F11}, SCENE_PLAY, 1},
+  };
+  platform::SetWindowMaximizeHook(HookSysCommand);
+  for (const Case& c : cases) {
+    gScreenShotFlag = 1;
+    gF12Reset = 1;
+    gWindowMode = 1;
+    gWindowMaximized = 0;
+    gSceneController.sceneState = SCENE_PLAY;
+    SetScreenshotClock(&FixedTime);
+    gSceneController.overlayMode = 7;
+    platform::ClearRecordedStringDraws();
+    Frame held{c.keys};
+    held.keys.insert(183);  // Print Screen still held
+    Script({held});
+    Press({183});
+    EXPECT_EQ(Waits(), 1) << "one wait: the nested call takes no second screenshot";
+    EXPECT_EQ(TextsStartingWith("スクリーンショットを撮影しました").size(), 1u);
+    EXPECT_EQ(gSceneController.sceneState, c.scene);
+    EXPECT_EQ(gWindowMaximized, c.maximized);
+    EXPECT_EQ(gSceneController.overlayMode, 7) << "left as it was";
+  }
 }
 
 TEST_F(FunctionKeysTest, ClosingTheWindowDuringTheConfirmationEndsTheGame) {

@@ -170,6 +170,7 @@ TEST_F(FunctionKeysTest, F11AloneInTestPlayShowsTheNoticeAndReloadsTheEventData)
   test::DatabaseFolderScope folders(game);
   const std::string dataPath = gDataPath;
   gDataPath = game.Path() + "Data/";
+  gMap.mapId = 3;  // the small game's start map, read again
   gMap.displayX = 40;
   gMap.parallelCommonEvents.emplace_back().commonEventIndex = 0;
   gSystem.messageFontSize = 14;

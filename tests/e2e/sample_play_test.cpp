@@ -1,6 +1,6 @@
-// The sample game played whole through the headless driver: walking, an event started by the confirm key,
-// the transfer through the door, the automatic, parallel and called common events, and the same play from
-// the archived copy.
+// The sample game played whole through the headless driver: walking, an event started by the confirm key
+// with a message and a choice, the transfer through the door, the automatic, parallel and called common
+// events, and the same play from the archived copy.
 
 #include <gtest/gtest.h>
 
@@ -19,16 +19,18 @@ std::string VarsArgument() {
   return " --vars " + std::to_string(sample::kVariable) + "-" + std::to_string(sample::kVariable + 9);
 }
 
-// Down one tile to face the elder and confirm; east along row 8 onto the door mat, seven tiles of 16 frames
-// each (the key is let go before an eighth step would start in the house); the transfer and the house's
-// automatic event.
+// Down one tile to face the elder and confirm; his message and question: "No" (down, confirm); east along
+// row 8 onto the door mat, seven tiles of 16 frames each (the key is let go before an eighth step would start
+// in the house); the transfer and the house's automatic event.
 constexpr char kRoadScript[] =
     "2 down Down\n"
     "6 up Down\n"
     "20 tap Return\n"
-    "60 down Right\n"
-    "164 up Right\n";
-constexpr int kRoadFrames = 204;
+    "80 tap Down\n"
+    "90 tap Return\n"
+    "130 down Right\n"
+    "234 up Right\n";
+constexpr int kRoadFrames = 274;
 
 struct Play {
   std::map<int32_t, int32_t> vars;
@@ -63,7 +65,7 @@ void ExpectTheRoadPlayed(const Play& play, const char* copy) {
   ASSERT_EQ(play.exitCode, 0) << play.err;
   EXPECT_EQ(Var(play, sample::kWelcomed), 1) << "the automatic common event ran once";
   EXPECT_EQ(Var(play, sample::kSum), 11) << "the called common event summed its two arguments";
-  EXPECT_EQ(Var(play, sample::kChoice), 1) << "the elder's event ran";
+  EXPECT_EQ(Var(play, sample::kChoice), 2) << "the elder's question was answered with its second choice";
   EXPECT_EQ(Var(play, sample::kTalks), 10) << "and only once: he erased himself";
   EXPECT_EQ(Var(play, sample::kInHouse), 1) << "the transfer reached the house";
   EXPECT_EQ(Var(play, sample::kArrivedX), sample::kHouseX);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <functional>
 #include <vector>
 
@@ -144,12 +145,21 @@ constexpr uint8_t kStepLeft = 1, kStepRight = 2;
 constexpr uint8_t kRouteRepeats = 0x01, kRouteWaits = 0x04;
 constexpr uint8_t kCustomRoute = 1;
 
-// The elder: sets kChoice, steps aside along a route and erases himself.
+// Two choices without a cancel case; the case lines name the choices from slot value 2.
+std::vector<EventCommand> AskYesOrNo(const std::string& question, int32_t variable) {
+  return {MakeCommand({101}, {question}), MakeCommand({102, 2}, {"Yes", "No"}),
+          MakeCommand({402, 2}), SetVariable(variable, 1, 0, 1),
+          MakeCommand({402, 3}), SetVariable(variable, 2, 0, 1), MakeCommand({499})};
+}
+
+// The elder: asks, keeps the answer in kChoice, steps aside along a route and erases himself.
 std::vector<EventCommand> ElderProgram() {
   EventCommand step = MakeCommand({201, kThisEvent});
   step.route = {Route({kStepRight}, 0, kRouteWaits)};
-  return {SetVariable(kChoice, 1), AddVariable(kTalks, 10), step, MakeCommand({202}),
-          MakeCommand({173, kThisEvent, 0}), End()};
+  std::vector<EventCommand> program = AskYesOrNo("Welcome to the village.\nShall I step aside?", kChoice);
+  for (EventCommand c : {AddVariable(kTalks, 10), step, MakeCommand({202}), MakeCommand({173, kThisEvent, 0}), End()})
+    program.push_back(std::move(c));
+  return program;
 }
 
 EventPage Page(uint8_t startKind, std::vector<EventCommand> program, const std::string& graphic = "") {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "thread_cpu_time.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/pcm_source.h"
 #include "platform/audio/sound.h"
@@ -19,11 +20,7 @@ namespace {
 
 constexpr int SECONDS = 10;
 
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
+double ThreadCpuSeconds() { return double(ThreadCpuNanoseconds()) * 1e-9; }
 
 double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -9,8 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <ctime>
 
+#include "thread_cpu_time.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "interpreter/common_event_optimizer.h"
@@ -19,13 +19,6 @@
 #include "state/scene_controller.h"
 
 namespace {
-
-// The thread's CPU time in nanoseconds: on a shared machine a pass preempted meanwhile is not charged for it.
-int64_t CpuNow() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
-}
 
 constexpr int kPasses = 1000000;
 constexpr int32_t kVar = 2000000;
@@ -55,7 +48,7 @@ std::vector<EventCommand> Body() {
 }
 
 int64_t PlainPasses(std::array<int32_t, kBody>& x) {
-  const int64_t start = CpuNow();
+  const int64_t start = ThreadCpuNanoseconds();
   for (int i = 0; i < kPasses; ++i) {
     x[0] += 1;
     x[1] = x[0] + x[2];
@@ -69,17 +62,17 @@ int64_t PlainPasses(std::array<int32_t, kBody>& x) {
     x[9] = x[8] - x[4];
     benchmark::DoNotOptimize(x);
   }
-  return CpuNow() - start;
+  return ThreadCpuNanoseconds() - start;
 }
 
 int64_t InterpretedPasses(Zere_Interpreter& in, const std::vector<EventCommand>& program) {
-  const int64_t start = CpuNow();
+  const int64_t start = ThreadCpuNanoseconds();
   for (int i = 0; i < kPasses; ++i) {
     gCommandSteps = 0;
     in.Start(&program, -1, 0);
     in.Update();
   }
-  return CpuNow() - start;
+  return ThreadCpuNanoseconds() - start;
 }
 
 void BM_VariableOperationPasses(benchmark::State& state) {
@@ -135,7 +128,7 @@ std::vector<EventCommand> FastBody() {
 }
 
 int64_t PlainFastPasses(std::array<int32_t, kBody>& x) {
-  const int64_t start = CpuNow();
+  const int64_t start = ThreadCpuNanoseconds();
   for (int i = 0; i < kPasses; ++i) {
     x[0] += 1;
     x[1] = x[0] + x[2];
@@ -149,7 +142,7 @@ int64_t PlainFastPasses(std::array<int32_t, kBody>& x) {
     x[9] += x[8] + 1;
     benchmark::DoNotOptimize(x);
   }
-  return CpuNow() - start;
+  return ThreadCpuNanoseconds() - start;
 }
 
 // The program as common event 0 of a fresh store; optimised when asked.

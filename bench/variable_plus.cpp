@@ -9,10 +9,10 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <ctime>
 #include <new>
 #include <vector>
 
+#include "thread_cpu_time.h"
 #include "data/basic_data.h"
 #include "data/database.h"
 #include "data/map_data.h"
@@ -39,12 +39,6 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
-
-int64_t CpuNow() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
-}
 
 constexpr int kPasses = 1000000;
 constexpr int kBody = 10;
@@ -103,13 +97,13 @@ std::vector<EventCommand> Program(std::vector<int32_t> args) {
 // CPU time of the passes of `program`, run as map event `event`.
 int64_t Passes(const std::vector<EventCommand>& program, int32_t event, int passes = kPasses) {
   Zere_Interpreter in;
-  const int64_t start = CpuNow();
+  const int64_t start = ThreadCpuNanoseconds();
   for (int i = 0; i < passes; ++i) {
     gCommandSteps = 0;
     in.Start(&program, event, -1);
     in.Update();
   }
-  return CpuNow() - start;
+  return ThreadCpuNanoseconds() - start;
 }
 
 void RunQuery(benchmark::State& state, std::vector<int32_t> args, int32_t event = kMiddle) {

@@ -14,6 +14,7 @@
 #include "platform/graphics/blend.h"
 #include "platform/graphics/draw.h"
 #include "platform/graphics/image_quads.h"
+#include "platform/graphics/mask.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
@@ -152,6 +153,7 @@ void CharacterSprite::UpdateAndDraw() {
   owner->sprite = this;
   if (failed) return;
   const Zere_Character& o = *owner;
+  platform::ApplyMaskSetting(o.maskMode);
   const bool animated = o.moving || o.movingBefore || o.movingTwoBefore || o.walkingInPlace == 1;
   ChooseCells(animated);
   screenX = o.GetScreenX(true) + gMap.shakePixelsX;

@@ -5,6 +5,7 @@
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "platform/graphics/blend.h"
+#include "platform/graphics/mask.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
@@ -30,6 +31,8 @@ void MapView::Rebuild() {
   eventSprites.reserve(gMap.events.size());
   for (Zere_Event& event : gMap.events) eventSprites.emplace_back(&event);
   for (CharacterSprite& sprite : eventSprites) sprite.UpdateAndDraw();
+  // The sprites' first updates switched the mask by their own settings; what is drawn next starts unmasked.
+  platform::SetUseMask(false);
   tilemap = TilemapRenderer();
   panorama = BackdropLayer();
   fog = BackdropLayer();

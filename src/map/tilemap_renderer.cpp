@@ -11,6 +11,7 @@
 #include "platform/graphics/blend.h"
 #include "platform/graphics/draw.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/mask.h"
 #include "platform/hooks.h"
 #include "state/error_report.h"
 #include "state/scene_controller.h"
@@ -142,6 +143,7 @@ int32_t TilemapRenderer::Attribute(int32_t tileIndex) const {
 }
 
 void TilemapRenderer::Draw(int pass, int32_t row) {
+  platform::ApplyMaskSetting(gSystem.tileRenderValue);
   if (tileSetImageName != gMap.tileSetImageName) BuildTileAttributes();
   if (gMap.zoom <= 0) return;
   const int32_t t = std::max(1, gTileSize), h = gMap.GetHeight();

@@ -10,6 +10,7 @@
 #include "draw_fixture.h"
 #include "map/zere_player.h"
 #include "platform/graphics/blend.h"
+#include "platform/graphics/mask.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
@@ -172,6 +173,30 @@ TEST_F(CharacterSpriteTest, TileOwnerDrawsATileOfTheTilesetWithoutShadow) {
   EXPECT_EQ(draws[0].cell, 10);
   EXPECT_EQ(draws[0].args, (std::vector<double>{80 - 16, 128 - 32, 1}));
   EXPECT_EQ(hero_.cellHeight, 32) << "the owner takes the sprite's cell size";
+}
+
+TEST_F(CharacterSpriteTest, MaskModeSwitchesTheMaskForEveryDrawOfTheSpriteWhileTheMaskScreenExists) {
+  hero_.colourTone = {(150 << 16) | (80 << 8) | 100, 10, 5};  // toned: drawn twice
+  const struct {
+    bool maskScreen;
+    uint8_t mode;
+    bool before, masked;
+  } cases[] = {
+      {false, 1, false, false},  // without a mask screen the flag is left as it was
+      {true, 1, false, true},   {true, 0, true, false}, {true, 1, true, true},
+      {true, 2, true, true},     // other modes leave the flag
+  };
+  for (const auto& c : cases) {
+    if (c.maskScreen) platform::CreateMaskScreen();
+    else platform::DeleteMaskScreen();
+    hero_.maskMode = c.mode;
+    platform::SetUseMask(c.before);
+    const auto draws = DrawOnce();
+    ASSERT_EQ(draws.size(), 2u);
+    for (const DrawnCell& d : draws)
+      EXPECT_EQ(d.state.useMask, c.masked)
+          << "mask screen " << c.maskScreen << ", mode " << int(c.mode) << ", flag before " << c.before;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "draw_fixture.h"
+#include "map/tile_flags.h"
+#include "map/zere_player.h"
+#include "platform/graphics/mask.h"
+#include "state/scene_controller.h"
+#include "state/zere_system.h"
 #include "support/fresh_game.h"
 
 namespace {
@@ -39,6 +45,55 @@ TEST_F(MapViewTest, TileRendererTakesTheDisplayOriginInWholePixels) {
     EXPECT_EQ(view.tilemap.originX, c.pixelX) << c.quarterX;
     EXPECT_EQ(view.tilemap.originY, c.pixelY) << c.quarterY;
   }
+}
+
+// A player masked and an event not, above a tile row of a row-priority tile, on a map whose tiles are not
+// masked: every draw follows its own setting, and a rebuild leaves the mask off for what comes next.
+class MapViewMaskTest : public test::MapDrawTest {
+ protected:
+  MapViewMaskTest() {
+    WriteCellImage("tiles.png", 8 * 32, 4 * 32, 32, 32);
+    WriteCellImage("hero.png", 96, 128, 32, 32);
+    gMap.tileSetImageName = "tiles.png";
+    test::SetBaseFlags(1, TILE_ROW_PRIORITY);
+    test::SetTile(1, 3, 4, test::BaseTile(1));
+    Place(gPlayer, 2, 4, 1);
+    Place(gMap.events.emplace_back(), 5, 4, 0);
+    platform::CreateMaskScreen();
+  }
+  static void Place(Zere_Character& c, int tx, int ty, uint8_t maskMode) {
+    c.SetGraphic("hero.png");
+    c.x = 2 * tx, c.y = 2 * ty;
+    c.drawnX = tx * 32 * 4, c.drawnY = ty * 32 * 4;
+    c.maskMode = maskMode;
+  }
+};
+
+TEST_F(MapViewMaskTest, CharactersAndTileRowsBetweenThemEachFollowTheirOwnMaskSetting) {
+  MapView view;
+  platform::SetUseMask(true);
+  view.Rebuild();
+  EXPECT_FALSE(platform::GetUseMask()) << "the masked player's first update leaves the mask off after the rebuild";
+  gSystem.tileRenderValue = 0;
+  gSceneController.tileDrawCache[0] = TILE_DRAW_UNSET;
+  view.tilemap.Draw(TILES_LOWER, -1);
+  ClearDraws();
+  const int brightness[3] = {255, 255, 255};
+  view.DrawCharacters(brightness);
+  const auto draws = Draws();
+  int characters = 0, tiles = 0;
+  for (const test::DrawnCell& d : draws) {
+    if (d.file == "tiles.png") {
+      ++tiles;
+      EXPECT_FALSE(d.state.useMask) << "the priority tile row follows the map's setting";
+      continue;
+    }
+    ++characters;
+    const bool player = d.args[0] == 2 * 32 + 16 - 16;
+    EXPECT_EQ(d.state.useMask, player) << "the character at x " << d.args[0];
+  }
+  EXPECT_EQ(characters, 2);
+  EXPECT_EQ(tiles, 1);
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 
 #include "draw_fixture.h"
 #include "map/tile_flags.h"
+#include "platform/graphics/mask.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
+#include "state/zere_system.h"
 #include "support/fake_hooks.h"
 #include "support/runtime_error_capture.h"
 
@@ -241,6 +243,35 @@ TEST_F(TilemapRendererTest, BaseTilesetOfTheWrongWidthIsReportedOnceAndStillDraw
   EXPECT_EQ(Pass(r, TILES_LOWER), (std::vector<Placed>{{"wide.png", 21, 0, 0}}));
   EXPECT_EQ(errors.Reports().size(), 1u) << "drawing does not load again";
   EXPECT_GE(gMap.tileFlags.size(), 32u + 2 * 8) << "every tile of the image has a flag word";
+}
+
+TEST_F(TilemapRendererTest, TilesUseTheMaskByTheMapSettingWhileTheMaskScreenExists) {
+  SetBaseFlags(1, TILE_ABOVE_CHARACTERS);
+  SetTile(0, 2, 3, BaseTile(0));
+  SetTile(1, 2, 3, BaseTile(1));
+  const struct {
+    bool maskScreen;
+    int32_t setting;
+    bool before, masked;
+  } cases[] = {
+      {false, 1, false, false},  // without a mask screen the flag is left as it was
+      {false, 0, true, true},    {true, 1, false, true},  {true, 0, true, false},
+      {true, -1, true, false},   {true, 2, true, true},   {true, 2, false, false},  // other values leave it
+  };
+  for (const auto& c : cases) {
+    if (c.maskScreen) platform::CreateMaskScreen();
+    else platform::DeleteMaskScreen();
+    gSystem.tileRenderValue = c.setting;
+    TilemapRenderer r;
+    for (int pass : {TILES_LOWER, TILES_UPPER}) {
+      platform::SetUseMask(c.before);
+      const std::vector<Placed> drawn = Pass(r, pass);
+      ASSERT_EQ(drawn.size(), 1u) << "pass " << pass;
+      EXPECT_EQ(platform::RecordedGraphicsCalls().back().state.useMask, c.masked)
+          << "mask screen " << c.maskScreen << ", setting " << c.setting << ", flag before " << c.before
+          << ", pass " << pass;
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The map screen of one frame in real pixels: lower tiles, a character between them and an above tile that
-// covers a character, drawn through the OpenGL backend on a hidden window.
+// covers a character, and tiles and characters drawn through the mask screen, through the OpenGL backend on
+// a hidden window.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "map/tile_flags.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
+#include "picture/mask_screen.h"
 #include "platform/graphics/screen.h"
 #include "platform/png_file.h"
 #include "runtime/play_scene.h"
@@ -42,8 +44,10 @@ class MapScreenGlTest : public test::GlScreenTest {
     Write("npc.png", 3 * T, 4 * T);
     InitBasicData();
     gBasicData.bytes[BYTE_ANIMATION_PATTERNS] = 3;
+    gMaskScreen = MaskScreenState();
   }
   void TearDown() override {
+    gMaskScreen = MaskScreenState();
     gImageCache.Clear();
     gDataPath = savedDataPath_;
     settings_.reset();
@@ -53,6 +57,18 @@ class MapScreenGlTest : public test::GlScreenTest {
     folder_.MakeFolder("Data");
     const std::vector<uint8_t> rgba = test::CellImagePixels(w, h, T, T);
     ASSERT_TRUE(platform::WritePngFile(folder_.PathOf("Data/" + name), rgba.data(), w, h));
+  }
+  // A map of tile 0 only.
+  static void PlainMap() {
+    gMap = Zere_Map();
+    gMap.mapId = 1;
+    gMap.mapData.info.width = 4;
+    gMap.mapData.info.height = 3;
+    gMap.mapData.ResetLayers();
+    for (int x = 0; x < 4; ++x)
+      for (int y = 0; y < 3; ++y) gMap.mapData.Cell(0, x, y) = 0;
+    gMap.tileFlags.assign(64, 0);
+    gMap.tileSetImageName = "tiles.png";
   }
   static void Place(Zere_Character& c, int tx, int ty, const std::string& sheet) {
     c.SetGraphic(sheet);
@@ -92,6 +108,43 @@ TEST_F(MapScreenGlTest, TilesAndCharactersLandInTheirLayers) {
   EXPECT_TRUE(test::PixelNear(BackBufferPixel(20, 4), ColourOf(5))) << "tile 5 in column 1";
   EXPECT_TRUE(test::PixelNear(BackBufferPixel(20, 20), ColourOf(1))) << "the player's cell over the tiles";
   EXPECT_TRUE(test::PixelNear(BackBufferPixel(4, 20), ColourOf(2))) << "the above tile covers the event";
+  gPlayer = Zere_Player();
+  gMap = Zere_Map();
+}
+
+TEST_F(MapScreenGlTest, MaskedTilesAndCharactersShowOnlyWhereTheMaskIsClear) {
+  // The right half of the screen is masked.
+  folder_.MakeFolder("Data");
+  std::vector<uint8_t> mask(size_t(kWidth) * kHeight * 4, 255);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth / 2; ++x) std::fill_n(mask.begin() + (y * kWidth + x) * 4, 3, 0);
+  ASSERT_TRUE(platform::WritePngFile(folder_.PathOf("Data/mask.png"), mask.data(), kWidth, kHeight));
+  const test::Pixel black{0, 0, 0};
+  const struct {
+    int32_t tilesMasked;
+    test::Pixel left, overMaskedEvent, overPlayer;
+  } cases[] = {
+      {1, ColourOf(0), black, ColourOf(1)},        // masked tiles and event leave the right half clear
+      {0, ColourOf(0), ColourOf(0), ColourOf(1)},  // unmasked tiles show where the masked event is not drawn
+  };
+  for (const auto& c : cases) {
+    PlainMap();
+    gSystem.tileRenderValue = c.tilesMasked;
+    gPlayer = Zere_Player();
+    Place(gPlayer, 1, 1, "hero.png");  // right half, not masked
+    Place(gMap.events.emplace_back(), 1, 0, "npc.png");
+    gMap.events.back().maskMode = 1;
+    PlayScene scene;
+    scene.RebuildSprites();
+    FillMaskScreen(0);
+    DrawMaskImage(0, 0, 1, 0, "mask.png");
+    platform::ClearDrawTarget();
+    scene.DrawMapScreen();
+    EXPECT_TRUE(test::PixelNear(BackBufferPixel(4, 4), c.left)) << "tiles masked " << c.tilesMasked;
+    EXPECT_TRUE(test::PixelNear(BackBufferPixel(4, 20), c.left)) << "tiles masked " << c.tilesMasked;
+    EXPECT_TRUE(test::PixelNear(BackBufferPixel(24, 8), c.overMaskedEvent)) << "tiles masked " << c.tilesMasked;
+    EXPECT_TRUE(test::PixelNear(BackBufferPixel(24, 20), c.overPlayer)) << "tiles masked " << c.tilesMasked;
+  }
   gPlayer = Zere_Player();
   gMap = Zere_Map();
 }

@@ -103,6 +103,12 @@ void DeleteAllMaskImages() {
 void SetUseMask(bool on) { graphics::RawGfx().draw.useMask = on; }
 bool GetUseMask() { return graphics::RawGfx().draw.useMask; }
 
+void ApplyMaskSetting(int setting) {
+  if (!MaskScreenExists()) return;
+  if (setting == 1) SetUseMask(true);
+  if (setting == 0 || setting == -1) SetUseMask(false);
+}
+
 const std::vector<uint8_t>* MaskScreenValues() {
   const GraphicsState& g = graphics::RawGfx();
   return g.maskExists ? &g.maskValues : nullptr;

@@ -21,6 +21,9 @@ int DeleteMaskImage(int maskImage);
 void DeleteAllMaskImages();
 void SetUseMask(bool on);
 bool GetUseMask();
+// While the mask screen exists, a drawn thing's mask setting: 1 switches the use-mask flag on, 0 and -1
+// switch it off; other values (and no mask screen) leave it.
+void ApplyMaskSetting(int setting);
 // The mask screen's values (0 or 1), rows top first.
 const std::vector<uint8_t>* MaskScreenValues();
 

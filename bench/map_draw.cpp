@@ -1,9 +1,10 @@
 // The map screen of one frame: a 100 x 100 map with animated autotiles, row-priority and above-character
 // tiles, 200 events with shadows (some toned, flashing or on bush tiles), the player and five followers,
-// scrolling one pixel a frame. "Submit" times the frame's update and the map-screen draw calls (the flip
-// outside the timing) and reports the quads of a frame; "PlainQuads" submits the same number of plain quads
-// from one texture, the floor the map screen is measured against; "Frame" is clear, map screen and flip in
-// real time.
+// scrolling one pixel a frame. "Submit" times the frame's update, the map-screen draws and their hand-over to
+// OpenGL (the flip outside the timing) and reports the quads and draw calls of a frame; "PlainQuads" submits
+// the same number of plain quads from one texture the same way, the floor the map screen is measured against;
+// "OwnCpu" is the update and the draws on a backend that draws nothing (our code without the driver);
+// "Frame" is clear, map screen and flip in real time.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -183,6 +184,7 @@ void BM_MapScreen_Submit(benchmark::State& state) {
     for (auto _ : state) {
       game.Update();
       game.scene->DrawMapScreen();
+      platform::FlushDraws();
       state.PauseTiming();
       platform::FlipScreen();
       platform::ClearBackBuffer(0, 0, 0);
@@ -213,6 +215,7 @@ void BM_PlainQuads_Submit(benchmark::State& state) {
     for (auto _ : state) {
       for (int64_t i = 0; i < quads; ++i)
         platform::DrawImage(int(i * t % w), int(i * t / w * t % h), cells[size_t((i + frame) % 128)], true);
+      platform::FlushDraws();
       ++frame;
       state.PauseTiming();
       platform::FlipScreen();
@@ -224,6 +227,23 @@ void BM_PlainQuads_Submit(benchmark::State& state) {
   platform::PlatformQuit();
 }
 BENCHMARK(BM_PlainQuads_Submit)->ArgNames({"tile", "w", "h"})
+    ->Args({16, 640, 480})->Args({32, 640, 480})->Args({48, 640, 480})
+    ->Args({16, 1280, 720})->Args({32, 1280, 720})->Args({48, 1280, 720})->Unit(benchmark::kMillisecond);
+
+void BM_MapScreen_OwnCpu(benchmark::State& state) {
+  const int t = int(state.range(0)), w = int(state.range(1)), h = int(state.range(2));
+  platform::UseRecordingGraphics(w, h);
+  platform::KeepRecordedGraphicsCalls(false);
+  {
+    MapGame game(t, w, h);
+    for (auto _ : state) {
+      game.Update();
+      game.scene->DrawMapScreen();
+    }
+  }
+  platform::UseGlGraphics();
+}
+BENCHMARK(BM_MapScreen_OwnCpu)->ArgNames({"tile", "w", "h"})
     ->Args({16, 640, 480})->Args({32, 640, 480})->Args({48, 640, 480})
     ->Args({16, 1280, 720})->Args({32, 1280, 720})->Args({48, 1280, 720})->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,5 @@
 #include "platform/graphics/draw.h"
+#include "platform/graphics/draw_stats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,6 +239,14 @@ int DrawTriangle(int x1, int y1, int x2, int y2, int x3, int y3, uint32_t color,
     for (int i = 0; i < 3; ++i) LineQuad(p[i * 2], p[i * 2 + 1], p[i * 2 + 2], p[i * 2 + 3], 1, &xy);
   }
   return Solid(xy, color);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void FlushDraws() {
+  if (graphics::GraphicsState* g = graphics::Gfx()) g->backend->Flush();
 }
 
 }  // namespace platform

@@ -92,7 +92,7 @@ int NextHandle() { return gNextHandle++; }
 
 void Record(const char* name, int image, std::initializer_list<double> args) {
   GraphicsState& g = RawGfx();
-  if (!g.recording) return;
+  if (!g.recording || !g.keepCalls) return;
   g.calls.push_back(RecordedCall{name, image, std::vector<double>(args), g.draw});
 }
 

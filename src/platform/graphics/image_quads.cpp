@@ -19,11 +19,13 @@ int EmitQuads(int image, const ImageQuad* quads, const GlyphQuad* glyphs, int co
   if (count <= 0) return 1;
   const DrawState& d = g->draw;
   const uint8_t r = Channel(tint, 16, d.red), gr = Channel(tint, 8, d.green), b = Channel(tint, 0, d.blue);
-  const uint8_t er = Channel(edgeTint, 16, d.red), eg = Channel(edgeTint, 8, d.green), eb = Channel(edgeTint, 0, d.blue);
-  const uint8_t a = uint8_t(d.blendParam);
+  // A glyph's pad bytes hold its edge colour; other quads carry the additive mark in the first.
+  const uint8_t er = glyphs ? Channel(edgeTint, 16, d.red) : graphics::AdditiveMark(d);
+  const uint8_t eg = Channel(edgeTint, 8, d.green), eb = Channel(edgeTint, 0, d.blue);
+  const uint8_t a = graphics::VertexAlpha(d);
   const uint8_t opaque = glyphs ? 128 : transparent ? 0 : 255;
   const float su = 1.0f / float(tex->width), sv = 1.0f / float(tex->height);
-  const graphics::DrawKey key = graphics::CurrentKey(*g, info->texture);
+  const graphics::DrawKey key = graphics::CurrentKey(*g, info->texture, glyphs != nullptr);
   graphics::Vertex* out = g->backend->QuadStorage(key, count);
   for (int i = 0; i < count; ++i) {
     const ImageQuad& q = glyphs ? glyphs[i].quad : quads[i];

@@ -16,4 +16,6 @@ const std::vector<RecordedCall>& RecordedGraphicsCalls() { return graphics::RawG
 
 void ClearRecordedGraphicsCalls() { graphics::RawGfx().calls.clear(); }
 
+void KeepRecordedGraphicsCalls(bool keep) { graphics::RawGfx().keepCalls = keep; }
+
 }  // namespace platform

@@ -31,5 +31,8 @@ void UseGlGraphics();
 bool RecordingGraphics();
 const std::vector<RecordedCall>& RecordedGraphicsCalls();
 void ClearRecordedGraphicsCalls();
+// Whether the recording backend keeps the calls (on at every switch to it); off it is a backend that draws
+// nothing, for measuring the drawing code without a driver.
+void KeepRecordedGraphicsCalls(bool keep);
 
 }  // namespace platform

@@ -30,9 +30,11 @@ int64_t NextChange(uint32_t c1, uint32_t c2, int64_t i, int64_t n) {
 void Box(float x1, float y1, float x2, float y2, uint32_t color, const DrawState& d,
          std::vector<graphics::Vertex>* out) {
   const uint8_t r = uint8_t(Channel(color, 16) * d.red / 255), g = uint8_t(Channel(color, 8) * d.green / 255);
-  const uint8_t b = uint8_t(Channel(color, 0) * d.blue / 255), a = uint8_t(d.blendParam);
+  const uint8_t b = uint8_t(Channel(color, 0) * d.blue / 255), a = graphics::VertexAlpha(d);
+  const uint8_t additive = graphics::AdditiveMark(d);
   const float xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
-  for (int k : {0, 1, 2, 1, 3, 2}) out->push_back(graphics::Vertex{xs[k], ys[k], 0.5f, 0.5f, r, g, b, a, 255, 0, 0, 0, 0, 0});
+  for (int k : {0, 1, 2, 1, 3, 2})
+    out->push_back(graphics::Vertex{xs[k], ys[k], 0.5f, 0.5f, r, g, b, a, 255, additive, 0, 0, 0, 0});
 }
 
 }  // namespace

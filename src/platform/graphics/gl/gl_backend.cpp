@@ -32,6 +32,11 @@ BlendState BlendFor(int mode, bool targetAlpha, int* output) {
     b.dstAlpha = GL_ONE;
   };
   switch (mode) {
+    case BLEND_SHARED:
+      *output = OUTPUT_SHARED;
+      b.srcRgb = b.srcAlpha = GL_ONE;
+      b.dstRgb = b.dstAlpha = GL_ONE_MINUS_SRC_ALPHA;
+      break;
     case BLEND_NONE:
       *output = OUTPUT_COPY;
       b.enabled = !targetAlpha;  // a screen with alpha takes the pixels as they are

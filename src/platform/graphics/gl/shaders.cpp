@@ -55,7 +55,8 @@ void main() {
   }
   vec4 t = texture(uImage, vUv);
   vec3 s;
-  if (vOpaque > 0.25 && vOpaque < 0.75) {
+  bool glyph = vOpaque > 0.25 && vOpaque < 0.75;
+  if (glyph) {
     // A two-tone glyph: its body over its edge, as if the edge were drawn first.
     float body = t.a, edge = texture(uImage, vRuleUv).a;
     t.a = body + edge * (1.0 - body);
@@ -72,6 +73,11 @@ void main() {
   }
   if (uOutput == 1) s = vec3(1.0) - s;
   if (uOutput == 2) s = s * a + vec3(1.0 - a);
+  if (uOutput == 4) {
+    // Premultiplied: an additive vertex adds its colour and leaves the target's alpha.
+    fragColor = vec4(s * a, !glyph && vEdgeColor.x > 0.5 ? 0.0 : a);
+    return;
+  }
   fragColor = vec4(s, a);
 }
 )";

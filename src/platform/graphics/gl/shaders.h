@@ -9,7 +9,7 @@
 namespace platform::graphics {
 
 // Colour the quad program writes, chosen with the blend function for each blend mode.
-enum QuadOutput { OUTPUT_NORMAL = 0, OUTPUT_INVERT = 1, OUTPUT_MULTIPLY = 2, OUTPUT_COPY = 3 };
+enum QuadOutput { OUTPUT_NORMAL = 0, OUTPUT_INVERT = 1, OUTPUT_MULTIPLY = 2, OUTPUT_COPY = 3, OUTPUT_SHARED = 4 };
 
 struct QuadProgram {
   GLuint id = 0;

@@ -10,13 +10,19 @@ namespace platform::graphics {
 // A vertex in target pixels (y down), texture coordinates 0..1, colour = brightness (rgb) and the blend
 // parameter (a), `opaque` 255 to ignore the texture's alpha, rule-image coordinates for the rule blend.
 // `opaque` 128 marks a two-tone glyph: the texture's alpha at (u, v) is the body's coverage, at (ruleU, ruleV)
-// the edge's; the body is drawn over the edge in one quad, the pad bytes holding the edge colour.
+// the edge's; the body is drawn over the edge in one quad, the pad bytes holding the edge colour. Other
+// vertices drawn with BLEND_SHARED mark an additive draw with pad0 = 255.
 struct Vertex {
   float x, y, u, v;
   uint8_t r, g, b, a;
   uint8_t opaque, pad0, pad1, pad2;
   float ruleU, ruleV;
 };
+
+// The blend state that alpha draws, additive draws (not of two-tone glyphs) and draws without blending on a
+// target without alpha share, so that they batch together: the shader writes premultiplied colour, with the
+// alpha of an alpha draw, or 0 for a vertex marked additive, under the blend factors (1, 1 - source alpha).
+constexpr int BLEND_SHARED = -100;
 
 // Everything that must be equal for draws to share one batch (besides the target).
 struct DrawKey {

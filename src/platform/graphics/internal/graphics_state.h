@@ -51,6 +51,7 @@ struct MaskImage {
 struct GraphicsState {
   std::unique_ptr<Backend> backend;
   bool recording = false;
+  bool keepCalls = true;  // the recording backend records the calls
   std::unordered_map<int, TextureInfo> textures;  // by backend id
   std::unordered_map<int, ImageInfo> images;      // by handle
   std::unordered_map<int, SoftImage> softImages;

@@ -25,7 +25,11 @@ bool EmitImageQuad(GraphicsState& g, int image, const Corners& c, float srcX, fl
 // Solid triangles (x, y pairs, three a triangle) in a colour 0xRRGGBB with the draw brightness.
 void EmitSolidTriangles(GraphicsState& g, const float* xy, int vertexCount, uint32_t color);
 
-// The draw key of the current state for a texture.
-DrawKey CurrentKey(const GraphicsState& g, int texture);
+// The draw key of the current state for a texture; `glyphs` for two-tone glyph quads.
+DrawKey CurrentKey(const GraphicsState& g, int texture, bool glyphs = false);
+// The alpha (blend parameter; 255 without blending) and the additive mark (pad0) of the current state's
+// vertices.
+uint8_t VertexAlpha(const DrawState& d);
+uint8_t AdditiveMark(const DrawState& d);
 
 }  // namespace platform::graphics

@@ -2,15 +2,22 @@
 // driver with scripted input and writes the final screen as PNG.
 //
 //   zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] [--screenshot OUT.png] [--info] [--vars FIRST-LAST]
+//               [--seed S] [--save FRAME:SLOT] [--load SLOT] [--replay FILE] [--midi-soundfont PATH]
 //
 // --info prints, after start-up and the first title restart, what was loaded, one "key=value" a line.
-// --vars prints, after the frames, one "ID=value" line per variable ID from FIRST to LAST (IDs of the
+// --vars (which may be given more than once) prints, after the frames, one "ID=value" line per variable ID from FIRST to LAST (IDs of the
 // variable address space; text places as ID="text", with \, " and line breaks escaped).
 // The input script has one event a line, "<frame> down|up|tap <input>", where <input> is a key as SDL
 // names it ("Return", "Z", "Left", "Keypad 8", "Left Ctrl"), a mouse button ("mouse-left", "mouse-right",
 // "mouse-middle", optionally followed by the window position "X Y") or a button of pad 1 ("pad-1" ..
 // "pad-32"; a virtual pad is attached when the script names one). Frames count from 1 (frame 0 runs before
 // any script input); "tap" presses at the frame and releases at the next. '#' starts a comment.
+// --seed sets the game's random seed (1 .. 2000000000) before start-up, so that runs repeat exactly.
+// --save saves the live game into the slot after that frame, as the save command does; --load loads the
+// slot into the live game after frame 0, as the load command does (without its screen transition);
+// --replay loads the save file FILE of the game folder after frame 0 and restarts the game with the file's
+// input record played back. A save or load that fails ends the run with exit code 1.
+// --midi-soundfont makes the MIDI player look for that soundfont only (a missing one plays without MIDI).
 // Exit code 0 when the frames ran, non-zero with the message on standard error otherwise.
 
 #include <sys/stat.h>
@@ -25,21 +32,26 @@
 #include <vector>
 
 #include "data/basic_data.h"
-#include "variables/variable_ids.h"
-#include "variables/zere_variables.h"
 #include "data/common_event.h"
 #include "data/database.h"
+#include "interpreter/common_event_optimizer.h"
+#include "interpreter/main_interpreter.h"
+#include "interpreter/save_commands.h"
 #include "messages/locale_names.h"
 #include "platform/event_injection.h"
 #include "platform/hooks.h"
 #include "platform/input/mouse.h"
 #include "platform/input/scan_codes.h"
+#include "platform/midi/midi_player.h"
 #include "platform/png_file.h"
 #include "platform/window.h"
 #include "runtime/run_zere.h"
 #include "runtime/shutdown.h"
 #include "state/scene_controller.h"
+#include "state/random.h"
 #include "state/startup_globals.h"
+#include "variables/variable_ids.h"
+#include "variables/zere_variables.h"
 
 namespace {
 
@@ -61,7 +73,12 @@ struct DriverArgs {
   std::string keysPath;
   std::string screenshotPath;
   bool info = false;
-  long firstVar = 0, lastVar = -1;  // no --vars: none
+  std::vector<std::pair<long, long>> varRanges;  // first and last ID of each --vars
+  long seed = 0;                    // 0: the runtime's own
+  long saveFrame = -1, saveSlot = 0;
+  long loadSlot = -1;
+  std::string replayFile;
+  std::string midiSoundFont;
 };
 
 constexpr long MAX_VARS_PRINTED = 1000000;
@@ -69,7 +86,8 @@ constexpr long MAX_VARS_PRINTED = 1000000;
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr,
                "zere-driver: %s\nusage: zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] "
-               "[--screenshot OUT.png] [--info] [--vars FIRST-LAST]\n",
+               "[--screenshot OUT.png] [--info] [--vars FIRST-LAST]\n"
+               "       [--seed S] [--save FRAME:SLOT] [--load SLOT] [--replay FILE] [--midi-soundfont PATH]\n",
                problem.c_str());
   std::exit(2);
 }
@@ -109,13 +127,30 @@ DriverArgs ParseArgs(int argc, char** argv) {
     } else if (arg == "--vars") {
       const std::string range = value();
       const size_t dash = range.find('-', 1);  // the first ID may be negative
-      if (dash == std::string::npos || !ParseNumber(range.substr(0, dash), INT32_MIN, INT32_MAX, &a.firstVar) ||
-          !ParseNumber(range.substr(dash + 1), INT32_MIN, INT32_MAX, &a.lastVar) || a.lastVar < a.firstVar ||
-          a.lastVar - a.firstVar >= MAX_VARS_PRINTED) {
+      long first = 0, last = 0;
+      if (dash == std::string::npos || !ParseNumber(range.substr(0, dash), INT32_MIN, INT32_MAX, &first) ||
+          !ParseNumber(range.substr(dash + 1), INT32_MIN, INT32_MAX, &last) || last < first ||
+          last - first >= MAX_VARS_PRINTED) {
         Usage("--vars takes FIRST-LAST, two IDs with at most 1000000 between them");
       }
+      a.varRanges.emplace_back(first, last);
     } else if (arg == "--screenshot") {
       a.screenshotPath = value();
+    } else if (arg == "--seed") {
+      if (!ParseNumber(value(), 1, RANDOM_MAX, &a.seed)) Usage("--seed must be a number from 1 to 2000000000");
+    } else if (arg == "--save") {
+      const std::string at = value();
+      const size_t colon = at.find(':');
+      if (colon == std::string::npos || !ParseNumber(at.substr(0, colon), 0, MAX_FRAMES, &a.saveFrame) ||
+          !ParseNumber(at.substr(colon + 1), 1, INT32_MAX, &a.saveSlot)) {
+        Usage("--save takes FRAME:SLOT, a frame and a slot of 1 or more");
+      }
+    } else if (arg == "--load") {
+      if (!ParseNumber(value(), 1, INT32_MAX, &a.loadSlot)) Usage("--load takes a slot of 1 or more");
+    } else if (arg == "--replay") {
+      a.replayFile = value();
+    } else if (arg == "--midi-soundfont") {
+      a.midiSoundFont = value();
     } else if (a.gameFolder.empty() && arg.rfind("--", 0) != 0) {
       a.gameFolder = arg;
     } else {
@@ -123,6 +158,7 @@ DriverArgs ParseArgs(int argc, char** argv) {
     }
   }
   if (a.gameFolder.empty()) Usage("no game folder given");
+  if (a.saveFrame >= a.frames) Usage("--save needs a frame before the last");
   // The runtime would fall back to its own folder; a driver run must play the folder it was given.
   if (!IsFolder(a.gameFolder)) Usage("no game folder at " + a.gameFolder);
   return a;
@@ -267,6 +303,23 @@ int EndTheRunOnAReport() {
   return -1;
 }
 
+// The save and load commands' own entries: a live load leaves the main interpreter idle and halts the
+// interpreters until the next frame sets the loaded game up; a replay load restarts from the title.
+bool LoadLive(int32_t slot) {
+  if (!gSaveCommandHooks.load || !gSaveCommandHooks.load(slot, true, false, SAVE_SLOT_PREFIX)) return false;
+  gMainInterpreter->commands = nullptr;
+  gEventsHalted = 1;
+  return true;
+}
+
+bool LoadReplay(const std::string& file) {
+  if (!gSaveCommandHooks.load || !gSaveCommandHooks.load(0, false, true, file)) return false;
+  gEventsHalted = 1;
+  return true;
+}
+
+bool Save(int32_t slot) { return gSaveCommandHooks.save && gSaveCommandHooks.save(slot, SAVE_SLOT_PREFIX); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -280,6 +333,9 @@ int main(int argc, char** argv) {
   int framesRun = 0;
   bool screenshotFailed = false;
   bool padAttached = false;
+  bool saveFailed = false, loadFailed = false;
+  if (args.seed) NextRandom(RANDOM_SET, int32_t(args.seed));
+  if (!args.midiSoundFont.empty()) platform::SetMidiSoundFontPaths({args.midiSoundFont});
   RunOptions options;
   options.hiddenWindow = true;
   options.onPass = [&](int pass) {
@@ -287,6 +343,10 @@ int main(int argc, char** argv) {
     // A plain joystick: its button n is the pad's button n.
     if (pass == 0 && usesPad) padAttached = platform::AttachVirtualPad(false, 6, PAD_BUTTONS, 1);
     if (usesPad && !padAttached) return false;
+    if (pass == 0 && args.loadSlot > 0) loadFailed = !LoadLive(int32_t(args.loadSlot));
+    if (pass == 0 && !args.replayFile.empty()) loadFailed = !LoadReplay(args.replayFile);
+    if (pass == args.saveFrame) saveFailed = !Save(int32_t(args.saveSlot));
+    if (loadFailed || saveFailed) return false;
     auto range = input.equal_range(pass + 1);  // input for the next pass
     for (auto it = range.first; it != range.second; ++it) PushInput(it->second);
     if (framesRun < args.frames) return true;
@@ -298,9 +358,12 @@ int main(int argc, char** argv) {
   // Start-up stops with its message (on standard error without a display) when the game cannot start.
   if (RunZere({args.gameFolder}, options) != 0) ShutdownAndExit(1);
   int code = 0;
-  if (args.lastVar >= args.firstVar) PrintVariables(args.firstVar, args.lastVar);
+  for (const auto& [first, last] : args.varRanges) PrintVariables(first, last);
   if (gReported) {
     std::fprintf(stderr, "zere-driver: runtime error:\n%s\n", gSceneController.errorLogText.c_str());
+    code = 1;
+  } else if (loadFailed || saveFailed) {
+    std::fprintf(stderr, "zere-driver: the %s failed\n", loadFailed ? "load" : "save");
     code = 1;
   } else if (usesPad && !padAttached) {
     std::fprintf(stderr, "zere-driver: cannot attach a virtual pad for the script's pad buttons\n");

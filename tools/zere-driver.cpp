@@ -5,8 +5,9 @@
 //               [--seed S] [--save FRAME:SLOT] [--load SLOT] [--replay FILE] [--midi-soundfont PATH]
 //
 // --info prints, after start-up and the first title restart, what was loaded, one "key=value" a line.
-// --vars (which may be given more than once) prints, after the frames, one "ID=value" line per variable ID from FIRST to LAST (IDs of the
-// variable address space; text places as ID="text", with \, " and line breaks escaped).
+// --vars (which may be given more than once) prints, after the frames, one "ID=value" line per variable ID
+// from FIRST to LAST (IDs of the variable address space; text places as ID="text", with \, " and line
+// breaks escaped).
 // The input script has one event a line, "<frame> down|up|tap <input>", where <input> is a key as SDL
 // names it ("Return", "Z", "Left", "Keypad 8", "Left Ctrl"), a mouse button ("mouse-left", "mouse-right",
 // "mouse-middle", optionally followed by the window position "X Y") or a button of pad 1 ("pad-1" ..
@@ -47,8 +48,8 @@
 #include "platform/window.h"
 #include "runtime/run_zere.h"
 #include "runtime/shutdown.h"
-#include "state/scene_controller.h"
 #include "state/random.h"
+#include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "variables/variable_ids.h"
 #include "variables/zere_variables.h"
@@ -74,7 +75,7 @@ struct DriverArgs {
   std::string screenshotPath;
   bool info = false;
   std::vector<std::pair<long, long>> varRanges;  // first and last ID of each --vars
-  long seed = 0;                    // 0: the runtime's own
+  long seed = 0;  // 0: the runtime's own
   long saveFrame = -1, saveSlot = 0;
   long loadSlot = -1;
   std::string replayFile;

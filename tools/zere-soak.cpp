@@ -1,7 +1,7 @@
-// Soak run: plays a game headless for a given time with random input from a fixed seed, in loops of a
-// fixed number of frames, each ended by a return to the title. It prints the resident memory (VmRSS) after
-// every loop and fails when memory grows, after the first loop, past the bound, or when the game shows a
-// runtime error report that was not expected.
+// Soak run: plays a game headless for a given time with random input from a fixed seed (also the game's
+// random seed), in loops of a fixed number of frames, each ended by a return to the title. It prints the
+// resident memory (VmRSS) after every loop and fails when memory grows, after the first loop, past the
+// bound, or when the game shows a runtime error report that was not expected.
 //
 //   zere-soak GAME_FOLDER --seconds N --seed S [--loop-frames F] [--growth-kb K] [--expect-report TEXT]...
 //
@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
   };
   platform::GetHooks().modalWaitPass = &OnReport;
   if (RunZere({soak.args.gameFolder}, options) != 0) ShutdownAndExit(1);
-  if (soak.failure.empty() && soak.loops < 2) soak.failure = "the game ended after " + std::to_string(frame) + " frames";
+  if (soak.failure.empty() && soak.loops < 2)
+    soak.failure = "the game ended after " + std::to_string(frame) + " frames";
   if (!soak.failure.empty()) {
     std::fprintf(stderr, "zere-soak: %s\n", soak.failure.c_str());
     ShutdownAndExit(1);

@@ -43,7 +43,8 @@ std::vector<uint8_t> RoadInput(int frames, int spare) {
     const std::string verb = action.substr(0, space);
     const uint8_t bit = InputBit(action.substr(space + 1));
     const size_t until = verb == "tap" ? size_t(line.frame) + 1 : held.size();
-    for (size_t f = size_t(line.frame); f < until; ++f) held[f] = verb == "up" ? held[f] & ~bit : held[f] | bit;
+    for (size_t f = size_t(line.frame); f < until; ++f)
+      held[f] = verb == "up" ? held[f] & ~bit : held[f] | bit;
   }
   return held;
 }
@@ -78,9 +79,9 @@ TEST(ReplayPlayTest, ASaveWithTheRoadsInputRecordReplaysTheRoad) {
   ASSERT_TRUE(e2e::WriteSaveLoadGame(game));
   folder.WriteFile("keys.txt", e2e::RoadScript());
   const std::string seed = " --seed " + std::to_string(kSeed);
-  const e2e::ToolRun played = e2e::RunTool("zere-driver", game + seed + " --frames " + std::to_string(e2e::kRoadFrames) +
-                                                              " --keys " + folder.PathOf("keys.txt") +
-                                                              e2e::SaveLoadVarsArgument() + " --save 1:1");
+  const e2e::ToolRun played = e2e::RunTool(
+      "zere-driver", game + seed + " --frames " + std::to_string(e2e::kRoadFrames) + " --keys " +
+                         folder.PathOf("keys.txt") + e2e::SaveLoadVarsArgument() + " --save 1:1");
   ASSERT_EQ(played.exitCode, 0) << played.err;
 
   const std::vector<uint8_t> file =
@@ -88,9 +89,9 @@ TEST(ReplayPlayTest, ASaveWithTheRoadsInputRecordReplaysTheRoad) {
   ASSERT_FALSE(file.empty()) << "the runtime's save does not end with an empty record";
   folder.WriteFile("game/Replay.sav", file);
   // The replay restarts the game after the first frame; without a seed of its own the record's sets it.
-  const e2e::ToolRun replayed = e2e::RunTool(
-      "zere-driver", game + " --frames " + std::to_string(e2e::kRoadFrames + 1) + " --replay Replay.sav" +
-                         e2e::SaveLoadVarsArgument());
+  const e2e::ToolRun replayed =
+      e2e::RunTool("zere-driver", game + " --frames " + std::to_string(e2e::kRoadFrames + 1) +
+                                      " --replay Replay.sav" + e2e::SaveLoadVarsArgument());
   ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
   const std::map<int32_t, int32_t> vars = e2e::ParseVariables(replayed.out);
   EXPECT_EQ(vars, e2e::ParseVariables(played.out)) << "the replay played another game";

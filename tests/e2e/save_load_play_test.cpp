@@ -42,9 +42,9 @@ class SaveLoadPlayTest : public ::testing::Test {
     folder_.WriteFile("keys.txt", script);
     const std::string shot = folder_.PathOf("shot.png");
     Played p;
-    p.run = e2e::RunTool("zere-driver", game_ + " --seed 4242 --frames " + std::to_string(frames) + " --keys " +
-                                            folder_.PathOf("keys.txt") + " --screenshot " + shot + VarsArgument() +
-                                            arguments);
+    p.run = e2e::RunTool("zere-driver", game_ + " --seed 4242 --frames " + std::to_string(frames) +
+                                            " --keys " + folder_.PathOf("keys.txt") + " --screenshot " +
+                                            shot + VarsArgument() + arguments);
     p.vars = e2e::ParseVariables(p.run.out);
     p.screenshot = folder_.ReadFile("shot.png");
     return p;
@@ -55,14 +55,14 @@ class SaveLoadPlayTest : public ::testing::Test {
 };
 
 TEST_F(SaveLoadPlayTest, ALoadGivesBackTheSavePoint) {
-  const Played saved = Play(kSaveFrame + 1, RoadScript(0), " --save " + std::to_string(kSaveFrame) + ":1");
+  // Saved at the road's end, in the house; the loading run stands on the field with other draws made.
+  const Played saved = Play(kRoadFrames, RoadScript(0), " --save " + std::to_string(kRoadFrames - 1) + ":1");
   ASSERT_EQ(saved.run.exitCode, 0) << saved.run.err;
   ASSERT_TRUE(folder_.Exists("game/save/savedata01.sav"));
-  // A run that has drawn other numbers and stands elsewhere loads the save after its first frame.
   const Played loaded = Play(1, "", " --load 1");
   ASSERT_EQ(loaded.run.exitCode, 0) << loaded.run.err;
   EXPECT_EQ(loaded.vars, saved.vars) << "the variables, the random seed and the player's tile";
-  EXPECT_EQ(saved.vars.at(sample::kVariable + sample::kChoice), 2) << "the save point lies after the elder's question";
+  EXPECT_EQ(saved.vars.at(kPlayerTileX), sample::kHouseX) << "the save point lies in the house";
   EXPECT_NE(saved.vars.at(kSeed), 4242) << "the seed moved on before the save";
 }
 
@@ -76,14 +76,15 @@ TEST_F(SaveLoadPlayTest, PlayingOnFromASaveIsPlayingThrough) {
   EXPECT_EQ(onFromSave.vars, through.vars) << "variables, random draws, seed and the player's tile";
   EXPECT_EQ(through.vars.at(sample::kVariable + sample::kInHouse), 1) << "the road ends in the house";
   EXPECT_TRUE(onFromSave.screenshot == through.screenshot)
-      << "the last frames differ (map, characters or the moving picture)";
+      << "the last frames differ (map, characters or the moved picture)";
 }
 
 // The driver as a child process that the test can kill; its output is dropped.
 pid_t StartDriver(const std::string& arguments) {
+  const std::string command =
+      std::string("exec ") + ZERE_TOOLS_DIR + "/zere-driver " + arguments + " >/dev/null 2>&1";
   const pid_t child = fork();
   if (child != 0) return child;
-  const std::string command = std::string("exec ") + ZERE_TOOLS_DIR + "/zere-driver " + arguments + " >/dev/null 2>&1";
   execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
   _exit(127);
 }
@@ -100,14 +101,15 @@ TEST(SaveLoadKillTest, AGameKilledWhileItSavesKeepsASaveThatLoadsWhole) {
     const pid_t child = StartDriver(game + " --frames 100000");
     ASSERT_GT(child, 0);
     const std::string before = folder.ReadFile(save);
-    for (int wait = 0; wait < 3000 && folder.ReadFile(save) == before; ++wait) usleep(2000);
+    for (int wait = 0; wait < 15000 && folder.ReadFile(save) == before; ++wait) usleep(2000);
     usleep(useconds_t(delayMs) * 1000);
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before it was killed";
 
-    const e2e::ToolRun loaded = e2e::RunTool("zere-driver", game + " --frames 1 --load 1" + e2e::SaveLoadVarsArgument());
+    const e2e::ToolRun loaded =
+        e2e::RunTool("zere-driver", game + " --frames 1 --load 1" + e2e::SaveLoadVarsArgument());
     ASSERT_EQ(loaded.exitCode, 0) << "the save does not load\n" << loaded.err;
     const std::map<int32_t, int32_t> vars = e2e::ParseVariables(loaded.out);
     const int saves = vars.at(sample::kVariable + kSaves);

@@ -47,7 +47,8 @@ TEST(SoakToolTest, LoopsWithinTheBoundAndFailsOnAReportThatWasNotExpected) {
       EXPECT_NE(run.out.find("VmRSS"), std::string::npos) << run.out;
     } else {
       EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
-      EXPECT_NE(run.err.find(kParallelLoadReport), std::string::npos) << "the report's text is shown\n" << run.err;
+      EXPECT_NE(run.err.find(kParallelLoadReport), std::string::npos) << "the report's text is shown\n"
+                                                                      << run.err;
     }
     EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
   }
@@ -55,8 +56,9 @@ TEST(SoakToolTest, LoopsWithinTheBoundAndFailsOnAReportThatWasNotExpected) {
 
 TEST(SoakToolTest, WrongArgumentsGiveTheUsage) {
   test::TempGameFolder folder;
-  for (const std::string arguments : {std::string(""), folder.Path() + " --seconds 3", folder.Path() + " --seed 0 --seconds 1",
-                                      folder.Path() + "missing --seconds 1 --seed 1"}) {
+  for (const std::string arguments :
+       {std::string(""), folder.Path() + " --seconds 3", folder.Path() + " --seed 0 --seconds 1",
+        folder.Path() + "missing --seconds 1 --seed 1"}) {
     const e2e::ToolRun run = e2e::RunTool("zere-soak", arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments;
     EXPECT_NE(run.err.find("usage: zere-soak"), std::string::npos) << arguments << "\n" << run.err;

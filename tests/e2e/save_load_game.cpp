@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -22,7 +23,9 @@ constexpr int32_t kKeep = -1000000;
 EventCommand Add(int32_t variable, int32_t value) {
   return test::MakeCommand({121, sample::kVariable + variable, value, 0, 1 << 8});
 }
-EventCommand Set(int32_t variable, int32_t value) { return test::MakeCommand({121, sample::kVariable + variable, value, 0, 0}); }
+EventCommand Set(int32_t variable, int32_t value) {
+  return test::MakeCommand({121, sample::kVariable + variable, value, 0, 0});
+}
 
 // Arguments of command 150 up to 25: number, frames, pattern, opacity, X, Y, zoom, angle, colour.
 EventCommand Picture(int32_t option, int32_t frames, int32_t opacity, int32_t x, int32_t y,
@@ -69,19 +72,45 @@ std::vector<uint8_t> Star() {
   return test::EncodePng(rgba, kSize, kSize, test::PngLayout::kRgba);
 }
 
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Sets the MIDI byte of the sample game's "Zere.dat": at the offset where two files that differ only in
+// that byte differ.
+bool AskForMidi(const std::string& folder) {
+  test::BasicDataFile basic = test::BasicDataFile::Defaults();
+  basic.bytes[3] = 0;
+  const std::vector<uint8_t> without = test::WriteBasicDataFile(basic, test::PlainUtf8File());
+  basic.bytes[3] = 1;
+  const std::vector<uint8_t> with = test::WriteBasicDataFile(basic, test::PlainUtf8File());
+  const std::string path = folder + "/Data/BasicData/Zere.dat";
+  std::vector<uint8_t> file = ReadBytes(path);
+  for (size_t i = 0; i < with.size() && i < file.size(); ++i) {
+    if (with[i] == without[i]) continue;
+    if (file[i] != without[i]) return false;
+    file[i] = with[i];
+    Write(path, file);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 bool WriteSaveLoadGame(const std::string& folder, const SaveLoadGame& game) {
   if (!WriteSampleGame(folder, false)) return false;
-  Write(folder + "/Data/BasicData/CommonEvent.dat", test::WriteCommonEventFile(CommonEvents(game), test::PlainUtf8File()));
+  Write(folder + "/Data/BasicData/CommonEvent.dat",
+        test::WriteCommonEventFile(CommonEvents(game), test::PlainUtf8File()));
   std::filesystem::create_directories(folder + "/Data/Picture");
   Write(folder + "/Data/Picture/Star.png", Star());
-  return true;
+  return !game.midi || AskForMidi(folder);
 }
 
 std::string RoadScript(int from) {

@@ -13,8 +13,8 @@ namespace e2e {
 namespace saveplay {
 namespace sample = test::sample;
 // Normal variables (numbers from sample::kVariable) besides the sample game's own.
-constexpr int32_t kDraws = 10;   // + a random 0..99 every frame the counter runs
-constexpr int32_t kSaves = 11;   // + 1 before every save of the saving variant
+constexpr int32_t kDraws = 10;  // + a random 0..99 every frame the counter runs
+constexpr int32_t kSaves = 11;  // + 1 before every save of the saving variant
 // Shown at the start, then moving for kPictureFrames frames. A move still running at a save goes on from
 // the screen's corner after the load (the save keeps no start values), so the tests save after it.
 constexpr int32_t kPicture = 1;
@@ -29,8 +29,8 @@ struct ScriptLine {
   int frame;
   const char* action;  // "down Right", "tap Return", ...
 };
-inline constexpr ScriptLine kRoad[] = {{2, "down Down"},   {6, "up Down"},      {20, "tap Return"},
-                                       {80, "tap Down"},   {90, "tap Return"}, {130, "down Right"},
+inline constexpr ScriptLine kRoad[] = {{2, "down Down"}, {6, "up Down"},     {20, "tap Return"},
+                                       {80, "tap Down"}, {90, "tap Return"}, {130, "down Right"},
                                        {234, "up Right"}};
 inline constexpr int kRoadFrames = 274;
 
@@ -40,6 +40,7 @@ std::string RoadScript(int from = 0);
 struct SaveLoadGame {
   bool savesEveryFrame = false;  // a parallel event saves to slot 1 every frame
   bool loadsInParallel = false;  // the same event loads slot 1 instead: refused with a report every frame
+  bool midi = false;             // "Zere.dat" asks for the MIDI player
 };
 
 // Writes the game into `folder` (the sample game made by its tool, with the common events replaced).

@@ -25,9 +25,10 @@ constexpr int EVICTION_THRESHOLD = 100000;
 constexpr size_t LOOP_TAG_WINDOW = 1000;
 constexpr int MAX_MIDI_STATE_IDS = 1 << 20;  // bounds the table against ids from damaged data
 
-int Create(int kind, const std::vector<uint8_t>& image) {
+// The sound keeps the file's bytes (music plays from them) without a copy.
+int Create(int kind, const SoundImage& image) {
   const bool music = kind != SOUND_SE;
-  return GetSoundOutput().Load(image.data(), image.size(), music ? MUSIC_DATA_TYPE : SE_DATA_TYPE, !music);
+  return GetSoundOutput().Load(image, music ? MUSIC_DATA_TYPE : SE_DATA_TYPE, !music);
 }
 
 // The decimal digits at `pos` (none gives 0); kept within 64 bits.
@@ -127,12 +128,13 @@ bool SoundManager::LoadSound(int kind, int id) {
                      name);
     return false;
   }
-  const int handle = Create(kind, image);
+  const SoundImage shared = std::make_shared<const std::vector<uint8_t>>(std::move(image));
+  const int handle = Create(kind, shared);
   if (handle == -1) return false;
   handleById[kind][id] = handle;
   baseFrequency[handle] = GetSoundOutput().GetFrequency(handle);
   if (kind != SOUND_SE) {
-    ReadLoopTags(handle, image);
+    ReadLoopTags(handle, *shared);
   } else if (++loadedSeCount > MAX_LOADED_SE) {
     EvictSoundEffects();
   }
@@ -177,11 +179,12 @@ void SoundManager::LoadSoundFile(int kind, int slot, const std::string& fileName
     return;
   }
   if (kind == SOUND_BGM) MidiDeleteListItem(slot + 1);
-  const int handle = Create(kind, image);
+  const SoundImage shared = std::make_shared<const std::vector<uint8_t>>(std::move(image));
+  const int handle = Create(kind, shared);
   if (handle == -1) return;
   cache[path] = handle;
   baseFrequency[handle] = GetSoundOutput().GetFrequency(handle);
-  if (kind == SOUND_BGM) ReadLoopTags(handle, image);
+  if (kind == SOUND_BGM) ReadLoopTags(handle, *shared);
 }
 
 void SoundManager::ReadLoopTags(int handle, const std::vector<uint8_t>& image) {

@@ -8,10 +8,10 @@ namespace {
 
 class PlatformSoundOutput final : public SoundOutput {
  public:
-  int Load(const void* image, size_t size, int dataType, bool ignoreLoopInfo) override {
+  int Load(SoundImage image, int dataType, bool ignoreLoopInfo) override {
     platform::SetSoundCreateDataType(dataType);
     platform::SetSoundIgnoreLoopInfo(ignoreLoopInfo);
-    return platform::LoadSoundFromMemory(image, size, 3);
+    return platform::LoadSoundFromImage(std::move(image), 3);
   }
   int Duplicate(int handle) override { return platform::DuplicateSound(handle); }
   void Play(int handle, bool loop, bool fromTop) override { platform::PlaySound(handle, loop, fromTop); }

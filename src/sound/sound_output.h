@@ -4,6 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+// A sound file's bytes, shared with the sound made from them (never changed once made).
+using SoundImage = std::shared_ptr<const std::vector<uint8_t>>;
 
 class SoundOutput {
  public:
@@ -11,7 +16,7 @@ class SoundOutput {
   // Creates a sound from a file image with 3 play buffers: `dataType` 2 keeps it compressed (music), 0
   // decodes it whole (sound effects); `ignoreLoopInfo` leaves the file's own loop points unused. -1 on
   // failure.
-  virtual int Load(const void* image, size_t size, int dataType, bool ignoreLoopInfo) = 0;
+  virtual int Load(SoundImage image, int dataType, bool ignoreLoopInfo) = 0;
   virtual int Duplicate(int handle) = 0;  // -1 on failure
   virtual void Play(int handle, bool loop, bool fromTop) = 0;
   virtual void Stop(int handle) = 0;

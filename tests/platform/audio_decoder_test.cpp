@@ -73,8 +73,9 @@ TEST_F(SoundDecoderTest, WavSampleFormats) {
   }
 }
 
-// Damaged images never crash. A file cut short anywhere gives -1, and so does an Ogg file with any byte
-// changed (its page checksums tell); a WAV file whose samples changed loads and plays them.
+// Damaged images never crash. A file cut short anywhere gives -1, and so does an Ogg file decoded whole with
+// any byte changed (its page checksums tell); streamed, such a file may load and plays without its damaged
+// page. A WAV file whose samples changed loads and plays them.
 TEST_F(SoundDecoderTest, TruncatedAndDamagedImagesGiveMinusOne) {
   struct Case {
     const char* name;
@@ -100,7 +101,7 @@ TEST_F(SoundDecoderTest, TruncatedAndDamagedImagesGiveMinusOne) {
         std::vector<uint8_t> damaged = image;
         damaged[i] ^= 0x5A;
         int h = platform::LoadSoundFromMemory(damaged.data(), damaged.size(), 3);
-        if (c.flipsRefused) {
+        if (c.flipsRefused && dataType == platform::SOUND_DATA_DECODED) {
           EXPECT_EQ(h, -1) << "loaded with byte " << i << " changed";
         }
         if (h > 0) platform::PlaySound(h, true, true);
@@ -112,6 +113,31 @@ TEST_F(SoundDecoderTest, TruncatedAndDamagedImagesGiveMinusOne) {
   const std::string garbage = "not a sound file at all, just text";
   EXPECT_EQ(platform::LoadSoundFromMemory(garbage.data(), garbage.size(), 3), -1);
   EXPECT_EQ(platform::LoadSoundFromMemory(nullptr, 0, 3), -1);
+}
+
+// A streamed sound is not read through at load: with a byte changed inside a page of sound data it loads, and
+// the decoder skips that page where it plays (a short gap) and plays on to the end. Decoded whole at load,
+// the same file is refused.
+TEST_F(SoundDecoderTest, AStreamedSoundSkipsADamagedPageWhereItPlays) {
+  constexpr int FRAMES = RATE * 5;
+  const std::vector<uint8_t> whole = test::EncodeOggVorbis(test::MakeMusicLikeClip(2, RATE, 5));
+  const std::vector<test::OggPacketStart> packets = test::OggPacketStarts(whole);
+  ASSERT_GT(packets.size(), 20u);
+  std::vector<uint8_t> image = whole;
+  image[packets[packets.size() / 2].offset + 1] ^= 0x5A;  // inside a packet halfway through the sound
+  platform::SetSoundCreateDataType(platform::SOUND_DATA_DECODED);
+  EXPECT_EQ(platform::LoadSoundFromMemory(image.data(), image.size(), 3), -1) << "decoded whole";
+  platform::SetSoundCreateDataType(platform::SOUND_DATA_STREAMED);
+  const int h = platform::LoadSoundFromMemory(image.data(), image.size(), 3);
+  ASSERT_GT(h, 0) << "streamed";
+  EXPECT_EQ(platform::GetSoundLengthSamples(h), FRAMES);
+  platform::PlaySound(h, false, true);
+  const std::vector<float> heard = audio_test::Render(FRAMES + RATE / 2);
+  int channels = 0;
+  const std::vector<int16_t> reference = audio_test::DecodeReference(whole, &channels);
+  EXPECT_GT(audio_test::FirstMismatch(heard, reference, 2.0f / 1024), FRAMES / 4) << "the start is not heard";
+  EXPECT_GT(audio_test::Rms(heard, FRAMES * 3 / 4, FRAMES * 7 / 8), 0.05) << "it stopped at the damage";
+  EXPECT_EQ(platform::IsSoundPlaying(h), 0) << "it did not play to its end";
 }
 
 // A setup header that reads but whose codebook makes no whole prefix code cannot set up a decoder: refused

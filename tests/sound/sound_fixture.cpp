@@ -13,8 +13,8 @@
 
 namespace sound_test {
 
-int FakeSoundOutput::Load(const void* image, size_t size, int dataType, bool ignoreLoopInfo) {
-  std::string bytes(static_cast<const char*>(image), size);
+int FakeSoundOutput::Load(SoundImage image, int dataType, bool ignoreLoopInfo) {
+  std::string bytes(image->begin(), image->end());
   if (bytes.rfind("BAD", 0) == 0) return -1;
   FakeSound& s = sounds_[nextHandle_];
   s.dataType = dataType;

@@ -32,7 +32,7 @@ struct FakeSound {
 // Records every sound operation. An image that begins with "BAD" does not decode.
 class FakeSoundOutput final : public SoundOutput {
  public:
-  int Load(const void* image, size_t size, int dataType, bool ignoreLoopInfo) override;
+  int Load(SoundImage image, int dataType, bool ignoreLoopInfo) override;
   int Duplicate(int handle) override;
   void Play(int handle, bool loop, bool fromTop) override;
   void Stop(int handle) override;

@@ -12,23 +12,73 @@
 namespace platform::audio {
 namespace {
 
-// Walks the pages while they are intact and belong to streams that have begun; false at the first fault.
-// `open` holds the streams that have begun and not ended; every intact page goes to `scan`; `walkedAll`
-// tells whether the walk went to the end of the data.
-bool WalkPages(ogg_sync_state* sync, const std::vector<uint8_t>& data, std::set<int>* open,
-               VorbisSetupScan* scan, bool* walkedAll) {
-  size_t fed = 0;
+enum class Next { kPage, kEnd, kJunk, kFail };  // kEnd: the data ended, at or inside a page
+
+// The pages through libogg's sync layer, which verifies each page's checksum.
+class CheckedPages {
+ public:
+  explicit CheckedPages(const std::vector<uint8_t>& data) : data_(data) { ogg_sync_init(&sync_); }
+  ~CheckedPages() { ogg_sync_clear(&sync_); }
+  Next Read(ogg_page* page) {
+    for (;;) {
+      const long n = ogg_sync_pageseek(&sync_, page);
+      if (n < 0) return Next::kJunk;  // skipped bytes: damage, or junk after the end
+      if (n > 0) return Next::kPage;
+      if (fed_ >= data_.size()) return Next::kEnd;
+      if (!FeedOggSync(&sync_, data_.data(), data_.size(), &fed_)) return Next::kFail;
+    }
+  }
+  // Where the bytes that are no page begin: not tracked here, so from the top.
+  size_t JunkOffset() const { return 0; }
+
+ private:
+  const std::vector<uint8_t>& data_;
+  ogg_sync_state sync_;
+  size_t fed_ = 0;
+};
+
+// The pages by their headers alone: each header gives the length of its page, so the walk hops from page to
+// page without reading the bodies.
+class HeaderPages {
+ public:
+  explicit HeaderPages(const std::vector<uint8_t>& data) : data_(data) {}
+  Next Read(ogg_page* page) {
+    constexpr size_t FIXED = 27;  // header bytes before the segment table
+    const size_t left = data_.size() - pos_;
+    unsigned char* h = const_cast<unsigned char*>(data_.data() + pos_);
+    if (left == 0) return Next::kEnd;
+    if (left < FIXED) return std::memcmp(h, "OggS", std::min<size_t>(left, 4)) == 0 ? Next::kEnd : Next::kJunk;
+    if (std::memcmp(h, "OggS", 4) != 0 || h[4] != 0) return Next::kJunk;
+    const size_t headerBytes = FIXED + h[26];
+    if (left < headerBytes) return Next::kEnd;
+    size_t bodyBytes = 0;
+    for (size_t i = FIXED; i < headerBytes; ++i) bodyBytes += h[i];
+    if (left - headerBytes < bodyBytes) return Next::kEnd;
+    *page = ogg_page{h, long(headerBytes), h + headerBytes, long(bodyBytes)};
+    pos_ += headerBytes + bodyBytes;
+    return Next::kPage;
+  }
+  size_t JunkOffset() const { return pos_; }
+
+ private:
+  const std::vector<uint8_t>& data_;
+  size_t pos_ = 0;
+};
+
+// Walks the pages while they belong to streams that have begun; false at the first fault. `open` holds the
+// streams that have begun and not ended; every page goes to `scan`; `walkedAll` tells whether the walk went to
+// the end of the data.
+template <typename Pages>
+bool WalkPages(Pages& pages, std::set<int>* open, VorbisSetupScan* scan, bool* walkedAll) {
   bool began = false;
   *walkedAll = false;
   for (;;) {
     ogg_page page;
-    long n = ogg_sync_pageseek(sync, &page);
-    if (n < 0) return began && open->empty();  // skipped bytes: damage, or junk after the end
-    if (n == 0) {
-      *walkedAll = fed >= data.size();
-      if (*walkedAll) return began && open->empty();  // cut short inside a page or a stream
-      if (!FeedOggSync(sync, data.data(), data.size(), &fed)) return false;
-      continue;
+    const Next next = pages.Read(&page);
+    if (next == Next::kFail) return false;
+    if (next != Next::kPage) {
+      *walkedAll = next == Next::kEnd;
+      return began && open->empty();  // cut short inside a page or a stream, or junk (after the end?)
     }
     scan->Page(page);
     int serial = ogg_page_serialno(&page);
@@ -42,19 +92,23 @@ bool WalkPages(ogg_sync_state* sync, const std::vector<uint8_t>& data, std::set<
   }
 }
 
-}  // namespace
-
-bool IsWholeOggImage(const std::vector<uint8_t>& data, bool checkVorbisSetups) {
-  ogg_sync_state sync;
-  ogg_sync_init(&sync);
+template <typename Pages>
+bool IsWhole(const std::vector<uint8_t>& data, bool checkVorbisSetups) {
+  Pages pages(data);
   std::set<int> open;
   VorbisSetupScan scan;
   bool walkedAll = false;
-  bool whole = WalkPages(&sync, data, &open, &scan, &walkedAll);
-  ogg_sync_clear(&sync);
+  const bool whole = WalkPages(pages, &open, &scan, &walkedAll);
   if (!whole || !checkVorbisSetups) return whole;
   // The decoder may still find streams in what follows junk after the end: those setups are checked too.
-  return scan.Ok() && (walkedAll || VorbisImageSetupsOk(data));
+  return scan.Ok() && (walkedAll || VorbisImageSetupsOk(data, pages.JunkOffset()));
+}
+
+}  // namespace
+
+bool IsWholeOggImage(const std::vector<uint8_t>& data, bool checkVorbisSetups, bool verifyChecksums) {
+  return verifyChecksums ? IsWhole<CheckedPages>(data, checkVorbisSetups)
+                         : IsWhole<HeaderPages>(data, checkVorbisSetups);
 }
 
 }  // namespace platform::audio

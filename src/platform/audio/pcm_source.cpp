@@ -49,22 +49,23 @@ class MemoryPcmSource : public PcmSource {
 };
 
 // The decoder picked by content.
-std::unique_ptr<PcmSource> OpenByContent(FileImage image, FileLoopInfo* loop, bool checkPages) {
+std::unique_ptr<PcmSource> OpenByContent(FileImage image, FileLoopInfo* loop, OggCheck check) {
   const std::vector<uint8_t>& data = *image;
   if (HasBytes(data, 0, "RIFF", 4) && HasBytes(data, 8, "WAVE", 4)) return OpenWavDecoder(image, loop);
-  // A damaged or truncated Ogg file is refused whole rather than found out while it plays.
+  // A truncated (or, with checksums, damaged) Ogg file is refused whole rather than found out while it plays.
   // The page walk checks the Vorbis setup headers too; an image opened again after its load skips both.
-  if (!HasBytes(data, 0, "OggS", 4) || (checkPages && !IsWholeOggImage(data, true))) return nullptr;
+  if (!HasBytes(data, 0, "OggS", 4)) return nullptr;
+  if (check != OggCheck::kNone && !IsWholeOggImage(data, true, check == OggCheck::kChecksums)) return nullptr;
   if (ContainsWithin(data, 128, "OpusHead", 8)) return OpenOpusDecoder(image, loop);
-  if (ContainsWithin(data, 128, "\x01vorbis", 7)) return OpenVorbisDecoder(image, loop, checkPages);
+  if (ContainsWithin(data, 128, "\x01vorbis", 7)) return OpenVorbisDecoder(image, loop, true);
   return nullptr;
 }
 
 }  // namespace
 
-std::unique_ptr<PcmSource> OpenPcmDecoder(FileImage image, FileLoopInfo* loop, bool checkPages) {
+std::unique_ptr<PcmSource> OpenPcmDecoder(FileImage image, FileLoopInfo* loop, OggCheck check) {
   if (!image) return nullptr;
-  std::unique_ptr<PcmSource> decoder = OpenByContent(std::move(image), loop, checkPages);
+  std::unique_ptr<PcmSource> decoder = OpenByContent(std::move(image), loop, check);
   if (decoder && decoder->Format().frames > MAX_CLAIMED_FRAMES) return nullptr;
   return decoder;
 }

@@ -36,12 +36,19 @@ class PcmSource {
 
 using FileImage = std::shared_ptr<const std::vector<uint8_t>>;
 
+// How much of an Ogg image is checked before a decoder is opened on it (IsWholeOggImage).
+enum class OggCheck {
+  kNone,       // none: the image passed a check already (a second decoder over a loaded sound)
+  kStructure,  // pages, stream ends and Vorbis setup headers, without a pass over the sound data
+  kChecksums,  // the same, and every page's checksum
+};
+
 // Opens a decoder over a file image (Ogg Vorbis, Ogg Opus or RIFF WAV, told by content); the decoder keeps
 // the image alive. Null when the image is not a sound this layer reads, its headers are damaged or claim a
-// length beyond any sound (about 2^40 frames), or (Ogg) a page is damaged or missing at the end. `checkPages`
-// false skips the page and setup checks for an image that has passed them already (a second decoder over a
-// loaded sound).
-std::unique_ptr<PcmSource> OpenPcmDecoder(FileImage image, FileLoopInfo* loop, bool checkPages = true);
+// length beyond any sound (about 2^40 frames), or (Ogg) the `check` fails: a page is missing at the end or
+// (kChecksums) damaged.
+std::unique_ptr<PcmSource> OpenPcmDecoder(FileImage image, FileLoopInfo* loop,
+                                          OggCheck check = OggCheck::kChecksums);
 
 // The individual decoders, used by OpenPcmDecoder.
 // `setupsChecked`: the image's Vorbis setup headers have passed VorbisImageSetupsOk already.

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +22,8 @@ void SetSoundIgnoreLoopInfo(bool ignore);
 // Loads a sound from a file image (copied; the caller may free it). `bufferCount` is the number of queued
 // play buffers (at least 2 are used). -1 for an unknown, damaged or truncated image or without a device.
 int LoadSoundFromMemory(const void* image, size_t size, int bufferCount);
+// The same for an image the caller hands over and never changes afterwards: it is kept, not copied.
+int LoadSoundFromImage(std::shared_ptr<const std::vector<uint8_t>> image, int bufferCount);
 int DuplicateSound(int handle);  // shares the sound's data; plays independently. -1 on failure
 
 // Status results: 1 success, 0 failure (unknown handle).

@@ -51,7 +51,7 @@ bool Streamed(const SoundData& data) { return data.pcm == nullptr; }
 
 std::unique_ptr<audio::PcmSource> OpenSource(const SoundData& data) {
   if (!Streamed(data)) return audio::MakeMemoryPcmSource(data.pcm, data.format);
-  return audio::OpenPcmDecoder(data.image, nullptr, false);  // the image passed the checks at load
+  return audio::OpenPcmDecoder(data.image, nullptr, audio::OggCheck::kNone);  // checked at load
 }
 
 // `source` reads the data; null opens a new one.
@@ -102,9 +102,15 @@ void SetSoundIgnoreLoopInfo(bool ignore) {
 
 int LoadSoundFromMemory(const void* image, size_t size, int bufferCount) {
   if (!image || size == 0) return -1;
+  return LoadSoundFromImage(std::make_shared<const std::vector<uint8_t>>(
+                                static_cast<const uint8_t*>(image), static_cast<const uint8_t*>(image) + size),
+                            bufferCount);
+}
+
+int LoadSoundFromImage(std::shared_ptr<const std::vector<uint8_t>> image, int bufferCount) {
+  if (!image || image->empty()) return -1;
   auto data = std::make_shared<SoundData>();
-  data->image = std::make_shared<const std::vector<uint8_t>>(static_cast<const uint8_t*>(image),
-                                                             static_cast<const uint8_t*>(image) + size);
+  data->image = std::move(image);
   bool streamed;
   bool ignoreLoop;
   {
@@ -113,8 +119,11 @@ int LoadSoundFromMemory(const void* image, size_t size, int bufferCount) {
     streamed = T().dataType == SOUND_DATA_STREAMED;
     ignoreLoop = T().ignoreLoopInfo;
   }
+  // A streamed sound is not read through at load: a damaged page is skipped where it plays. One decoded
+  // whole is refused for it, which the decoding pass costs little more to find.
   audio::FileLoopInfo loop;
-  std::unique_ptr<audio::PcmSource> decoder = audio::OpenPcmDecoder(data->image, &loop);
+  std::unique_ptr<audio::PcmSource> decoder = audio::OpenPcmDecoder(
+      data->image, &loop, streamed ? audio::OggCheck::kStructure : audio::OggCheck::kChecksums);
   if (!decoder) return -1;
   data->format = decoder->Format();
   if (!streamed) {

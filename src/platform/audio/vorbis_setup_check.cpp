@@ -15,10 +15,17 @@ namespace {
 class BitReader {
  public:
   BitReader(const uint8_t* data, size_t size) : data_(data), bits_(uint64_t(size) * 8) {}
+  // Up to 64 bits, the rest of a byte at a time.
   bool Read(int count, uint64_t* value) {
     if (uint64_t(count) > Left()) return false;
     *value = 0;
-    for (int i = 0; i < count; ++i, ++pos_) *value |= uint64_t(data_[pos_ >> 3] >> (pos_ & 7) & 1) << i;
+    for (int got = 0; got < count;) {
+      const int shift = int(pos_ & 7);
+      const int take = std::min(8 - shift, count - got);
+      *value |= uint64_t(data_[pos_ >> 3] >> shift & ((1u << take) - 1)) << got;
+      got += take;
+      pos_ += uint64_t(take);
+    }
     return true;
   }
   bool Skip(uint64_t count) {
@@ -139,11 +146,11 @@ void VorbisSetupScan::Page(ogg_page& page) {
   }
 }
 
-bool VorbisImageSetupsOk(const std::vector<uint8_t>& image) {
+bool VorbisImageSetupsOk(const std::vector<uint8_t>& image, size_t from) {
   ogg_sync_state sync;
   ogg_sync_init(&sync);
   VorbisSetupScan scan;
-  size_t fed = 0;
+  size_t fed = std::min(from, image.size());
   ogg_page page;
   while (scan.Ok()) {
     const int got = ogg_sync_pageout(&sync, &page);

@@ -34,8 +34,8 @@ class VorbisSetupScan {
   bool ok_ = true;
 };
 
-// True when the setup header of every Vorbis stream in an Ogg image passes VorbisSetupCodebooksOk (streams
-// whose setup header is missing are left to the decoder, which refuses them).
-bool VorbisImageSetupsOk(const std::vector<uint8_t>& image);
+// True when the setup header of every Vorbis stream in an Ogg image (from byte `from` on) passes
+// VorbisSetupCodebooksOk (streams whose setup header is missing are left to the decoder, which refuses them).
+bool VorbisImageSetupsOk(const std::vector<uint8_t>& image, size_t from = 0);
 
 }  // namespace platform::audio

@@ -110,10 +110,10 @@ void StringPictures() {
     Zere_Picture p;
     p.number = i + 1, p.notShown = 0, p.framesLeft = -1, p.isString = 1;
     p.opacity = p.startOpacity = 255;
-    p.text = p.textObject.sourceText = mixed.substr(size_t(i % 40) * 3, 60);
-    p.textObject.instant = 1;
+    p.text = p.textObject->sourceText = mixed.substr(size_t(i % 40) * 3, 60);
+    p.textObject->instant = 1;
     int w = 0, h = 0;
-    p.textObject.Measure(&w, &h);
+    p.textObject->Measure(&w, &h);
     p.cellWidth = p.startCellWidth = w, p.cellHeight = p.startCellHeight = h;
     p.x = p.startX = (i * 61) % (W - 200), p.y = p.startY = (i * 29) % H;
     p.tintB = p.startTintB = i % 2 ? 100 : 0;

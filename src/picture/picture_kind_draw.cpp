@@ -182,7 +182,7 @@ void DrawShapePicture(const Zere_Picture& p, const PictureFrame& f) {
 }
 
 void DrawStringPicture(Zere_Picture& p, const PictureFrame& f) {
-  TextObject& text = p.textObject;
+  TextObject& text = *p.textObject;
   if (text.sourceText.empty() && !p.text.empty()) text.sourceText = p.text;  // a picture read from a save
   text.originX = float(f.originX * gScreenScale);
   text.originY = float(f.originY * gScreenScale);

@@ -101,8 +101,8 @@ int32_t Zere_Picture::GetProperty(int32_t property) {
     case 9: return erased || (erasing && framesLeft <= 0) ? 0 : 1;
     case 10:
       return !isString ? -1
-                       : TypewriterDone(textObject.displayCounter, textObject.codeBytes, gFrameStep, textObject.speed,
-                                        textObject.text.size());
+                       : TypewriterDone(textObject->displayCounter, textObject->codeBytes, gFrameStep, textObject->speed,
+                                        textObject->text.size());
     case 11: return TruncToInt(Current(zoomX, startZoomX, *this));
     case 12: return TruncToInt(Current(zoomY, startZoomY, *this));
     case 21: return MoviePositionMs(*this);

@@ -131,10 +131,10 @@ bool ReadText(SaveBuffer& b, Zere_Picture& p) {
 void LoadImageAfterSplit(Zere_Picture& p) {
   if (p.isString) {
     p.notShown = 0;
-    p.textObject.sourceText = p.text;
-    p.textObject.speed = gSystem.textSpeedDefault;
+    p.textObject->sourceText = p.text;
+    p.textObject->speed = gSystem.textSpeedDefault;
     int w = 0, h = 0;
-    p.textObject.Measure(&w, &h);
+    p.textObject->Measure(&w, &h);
     p.cellWidth = p.startCellWidth = w, p.cellHeight = p.startCellHeight = h;
     return;
   }

@@ -26,7 +26,7 @@ void SetCornerTargets(Zere_Picture& p, const PictureShowArgs& a, const double* x
 
 void SetUpText(Zere_Picture& p, const std::string& text) {
   p.text = text;
-  TextObject& t = p.textObject;
+  TextObject& t = *p.textObject;
   t.instant = 0;
   t.sourceText = text;
   t.appliedText.clear();
@@ -95,10 +95,10 @@ void Zere_Picture::ShowString(const PictureShowArgs& a, const std::string& compi
   StartAsFirstShow(*this, a);  // every string show fades in from opacity 0
   startX = nx, startY = ny;
   framesLeft = totalFrames = a.frames;
-  textObject.originX = float(startX), textObject.originY = float(startY);
-  textObject.speed = gSystem.textSpeedDefault;
+  textObject->originX = float(startX), textObject->originY = float(startY);
+  textObject->speed = gSystem.textSpeedDefault;
   int w = 0, h = 0;
-  textObject.Measure(&w, &h);
+  textObject->Measure(&w, &h);
   cellWidth = startCellWidth = w, cellHeight = startCellHeight = h;
   wrapTotalX = wrapTotalY = 0;
 }

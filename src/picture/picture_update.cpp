@@ -17,7 +17,7 @@ namespace {
 
 // A string picture reveals its text unless it waits (the picture never answers a key wait).
 void UpdateTypewriter(Zere_Picture& p) {
-  TextObject& t = p.textObject;
+  TextObject& t = *p.textObject;
   t.previousCounter = t.displayCounter;
   if (t.keyWait == 0 && t.waitFrames < 1) t.displayCounter = AdvanceTypewriter(t.displayCounter, gFrameStep, t.speed);
   if (t.waitFrames > 0) t.waitFrames = ClampToInt(int64_t{t.waitFrames} - gFrameStep);

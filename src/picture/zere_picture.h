@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/out_of_line.h"
 #include "text/text_object.h"
 
 class SaveBuffer;
@@ -60,7 +61,7 @@ struct Zere_Picture {
   int32_t imageHandle;
   int32_t previousImageHandle;
   std::string text;  // compiled text of a string picture
-  TextObject textObject;  // a string picture's layout and typewriter
+  OutOfLine<TextObject> textObject;  // a string picture's layout and typewriter (kept out of the hot record)
   std::vector<int32_t> cellHandles;
   std::string loadedFileName;
   std::string fileName;

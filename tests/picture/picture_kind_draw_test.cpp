@@ -161,8 +161,8 @@ TEST_F(PictureKindDrawTest, ATextTurnedAQuarterStaysCentredOnItsPosition) {
   p.angle = p.startAngle = 900;
   p.Draw(1);
   // The 40 x 20 text centred on (100, 100) turns about its centre: its top left goes to (110, 80).
-  EXPECT_NEAR(p.textObject.originX, 110, 0.01);
-  EXPECT_NEAR(p.textObject.originY, 80, 0.01);
+  EXPECT_NEAR(p.textObject->originX, 110, 0.01);
+  EXPECT_NEAR(p.textObject->originY, 80, 0.01);
   EXPECT_EQ(std::vector<double>({p.drawnLeft, p.drawnTop, p.drawnRight, p.drawnBottom}),
             (std::vector<double>{80, 90, 120, 110}));
 }

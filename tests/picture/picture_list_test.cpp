@@ -69,6 +69,26 @@ TEST_F(PictureListTest, CopySharesHandleNumbersAndMoveEmptiesTheSource) {
   EXPECT_TRUE(p.fileName.empty() && p.cellHandles.empty() && p.queuedInts.empty());  // NOLINT(bugprone-use-after-move)
 }
 
+// The text object lives outside the record: a copy gets a text object of its own, a move takes it along, and
+// a picture that never had one reads the defaults.
+TEST_F(PictureListTest, TheTextObjectCopiesAndMovesWithItsPicture) {
+  const Zere_Picture plain;
+  EXPECT_EQ(plain.textObject->speed, TextObject().speed) << "a picture without text reads the defaults";
+  Zere_Picture p;
+  p.textObject->sourceText = "Zere";
+  p.textObject->speed = 30.0;
+  Zere_Picture copy = p;
+  copy.textObject->sourceText = "copy";
+  EXPECT_EQ(p.textObject->sourceText, "Zere") << "the copy changed the original's text object";
+  EXPECT_EQ(copy.textObject->speed, 30.0);
+  copy = plain;
+  EXPECT_EQ(copy.textObject->sourceText, "") << "assigning a plain picture kept the old text";
+  copy = p;
+  EXPECT_EQ(copy.textObject->sourceText, "Zere");
+  const Zere_Picture moved = std::move(p);
+  EXPECT_EQ(moved.textObject->sourceText, "Zere");
+}
+
 TEST_F(PictureListTest, FindPictureIndexTable) {
   struct Case {
     std::vector<int32_t> numbers;

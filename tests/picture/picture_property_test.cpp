@@ -169,16 +169,16 @@ TEST_F(PicturePropertyTest, TypedOutAfterTheRightUpdate) {
                                         std::pair{90.0, std::vector<int32_t>{0, 1, 1}}}) {
     Zere_Picture p = StandingPicture(1);
     p.isString = 1;
-    p.textObject.text = "abc";
-    p.textObject.speed = speed;
+    p.textObject->text = "abc";
+    p.textObject->speed = speed;
     std::vector<int32_t> seen;
     for (size_t update = 0; update < expected.size(); ++update) p.Update(), seen.push_back(p.GetProperty(10));
     EXPECT_EQ(seen, expected) << "speed " << speed;
   }
   Zere_Picture waiting = StandingPicture(1);
-  waiting.isString = 1, waiting.textObject.keyWait = 1, waiting.textObject.text = "abc";
+  waiting.isString = 1, waiting.textObject->keyWait = 1, waiting.textObject->text = "abc";
   waiting.Update();
-  EXPECT_EQ(waiting.textObject.displayCounter, 0) << "a key wait stops the typewriter";
+  EXPECT_EQ(waiting.textObject->displayCounter, 0) << "a key wait stops the typewriter";
 }
 
 TEST_F(PicturePropertyTest, PictureTextByNumber) {

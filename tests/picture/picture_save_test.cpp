@@ -312,8 +312,8 @@ TEST_F(PictureLiveLoadTest, StringPicturesAreMeasuredOnALiveLoad) {
   ASSERT_EQ(gPictures.pictures.size(), 1u);
   const Zere_Picture& expected = gPictures.pictures[0];
   ASSERT_GT(expected.cellWidth, 0);
-  EXPECT_EQ(p.textObject.sourceText, "Zere");
-  EXPECT_EQ(p.textObject.speed, gSystem.textSpeedDefault);
+  EXPECT_EQ(p.textObject->sourceText, "Zere");
+  EXPECT_EQ(p.textObject->speed, gSystem.textSpeedDefault);
   EXPECT_EQ(p.notShown, 0);
   EXPECT_EQ(p.cellWidth, expected.cellWidth);
   EXPECT_EQ(p.startCellWidth, expected.cellWidth);

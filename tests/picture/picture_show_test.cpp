@@ -318,7 +318,7 @@ TEST_F(PictureShowTest, AStringShowReleasesTheImageAndFadesInEveryTime) {
   EXPECT_EQ(p.startOpacity, 0);
   EXPECT_EQ(p.startX, 50);
   EXPECT_EQ(p.framesLeft, 20);
-  EXPECT_EQ(p.textObject.sourceText, "");
+  EXPECT_EQ(p.textObject->sourceText, "");
   EXPECT_EQ(p.cellWidth, p.startCellWidth);
   p.framesLeft = -1, p.startOpacity = 200;
   ShowStringPictures(5, 5, "", a);

@@ -249,7 +249,7 @@ TEST_F(PictureListViewerTest, StringPictureTextsAreOneRowCutAtACharacterWithin15
     Zere_Picture p;
     p.number = 1;
     p.isString = 1;
-    p.textObject.sourceText = c.text;
+    p.textObject->sourceText = c.text;
     const std::vector<std::string> block = BlockOf(p);
     ASSERT_FALSE(block.empty());
     EXPECT_EQ(block[0], "■ID: 1 / X:0 Y:0 [左上] サイズ=X:0 Y:0 / 文字列:" + c.shown) << c.text.size();

@@ -116,7 +116,7 @@ TEST_F(TestPlayGlTest, F2CopiesTheChoiceFirstThenTheTopmostVisibleStringPictureU
     p.number = number;
     p.isString = isString;
     p.drawnOpacity = opacity;
-    p.textObject.sourceText = text;
+    p.textObject->sourceText = text;
     p.cellWidth = p.cellHeight = 100;
     p.drawnLeft = p.drawnTop = 0, p.drawnRight = p.drawnBottom = 100;
     p.notShown = 0;

@@ -1,18 +1,22 @@
 // Headless driver: runs the runtime on a game folder for a number of frames under the offscreen video
 // driver with scripted input and writes the final screen as PNG.
 //
-//   zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] [--screenshot OUT.png] [--info] [--vars FIRST-LAST]
-//               [--seed S] [--save FRAME:SLOT] [--load SLOT] [--replay FILE] [--midi-soundfont PATH]
+//   zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] [--screenshot OUT.png] [--info] [--vars FIRST-LAST]...
+//               [--vars-at N]... [--seed S] [--save FRAME:SLOT] [--load SLOT] [--replay FILE]
+//               [--midi-soundfont PATH]
 //
 // --info prints, after start-up and the first title restart, what was loaded, one "key=value" a line.
-// --vars (which may be given more than once) prints, after the frames, one "ID=value" line per variable ID
-// from FIRST to LAST (IDs of the variable address space; text places as ID="text", with \, " and line
-// breaks escaped).
+// --vars (repeatable) prints, after the frames, one "ID=value" line per variable ID from FIRST to LAST (IDs
+// of the variable address space; text places as ID="text", with \, " and line breaks escaped).
+// --vars-at N (repeatable, with --vars) prints the same lines after frame N too. Each block of lines
+// follows a line "@N" with its frame (the last block's N is the --frames count).
 // The input script has one event a line, "<frame> down|up|tap <input>", where <input> is a key as SDL
 // names it ("Return", "Z", "Left", "Keypad 8", "Left Ctrl"), a mouse button ("mouse-left", "mouse-right",
 // "mouse-middle", optionally followed by the window position "X Y") or a button of pad 1 ("pad-1" ..
 // "pad-32"; a virtual pad is attached when the script names one). Frames count from 1 (frame 0 runs before
-// any script input); "tap" presses at the frame and releases at the next. '#' starts a comment.
+// any script input); "tap" presses at the frame and releases at the next. "<frame> text <characters>" types
+// the characters (UTF-8, up to the end of the line) as the input method delivers typed text. '#' starts a
+// comment outside typed text.
 // --seed sets the game's random seed (1 .. 2000000000) before start-up, so that runs repeat exactly.
 // --save saves the live game into the slot after that frame, as the save command does; --load loads the
 // slot into the live game after frame 0, as the load command does (without its screen transition);
@@ -59,9 +63,11 @@ namespace {
 constexpr long MAX_FRAMES = 100'000'000;
 constexpr int PAD_BUTTONS = 32;
 
-// A key, a mouse button at a window position or a pad button (1-based) going down or up.
+// A key, a mouse button at a window position or a pad button (1-based) going down or up, or typed text.
 struct InputEvent {
   std::string key;
+  std::string text;
+  bool typed = false;
   int mouseButton = 0;
   int padButton = 0;
   int x = 0, y = 0;
@@ -74,7 +80,8 @@ struct DriverArgs {
   std::string keysPath;
   std::string screenshotPath;
   bool info = false;
-  std::vector<std::pair<long, long>> varRanges;  // first and last ID of each --vars
+  std::vector<std::pair<long, long>> varRanges;  // FIRST, LAST of each --vars
+  std::vector<int> varsAt;          // frames after which the variables are printed too
   long seed = 0;  // 0: the runtime's own
   long saveFrame = -1, saveSlot = 0;
   long loadSlot = -1;
@@ -87,7 +94,7 @@ constexpr long MAX_VARS_PRINTED = 1000000;
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr,
                "zere-driver: %s\nusage: zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] "
-               "[--screenshot OUT.png] [--info] [--vars FIRST-LAST]\n"
+               "[--screenshot OUT.png] [--info] [--vars FIRST-LAST]... [--vars-at N]...\n"
                "       [--seed S] [--save FRAME:SLOT] [--load SLOT] [--replay FILE] [--midi-soundfont PATH]\n",
                problem.c_str());
   std::exit(2);
@@ -134,7 +141,11 @@ DriverArgs ParseArgs(int argc, char** argv) {
           last - first >= MAX_VARS_PRINTED) {
         Usage("--vars takes FIRST-LAST, two IDs with at most 1000000 between them");
       }
-      a.varRanges.emplace_back(first, last);
+      a.varRanges.push_back({first, last});
+    } else if (arg == "--vars-at") {
+      long frame = 0;
+      if (!ParseNumber(value(), 1, MAX_FRAMES, &frame)) Usage("--vars-at must be a frame from 1 to 100000000");
+      a.varsAt.push_back(int(frame));
     } else if (arg == "--screenshot") {
       a.screenshotPath = value();
     } else if (arg == "--seed") {
@@ -160,6 +171,7 @@ DriverArgs ParseArgs(int argc, char** argv) {
   }
   if (a.gameFolder.empty()) Usage("no game folder given");
   if (a.saveFrame >= a.frames) Usage("--save needs a frame before the last");
+  if (!a.varsAt.empty() && a.varRanges.empty()) Usage("--vars-at needs --vars");
   // The runtime would fall back to its own folder; a driver run must play the folder it was given.
   if (!IsFolder(a.gameFolder)) Usage("no game folder at " + a.gameFolder);
   return a;
@@ -213,7 +225,14 @@ bool ParseScriptLine(const std::string& line, std::multimap<int, InputEvent>* ev
   std::getline(fields, rest);
   long frame = 0;
   InputEvent event;
-  if (!ParseNumber(frameText, 1, MAX_FRAMES, &frame) || !ParseInput(Trim(rest), &event)) return false;
+  if (!ParseNumber(frameText, 1, MAX_FRAMES, &frame)) return false;
+  if (action == "text") {
+    event.typed = true;
+    event.text = rest.empty() ? rest : rest.substr(1);  // the one blank after the action
+    events->insert({int(frame), event});
+    return !event.text.empty();
+  }
+  if (!ParseInput(Trim(rest), &event)) return false;
   if (action != "down" && action != "up" && action != "tap") return false;
   event.down = action != "up";
   events->insert({int(frame), event});
@@ -230,16 +249,23 @@ std::multimap<int, InputEvent> ReadInputScript(const std::string& path) {
   if (!in) Usage("cannot read input script " + path);
   std::string line;
   for (int lineNo = 1; std::getline(in, line); ++lineNo) {
-    line = Trim(line.substr(0, line.find('#')));
+    std::istringstream fields(line);
+    std::string frameText, action;
+    fields >> frameText >> action;
+    // Typed text may hold a '#'.
+    line = action == "text" ? Trim(line) : Trim(line.substr(0, line.find('#')));
     if (!line.empty() && !ParseScriptLine(line, &events))
       Usage(path + ":" + std::to_string(lineNo) +
-            ": expected \"<frame from 1> down|up|tap <key name | mouse-left|right|middle [X Y]>\"");
+            ": expected \"<frame from 1> down|up|tap <key name | mouse-left|right|middle [X Y]>\" or "
+            "\"<frame from 1> text <characters>\"");
   }
   return events;
 }
 
 void PushInput(const InputEvent& event) {
-  if (event.padButton)
+  if (event.typed)
+    platform::PushTextInput(event.text);
+  else if (event.padButton)
     platform::SetVirtualPadButton(event.padButton - 1, event.down);
   else if (event.mouseButton)
     platform::PushMouseButton(event.mouseButton, event.down, event.x, event.y);
@@ -283,14 +309,16 @@ std::string Quoted(const std::string& text) {
   return out + "\"";
 }
 
-// The variables after the run, read as the event commands read them.
-void PrintVariables(long first, long last) {
-  for (long id = first; id <= last; ++id) {
-    const int32_t v = int32_t(id);
-    if (IsIntegerVariableId(v)) {
-      std::printf("%ld=%d\n", id, gVariables.GetValue(v));
-    } else {
-      std::printf("%ld=%s\n", id, Quoted(gVariables.GetString(v)).c_str());
+// The variables of the ranges, read as the event commands read them.
+void PrintVariables(const std::vector<std::pair<long, long>>& ranges) {
+  for (const auto& [first, last] : ranges) {
+    for (long id = first; id <= last; ++id) {
+      const int32_t v = int32_t(id);
+      if (IsIntegerVariableId(v)) {
+        std::printf("%ld=%d\n", id, gVariables.GetValue(v));
+      } else {
+        std::printf("%ld=%s\n", id, Quoted(gVariables.GetString(v)).c_str());
+      }
     }
   }
   std::fflush(stdout);
@@ -350,6 +378,11 @@ int main(int argc, char** argv) {
     if (loadFailed || saveFailed) return false;
     auto range = input.equal_range(pass + 1);  // input for the next pass
     for (auto it = range.first; it != range.second; ++it) PushInput(it->second);
+    for (int frame : args.varsAt) {
+      if (frame != framesRun) continue;
+      std::printf("@%d\n", frame);
+      PrintVariables(args.varRanges);
+    }
     if (framesRun < args.frames) return true;
     if (!args.screenshotPath.empty()) screenshotFailed = !WriteScreenshot(args.screenshotPath);
     return false;
@@ -359,7 +392,10 @@ int main(int argc, char** argv) {
   // Start-up stops with its message (on standard error without a display) when the game cannot start.
   if (RunZere({args.gameFolder}, options) != 0) ShutdownAndExit(1);
   int code = 0;
-  for (const auto& [first, last] : args.varRanges) PrintVariables(first, last);
+  if (!args.varRanges.empty()) {
+    std::printf("@%d\n", framesRun);
+    PrintVariables(args.varRanges);
+  }
   if (gReported) {
     std::fprintf(stderr, "zere-driver: runtime error:\n%s\n", gSceneController.errorLogText.c_str());
     code = 1;

@@ -47,8 +47,49 @@ std::map<int32_t, int32_t> ParseVariables(const std::string& out) {
   return values;
 }
 
-bool WriteSampleGame(const std::string& folder, bool archived) {
-  return RunTool("zere-sample-game", folder + (archived ? " --archive" : "")).exitCode == 0;
+namespace {
+
+// The text of a quoted value, with \\, \", \n and \r undone.
+std::string Unquoted(const std::string& quoted) {
+  std::string text;
+  for (size_t i = 1; i + 1 < quoted.size(); ++i) {
+    char c = quoted[i];
+    if (c == '\\' && i + 2 < quoted.size()) {
+      c = quoted[++i];
+      c = c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    text += c;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::map<int, VariableBlock> ParseVariableBlocks(const std::string& out) {
+  std::map<int, VariableBlock> blocks;
+  VariableBlock* block = nullptr;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.size() > 1 && line[0] == '@') {
+      block = &blocks[std::stoi(line.substr(1))];
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (!block || eq == std::string::npos || eq + 1 >= line.size()) continue;
+    const int32_t id = std::stoi(line.substr(0, eq));
+    if (line[eq + 1] == '"')
+      block->texts[id] = Unquoted(line.substr(eq + 1));
+    else
+      block->numbers[id] = std::stoi(line.substr(eq + 1));
+  }
+  return blocks;
+}
+
+bool WriteSampleGame(const std::string& folder, bool archived, const std::string& downloadBase) {
+  std::string arguments = folder + (archived ? " --archive" : "");
+  if (!downloadBase.empty()) arguments += " --download-base " + downloadBase;
+  return RunTool("zere-sample-game", arguments).exitCode == 0;
 }
 
 }  // namespace e2e

@@ -15,10 +15,19 @@ struct ToolRun {
 // Runs `arguments` (already quoted as the shell needs) after the tool in the build's tools folder.
 ToolRun RunTool(const std::string& tool, const std::string& arguments);
 
-// The "ID=value" lines of --vars as numbers (text values are left out).
+// The "ID=value" lines of --vars as numbers (text values are left out); a later block overrides earlier ones.
 std::map<int32_t, int32_t> ParseVariables(const std::string& out);
 
-// Writes the sample game into `folder` with the sample-game tool; `archived` packs its data folder.
-bool WriteSampleGame(const std::string& folder, bool archived);
+// One block of --vars lines: the numbers and the texts (unescaped).
+struct VariableBlock {
+  std::map<int32_t, int32_t> numbers;
+  std::map<int32_t, std::string> texts;
+};
+// The blocks by the frame of their "@N" line.
+std::map<int, VariableBlock> ParseVariableBlocks(const std::string& out);
+
+// Writes the sample game into `folder` with the sample-game tool; `archived` packs its data folder;
+// `downloadBase` (when not empty) is the server the tour downloads from.
+bool WriteSampleGame(const std::string& folder, bool archived, const std::string& downloadBase = "");
 
 }  // namespace e2e

@@ -1,9 +1,11 @@
 // Writes the sample game into a folder (created when missing; files already there are replaced):
 //
-//   zere-sample-game OUT_FOLDER [--archive]
+//   zere-sample-game OUT_FOLDER [--archive] [--download-base URL]
 //
-// Two maps joined by a door, common events, the three databases, a tileset and images drawn in code. With
-// --archive the "Data/" folder is packed into "Data.tarv" beside it, as a released game ships it. Exit code
+// Two maps joined by a door, a guide who shows the rest of the runtime in a tour that ends in a garden,
+// common events, the three databases, a tileset, images and sounds made in code. With --archive the "Data/"
+// folder is packed into "Data.tarv" beside it, as a released game ships it. With --download-base the tour
+// downloads URL + "/greeting.txt" into the game folder; without it the tour skips the download. Exit code
 // 0 on success, non-zero with the message on standard error.
 
 #include <cstdio>
@@ -15,16 +17,32 @@
 #include "support/sample_game.h"
 #include "support/temp_game_folder.h"
 
+namespace {
+
+[[noreturn]] void Usage() {
+  std::fprintf(stderr, "usage: zere-sample-game OUT_FOLDER [--archive] [--download-base URL]\n");
+  std::exit(2);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const bool archive = argc == 3 && std::strcmp(argv[2], "--archive") == 0;
-  if ((argc != 2 && !archive) || argv[1][0] == '\0') {
-    std::fprintf(stderr, "usage: zere-sample-game OUT_FOLDER [--archive]\n");
-    return 2;
+  if (argc < 2 || argv[1][0] == '\0') Usage();
+  bool archive = false;
+  test::SampleGameOptions options;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--archive") == 0) {
+      archive = true;
+    } else if (std::strcmp(argv[i], "--download-base") == 0 && i + 1 < argc && argv[i + 1][0] != '\0') {
+      options.downloadBaseUrl = argv[++i];
+    } else {
+      Usage();
+    }
   }
   namespace fs = std::filesystem;
   const fs::path out = argv[1];
   test::TempGameFolder game;
-  test::WriteSampleGame(game);
+  test::WriteSampleGame(game, options);
   std::error_code error;
   fs::create_directories(out, error);
   // A plain copy replaces an archive written before, and the other way round.

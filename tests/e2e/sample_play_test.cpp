@@ -19,17 +19,6 @@ std::string VarsArgument() {
   return " --vars " + std::to_string(sample::kVariable) + "-" + std::to_string(sample::kVariable + 9);
 }
 
-// Down one tile to face the elder and confirm; his message and question: "No" (down, confirm); east along
-// row 8 onto the door mat, seven tiles of 16 frames each (the key is let go before an eighth step would start
-// in the house); the transfer and the house's automatic event.
-constexpr char kRoadScript[] =
-    "2 down Down\n"
-    "6 up Down\n"
-    "20 tap Return\n"
-    "80 tap Down\n"
-    "90 tap Return\n"
-    "130 down Right\n"
-    "234 up Right\n";
 constexpr int kRoadFrames = 274;
 
 struct Play {
@@ -45,7 +34,7 @@ Play PlayTheRoad(bool archived) {
   Play play;
   if (!e2e::WriteSampleGame(game, archived)) return play;
   play.frames = kRoadFrames;
-  folder.WriteFile("keys.txt", kRoadScript);
+  folder.WriteFile("keys.txt", sample::kRoadKeys);
   const e2e::ToolRun run = e2e::RunTool(
       "zere-driver", game + " --frames " + std::to_string(play.frames) + " --keys " + folder.PathOf("keys.txt") +
                          VarsArgument());

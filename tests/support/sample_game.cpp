@@ -4,7 +4,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <functional>
 #include <vector>
 
 #include "files/key_file.h"
@@ -12,42 +11,24 @@
 #include "support/archive_packer.h"
 #include "support/data_writers.h"
 #include "support/database_writers.h"
-#include "support/png_writer.h"
+#include "support/sample_events.h"
+#include "support/sample_tour.h"
 #include "support/sound_writers.h"
 
 namespace test {
 namespace {
 
 using namespace sample;
+using namespace sample_parts;
 
-constexpr int kTile = 32;
 constexpr int kMapWidth = 20, kMapHeight = 15;
 constexpr int32_t kGrass = 0, kWall = 1, kFloor = 2, kDoorMat = 3;
 constexpr int32_t kWater = 200000;  // autotile 2, every quarter its first pattern
-constexpr int32_t kThisEvent = -1;
-constexpr int32_t kCommonEventByNumber = 500000;
-constexpr int32_t kSelfFirst = 1600000;  // the running common event's self variable 0
 constexpr int32_t kPlayerTileX = 9180000, kPlayerTileY = 9180001;
+constexpr int32_t kFirstTourEvent = 3;  // after the counter, the welcome and the sum
 
-// ---- Images drawn in code ----
-
-using PixelFn = std::function<uint32_t(int x, int y)>;  // 0xAARRGGBB
-
-std::vector<uint8_t> Draw(int width, int height, const PixelFn& pixel) {
-  std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t c = pixel(x, y);
-      uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-      p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c), p[3] = uint8_t(c >> 24);
-    }
-  }
-  return EncodePng(rgba, width, height, PngLayout::kRgba);
-}
-
-uint32_t Opaque(uint32_t rgb) { return 0xFF000000u | rgb; }
-
-// One tile of the base image: grass with blades, a brick wall, planks, a red mat; the rest are plain cells.
+// One tile of the base image: grass with blades, a brick wall, planks, a red mat, the open (transparent)
+// last tile; the rest are plain cells.
 uint32_t TilePixel(int tile, int x, int y) {
   switch (tile) {
     case kGrass:
@@ -58,6 +39,8 @@ uint32_t TilePixel(int tile, int x, int y) {
       return Opaque(y % 8 == 0 ? 0x6A4A2Au : 0xB08050u);
     case kDoorMat:
       return Opaque((x < 3 || y < 3 || x > kTile - 4 || y > kTile - 4) ? 0xF0D040u : 0xB02828u);
+    case kOpenTile:
+      return 0;
     default:
       return Opaque(0x202020u + uint32_t(tile) * 0x0A0A0Au);
   }
@@ -125,26 +108,6 @@ std::vector<uint8_t> NextPageMarker() {
 
 // ---- Event programs ----
 
-EventCommand SetVariable(int32_t variable, int32_t a, int32_t b = 0, int8_t indent = 0) {
-  return MakeCommand({121, kVariable + variable, a, b, 0}, {}, indent);
-}
-EventCommand AddVariable(int32_t variable, int32_t value) {
-  return MakeCommand({121, kVariable + variable, value, 0, 1 << 8});
-}
-EventCommand End() { return MakeCommand({0}); }
-
-MoveRoute Route(std::vector<uint8_t> steps, uint8_t moveType = 0, uint8_t routeFlags = 0) {
-  MoveRoute route;
-  route.options[0] = moveType;
-  route.options[5] = routeFlags;
-  for (uint8_t code : steps) route.steps.push_back(MoveCommand{code, {}, {}});
-  return route;
-}
-
-constexpr uint8_t kStepLeft = 1, kStepRight = 2;
-constexpr uint8_t kRouteRepeats = 0x01, kRouteWaits = 0x04;
-constexpr uint8_t kCustomRoute = 1;
-
 // Two choices without a cancel case; the case lines name the choices from slot value 2.
 std::vector<EventCommand> AskYesOrNo(const std::string& question, int32_t variable) {
   return {MakeCommand({101}, {question}), MakeCommand({102, 2}, {"Yes", "No"}),
@@ -154,42 +117,15 @@ std::vector<EventCommand> AskYesOrNo(const std::string& question, int32_t variab
 
 // The elder: asks, keeps the answer in kChoice, steps aside along a route and erases himself.
 std::vector<EventCommand> ElderProgram() {
-  EventCommand step = MakeCommand({201, kThisEvent});
-  step.route = {Route({kStepRight}, 0, kRouteWaits)};
   std::vector<EventCommand> program = AskYesOrNo("Welcome to the village.\nShall I step aside?", kChoice);
-  for (EventCommand c : {AddVariable(kTalks, 10), step, MakeCommand({202}), MakeCommand({173, kThisEvent, 0}), End()})
+  for (EventCommand c : {AddVariable(kTalks, 10), MoveAndWait(kThisEvent, {kStepRight}), MakeCommand({202}),
+                         MakeCommand({173, kThisEvent, 0}), End()})
     program.push_back(std::move(c));
   return program;
 }
 
-EventPage Page(uint8_t startKind, std::vector<EventCommand> program, const std::string& graphic = "") {
-  EventPage page;
-  page.conditions.startKind = startKind;
-  page.graphicFile = graphic;
-  page.commands = std::move(program);
-  page.commandCount = int32_t(page.commands.size());
-  return page;
-}
-
-MapEventData Event(int32_t id, const std::string& name, int32_t x, int32_t y, EventPage page) {
-  MapEventData event;
-  event.id = id, event.name = name, event.x = x, event.y = y;
-  event.pages = {std::move(page)};
-  return event;
-}
-
 MapData BlankMap(const std::string& name, int32_t ground) {
-  MapData map;
-  map.info.name = name;
-  map.info.width = kMapWidth, map.info.height = kMapHeight;
-  map.ResetLayers();
-  for (int x = 0; x < kMapWidth; ++x) {
-    for (int y = 0; y < kMapHeight; ++y) {
-      const bool border = x == 0 || y == 0 || x == kMapWidth - 1 || y == kMapHeight - 1;
-      map.Cell(0, x, y) = border ? kWall : ground;
-    }
-  }
-  return map;
+  return sample_parts::BlankMap(name, kMapWidth, kMapHeight, ground, kWall);
 }
 
 MapData FieldMap() {
@@ -216,13 +152,14 @@ MapData HouseMap() {
                              Page(1, {SetVariable(kInHouse, 1), SetVariable(kArrivedX, kPlayerTileX),
                                       SetVariable(kArrivedY, kPlayerTileY), MakeCommand({173, kThisEvent, 0}), End()},
                                   "CharaChip/Elder.png")));
+  map.events.push_back(GuideEvent(1, kFirstTourEvent));
   return map;
 }
 
 // Common events: 0 counts frames in parallel, 1 runs once automatically and calls 2 with two arguments,
 // 2 sums its arguments.
-std::vector<CommonEvent> CommonEvents() {
-  std::vector<CommonEvent> events(3);
+std::vector<CommonEvent> CommonEvents(const SampleGameOptions& options) {
+  std::vector<CommonEvent> events(kFirstTourEvent);
   events[0].name = "Counter";
   events[0].start = 0x12;  // parallel while the condition variable >= 0
   events[0].conditionVariable = kVariable + 9;
@@ -230,11 +167,12 @@ std::vector<CommonEvent> CommonEvents() {
   events[1].name = "Welcome";
   events[1].start = 0x21;  // automatic while kWelcomed = 0
   events[1].conditionVariable = kVariable + kWelcomed;
-  events[1].commands = {SetVariable(kWelcomed, 1), MakeCommand({210, kCommonEventByNumber + 2, 2, 5, 6}), End()};
+  events[1].commands = {SetVariable(kWelcomed, 1), CallCommonEvent(2, {5, 6}), End()};
   events[2].name = "Sum";
   events[2].start = 0x20;
   events[2].commands = {SetVariable(kSum, kSelfFirst, kSelfFirst + 1), End()};
   for (size_t i = 0; i < events.size(); ++i) events[i].id = int32_t(i);
+  for (CommonEvent& e : TourCommonEvents(kFirstTourEvent, options)) events.push_back(std::move(e));
   return events;
 }
 
@@ -250,13 +188,13 @@ Database PlainDatabase(int32_t typeCount) {
 }
 
 constexpr int32_t kMapListType = 0, kStartPositionType = 7, kShadowType = 9, kWindowImagesType = 10, kNormalVariablesType = 14;
-constexpr int32_t kNormalVariables = 20;
 
 Database SystemDatabase() {
   Database db = PlainDatabase(16);
-  db.types[kMapListType] = MakeDatabaseType({2000, 1000, 1001, 1002, 1003}, 3);
+  db.types[kMapListType] = MakeDatabaseType({2000, 1000, 1001, 1002, 1003, 2001, 2002, 2003}, 4);
   db.definitions[kMapListType] =
-      MakeDatabaseTypeDef("maps", {"file", "bgm", "bgs", "loop", "panorama"}, {"none", "field", "house"});
+      MakeDatabaseTypeDef("maps", {"file", "bgm", "bgs", "loop", "panorama", "bgm file", "bgs file", "panorama text"},
+                          {"none", "field", "house", "garden"});
   const char* files[] = {"", "MapData/Field.mps", "MapData/House.mps"};
   for (size_t m = 0; m < 3; ++m) {
     db.types[kMapListType].entries.SetStrings(m, {files[m]});
@@ -276,6 +214,7 @@ Database SystemDatabase() {
   db.types[kShadowType].entries.SetStrings(0, {"CharaChip/Shadow.png"});
   db.types[kNormalVariablesType] = MakeDatabaseType({1000}, kNormalVariables);
   db.definitions[kNormalVariablesType] = MakeDatabaseTypeDef("variables", {"value"}, {});
+  AddTourSystemData(db, kMapListType);
   return db;
 }
 
@@ -286,7 +225,7 @@ void WriteBasicData(const TempGameFolder& folder) {
   basic.bytes[0] = kTile;
   basic.bytes[1] = 4;   // four-direction character sheets
   basic.bytes[2] = 4;   // four-direction movement
-  basic.bytes[3] = 0;   // no MIDI
+  basic.bytes[3] = 1;   // MIDI music, when a synthesizer is installed
   basic.bytes[8] = 1;   // whole-tile steps
   basic.bytes[21] = 1;  // the stored screen size is used
   basic.shorts[16] = 640;
@@ -303,6 +242,7 @@ void WriteTileSet(const TempGameFolder& folder) {
   tiles.flags.assign(32 + 16, 0);
   tiles.flags[1] = 0x0F;          // water blocks
   tiles.flags[32 + kWall] = 0x0F;  // walls block
+  tiles.flags[32 + kOpenTile] = 0x0F;
   folder.WriteFile("Data/BasicData/TileSetData.dat", WriteTileSetFile({tiles}, 4, PlainUtf8File()));
 }
 
@@ -312,6 +252,7 @@ void WriteAssets(const TempGameFolder& folder) {
   folder.WriteFile("Data/CharaChip/Hero.png", CharacterSheet(0x3050C0u));
   folder.WriteFile("Data/CharaChip/Elder.png", CharacterSheet(0x8040A0u));
   folder.WriteFile("Data/CharaChip/Walker.png", CharacterSheet(0xC07020u));
+  folder.WriteFile("Data/CharaChip/Guide.png", CharacterSheet(0x30A060u));
   folder.WriteFile("Data/CharaChip/Shadow.png", ShadowSheet());
   folder.WriteFile("Data/SystemFile/ChoiceSkin.png", WindowSkin());
   folder.WriteFile("Data/SystemFile/ChoiceCursor.png", ChoiceCursor());
@@ -321,16 +262,18 @@ void WriteAssets(const TempGameFolder& folder) {
 
 }  // namespace
 
-void WriteSampleGame(const TempGameFolder& folder) {
+void WriteSampleGame(const TempGameFolder& folder, const SampleGameOptions& options) {
   WriteBasicData(folder);
   WriteTileSet(folder);
   WriteAssets(folder);
-  folder.WriteFile("Data/BasicData/CommonEvent.dat", WriteCommonEventFile(CommonEvents(), PlainUtf8File()));
+  WriteTourAssets(folder);
+  folder.WriteFile("Data/BasicData/CommonEvent.dat", WriteCommonEventFile(CommonEvents(options), PlainUtf8File()));
   WriteDatabaseFiles(folder, "BasicData/DataBase", PlainDatabase(2));
   WriteDatabaseFiles(folder, "BasicData/CDataBase", PlainDatabase(3));
   WriteDatabaseFiles(folder, "BasicData/SysDataBase", SystemDatabase());
   folder.WriteFile("Data/MapData/Field.mps", WriteMapFile(FieldMap(), PlainUtf8File()));
   folder.WriteFile("Data/MapData/House.mps", WriteMapFile(HouseMap(), PlainUtf8File()));
+  folder.WriteFile("Data/MapData/Garden.mps", WriteMapFile(GardenMap(), PlainUtf8File()));
 }
 
 void PackDataFolder(const std::string& gameFolder) {

@@ -82,8 +82,8 @@ void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// Sets the MIDI byte of the sample game's "Zere.dat": at the offset where two files that differ only in
-// that byte differ.
+// Sets the MIDI byte of the sample game's "Zere.dat" (at the offset where two files that differ only in
+// that byte differ), unless it is set already.
 bool AskForMidi(const std::string& folder) {
   test::BasicDataFile basic = test::BasicDataFile::Defaults();
   basic.bytes[3] = 0;
@@ -94,6 +94,7 @@ bool AskForMidi(const std::string& folder) {
   std::vector<uint8_t> file = ReadBytes(path);
   for (size_t i = 0; i < with.size() && i < file.size(); ++i) {
     if (with[i] == without[i]) continue;
+    if (file[i] == with[i]) return true;
     if (file[i] != without[i]) return false;
     file[i] = with[i];
     Write(path, file);

@@ -69,7 +69,7 @@ TEST(DriverTest, PrintsTheVariablesAfterTheFrames) {
   ASSERT_EQ(RunCommand(kDriver + " " + game.Path() + " --frames 3 --vars 15000000-15000005 > " + out), 0);
   std::ifstream in(out);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "15000000=1\n15000001=12\n15000002=35\n15000003=0\n15000004=0\n15000005=\"\"\n");
+  EXPECT_EQ(text, "@3\n15000000=1\n15000001=12\n15000002=35\n15000003=0\n15000004=0\n15000005=\"\"\n");
 }
 
 TEST(DriverTest, BadArgumentsAndScriptsExitNonZero) {

@@ -15,6 +15,7 @@
 #include "messages/translate.h"
 #include "platform/clock.h"
 #include "platform/input/text_input.h"
+#include "state/live_game_generation.h"
 #include "state/input_state.h"
 #include "state/error_report.h"
 #include "state/scene_controller.h"
@@ -56,20 +57,23 @@ std::string TypedText(std::string text) {
   return out;
 }
 
-// Keeps the update count and the outermost interpreter while an update runs.
+// Keeps the update count and the outermost interpreter while an update runs. A load run by the
+// interpreter replaces the whole game, its interpreters included: the interpreter is then gone and
+// its count is not touched.
 class UpdateScope {
  public:
-  explicit UpdateScope(Zere_Interpreter& in) : in_(in) {
+  explicit UpdateScope(Zere_Interpreter& in) : in_(in), generation_(gLiveGameGeneration) {
     if (gUpdateNesting++ == 0) gOutermostInterpreter = &in;
     ++in.updating;
   }
   ~UpdateScope() {
-    --in_.updating;
+    if (generation_ == gLiveGameGeneration) --in_.updating;
     --gUpdateNesting;
   }
 
  private:
   Zere_Interpreter& in_;
+  uint64_t generation_;
 };
 
 }  // namespace

@@ -8,7 +8,8 @@
 // Loops are --loop-frames long (default 600); the run stops after the first loop that ends past --seconds
 // (at least two loops run). The bound: VmRSS after any later loop may exceed VmRSS after the first loop by
 // at most --growth-kb (default 32768): caches are emptied by every title restart, so what grows beyond that
-// is held by something the restart does not release. A report is expected when its text holds one of the
+// is held by something the restart does not release (not checked under AddressSanitizer, whose quarantine
+// holds freed memory). A report is expected when its text holds one of the
 // --expect-report texts (it is then dismissed and play goes on). Exit code 0 when the run passed, 1 when it
 // failed (with the reason on standard error), 2 for wrong arguments.
 
@@ -124,6 +125,14 @@ class RandomInput {
   bool held_[7] = {};
 };
 
+// AddressSanitizer keeps freed memory in its quarantine, so VmRSS there grows without a leak: the bound is
+// checked in plain builds; a sanitizer build still fails on memory errors and on unexpected reports.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryBoundChecked = false;
+#else
+constexpr bool kMemoryBoundChecked = true;
+#endif
+
 struct Soak {
   SoakArgs args;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -141,7 +150,7 @@ struct Soak {
     std::fflush(stdout);
     if (loops == 1) firstKb = kb;
     mostKb = std::max(mostKb, kb);
-    if (loops > 1 && kb - firstKb > args.growthKb) {
+    if (kMemoryBoundChecked && loops > 1 && kb - firstKb > args.growthKb) {
       failure = "VmRSS grew by " + std::to_string(kb - firstKb) + " kB after the first loop (bound " +
                 std::to_string(args.growthKb) + " kB)";
       return false;

@@ -24,7 +24,7 @@ int Occurrences(const std::string& text, const std::string& part) {
 TEST(MidiPlayTest, WithoutTheMidiPlayerStartUpSaysSoOnceAndTheRoadPlays) {
   test::TempGameFolder folder;
   const std::string game = folder.PathOf("game");
-  ASSERT_TRUE(e2e::WriteSaveLoadGame(game, {.midi = true}));
+  ASSERT_TRUE(e2e::WriteSaveLoadGame(game));  // the sample game's "Zere.dat" asks for MIDI
   folder.WriteFile("keys.txt", e2e::RoadScript());
   const e2e::ToolRun run =
       e2e::RunTool("zere-driver", game + " --midi-soundfont " + folder.PathOf("none.sf2") + " --frames " +

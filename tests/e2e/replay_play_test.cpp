@@ -37,8 +37,8 @@ uint8_t InputBit(const std::string& key) {
 // then `spare` idle frames so that the record outlasts the play.
 std::vector<uint8_t> RoadInput(int frames, int spare) {
   std::vector<uint8_t> held(size_t(frames + spare), 0);
-  for (const e2e::ScriptLine& line : e2e::kRoad) {
-    const std::string action = line.action;
+  for (const e2e::ScriptLine& line : e2e::RoadLines()) {
+    const std::string& action = line.action;
     const size_t space = action.find(' ');
     const std::string verb = action.substr(0, space);
     const uint8_t bit = InputBit(action.substr(space + 1));

@@ -19,8 +19,6 @@ std::string VarsArgument() {
   return " --vars " + std::to_string(sample::kVariable) + "-" + std::to_string(sample::kVariable + 9);
 }
 
-constexpr int kRoadFrames = 274;
-
 struct Play {
   std::map<int32_t, int32_t> vars;
   int exitCode = -1;
@@ -33,7 +31,7 @@ Play PlayTheRoad(bool archived) {
   const std::string game = folder.PathOf("game");
   Play play;
   if (!e2e::WriteSampleGame(game, archived)) return play;
-  play.frames = kRoadFrames;
+  play.frames = sample::kRoadFrames;
   folder.WriteFile("keys.txt", sample::kRoadKeys);
   const e2e::ToolRun run = e2e::RunTool(
       "zere-driver", game + " --frames " + std::to_string(play.frames) + " --keys " + folder.PathOf("keys.txt") +

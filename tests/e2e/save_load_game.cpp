@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -72,35 +71,9 @@ std::vector<uint8_t> Star() {
   return test::EncodePng(rgba, kSize, kSize, test::PngLayout::kRgba);
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// Sets the MIDI byte of the sample game's "Zere.dat" (at the offset where two files that differ only in
-// that byte differ), unless it is set already.
-bool AskForMidi(const std::string& folder) {
-  test::BasicDataFile basic = test::BasicDataFile::Defaults();
-  basic.bytes[3] = 0;
-  const std::vector<uint8_t> without = test::WriteBasicDataFile(basic, test::PlainUtf8File());
-  basic.bytes[3] = 1;
-  const std::vector<uint8_t> with = test::WriteBasicDataFile(basic, test::PlainUtf8File());
-  const std::string path = folder + "/Data/BasicData/Zere.dat";
-  std::vector<uint8_t> file = ReadBytes(path);
-  for (size_t i = 0; i < with.size() && i < file.size(); ++i) {
-    if (with[i] == without[i]) continue;
-    if (file[i] == with[i]) return true;
-    if (file[i] != without[i]) return false;
-    file[i] = with[i];
-    Write(path, file);
-    return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -111,12 +84,20 @@ bool WriteSaveLoadGame(const std::string& folder, const SaveLoadGame& game) {
         test::WriteCommonEventFile(CommonEvents(game), test::PlainUtf8File()));
   std::filesystem::create_directories(folder + "/Data/Picture");
   Write(folder + "/Data/Picture/Star.png", Star());
-  return !game.midi || AskForMidi(folder);
+  return true;
+}
+
+std::vector<ScriptLine> RoadLines() {
+  std::vector<ScriptLine> lines;
+  std::istringstream script(test::sample::kRoadKeys);
+  ScriptLine line;
+  while (script >> line.frame && std::getline(script >> std::ws, line.action)) lines.push_back(line);
+  return lines;
 }
 
 std::string RoadScript(int from) {
   std::ostringstream script;
-  for (const ScriptLine& line : kRoad)
+  for (const ScriptLine& line : RoadLines())
     if (line.frame > from) script << line.frame - from << ' ' << line.action << '\n';
   return script.str();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/sample_game.h"
 
@@ -27,12 +28,11 @@ constexpr int32_t kPlayerTileX = 9180000, kPlayerTileY = 9180001;
 // house (as in sample_play_test.cpp), as lines of the driver's input script.
 struct ScriptLine {
   int frame;
-  const char* action;  // "down Right", "tap Return", ...
+  std::string action;  // "down Right", "tap Return", ...
 };
-inline constexpr ScriptLine kRoad[] = {{2, "down Down"}, {6, "up Down"},     {20, "tap Return"},
-                                       {80, "tap Down"}, {90, "tap Return"}, {130, "down Right"},
-                                       {234, "up Right"}};
-inline constexpr int kRoadFrames = 274;
+// The lines of test::sample::kRoadKeys.
+std::vector<ScriptLine> RoadLines();
+inline constexpr int kRoadFrames = test::sample::kRoadFrames;
 
 // The road's lines from frame `from` on, moved `from` frames earlier.
 std::string RoadScript(int from = 0);
@@ -40,7 +40,6 @@ std::string RoadScript(int from = 0);
 struct SaveLoadGame {
   bool savesEveryFrame = false;  // a parallel event saves to slot 1 every frame
   bool loadsInParallel = false;  // the same event loads slot 1 instead: refused with a report every frame
-  bool midi = false;             // "Zere.dat" asks for the MIDI player
 };
 
 // Writes the game into `folder` (the sample game made by its tool, with the common events replaced).

@@ -83,18 +83,10 @@ class MapScreenGlTest : public test::GlScreenTest {
 };
 
 TEST_F(MapScreenGlTest, TilesAndCharactersLandInTheirLayers) {
-  gMap = Zere_Map();
-  gMap.mapId = 1;
-  gMap.mapData.info.width = 4;
-  gMap.mapData.info.height = 3;
-  gMap.mapData.ResetLayers();
-  for (int x = 0; x < 4; ++x)
-    for (int y = 0; y < 3; ++y) gMap.mapData.Cell(0, x, y) = 0;
+  PlainMap();
   gMap.mapData.Cell(0, 1, 0) = 5;
   gMap.mapData.Cell(1, 0, 1) = 2;  // above the characters
-  gMap.tileFlags.assign(64, 0);
   gMap.tileFlags[32 + 2] = TILE_ABOVE_CHARACTERS;
-  gMap.tileSetImageName = "tiles.png";
   gPlayer = Zere_Player();
   Place(gPlayer, 1, 1, "hero.png");
   Place(gMap.events.emplace_back(), 0, 1, "npc.png");

@@ -45,6 +45,7 @@ constexpr char kRoadKeys[] =
     "90 tap Return\n"
     "130 down Right\n"
     "234 up Right\n";
+constexpr int kRoadFrames = 274;  // the road's frames, through the house's automatic event
 // Played after kRoadKeys, the tour: confirm at the guide, close his welcome, choose "Sounds" (its question
 // comes with the choices), type the name "Zere". The stations before the save end by frame 560, the save and
 // the load come at about frame 577, the tour ends at about frame 700 (a few frames later with a download).

@@ -241,10 +241,6 @@ int DrawTriangle(int x1, int y1, int x2, int y2, int x3, int y3, uint32_t color,
   return Solid(xy, color);
 }
 
-}  // namespace platform
-
-namespace platform {
-
 void FlushDraws() {
   if (graphics::GraphicsState* g = graphics::Gfx()) g->backend->Flush();
 }

@@ -23,7 +23,9 @@ constexpr char kGreeting[] = "Hello from the server";
 // Frames at which the tour's script (sample::kRoadKeys, then sample::kTourKeys) looks: before the save, after the load, at the end.
 constexpr int kBeforeSave = 566;
 constexpr int kAfterLoad = 590;
-constexpr int kTourFrames = 760;
+// The tour ends at about frame 700; the download after the load waits for the server in real time, which on a
+// loaded machine takes a few seconds of frames, hence the margin.
+constexpr int kTourFrames = 1000;
 
 struct Tour {
   int exitCode = -1;

@@ -71,7 +71,9 @@ bool Zere_Interpreter::CommandSaveLoad() {
         return true;
       }
       if (h.load && h.load(target.slot, true, false, target.name)) {
-        CommandPrepareTransition();
+        // The loaded game comes in through the transition, started at once: only preparing it would
+        // stop drawing until the game happened to start a transition of its own.
+        CommandStartTransition();
         gMainInterpreter->commands = nullptr;
         gEventsHalted = 1;
       }

@@ -90,7 +90,8 @@ TEST_F(SaveCommandsTest, LoadInTheMainEventHaltsTheInterpretersParallelLoadIsRef
   EXPECT_EQ(gVariables.GetValue(kSavedVariable), 5) << "loaded, and the next line did not run";
   EXPECT_EQ(gEventsHalted, 1);
   EXPECT_EQ(gSceneController.stateReplaced, 1);
-  EXPECT_EQ(gSceneController.transitionPrepared, 1) << "the loaded game comes in through the transition";
+  EXPECT_EQ(gSceneController.transitionRunning, 1) << "the loaded game comes in through the transition";
+  EXPECT_EQ(gSceneController.transitionPrepared, 0) << "frames are drawn again at once";
   EXPECT_TRUE(gMainInterpreter->IsIdle());
 }
 

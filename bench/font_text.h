@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/font/font_registry.h"
+#include "platform/font/string_layout.h"
+
 namespace benchfont {
 
 // 300 characters of mixed Japanese and Latin text: kana, kanji, letters, digits and punctuation.
@@ -20,6 +23,17 @@ inline std::string MixedText300() {
     }
   }
   return text;
+}
+
+// The pixels the glyph images of the text cover when drawn with the font (its edges' included), for fill rates.
+inline double GlyphPixels(int font, const std::string& text) {
+  const platform::FontRecord* record = platform::FindFont(font);
+  if (!record) return 0;
+  platform::StringLayout layout;
+  platform::LayoutString(*record, text, &layout);
+  double pixels = 0;
+  for (const platform::PlacedGlyph& g : layout.bodies) pixels += double(g.width) * g.height;
+  return pixels;
 }
 
 }  // namespace benchfont

@@ -1,16 +1,21 @@
 // A frame of text drawn through text objects with a warm glyph atlas at 800 x 600: a 300-character message
 // of Japanese and Latin with colours, ruby and icons while its typewriter runs (8 units a frame, started again
 // when it has shown everything), plus 100 strings of 100 characters (each different), all drawn every frame.
-// - "Submit" times only the layout-and-draw calls (our CPU); the flip, which hands the batches to OpenGL and
-//   waits for the renderer, is outside the timer.
-// - "Frame" is the whole frame (clear, draws, flip) in real time; `draws` 0 is the empty frame, so the text's
-//   cost is the difference.
-// - "Raw" draws the same glyphs as one platform string draw per text (no codes, ruby or icons), the reference
-//   for the text object's own cost.
-// `edge` 1 draws every text edged. The `draw_calls` counter is the draw calls handed to OpenGL per frame.
+// One run measures, each iteration, side by side: an empty frame (clear and flip), the text frame plain and
+// edged, and the same glyphs drawn raw (one platform string draw per text, no codes, ruby or icons), each
+// frame cleared and flipped. Counters, per frame:
+// - `cpu_ms`, `cpu_edge_ms`: our CPU, the calling thread's CPU time in the layout-and-draw calls (the
+//   benchmark's time is `cpu_ms`); `raw_cpu_ms`, `raw_cpu_edge_ms`: the same for the raw string draws;
+//   `vs_raw`, `vs_raw_edge`: the ratios; `edge_vs_plain`: cpu_edge_ms / cpu_ms.
+// - `frame_ms`, `frame_edge_ms`: the whole text frame in real time (clear, draws, flip) above the empty
+//   frame, driver included; `frame_vs_cpu`, `frame_edge_vs_cpu`: those over our CPU; `frame_all_cpu_ms`: the
+//   process's CPU time (the renderer's threads included) of the plain frame above the empty one.
+// - `draw_calls`, `draw_calls_edge`: draw calls handed to OpenGL by the text (the empty frame's taken off).
+// - `pixels`: the glyph and icon pixels one plain frame covers, for the fill rate.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -30,6 +35,7 @@
 #include "state/zere_system.h"
 #include "support/database_writers.h"
 #include "support/fresh_game.h"
+#include "thread_cpu_time.h"
 #include "text/compiled_text_to_plain.h"
 #include "text/control_codes.h"
 #include "text/font_cache.h"
@@ -75,7 +81,7 @@ std::string Message() {
   return text;
 }
 
-void SetUpGame(bool edged) {
+void SetUpGame() {
   test::ResetTestGameState();
   InitBasicData();
   gBasicData.bytes[BYTE_CHARSET] = 8;
@@ -101,7 +107,6 @@ void SetUpGame(bool edged) {
     gIconSet.handles[size_t(i)] = platform::CreateImageFromPixels(rgba.data(), 24, 24);
     gIconSet.widths[size_t(i)] = gIconSet.heights[size_t(i)] = 24;
   }
-  (void)edged;
 }
 
 struct Scene {
@@ -147,14 +152,14 @@ void DrawRaw(const Scene& scene, int font) {
   }
 }
 
-bool Start(benchmark::State& state, bool edged) {
+bool Start(benchmark::State& state) {
   if (!platform::PlatformInit(platform::PlatformConfig{.width = 800, .height = 600, .hidden = true})) {
     state.SkipWithError(platform::LastPlatformError().c_str());
     return false;
   }
   platform::SetScreenSize(800, 600);
   platform::SetBlendMode(platform::BLEND_ALPHA, 255);
-  SetUpGame(edged);
+  SetUpGame();
   return true;
 }
 
@@ -164,55 +169,86 @@ void Stop() {
   platform::PlatformQuit();
 }
 
-void CountDrawCalls(benchmark::State& state, uint64_t before) {
-  state.counters["draw_calls"] = double(platform::DrawCallCount() - before) /
-                                 double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+int64_t RealNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
 }
 
-// kind 0: text objects, 1: raw string draws of the same glyphs.
-template <int kind>
-void BM_TextFrame_Submit(benchmark::State& state) {
-  const bool edged = state.range(0) != 0;
-  if (!Start(state, edged)) return;
-  Scene scene = MakeScene(edged);
-  const int font = gFontCache.GetHandle(0, 16, 5, edged ? 1 : 0, -1);
-  auto draw = [&] { kind == 0 ? DrawScene(scene) : DrawRaw(scene, font); };
-  for (int warm = 0; warm < 60; ++warm) draw();  // the typewriter's whole text, every glyph in the atlas
-  platform::FlipScreen();
-  const uint64_t calls = platform::DrawCallCount();
-  for (auto _ : state) {
-    draw();
-    state.PauseTiming();
-    platform::FlipScreen();
-    state.ResumeTiming();
-  }
-  CountDrawCalls(state, calls);
-  Stop();
+int64_t ProcessCpuNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
 }
-BENCHMARK(BM_TextFrame_Submit<0>)->Name("BM_TextFrame_Submit")->ArgName("edge")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextFrame_Submit<1>)->Name("BM_RawStrings_Submit")->ArgName("edge")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_TextFrame_Frame(benchmark::State& state) {
-  const bool edged = state.range(0) != 0, drawn = state.range(1) != 0;
-  if (!Start(state, edged)) return;
-  Scene scene = MakeScene(edged);
-  for (int warm = 0; warm < 60; ++warm) DrawScene(scene);
-  platform::FlipScreen();
+// Sums of one kind of frame over the run.
+struct FrameSums {
+  double cpu = 0, real = 0, allCpu = 0, calls = 0;
+};
+
+// One cleared and flipped frame with `draw` inside it.
+template <typename Draw>
+void TimeFrame(FrameSums* sums, Draw draw) {
+  const int64_t real = RealNanoseconds(), all = ProcessCpuNanoseconds();
   const uint64_t calls = platform::DrawCallCount();
-  for (auto _ : state) {
-    platform::ClearBackBuffer(0, 0, 0);
-    if (drawn) DrawScene(scene);
+  platform::ClearBackBuffer(0, 0, 0);
+  const int64_t cpu = ThreadCpuNanoseconds();
+  draw();
+  sums->cpu += double(ThreadCpuNanoseconds() - cpu) * 1e-6;
+  platform::FlipScreen();
+  sums->real += double(RealNanoseconds() - real) * 1e-6;
+  sums->allCpu += double(ProcessCpuNanoseconds() - all) * 1e-6;
+  sums->calls += double(platform::DrawCallCount() - calls);
+}
+
+// The pixels the glyph quads and icons of one frame of the scene cover (a warm atlas, no clipping).
+double CoveredPixels(const Scene& scene, int font) {
+  double pixels = 0;
+  for (const std::string& text : scene.plain) pixels += benchfont::GlyphPixels(font, text);
+  return pixels + 8.0 * 24 * 24;  // the icons of the message
+}
+
+void BM_TextFrame(benchmark::State& state) {
+  if (!Start(state)) return;
+  Scene plain = MakeScene(false), edged = MakeScene(true);
+  const int plainFont = gFontCache.GetHandle(0, 16, 5, 0, -1), edgedFont = gFontCache.GetHandle(0, 16, 5, 1, -1);
+  auto drawPlain = [&] { DrawScene(plain); };
+  auto drawEdged = [&] { DrawScene(edged); };
+  auto rawPlain = [&] { DrawRaw(plain, plainFont); };
+  auto rawEdged = [&] { DrawRaw(edged, edgedFont); };
+  for (int warm = 0; warm < 60; ++warm) {  // the typewriter's whole text, every glyph in the atlas
+    drawPlain(), drawEdged(), rawPlain(), rawEdged();
     platform::FlipScreen();
   }
-  CountDrawCalls(state, calls);
+  FrameSums empty, text, textEdged, raw, rawEdge;
+  for (auto _ : state) {
+    const double before = text.cpu;
+    TimeFrame(&empty, [] {});
+    TimeFrame(&text, drawPlain);
+    TimeFrame(&textEdged, drawEdged);
+    TimeFrame(&raw, rawPlain);
+    TimeFrame(&rawEdge, rawEdged);
+    state.SetIterationTime((text.cpu - before) * 1e-3);
+  }
+  const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  auto& c = state.counters;
+  c["cpu_ms"] = text.cpu / n;
+  c["cpu_edge_ms"] = textEdged.cpu / n;
+  c["raw_cpu_ms"] = raw.cpu / n;
+  c["raw_cpu_edge_ms"] = rawEdge.cpu / n;
+  c["vs_raw"] = text.cpu / std::max(raw.cpu, 1e-9);
+  c["vs_raw_edge"] = textEdged.cpu / std::max(rawEdge.cpu, 1e-9);
+  c["edge_vs_plain"] = textEdged.cpu / std::max(text.cpu, 1e-9);
+  c["frame_ms"] = (text.real - empty.real) / n;
+  c["frame_edge_ms"] = (textEdged.real - empty.real) / n;
+  c["frame_vs_cpu"] = (text.real - empty.real) / std::max(text.cpu, 1e-9);
+  c["frame_edge_vs_cpu"] = (textEdged.real - empty.real) / std::max(textEdged.cpu, 1e-9);
+  c["frame_all_cpu_ms"] = (text.allCpu - empty.allCpu) / n;
+  c["draw_calls"] = (text.calls - empty.calls) / n;
+  c["draw_calls_edge"] = (textEdged.calls - empty.calls) / n;
+  c["pixels"] = CoveredPixels(plain, plainFont);
   Stop();
 }
-BENCHMARK(BM_TextFrame_Frame)
-    ->ArgNames({"edge", "draws"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_TextFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -35,6 +35,7 @@ FontCache::FontCache()
 void FontCache::Clear() {
   gFontOps.deleteAll();
   createdSinceClear = 0;
+  ++clears;
   for (std::vector<int>& row : table) row.assign(FONT_SIZES_AFTER_CLEAR, 0);
 }
 
@@ -53,18 +54,27 @@ int FontCache::Create(int slot, int size, int thickness, int type, int edge) {
   return handle;
 }
 
+void FontCache::Normalize(int* slot, int* size, int* edge, int* mode) const {
+  *slot = std::clamp(*slot, 0, FONT_ACTIVE_SLOTS - 1);
+  *edge = std::clamp(*edge, 0, FONT_EDGE_COUNT - 1);
+  *size = std::max(*size, 0);
+  if (*mode != 0 && *mode != 1) *mode = defaultMode == 1 ? 1 : 0;
+}
+
+bool FontCache::Holds(int slot, int size, int edge, int mode) const {
+  Normalize(&slot, &size, &edge, &mode);
+  const std::vector<int>& row = table[size_t(Index(slot, edge, mode))];
+  return createdSinceClear <= FONT_CREATIONS_BEFORE_CLEAR && size_t(size) < row.size() && row[size_t(size)] != 0;
+}
+
 int FontCache::GetHandle(int slot, int size, int thickness, int edge, int mode) {
-  slot = std::clamp(slot, 0, FONT_ACTIVE_SLOTS - 1);
-  edge = std::clamp(edge, 0, FONT_EDGE_COUNT - 1);
-  size = std::max(size, 0);
   int plain = plainType, edged = edgedType;
   if (mode == 0) {
     plain = platform::FONT_TYPE_NORMAL, edged = platform::FONT_TYPE_EDGE;
   } else if (mode == 1) {
     plain = platform::FONT_TYPE_ANTIALIASING_8X8, edged = platform::FONT_TYPE_ANTIALIASING_EDGE_8X8;
-  } else {
-    mode = defaultMode == 1 ? 1 : 0;
   }
+  Normalize(&slot, &size, &edge, &mode);
   if (createdSinceClear > FONT_CREATIONS_BEFORE_CLEAR) Clear();
   std::vector<int>& row = table[size_t(Index(slot, edge, mode))];
   if (size_t(size) >= row.size()) row.resize(size_t(size) + 1, 0);

@@ -32,6 +32,8 @@ class FontCache {
   // The handle for (slot, edge, mode, size), created on first request. Mode 0 plain glyphs, 1 antialiased,
   // any other value the default mode.
   int GetHandle(int slot, int size, int thickness, int edge, int mode);
+  // Whether GetHandle with these arguments answers from the table, creating nothing and clearing nothing.
+  bool Holds(int slot, int size, int edge, int mode) const;
   // Deletes every font handle, resets the creation count, refills the table with 200 empty sizes a row.
   void Clear();
 
@@ -40,6 +42,7 @@ class FontCache {
 
   std::vector<std::vector<int>> table;  // by (slot, edge, mode), then by size; 0 = not created
   int createdSinceClear = 0;
+  int clears = 0;  // counts clears, so a holder of a handle knows when to ask again
   int plainType = 0;   // glyph type for text without edge
   int edgedType = 0;   // glyph type for edged text
   std::vector<int> charsets;
@@ -51,6 +54,8 @@ class FontCache {
 
  private:
   static int Index(int slot, int edge, int mode) { return (slot * FONT_EDGE_COUNT + edge) * FONT_MODE_COUNT + mode; }
+  // Clamps the slot, edge and size into the table and turns a mode other than 0 and 1 into the default mode.
+  void Normalize(int* slot, int* size, int* edge, int* mode) const;
   int Create(int slot, int size, int thickness, int type, int edge);
 };
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/font/glyph_run.h"
 #include "text/text_object.h"
 
 class LayoutPass {
@@ -36,8 +37,10 @@ class LayoutPass {
   int AlignOffset() const;
   // Whether something whose screen top and left are given lies inside the culling bounds.
   bool OnScreen(double top, double x, int sizeY, int sizeX) const;
-  int Handle(int size) const;
-  int Advance(char32_t c, int handle, int bytes, bool spaceExtra) const;
+  // The font handle of the current slot, edge and draw mode at the size, asked of the font cache only when
+  // one of them changed or the cache was cleared.
+  int Handle(int size);
+  int Advance(char32_t c, int handle, int bytes, bool spaceExtra);
   bool Revealed() const;
 
   TextObject& t;
@@ -59,7 +62,18 @@ class LayoutPass {
   int verticalFactor;
   int thickness;
   bool stopped = false;
+  // The screen as the pass found it, for culling; the placement of glyphs with the pass's zoom and angle.
+  int screenScale, tileSize, screenWidth, screenHeight;
+  platform::GlyphPlacement place;
+  bool plain;  // no angle and zoom 1: glyphs at whole pixels
   int checkedHandle = -1;  // the last font handle found good for drawing
+  platform::GlyphRun run;  // the glyphs drawn, gathered until an image, a report or the end of the pass
+  struct FontKey {
+    int slot = -1, size = -1, edge = -1, mode = -1;
+    bool operator==(const FontKey&) const = default;
+  } fontKey;
+  int fontHandle = -1;
+  int fontGeneration = -1;
 };
 
 // The number of an argument of `count` digits at `pos`, 0 when the text ends first.

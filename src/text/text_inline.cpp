@@ -8,7 +8,7 @@
 
 #include "files/image_cache.h"
 #include "messages/translate.h"
-#include "platform/font/font.h"
+#include "platform/font/glyph_run.h"
 #include "platform/graphics/blend.h"
 #include "platform/graphics/draw.h"
 #include "platform/graphics/image.h"
@@ -63,7 +63,8 @@ void LayoutPass::DrawRuby(const std::string& text, size_t start, size_t end, int
   for (size_t pos = start; pos < end;) {
     const int n = CharBytes(text, pos);
     const char32_t c = Decode(text, pos, n);
-    chars.emplace_back(c, std::max(0, platform::GetCharAdvance(handle, c)));
+    if (run.Handle() != handle) run.Bind(handle);
+    chars.emplace_back(c, std::max(0, run.Advance(c)));
     r += chars.back().second;
     pos += size_t(n);
   }
@@ -142,6 +143,7 @@ void LayoutPass::Image(bool sharp) {
   if (std::find(t.reported.begin(), t.reported.end(), key) != t.reported.end()) return;
   if (!gImageCache.Load(1, 1, 0, options.file)) {
     t.FirstReport(key);
+    platform::FlushGlyphRun();
     ShowRuntimeError(true, LocationOf(t), options.file,
                      TranslateText(u"【エラー】\\i,\\iS,\\img,\\imgSで指定されたファイルが見つかりません！"));
     return;
@@ -183,6 +185,13 @@ void LayoutPass::DrawImage(int image, int width, int height, bool sharp) {
   ToScreen(left, bottom, &x[2], &y[2]);
   ToScreen(right, bottom, &x[3], &y[3]);
   if (angle == 0.0 && !OnScreen(y[0], x[0], height, width)) return;
+  // The glyphs before the image stay under it: they go first unless the image covers none of them (then the
+  // image joins the draws before them, which keeps the text's glyphs in one batch) or the sampling changes.
+  const auto [minX, maxX] = std::minmax({x[0], x[1], x[2], x[3]});
+  const auto [minY, maxY] = std::minmax({y[0], y[1], y[2], y[3]});
+  if (sharp || platform::GlyphRunCovers(float(minX), float(minY), float(maxX), float(maxY))) {
+    platform::FlushGlyphRun();
+  }
   if (sharp) platform::SetSamplingMode(platform::SAMPLING_NEAREST);
   if (angle == 0.0) {
     platform::DrawStretchedF(float(x[0]), float(y[0]), float(x[3]), float(y[3]), image, true);

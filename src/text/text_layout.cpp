@@ -7,7 +7,7 @@
 #include "data/database.h"
 #include "messages/translate.h"
 #include "platform/font/font.h"
-#include "platform/font/glyph_draw.h"
+#include "platform/font/glyph_run.h"
 #include "platform/graphics/draw.h"
 #include "platform/text/utf8.h"
 #include "state/data_version.h"
@@ -57,13 +57,27 @@ LayoutPass::LayoutPass(TextObject& text, bool drawPass, double angleArg, double 
   if (renderScale == 200) t.scaleFactor /= 2;
   verticalFactor = gDataVersion <= 202 ? 2 : t.scaleFactor;
   if (renderScale == 200) verticalFactor /= 2;
+  screenScale = gScreenScale, tileSize = gTileSize, screenWidth = gScreenWidth, screenHeight = gScreenHeight;
+  place.zoomX = zoomX, place.zoomY = zoomY, place.angle = angle;
+  plain = angle == 0.0 && zoomX == 1.0 && zoomY == 1.0;
 }
 
-int LayoutPass::Handle(int size) const {
-  return gFontCache.GetHandle(t.fontSlot, size * t.scaleFactor / 2, thickness, t.edgeSize, drawMode);
+int LayoutPass::Handle(int size) {
+  const FontKey key{t.fontSlot, size * t.scaleFactor / 2, t.edgeSize, drawMode};
+  if (key == fontKey && fontGeneration == gFontCache.clears &&
+      gFontCache.createdSinceClear <= FONT_CREATIONS_BEFORE_CLEAR) {
+    return fontHandle;
+  }
+  // A clear or a report of the cache comes after the glyphs before it.
+  if (!gFontCache.Holds(key.slot, key.size, key.edge, key.mode)) platform::FlushGlyphRun();
+  fontHandle = gFontCache.GetHandle(key.slot, key.size, thickness, key.edge, key.mode);
+  fontKey = key;
+  fontGeneration = gFontCache.clears;
+  return fontHandle;
 }
 
 int LayoutPass::AlignOffset() const {
+  if (alignment == 0) return 0;
   const size_t line = size_t(std::max(t.line, 0));
   const int raw = line < t.lineRawWidths.size() ? t.lineRawWidths[line] : 0;
   return int((t.maxLineRawWidth - raw) * alignment * 0.5 * zoomX);
@@ -82,13 +96,14 @@ void LayoutPass::ToScreen(double x, double y, double* sx, double* sy) const {
 
 bool LayoutPass::OnScreen(double top, double x, int sizeY, int sizeX) const {
   if (angle != 0.0) return true;
-  const double limitY = -gScreenScale * (2 * gTileSize + zoomY * sizeY);
-  const double limitX = -gScreenScale * (2 * gTileSize + zoomX * sizeX);
-  return top > limitY && top < gScreenHeight && x > limitX && x < gScreenWidth;
+  const double limitY = -screenScale * (2 * tileSize + zoomY * sizeY);
+  const double limitX = -screenScale * (2 * tileSize + zoomX * sizeX);
+  return top > limitY && top < screenHeight && x > limitX && x < screenWidth;
 }
 
-int LayoutPass::Advance(char32_t c, int handle, int bytes, bool spaceExtra) const {
-  const int w = std::max(0, platform::GetCharAdvance(handle, c));
+int LayoutPass::Advance(char32_t c, int handle, int bytes, bool spaceExtra) {
+  if (run.Handle() != handle) run.Bind(handle);
+  const int w = std::max(0, run.Advance(c));
   const int extra = spaceExtra && t.edgeSize != 0 && c == U' ' ? 2 : 0;
   return w + extra - t.scaleFactor * spacing / 2 - t.scaleFactor * std::min(bytes, 2) * characterReduction / 4;
 }
@@ -106,29 +121,31 @@ void LayoutPass::DrawCharacter(char32_t c, int handle, int x, int y, int top, in
                     TranslateText(u"次の文字がキャッシュできませんでした。サイズを小さくしてください =>　文字「%s」 "
                                   u"フォントサイズ %d"),
                     platform::EncodeUtf8(c).c_str(), size);
+      platform::FlushGlyphRun();
       ShowRuntimeError(true, line, "", "");
     }
     return;
   }
   checkedHandle = handle;
-  platform::GlyphPlacement place;
-  place.zoomX = zoomX, place.zoomY = zoomY, place.angle = angle;
-  const bool plain = angle == 0.0 && zoomX == 1.0 && zoomY == 1.0;
-  auto at = [&](int dx, int dy) {
-    double px = 0, py = 0;
-    ToScreen(x + dx, y + dy, &px, &py);
+  if (run.Handle() != handle) run.Bind(handle);
+  auto at = [&](double px, double py) {
     place.x = plain ? std::trunc(px) : px;
     place.y = plain ? std::trunc(py) : py;
   };
   int ok = 1;
   if (shadowOffset > 0) {
-    at(shadowOffset, shadowOffset);
+    double px = 0, py = 0;
+    ToScreen(x + shadowOffset, y + shadowOffset, &px, &py);
+    at(px, py);
     const uint32_t shadow = t.LookupColor(t.shadowColorIndex);
-    ok &= platform::DrawGlyphToHandle(place, c, shadow, handle, shadow);
+    ok &= run.Draw(place, c, shadow, shadow);
   }
-  at(0, 0);
-  ok &= platform::DrawGlyphToHandle(place, c, t.LookupColor(t.colorIndex), handle, t.LookupColor(t.edgeColorIndex));
-  if (!ok && t.FirstReport("draw")) ShowRuntimeError(true, platform::EncodeUtf8(c), t.sourceText, "Can't Draw Message.");
+  at(sx, sy);
+  ok &= run.Draw(place, c, t.LookupColor(t.colorIndex), t.LookupColor(t.edgeColorIndex));
+  if (!ok && t.FirstReport("draw")) {
+    platform::FlushGlyphRun();
+    ShowRuntimeError(true, platform::EncodeUtf8(c), t.sourceText, "Can't Draw Message.");
+  }
 }
 
 void LayoutPass::DrawAtPen(char32_t c, int handle) {
@@ -141,9 +158,11 @@ void LayoutPass::Glyph(size_t start, int bytes) {
   h = std::max(h, t.fontSize);
   const int handle = Handle(t.fontSize);
   ++items;
+  const uint8_t lead = uint8_t(t.text[start]);
   int decoded = 0;
-  char32_t c = t.text[start] == SEQUENCE_START ? U'\\'
-                                                : platform::DecodeUtf8(t.text.data() + start, size_t(bytes), &decoded);
+  const char32_t c = lead == uint8_t(SEQUENCE_START) ? U'\\'
+                     : lead < 0x80                   ? char32_t(lead)
+                                                     : platform::DecodeUtf8(t.text.data() + start, size_t(bytes), &decoded);
   if (draw) DrawAtPen(c, handle);
   t.penX += Advance(c, handle, bytes, true);
   if (!draw) t.UpdateLineMetrics(h);
@@ -224,4 +243,5 @@ void TextObject::LayoutAndDraw(int drawFlag, double angle, double zoomX, double 
   penX = penY = line = 0;
   codeBytes = 0;
   pass.Run();
+  platform::FlushGlyphRun();
 }

@@ -1,4 +1,5 @@
 #include "platform/font/font_registry.h"
+#include "platform/font/glyph_run.h"
 #include "platform/graphics/image.h"
 
 namespace platform {
@@ -25,6 +26,7 @@ void UploadGlyphAtlasIfChanged() {
 }
 
 void ReleaseGlyphAtlas() {
+  FlushGlyphRun();  // gathered quads still read the pages
   for (AtlasPage& page : SharedGlyphAtlas().Pages()) {
     if (page.texture != -1 && IsImage(page.texture)) DeleteImage(page.texture);
   }

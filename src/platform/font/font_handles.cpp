@@ -87,6 +87,7 @@ int CreateFontHandle(const std::string& face, int size, int thickness, int fontT
 int DeleteFontHandle(int handle) {
   FontState& state = State();
   if (state.fonts.erase(handle) == 0) return 0;
+  ++fontHandleDeletions;
   if (handle == state.defaults.handle) state.defaults.handle = -1;
   return 1;
 }
@@ -94,6 +95,7 @@ int DeleteFontHandle(int handle) {
 int DeleteAllFontHandles() {
   FontState& state = State();
   state.fonts.clear();
+  ++fontHandleDeletions;
   state.defaults.handle = -1;
   if (state.atlas.Pages().size() > ATLAS_PAGE_BUDGET) ReleaseGlyphAtlas();
   return 1;

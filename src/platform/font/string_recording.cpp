@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/font/glyph_quad.h"
 #include "platform/graphics/blend.h"
 #include "platform/graphics/recording.h"
 
@@ -23,6 +24,24 @@ void RecordStringDraw(RecordedString record) {
   GetBlendMode(&record.blendMode, &record.blendParam);
   GetDrawBrightness(&record.red, &record.green, &record.blue);
   Records().push_back(std::move(record));
+}
+
+void RecordStringTransform(const char* function, std::string_view text, uint32_t color, int handle,
+                           uint32_t edgeColor, const StringTransform& t, double angle) {
+  RecordedString record;
+  record.function = function;
+  record.text = std::string(text);
+  record.handle = handle;
+  record.x = t.x;
+  record.y = t.y;
+  record.zoomX = t.zoomX;
+  record.zoomY = t.zoomY;
+  record.centerX = t.centerX;
+  record.centerY = t.centerY;
+  record.angle = angle;
+  record.color = color;
+  record.edgeColor = edgeColor;
+  RecordStringDraw(std::move(record));
 }
 
 }  // namespace platform

@@ -10,6 +10,17 @@ DatabaseEntries::DatabaseEntries(size_t count, int32_t intCount, int32_t stringC
       ints_(count * size_t(intCount), 0),
       strings_(count * size_t(stringCount)) {}
 
+DatabaseEntries::DatabaseEntries(size_t count, int32_t intCount, int32_t stringCount, Unset)
+    : count_(count),
+      intCount_(intCount),
+      stringCount_(stringCount),
+      ints_(count * size_t(intCount)),
+      strings_(count * size_t(stringCount)) {}
+
+DatabaseEntries DatabaseEntries::ForReading(size_t count, int32_t intCount, int32_t stringCount) {
+  return DatabaseEntries(count, intCount, stringCount, Unset{});
+}
+
 int32_t* DatabaseEntries::IntCell(size_t entry, int32_t cell) {
   if (entry >= count_ || cell < 0 || cell >= intCount_) return nullptr;
   return Ints(entry) + cell;
@@ -53,7 +64,8 @@ void DatabaseEntries::Insert(size_t position, size_t count) {
 
 void DatabaseEntries::Erase(size_t position, size_t count) {
   const auto cut = [&](auto& cells, size_t per) {
-    cells.erase(cells.begin() + ptrdiff_t(position * per), cells.begin() + ptrdiff_t((position + count) * per));
+    cells.erase(cells.begin() + ptrdiff_t(position * per),
+                cells.begin() + ptrdiff_t((position + count) * per));
   };
   cut(ints_, size_t(intCount_));
   cut(strings_, size_t(stringCount_));
@@ -63,6 +75,10 @@ void DatabaseEntries::Erase(size_t position, size_t count) {
 void DatabaseEntries::Clear(size_t entry) {
   std::fill(Ints(entry), Ints(entry) + intCount_, 0);
   std::fill(Strings(entry), Strings(entry) + stringCount_, std::string());
+}
+
+void DatabaseEntries::ZeroIntsFrom(size_t first) {
+  if (first < count_) std::fill(Ints(first), Ints(count_), 0);
 }
 
 void DatabaseEntries::Reshape(const std::vector<int32_t>& intFrom, const std::vector<int32_t>& intDefault,

@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "data/cell_allocator.h"
+
 class DatabaseEntries {
  public:
   DatabaseEntries() = default;
   // `count` entries of `intCount` zeros and `stringCount` empty texts.
   DatabaseEntries(size_t count, int32_t intCount, int32_t stringCount);
+  // The same with the integer cells left unset, for a reader that writes every entry in order (and zeroes
+  // the entries it cannot read).
+  static DatabaseEntries ForReading(size_t count, int32_t intCount, int32_t stringCount);
 
   size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
@@ -43,6 +48,8 @@ class DatabaseEntries {
   void Erase(size_t position, size_t count);
   // Sets one entry's cells to zeros and empty texts.
   void Clear(size_t entry);
+  // Sets the integer cells of entries [first, size()) to zeros.
+  void ZeroIntsFrom(size_t first);
   // Lays every entry out with new cell counts. New integer cell k takes old cell intFrom[k] when that is
   // a cell of the entry, else intDefault[k]; new string cell k takes old cell stringFrom[k], else "".
   void Reshape(const std::vector<int32_t>& intFrom, const std::vector<int32_t>& intDefault,
@@ -52,6 +59,9 @@ class DatabaseEntries {
   size_t count_ = 0;
   int32_t intCount_ = 0;
   int32_t stringCount_ = 0;
-  std::vector<int32_t> ints_;
-  std::vector<std::string> strings_;
+  struct Unset {};
+  DatabaseEntries(size_t count, int32_t intCount, int32_t stringCount, Unset);
+
+  std::vector<int32_t, CellAllocator<int32_t>> ints_;
+  std::vector<std::string, CellAllocator<std::string>> strings_;
 };

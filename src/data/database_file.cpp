@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <set>
@@ -6,6 +7,7 @@
 #include "data/database_source.h"
 #include "files/data_file_header.h"
 #include "files/file_data_stream.h"
+#include "files/scramble.h"
 #include "files/text_conversion.h"
 #include "messages/format_text.h"
 #include "messages/locale_names.h"
@@ -56,6 +58,30 @@ class FileStreamSource final : public DatabaseSource {
 };
 
 FileStreamSource gFileStreamSource;
+
+// Gives back the memory of the file bytes parsed so far, keeping their sum for the checksum test at the end
+// (a large file then does not stay in memory next to the cells made from it).
+class ParsedBytes {
+ public:
+  explicit ParsedBytes(FileDataStream& stream) : stream_(stream), from_(stream.position) {}
+  // Sums and gives back the bytes up to the stream's position.
+  void Discard() {
+    if (stream_.Failed() || stream_.position <= from_) return;
+    sum_ += ByteChecksum(stream_.buffer.data(), from_, stream_.position);
+    stream_.DiscardBytes(from_, stream_.position);
+    from_ = stream_.position;
+  }
+  // The sum of the bytes from where it began up to the stream's position.
+  uint8_t Sum() {
+    Discard();
+    return sum_;
+  }
+
+ private:
+  FileDataStream& stream_;
+  int from_;
+  uint8_t sum_ = 0;
+};
 
 std::string GamePath(const std::string& relative) { return gZereFolder + relative; }
 
@@ -142,6 +168,8 @@ DatabaseSource& ActiveDatabaseSource() {
 
 bool DatabaseType::ReadEntry(size_t entry) {
   DatabaseSource& source = ActiveDatabaseSource();
+  // Zeroed here rather than when the cells were made, so a large type is written once while it is read.
+  std::fill_n(entries.Ints(entry), entries.IntCount(), 0);
   if (!source.ReadInts(entries.Ints(entry), entries.IntCount())) return false;
   std::string* texts = entries.Strings(entry);
   for (int32_t s = 0; s < entries.StringCount(); ++s) {
@@ -174,11 +202,12 @@ bool DatabaseType::Read() {
     return false;
   }
   // Sized once from the checked count; entries a short source leaves unread keep zeros and empty texts.
-  entries = DatabaseEntries(size_t(entryCount), intCount, stringCount);
-  bool complete = true;
-  for (size_t e = 0; e < entries.size() && complete; ++e) complete = ReadEntry(e);
+  entries = DatabaseEntries::ForReading(size_t(entryCount), intCount, stringCount);
+  size_t read = 0;
+  while (read < entries.size() && ReadEntry(read)) ++read;
+  entries.ZeroIntsFrom(read + 1);
   if (!entries.empty()) source.FinishTexts(entries.Strings(0), entries.size() * size_t(stringCount));
-  return complete;
+  return read == entries.size();
 }
 
 bool DatabaseTypeDef::Read(int32_t version) {
@@ -233,7 +262,9 @@ bool Database::LoadFromMemory(const std::string& name, std::vector<uint8_t> dat,
 bool Database::ReadDat(const std::string& name, const std::string& path, int32_t& version, bool& utf8) {
   FileDataStream& s = gFileDataStream;
   gDatabaseFileVersion = DATABASE_VERSION_OLDEST;
-  version = PrepareDataFile(s, DATA_FILE_DATABASE) ? s.ReadByte() : -1;
+  const bool prepared = PrepareDataFile(s, DATA_FILE_DATABASE);
+  ParsedBytes parsed(s);
+  version = prepared ? s.ReadByte() : -1;
   if (s.Failed() || !IsVersionByte(version)) {
     s.Release();
     return false;
@@ -249,6 +280,7 @@ bool Database::ReadDat(const std::string& name, const std::string& path, int32_t
       types.resize(t);
       break;
     }
+    parsed.Discard();
   }
   const int32_t closing = s.ReadByte();
   if (s.Failed() || !IsVersionByte(closing)) {
@@ -256,7 +288,7 @@ bool Database::ReadDat(const std::string& name, const std::string& path, int32_t
     s.Release();
     return false;
   }
-  VerifyDataFileChecksum(s, DATA_FILE_DATABASE, path);
+  VerifyDataFileSum(s, DATA_FILE_DATABASE, path, parsed.Sum());
   s.Release();
   return true;
 }

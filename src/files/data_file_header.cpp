@@ -1,5 +1,6 @@
 #include "files/data_file_header.h"
 
+#include "files/damaged_file.h"
 #include "files/file_data_stream.h"
 #include "files/scramble.h"
 
@@ -16,6 +17,14 @@ constexpr DataFileLayout kLayouts[] = {
 
 void ReadSeeds(const FileDataStream& stream, const DataFileLayout& layout, uint8_t seeds[3]) {
   for (int i = 0; i < 3; ++i) seeds[i] = stream.buffer[size_t(layout.seedOffsets[i])];
+}
+
+// Whether the kind is verified and the file has a non-zero seed (a file of zero seeds never is).
+bool IsVerified(const FileDataStream& stream, const DataFileLayout& layout) {
+  if (!layout.verifyChecksum || layout.checksumOffset < 0 || stream.size < layout.headerSize) return false;
+  uint8_t seeds[3];
+  ReadSeeds(stream, layout, seeds);
+  return seeds[0] != 0 || seeds[1] != 0 || seeds[2] != 0;
 }
 
 }  // namespace
@@ -49,13 +58,17 @@ bool PrepareDataFile(FileDataStream& stream, DataFileKind kind) {
 
 void VerifyDataFileChecksum(FileDataStream& stream, DataFileKind kind, const std::string& path) {
   const DataFileLayout& layout = GetDataFileLayout(kind);
-  if (!layout.verifyChecksum || layout.checksumOffset < 0 || stream.size < layout.headerSize) return;
-  uint8_t seeds[3];
-  ReadSeeds(stream, layout, seeds);
-  if (seeds[0] == 0 && seeds[1] == 0 && seeds[2] == 0) return;
+  if (!IsVerified(stream, layout)) return;
   int end = stream.position < layout.headerSize ? layout.headerSize
             : stream.position > stream.size     ? stream.size
                                                 : stream.position;
-  uint8_t checksum = stream.buffer[size_t(layout.checksumOffset)];
-  ScrambleData(stream.buffer.data(), layout.headerSize, end, 0, nullptr, SCRAMBLE_VERIFY, &checksum, path);
+  VerifyDataFileSum(stream, kind, path, ByteChecksum(stream.buffer.data(), layout.headerSize, end));
+}
+
+void VerifyDataFileSum(const FileDataStream& stream, DataFileKind kind, const std::string& path,
+                       uint8_t bodySum) {
+  const DataFileLayout& layout = GetDataFileLayout(kind);
+  if (IsVerified(stream, layout) && bodySum != stream.buffer[size_t(layout.checksumOffset)]) {
+    HandleDamagedFile(path);
+  }
 }

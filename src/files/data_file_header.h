@@ -38,3 +38,7 @@ bool PrepareDataFile(FileDataStream& stream, DataFileKind kind);
 // Loader step 5: when any seed is non-zero and the kind is verified, checks the checksum of the body up to
 // the stream's position; a mismatch takes the damaged-file path with `path` (which does not return).
 void VerifyDataFileChecksum(FileDataStream& stream, DataFileKind kind, const std::string& path);
+// The same check with the byte sum of the body (from the header's end up to the stream's position) given,
+// for a loader that gave back the memory of the bytes it parsed (FileDataStream::DiscardBytes).
+void VerifyDataFileSum(const FileDataStream& stream, DataFileKind kind, const std::string& path,
+                       uint8_t bodySum);

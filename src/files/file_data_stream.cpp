@@ -6,6 +6,7 @@
 #include "files/game_file.h"
 #include "files/text_conversion.h"
 #include "messages/locale_names.h"
+#include "platform/system/memory_pages.h"
 
 FileDataStream gFileDataStream;
 
@@ -30,6 +31,12 @@ void FileDataStream::Release() {
   size = 0;
   position = 0;
   failed_ = false;
+}
+
+void FileDataStream::DiscardBytes(int from, int to) {
+  from = std::max(from, 0);
+  to = std::min(to, int(std::min(size_t(std::max(size, 0)), buffer.size())));
+  if (to > from) platform::DiscardPages(buffer.data() + from, size_t(to - from));
 }
 
 ByteCursor FileDataStream::Cursor() const {

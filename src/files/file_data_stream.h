@@ -24,6 +24,9 @@ class FileDataStream {
   void LoadFromMemory(std::vector<uint8_t> bytes);
   // Frees the buffer.
   void Release();
+  // Gives the memory of the bytes [from, to) back once a loader has parsed them (whole pages only); they read
+  // as 0 afterwards, the rest of the buffer stays as it was.
+  void DiscardBytes(int from, int to);
 
   int32_t ReadInt32();
   int16_t ReadInt16();

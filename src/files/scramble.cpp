@@ -1,5 +1,8 @@
 #include "files/scramble.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "files/damaged_file.h"
 
 namespace {
@@ -25,22 +28,47 @@ constexpr Jump JumpOf(int count) {
 // The byte a draw XORs in: the top three of its 15 bits.
 inline uint8_t ScrambleByte(uint32_t state) { return uint8_t((state >> 28) & 7); }
 
-// XORs every `step`-th byte of [start, end) with a draw of a generator seeded with `seed`; skipped bytes draw
-// nothing.
-void ScramblePass(uint8_t* buffer, int start, int end, int step, uint8_t seed) {
-  constexpr Jump kJump = JumpOf(kLanes);
-  uint32_t lanes[kLanes];  // lane j holds the state of the draw for byte j of the next group
-  uint32_t state = seed;
-  for (uint32_t& lane : lanes) lane = state = state * 214013u + 2531011u;
-  int64_t i = start;
-  const int64_t group = int64_t(step) * kLanes;
-  for (; i + group <= end; i += group) {
-    for (int j = 0; j < kLanes; ++j) {
-      buffer[i + j * step] ^= ScrambleByte(lanes[j]);
-      lanes[j] = lanes[j] * kJump.multiply + kJump.add;
-    }
+// One pass: XORs every `step`-th byte from its start with a draw of a generator seeded with `seed`; skipped
+// bytes draw nothing. Lane j holds the state of the draw for byte j of the next group of kLanes bytes.
+class ScramblePass {
+ public:
+  ScramblePass(int step, uint8_t seed) : step_(step) {
+    uint32_t state = seed;
+    for (uint32_t& lane : lanes_) lane = state = state * 214013u + 2531011u;
   }
-  for (int j = 0; i < end; ++j, i += step) buffer[i] ^= ScrambleByte(lanes[j]);
+
+  // Scrambles the pass's bytes in [from, to): `from` is where the previous call ended (or the start), and
+  // only the last call may end inside a group.
+  void Run(uint8_t* buffer, int64_t from, int64_t to) {
+    constexpr Jump kJump = JumpOf(kLanes);
+    int64_t i = from;
+    const int64_t group = int64_t(step_) * kLanes;
+    for (; i + group <= to; i += group) {
+      for (int j = 0; j < kLanes; ++j) {
+        buffer[i + j * step_] ^= ScrambleByte(lanes_[j]);
+        lanes_[j] = lanes_[j] * kJump.multiply + kJump.add;
+      }
+    }
+    for (int j = 0; i < to; ++j, i += step_) buffer[i] ^= ScrambleByte(lanes_[j]);
+  }
+
+ private:
+  int step_;
+  uint32_t lanes_[kLanes];
+};
+
+// Bytes the passes take in turn: whole groups of every pass (steps 1, 2 and 5 times kLanes), and few enough
+// to stay in the cache, so the file crosses memory once instead of once per pass.
+constexpr int64_t kChunkBytes = 5 * 2 * kLanes * 512;
+
+void ScramblePasses(uint8_t* buffer, int start, int end, int seedCount, const uint8_t* seeds) {
+  static constexpr int kSteps[3] = {1, 2, 5};
+  std::vector<ScramblePass> passes;
+  for (int pass = 0; pass < seedCount; ++pass) passes.emplace_back(kSteps[pass], seeds[pass]);
+  for (int64_t from = start; from < end; from += kChunkBytes) {
+    const int64_t to = std::min<int64_t>(from + kChunkBytes, end);
+    for (ScramblePass& pass : passes) pass.Run(buffer, from, to);
+  }
 }
 
 bool AllSeedsZero(int seedCount, const uint8_t* seeds) {
@@ -53,9 +81,18 @@ bool AllSeedsZero(int seedCount, const uint8_t* seeds) {
 }  // namespace
 
 uint8_t ByteChecksum(const uint8_t* buffer, int start, int end) {
-  // Summed in 32 bits (the low 8 bits come out the same), so the loop has no narrowing step per byte.
+  // Blocks of a fixed length add into byte lanes that wrap modulo 256 as the checksum does; the compiler
+  // makes vector adds of them. The lanes and the rest are summed in 32 bits (the low 8 bits come out the
+  // same).
+  constexpr int kBlock = 64;
+  uint8_t lanes[kBlock] = {};
+  int i = start;
+  for (; i <= end - kBlock; i += kBlock) {
+    for (int j = 0; j < kBlock; ++j) lanes[j] = uint8_t(lanes[j] + buffer[i + j]);
+  }
   uint32_t sum = 0;
-  for (int i = start; i < end; ++i) sum += buffer[i];
+  for (uint8_t lane : lanes) sum += lane;
+  for (; i < end; ++i) sum += buffer[i];
   return uint8_t(sum);
 }
 
@@ -66,7 +103,6 @@ void ScrambleData(uint8_t* buffer, int start, int end, int seedCount, const uint
   if (seedCount >= 1 && (seeds == nullptr || AllSeedsZero(seedCount, seeds))) return;
   if (start < 0 || end < start || (buffer == nullptr && end > start)) return;
   if (mode < 0 && checksum) *checksum = ByteChecksum(buffer, start, end);
-  static constexpr int kSteps[3] = {1, 2, 5};
-  for (int pass = 0; pass < seedCount; ++pass) ScramblePass(buffer, start, end, kSteps[pass], seeds[pass]);
+  ScramblePasses(buffer, start, end, seedCount, seeds);
   if (mode > 0 && checksum && ByteChecksum(buffer, start, end) != *checksum) HandleDamagedFile(fileName);
 }

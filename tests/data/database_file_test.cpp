@@ -206,6 +206,40 @@ TEST_F(DatabaseFileTest, ChecksumMismatchTakesTheDamagedFilePath) {
   EXPECT_TRUE(folder_.Exists("Data/BasicData/DataBase.dat.broken"));
 }
 
+// A file of many pages gives back the memory of the types it has read while it loads; the checksum still
+// covers every byte, a changed byte deep inside the file included.
+TEST_F(DatabaseFileTest, LargeFileLoadsWholeAndKeepsItsChecksum) {
+  // The middle type holds integers only, so the byte changed in the middle of the file is a cell.
+  Database want;
+  for (int32_t t = 0; t < 3; ++t) {
+    DatabaseType type = t == 1 ? test::MakeDatabaseType({1000, 1001, 1002}, 8000)
+                               : test::MakeDatabaseType({1000, 2000, 1001}, 4000);
+    for (size_t e = 0; e < type.entries.size(); ++e) {
+      type.entries.SetInts(e, {int32_t(e) * 3 + t, -int32_t(e), 7});
+      type.entries.SetStrings(e, {"剣" + std::to_string(e)});
+    }
+    want.types.push_back(type);
+  }
+  std::vector<uint8_t> intact = test::WriteDatabaseDat(want.types);
+  ASSERT_GT(intact.size(), 200000u);
+  folder_.WriteFile("Data/BasicData/DataBase.project", test::WriteDatabaseProject({}));
+  for (size_t changed : {size_t(0), intact.size() / 2}) {
+    std::vector<uint8_t> dat = intact;
+    if (changed) dat[changed] ^= 0x40;
+    folder_.WriteFile("Data/BasicData/DataBase.dat", dat);
+    Database db;
+    if (!changed) {
+      ASSERT_TRUE(db.Load("BasicData/DataBase"));
+      ExpectSameTypes(db, want, true);
+      continue;
+    }
+    test::MessageBoxRecorder boxes;
+    test::ExitTrap trap;
+    EXPECT_THROW(db.Load("BasicData/DataBase"), test::ProcessExit) << "byte " << changed;
+    EXPECT_TRUE(folder_.Exists("Data/BasicData/DataBase.dat.broken"));
+  }
+}
+
 // Entries of types without cells take no bytes, so nothing in the file bounds their count: one file may hold
 // DATABASE_MAX_EMPTY_ELEMENTS of them in all, however many types it spreads them over (a few bytes per type
 // would otherwise ask for that many entries again and again).

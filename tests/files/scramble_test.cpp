@@ -65,7 +65,9 @@ TEST(ScrambleTest, LongBodiesMatchTheGeneratorDrawnOneByteAtATime) {
   // Bodies long enough for many rounds of every stride, each length leaving a different remainder.
   const uint8_t seeds[3] = {0x5A, 0x13, 0xC7};
   for (int start : {0, 3}) {
-    for (int end : {start, start + 1, start + 17, start + 80, start + 81, start + 399, start + 1003}) {
+    // The last lengths cross the blocks in which the passes take turns.
+    for (int end : {start, start + 1, start + 17, start + 80, start + 81, start + 399, start + 1003,
+                    start + 40960, start + 100003}) {
       std::vector<uint8_t> actual = Counting(end, 7);
       std::vector<uint8_t> expected = actual;
       ScrambleData(actual.data(), start, end, 3, seeds, SCRAMBLE_ONLY, nullptr, "");
@@ -75,6 +77,18 @@ TEST(ScrambleTest, LongBodiesMatchTheGeneratorDrawnOneByteAtATime) {
         for (int i = start; i < end; i += steps[pass]) expected[size_t(i)] ^= uint8_t(random.Next() >> 12);
       }
       EXPECT_EQ(actual, expected) << "body [" << start << ", " << end << ")";
+    }
+  }
+}
+
+TEST(ScrambleTest, ChecksumIsTheByteSumModulo256AtEveryLengthAndStart) {
+  std::vector<uint8_t> bytes(1000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 201);
+  for (int start : {0, 1, 63, 64, 65}) {
+    for (int end : {start, start + 1, start + 63, start + 64, start + 65, start + 129, 1000}) {
+      uint32_t sum = 0;
+      for (int i = start; i < end; ++i) sum += bytes[size_t(i)];
+      EXPECT_EQ(ByteChecksum(bytes.data(), start, end), uint8_t(sum)) << "[" << start << ", " << end << ")";
     }
   }
 }

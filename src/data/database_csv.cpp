@@ -9,6 +9,7 @@
 #include "data/database.h"
 #include "data/database_changeable.h"
 #include "files/file_data_stream.h"
+#include "files/leading_number.h"
 #include "files/replace_file.h"
 #include "files/text_conversion.h"
 #include "files/text_utils.h"
@@ -175,18 +176,7 @@ class CsvParser {
 
 }  // namespace
 
-int32_t LeadingDecimalNumber(std::string_view text) {
-  size_t pos = 0;
-  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
-  int64_t value = 0;
-  for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-    value = std::min<int64_t>(value * 10 + (text[pos] - '0'), int64_t(INT32_MAX) + 1);
-  }
-  if (negative) value = -value;
-  return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int32_t LeadingDecimalNumber(std::string_view text) { return LeadingNumber(text, BLANKS_SPACES_AND_TABS); }
 
 void Database::BuildCsvText(std::string& out, int32_t type, int32_t first, int32_t count) {
   const int32_t itemCount = GetItemCount(type);

@@ -4,17 +4,18 @@
 #include <algorithm>
 #include <cctype>
 
+#include "files/leading_number.h"
 #include "interpreter/event_location.h"
 #include "interpreter/variable_arithmetic.h"
-#include "variables/variable_ids.h"
 #include "interpreter/zere_interpreter.h"
-#include "variables/zere_variables.h"
 #include "map/zere_map.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "state/error_report.h"
 #include "state/scene_controller.h"
 #include "text/compile_message_text.h"
+#include "variables/variable_ids.h"
+#include "variables/zere_variables.h"
 
 using namespace varop;
 
@@ -25,19 +26,6 @@ constexpr int32_t kOptClampSmall = 1 << 0, kOptReal = 1 << 1, kOptLiteralA = 1 <
 constexpr int32_t kOptIndirectTarget = 1 << 4, kOptIndirectA = 1 << 5, kOptIndirectB = 1 << 6;
 constexpr int32_t kOptRun = 1 << 16;
 constexpr char kErrorText[] = "<<ERROR>>";
-
-// The leading decimal number of a text: blanks skipped, an optional sign, digits up to another byte.
-int32_t LeadingNumber(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{INT32_MAX} + 1);
-  }
-  return int32_t(std::clamp<int64_t>(negative ? -value : value, INT32_MIN, INT32_MAX));
-}
 
 bool InIdRange(int64_t id) { return id >= INT32_MIN && id <= INT32_MAX; }
 
@@ -55,7 +43,7 @@ static int64_t ChangeableCell(Zere_Interpreter& in) {
 
 // An operand that is a number, or the value of the place it names (a text place gives its leading number).
 static int32_t ReadOperand(Zere_Interpreter& in, int32_t id) {
-  return IsIntegerVariableId(id) ? in.GetValue(id) : LeadingNumber(in.GetString(id));
+  return IsIntegerVariableId(id) ? in.GetValue(id) : LeadingNumber(in.GetString(id), BLANKS_SPACES_AND_TABS);
 }
 
 bool Zere_Interpreter::CommandVariableOperation() {

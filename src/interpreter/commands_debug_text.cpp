@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/leading_number.h"
 #include "files/text_conversion.h"
 #include "files/text_utils.h"
 #include "interpreter/event_location.h"
@@ -43,12 +44,6 @@ WatchRequest ReadWatchRequest(std::string_view rest) {
   return {false, std::string(rest)};
 }
 
-// The leading decimal number (blanks and a sign allowed); no digits give 0.
-int32_t LeadingNumber(const std::string& text) {
-  const long long v = std::strtoll(text.c_str(), nullptr, 10);
-  return int32_t(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
-}
-
 void LogWatchChange(const char16_t* format, int32_t number) {
   if (gDebugWindowOpen == 1) AppendToDebugLog(FormatText(TranslateText(format), number));
   gDebugWindowRefresh = 1;
@@ -71,12 +66,12 @@ void Zere_Interpreter::CommandDebugText() {
     platform::ShowMessageBox("Message", CompileHere(text.substr(kMessageBox.size())));
   } else if (t.starts_with(kPictureWatch)) {
     const WatchRequest request = ReadWatchRequest(t.substr(kPictureWatch.size()));
-    const int32_t number = LeadingNumber(CompileHere(request.numberText));
+    const int32_t number = LeadingNumber(CompileHere(request.numberText), BLANKS_WHITE_SPACE);
     SetWatch(gPictureWatchList, number, request.on);
     return LogWatchChange(request.on ? u"# 開始 ﾋﾟｸﾁｬ番号監視 %d" : u"# 終了 ﾋﾟｸﾁｬ番号監視 %d", number);
   } else if (t.starts_with(kValWatch)) {
     const WatchRequest request = ReadWatchRequest(t.substr(kValWatch.size()));
-    const int32_t relative = LeadingNumber(CompileHere(request.numberText));
+    const int32_t relative = LeadingNumber(CompileHere(request.numberText), BLANKS_WHITE_SPACE);
     // A map event's self variable needs a map event to be made absolute for.
     if (relative >= kMapSelfFirst && relative < kMapSelfEnd && eventId == -1) {
       ShowRuntimeError(true,

@@ -14,6 +14,7 @@
 #include "picture/picture_range.h"
 #include "picture/picture_watch.h"
 #include "state/debug_log_text.h"
+#include "state/saturate.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 #include "text/compile_message_text.h"
@@ -29,8 +30,6 @@ constexpr int32_t kMaskOff = 1002;
 constexpr int32_t kLowestPicture = -2147483647;
 constexpr int32_t kHighestPicture = 2147483646;
 
-int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 // The display origin that puts the player in the middle of the screen along one axis, kept on a map that
 // does not loop (its range fixed at 20 by 15 tiles of view; a smaller map keeps the origin at 0).
 int32_t OriginOnPlayer(int32_t halfTiles, int32_t screenPixels, int32_t offset, int32_t tiles, int32_t viewTiles,
@@ -38,9 +37,9 @@ int32_t OriginOnPlayer(int32_t halfTiles, int32_t screenPixels, int32_t offset, 
   const int64_t t = gTileSize;
   const int64_t origin =
       2 * ((int64_t{halfTiles} + 1) * t - screenPixels / std::max(1, gScreenScale) - 2 * int64_t{offset});
-  if (loops) return Clamp32(origin);
+  if (loops) return SaturateToInt32(origin);
   const int64_t most = (int64_t{tiles} - viewTiles) * t * 4;
-  return Clamp32(std::max<int64_t>(0, std::min(origin, most)));
+  return SaturateToInt32(std::max<int64_t>(0, std::min(origin, most)));
 }
 
 // The packed colour of a character flash or blink from three percentages, each kept to -100..100.
@@ -51,7 +50,7 @@ int32_t PackedColour(int32_t r, int32_t g, int32_t b) {
 
 // The value `remaining` ticks before the target of a change from `start` over `duration` ticks.
 int32_t ValueBeforeTarget(int32_t target, int32_t start, int32_t remaining, int32_t duration) {
-  return Clamp32(target - (int64_t{target} - start) * remaining / std::max(1, duration));
+  return SaturateToInt32(target - (int64_t{target} - start) * remaining / std::max(1, duration));
 }
 
 // The picture watch's trace of test play for every watched number of the range.
@@ -69,11 +68,12 @@ bool Zere_Interpreter::CommandScroll() {
   const int32_t options = currentCommand->Arg(1), operation = options & 0xF, speed = (options >> 4) & 0xF;
   if (operation == SCROLL_BY) {
     const int64_t unit = (options & kScrollInPixels) ? 4 : int64_t{gTileSize} * 4;
-    gMap.StartScroll(Clamp32(unit * ArgValue(2)), Clamp32(unit * ArgValue(3)), speed);
+    gMap.StartScroll(SaturateToInt32(unit * ArgValue(2)), SaturateToInt32(unit * ArgValue(3)), speed);
   } else if (operation == SCROLL_TO_PLAYER) {
     const int32_t tx = OriginOnPlayer(gPlayer.x, gScreenWidth, gSystem.mapEntryOffsetX, gMap.GetWidth(), 20, gMap.loopsX);
     const int32_t ty = OriginOnPlayer(gPlayer.y, gScreenHeight, gSystem.mapEntryOffsetY, gMap.GetHeight(), 15, gMap.loopsY);
-    gMap.StartScroll(Clamp32(int64_t{tx} - gMap.displayX), Clamp32(int64_t{ty} - gMap.displayY), speed);
+    gMap.StartScroll(SaturateToInt32(int64_t{tx} - gMap.displayX),
+                     SaturateToInt32(int64_t{ty} - gMap.displayY), speed);
   } else if (operation == SCROLL_LOCK || operation == SCROLL_UNLOCK) {
     gSystem.characterShiftSetting = operation == SCROLL_LOCK ? 1 : 0;
     return true;
@@ -114,7 +114,8 @@ void Zere_Interpreter::CharacterEffect(Zere_Character& c, int32_t effect) {
       return;
     case 1: {
       const int32_t period = std::max(1, time);
-      c.vibration = {ArgValue(5), ArgValue(6), ArgValue(7), period, Clamp32(2 * int64_t{period}), 0, 0};
+      c.vibration = {
+          ArgValue(5), ArgValue(6), ArgValue(7), period, SaturateToInt32(2 * int64_t{period}), 0, 0};
       return;
     }
     case 2:

@@ -6,11 +6,12 @@
 #include "map/map_frame_context.h"
 #include "map/zere_character.h"
 #include "map/zere_map.h"
+#include "state/saturate.h"
 #include "state/startup_globals.h"
 
 namespace {
 
-int32_t AddClamped(int32_t a, int64_t b) { return int32_t(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX)); }
+int32_t AddClamped(int32_t a, int64_t b) { return SaturateToInt32(a + b); }
 
 // Moves the display origin along one axis by `moved` quarter pixels when the player crossed the camera's
 // centre line in the direction of the move.
@@ -28,7 +29,7 @@ void FollowAxis(int32_t& origin, int32_t drawn, int64_t moved, int32_t offset, i
   } else if (moved < 0 && mapPixels > 0) {
     next = ((next % (mapPixels * 4)) + mapPixels * 4) % (mapPixels * 4);
   }
-  origin = int32_t(std::clamp<int64_t>(next, INT32_MIN, INT32_MAX));
+  origin = SaturateToInt32(next);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "files/save_buffer.h"
 #include "files/save_fields.h"
 #include "map/zere_character.h"
+#include "state/saturate.h"
 #include "state/startup_globals.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr int64_t kMinText16Bytes = 3;
 // Drawn position of a character standing on its cell, in 64 bits and kept in range.
 int32_t CellToDrawn(int32_t cell, int32_t shift) {
   const int64_t drawn = int64_t{cell} * gTileSize * 2 + 4 * int64_t{shift};
-  return int32_t(std::clamp<int64_t>(drawn, INT32_MIN, INT32_MAX));
+  return SaturateToInt32(drawn);
 }
 
 void SaveLayers(SaveBuffer& b, const std::vector<std::string>& layers) {

@@ -8,6 +8,7 @@
 #include "map/character_settings.h"
 #include "map/map_frame_context.h"
 #include "map/zere_character.h"
+#include "state/saturate.h"
 #include "state/startup_globals.h"
 
 MapFrameContext gMapFrame;
@@ -106,9 +107,7 @@ void Zere_Character::UpdateVibration() {
   const int64_t k = vibration[4];
   const int32_t sign = (count & 1) ? 1 : -1;
   // In 64 bits: amplitudes and counters from a command or a save may lie at the ends of the int range.
-  auto offset = [&](int64_t a) {
-    return int32_t(std::clamp<int64_t>(sign * (k < h ? a * k / h : a - (k - h) * a / h), INT32_MIN, INT32_MAX));
-  };
+  auto offset = [&](int64_t a) { return SaturateToInt32(sign * (k < h ? a * k / h : a - (k - h) * a / h)); };
   vibration[5] = offset(vibration[0]);
   vibration[6] = offset(vibration[1]);
   vibration[4] = int32_t(std::max<int64_t>(k - 1, INT32_MIN));

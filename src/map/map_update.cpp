@@ -9,6 +9,7 @@
 #include "data/basic_data.h"
 #include "map/character_settings.h"
 #include "map/zere_map.h"
+#include "state/saturate.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 
@@ -32,7 +33,7 @@ void ScrollAxis(int32_t& origin, int32_t& rest, int32_t speed, int32_t dir, int3
   } else if (dir == forward) {
     const int64_t n = int64_t{origin} + step;
     if (loops) {
-      origin = int32_t(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+      origin = SaturateToInt32(n);
     } else {
       const int64_t most = std::min(n, (int64_t{tiles} * gTileSize - view) * 4);
       origin = int32_t(most < 0 ? 0 : most);
@@ -63,7 +64,7 @@ void ShakeAxis(int32_t power, int32_t speed, int32_t& frames, int32_t& offset, i
   if (frames < 2 && next * offset <= 0) {
     offset = 0;
   } else {
-    offset = int32_t(std::clamp<int64_t>(next, INT32_MIN, INT32_MAX));
+    offset = SaturateToInt32(next);
   }
   const int64_t limit = int64_t{power} * 128;
   if (offset > limit) dir = -1;
@@ -78,7 +79,7 @@ int32_t ShakePixels(int32_t offset) {
 // The pan/zoom value `remaining` frames before its target.
 int32_t Interpolate(int32_t target, int32_t start, int32_t remaining, int32_t length) {
   const int64_t v = target - (int64_t{target} - start) * remaining / std::max(1, length);
-  return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  return SaturateToInt32(v);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "data/common_event.h"
 #include "data/database.h"
+#include "files/leading_number.h"
 #include "map/zere_map.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
@@ -17,19 +18,6 @@
 namespace {
 
 constexpr int32_t MAP_LIST_TYPE = 0;
-
-// The integer at the start of a line: leading white space, an optional sign, decimal digits.
-int32_t LeadingInt(const std::string& line) {
-  size_t i = 0;
-  while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-  bool negative = false;
-  if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
-  int64_t value = 0;
-  for (; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); ++i) {
-    value = std::min<int64_t>(value * 10 + (line[i] - '0'), int64_t{INT32_MAX} + 1);
-  }
-  return int32_t(std::clamp<int64_t>(negative ? -value : value, INT32_MIN, INT32_MAX));
-}
 
 // A panorama given as text: file name, then scroll speed X, scroll speed Y and parallax divisor, one a
 // line; missing lines give 0.
@@ -45,9 +33,9 @@ void ApplyPanoramaText(std::string text) {
   }
   gSystem.panoramaImage = -2;
   gSystem.panoramaFile = lines[0];
-  gSystem.panoramaScrollX = LeadingInt(lines[1]);
-  gSystem.panoramaScrollY = LeadingInt(lines[2]);
-  gSystem.panoramaSetting = LeadingInt(lines[3]);
+  gSystem.panoramaScrollX = LeadingNumber(lines[1], BLANKS_WHITE_SPACE);
+  gSystem.panoramaScrollY = LeadingNumber(lines[2], BLANKS_WHITE_SPACE);
+  gSystem.panoramaSetting = LeadingNumber(lines[3], BLANKS_WHITE_SPACE);
   if (gSystem.panoramaFile.empty()) gSystem.panoramaImage = -1;
   gSceneController.panoramaChanged = gSystem.panoramaFile.empty() ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "picture/picture_filter.h"
 #include "picture/picture_math.h"
 #include "platform/movie/movie.h"
+#include "state/saturate.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 
@@ -102,7 +103,7 @@ void ApplyPictureEffect(Zere_Picture& p, int32_t kind, int32_t a1, int32_t a2, i
     case 3:
       p.shakeX = a1, p.shakeY = a2, p.shakeCount = a3;
       p.shakeHalfPeriod = std::max(1, frames);
-      p.shakeCounter = ClampToInt(2 * int64_t{p.shakeHalfPeriod});
+      p.shakeCounter = SaturateToInt32(2 * int64_t{p.shakeHalfPeriod});
       break;
     case 4: StartScale(p, a1, a2, a3, frames); break;
     case 5:
@@ -112,7 +113,7 @@ void ApplyPictureEffect(Zere_Picture& p, int32_t kind, int32_t a1, int32_t a2, i
       break;
     case 7:
       p.pulseZoomX = a1, p.pulseZoomY = a2, p.pulsePause = a3;
-      p.pulsePeriod = frames, p.pulseCounter = ClampToInt(2 * int64_t{frames});
+      p.pulsePeriod = frames, p.pulseCounter = SaturateToInt32(2 * int64_t{frames});
       break;
     case 8:
     case 9:

@@ -9,6 +9,7 @@
 #include "platform/graphics/filter.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/screen.h"
+#include "state/saturate.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ int32_t RelativeFilterHue(int32_t hue) { return (hue % 360 + 180) % 360 - 180; }
 
 void GaussFilterParameters(int32_t value, int32_t& pixelWidth, int32_t& strength) {
   pixelWidth = value <= 7 ? 8 : (value <= 11 ? 16 : 32);
-  strength = ClampToInt(int64_t{std::clamp(value, 0, 16)} * (int64_t{value} + 1) * 10);
+  strength = SaturateToInt32(int64_t{std::clamp(value, 0, 16)} * (int64_t{value} + 1) * 10);
 }
 
 void Zere_Picture::ApplyFilter(const std::vector<int32_t>& entry) {

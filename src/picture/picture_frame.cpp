@@ -8,6 +8,7 @@
 #include "picture/picture_context.h"
 #include "picture/picture_math.h"
 #include "state/data_version.h"
+#include "state/saturate.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
 
@@ -124,9 +125,10 @@ void AdjustTimedValues(const Zere_Picture& p, PictureFrame& f, Placement& s) {
         Toward(p.angleOffsetTarget, p.angleOffsetStart, p.angleOffsetFramesLeft, p.angleOffsetFrames));
     const int32_t dOpacity = TruncToInt(
         Toward(p.opacityOffsetTarget, p.opacityOffsetStart, p.opacityOffsetFramesLeft, p.opacityOffsetFrames));
-    f.angle = ClampToInt(int64_t{f.angle} + da), f.startAngle = ClampToInt(int64_t{f.startAngle} + da);
-    f.opacity = ClampToInt(int64_t{f.opacity} + dOpacity);
-    f.startOpacity = ClampToInt(int64_t{f.startOpacity} + dOpacity);
+    f.angle = SaturateToInt32(int64_t{f.angle} + da),
+    f.startAngle = SaturateToInt32(int64_t{f.startAngle} + da);
+    f.opacity = SaturateToInt32(int64_t{f.opacity} + dOpacity);
+    f.startOpacity = SaturateToInt32(int64_t{f.startOpacity} + dOpacity);
   }
   if (!p.rotatedOffsetActive) return;
   const double ox = Toward(p.rotatedOffsetTargetX, p.rotatedOffsetStartX, p.rotatedOffsetFramesLeft,
@@ -230,7 +232,7 @@ void Wrap(PictureFrame& f, bool yAxis, int32_t tiles, int32_t& wrapTotal) {
     const int64_t d = edge < low ? size : (edge > double(screen) ? -size : 0);
     if (d == 0) return;
     Shift(f, yAxis, double(d));
-    wrapTotal = ClampToInt(wrapTotal + d);
+    wrapTotal = SaturateToInt32(wrapTotal + d);
   }
 }
 

@@ -1,15 +1,17 @@
 // What one drawing pass draws for each kind of picture. Coordinates are game pixels times the screen scale.
 
+#include "picture/picture_kind_draw.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "picture/picture_kind_draw.h"
 #include "picture/picture_math.h"
 #include "platform/graphics/draw.h"
 #include "platform/graphics/image_quads.h"
 #include "platform/graphics/strip_gradient.h"
 #include "state/data_version.h"
+#include "state/saturate.h"
 #include "state/startup_globals.h"
 
 namespace {
@@ -137,7 +139,7 @@ void DrawWindowPicture(const Zere_Picture& p, const PictureFrame& f) {
   if (p.cellHandles.size() < 9 || p.cellWidth < 1 || p.cellHeight < 1) return;
   const int64_t l = TruncToInt(f.left), t = TruncToInt(f.top), r = TruncToInt(f.right), b = TruncToInt(f.bottom);
   const int64_t w = p.cellWidth, h = p.cellHeight, s = gScreenScale;
-  const auto px = [s](int64_t v) { return int(std::clamp<int64_t>(v * s, INT32_MIN, INT32_MAX)); };
+  const auto px = [s](int64_t v) { return SaturateToInt32(v * s); };
   const auto cell = [&p](int k) { return p.cellHandles[size_t(k)]; };
   const auto stretch = [&](int k, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     platform::DrawStretched(px(x1), px(y1), px(x2), px(y2), cell(k), true);

@@ -7,10 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-inline int32_t ClampToInt(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
+#include "state/saturate.h"
 
 // Truncation toward zero of a double, clamped to int first; NaN gives 0.
 inline int32_t TruncToInt(double v) {
@@ -22,7 +19,7 @@ inline int32_t TruncToInt(double v) {
 // target + (start - target) x remaining / max(1, total), products first, truncated toward zero.
 inline int32_t TimedInt(int32_t target, int32_t start, int32_t remaining, int32_t total) {
   const int64_t delta = (int64_t{start} - target) * remaining;  // |...| < 2^63
-  return ClampToInt(int64_t{target} + delta / std::max(1, total));
+  return SaturateToInt32(int64_t{target} + delta / std::max(1, total));
 }
 
 inline double TimedDouble(double target, double start, int32_t remaining, int32_t total) {

@@ -6,6 +6,7 @@
 #include "picture/picture_math.h"
 #include "picture/picture_queue.h"
 #include "state/error_report.h"
+#include "state/saturate.h"
 #include "state/startup_globals.h"
 
 namespace {
@@ -85,7 +86,7 @@ void SetTintFromColor(Zere_Picture& p, int32_t color) {
 }
 
 void FreezeRunningChange(Zere_Picture& p, bool fourCornerForm, bool freezeOpacity) {
-  const int32_t f = ClampToInt(int64_t{p.framesLeft} - gFrameStep);
+  const int32_t f = SaturateToInt32(int64_t{p.framesLeft} - gFrameStep);
   const int32_t total = p.totalFrames;
   p.framesLeft = f < 0 ? -1 : f;
   p.startAnchor = p.anchor;

@@ -10,6 +10,7 @@
 #include "platform/movie/movie.h"
 #include "state/data_version.h"
 #include "state/input_state.h"
+#include "state/saturate.h"
 #include "state/startup_globals.h"
 
 namespace {
@@ -46,7 +47,7 @@ int32_t Position(const Zere_Picture& p, bool yAxis) {
   const auto& start = yAxis ? p.startCornerY : p.startCornerX;
   int64_t sum = 0;
   for (int k = 0; k < 4; ++k) sum = TruncToInt(static_cast<double>(sum) + Current(target[k], start[k], p));
-  return ClampToInt(sum / 4 + shift);
+  return SaturateToInt32(sum / 4 + shift);
 }
 
 int32_t Corner(const Zere_Picture& p, int32_t property) {
@@ -62,14 +63,14 @@ int32_t MovieLengthMs(const Zere_Picture& p) {
   const int64_t frameUs = std::max<int64_t>(1, platform::GetMovieImageFrameTimeUs(p.imageHandle));
   const int64_t frames = std::max(0, platform::GetMovieImageFrameCount(p.imageHandle));
   const int64_t limit = int64_t{1} << 62;
-  return ClampToInt(frames > limit / frameUs ? limit : frames * frameUs / 1000);
+  return SaturateToInt32(frames > limit / frameUs ? limit : frames * frameUs / 1000);
 }
 
 int32_t MoviePositionMs(const Zere_Picture& p) {
   const int32_t length = MovieLengthMs(p);
   const int64_t position = platform::GetMovieImagePositionMs(p.imageHandle);
   if (platform::GetMovieImageState(p.imageHandle) == 0 && length > 0 && length - position <= 24) return length;
-  return ClampToInt(position);
+  return SaturateToInt32(position);
 }
 
 int32_t Size(const Zere_Picture& p, bool height) {

@@ -6,6 +6,7 @@
 #include "picture/picture_math.h"
 #include "picture/picture_watch.h"
 #include "state/debug_log_text.h"
+#include "state/saturate.h"
 #include "state/startup_globals.h"
 
 void (*gQueuedShowRunner)(Zere_Picture& p, const std::vector<int32_t>& ints, const std::string& argument) = nullptr;
@@ -52,7 +53,7 @@ void RunPictureQueue(Zere_Picture& p) {
     std::vector<int32_t>& ints = p.queuedInts[i];
     if (ints.empty()) ints.push_back(0);
     if (ints[0] > 0) {
-      ints[0] = ClampToInt(int64_t{ints[0]} - gFrameStep);
+      ints[0] = SaturateToInt32(int64_t{ints[0]} - gFrameStep);
       ++i;
       continue;
     }

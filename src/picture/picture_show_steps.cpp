@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "files/leading_number.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "picture/picture_context.h"
@@ -15,6 +16,7 @@
 #include "picture/picture_show.h"
 #include "platform/graphics/image.h"
 #include "state/error_report.h"
+#include "state/saturate.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 
@@ -22,27 +24,19 @@ namespace {
 
 constexpr int64_t kMaxImagesInUse = 32000;
 
-// The number at the start of `text`: an optional sign and digits, saturated to int; 0 without digits.
-int32_t LeadingNumber(std::string_view text) {
-  size_t i = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
-  int64_t v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = std::min<int64_t>(v * 10 + (text[i] - '0'), 1LL << 32);
-  return ClampToInt(negative ? -v : v);
-}
-
 // "<CUT/X" x1 "-" x2 "/Y" y1 "-" y2 ">" name: each number read up to its separator inside the name (a
 // missing one reads as 0); the name after ">" is returned, the whole name when there is none.
 std::string ParseCut(Zere_Picture& p, const std::string& name) {
   const std::string_view n(name);
   const auto find = [&n](std::string_view what, size_t from) { return std::min(n.find(what, from), n.size()); };
-  const auto field = [&n](size_t from, size_t to) { return LeadingNumber(n.substr(std::min(from, n.size()), to > from ? to - from : 0)); };
+  const auto field = [&n](size_t from, size_t to) {
+    return LeadingNumber(n.substr(std::min(from, n.size()), to > from ? to - from : 0), BLANKS_NONE);
+  };
   const size_t dash1 = find("-", 6), slashY = find("/Y", dash1), dash2 = find("-", slashY + 2), close = find(">", dash2);
   const int64_t x1 = field(6, dash1), x2 = field(dash1 + 1, slashY);
   const int64_t y1 = field(slashY + 2, dash2), y2 = field(dash2 + 1, close);
-  p.sourceX = ClampToInt(x1), p.sourceWidth = ClampToInt(x2 - x1);
-  p.sourceY = ClampToInt(y1), p.sourceHeight = ClampToInt(y2 - y1);
+  p.sourceX = SaturateToInt32(x1), p.sourceWidth = SaturateToInt32(x2 - x1);
+  p.sourceY = SaturateToInt32(y1), p.sourceHeight = SaturateToInt32(y2 - y1);
   p.sourceRectOn = 1;
   return close < n.size() ? name.substr(close + 1) : name;
 }

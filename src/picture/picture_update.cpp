@@ -10,6 +10,7 @@
 #include "picture/picture_queue.h"
 #include "picture/picture_typewriter.h"
 #include "platform/movie/movie.h"
+#include "state/saturate.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 
@@ -20,11 +21,11 @@ void UpdateTypewriter(Zere_Picture& p) {
   TextObject& t = *p.textObject;
   t.previousCounter = t.displayCounter;
   if (t.keyWait == 0 && t.waitFrames < 1) t.displayCounter = AdvanceTypewriter(t.displayCounter, gFrameStep, t.speed);
-  if (t.waitFrames > 0) t.waitFrames = ClampToInt(int64_t{t.waitFrames} - gFrameStep);
+  if (t.waitFrames > 0) t.waitFrames = SaturateToInt32(int64_t{t.waitFrames} - gFrameStep);
 }
 
 // One less, saturating: counters from a save may stand at the lowest int.
-int32_t Decremented(int32_t& counter) { return counter = ClampToInt(int64_t{counter} - 1); }
+int32_t Decremented(int32_t& counter) { return counter = SaturateToInt32(int64_t{counter} - 1); }
 
 void CountDown(int32_t& framesLeft) {
   if (framesLeft > 0) --framesLeft;
@@ -33,9 +34,10 @@ void CountDown(int32_t& framesLeft) {
 void UpdateShake(Zere_Picture& p) {
   if (p.shakeCount <= 0) return;
   if (Decremented(p.shakeCounter) >= 1) return;
-  if (p.shakeCount >= 100000 && p.shakeCount % 2 == 0) p.shakeCount = ClampToInt(int64_t{p.shakeCount} + 2);
+  if (p.shakeCount >= 100000 && p.shakeCount % 2 == 0)
+    p.shakeCount = SaturateToInt32(int64_t{p.shakeCount} + 2);
   --p.shakeCount;
-  p.shakeCounter = ClampToInt(2 * int64_t{p.shakeHalfPeriod});
+  p.shakeCounter = SaturateToInt32(2 * int64_t{p.shakeHalfPeriod});
 }
 
 void UpdatePeriodic(Zere_Picture& p) {
@@ -45,14 +47,14 @@ void UpdatePeriodic(Zere_Picture& p) {
     p.autoFlashCounter = static_cast<int32_t>((int64_t{p.autoFlashCounter} + 1) % cycle);
   }
   if (p.pulsePeriod > 0 && Decremented(p.pulseCounter) <= -int64_t{p.pulsePause}) {
-    p.pulseCounter = ClampToInt(2 * int64_t{p.pulsePeriod});
+    p.pulseCounter = SaturateToInt32(2 * int64_t{p.pulsePeriod});
   }
 }
 
 void StepAnimation(Zere_Picture& p, int32_t direction) {
   const int64_t span = int64_t{p.animLastPattern} - p.animFirstPattern;
   const int64_t step = span == 0 ? 0 : (span > 0 ? 1 : -1);
-  p.animPattern = ClampToInt(p.animPattern + direction * step);
+  p.animPattern = SaturateToInt32(p.animPattern + direction * step);
 }
 
 void UpdateAnimation(Zere_Picture& p) {
@@ -119,7 +121,7 @@ void UpdateMovie(Zere_Picture& p) {
   }
   if (!p.isMovie) return;
   const int32_t wasPlaying = p.moviePlaying;
-  p.movieSeek = ClampToInt(platform::GetMovieImagePositionMs(image));
+  p.movieSeek = SaturateToInt32(platform::GetMovieImagePositionMs(image));
   p.moviePlaying = platform::GetMovieImageState(image) == 1 ? 1 : 0;
   if (p.movieLoops == 1 && wasPlaying == 1 && p.moviePlaying == 0) {
     platform::SeekMovieImage(image, 0);
@@ -143,7 +145,7 @@ void Zere_Picture::Update() {
   UpdateAnimation(*this);
   UpdateOffsets(*this);
   UpdateMovie(*this);
-  const int32_t r = ClampToInt(int64_t{framesLeft} - gFrameStep);
+  const int32_t r = SaturateToInt32(int64_t{framesLeft} - gFrameStep);
   if (!erasing) {
     framesLeft = r >= 0 ? r : -1;
   } else {

@@ -14,12 +14,13 @@
 #include "runtime/debug_log.h"
 #include "runtime/map_frame_sync.h"
 #include "runtime/play_scene.h"
-#include "state/scene_controller.h"
-#include "state/startup_globals.h"
 #include "runtime/step_list.h"
-#include "state/zere_system.h"
 #include "save/save_manager.h"
 #include "sound/sound_manager.h"
+#include "state/saturate.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
+#include "state/zere_system.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ const RuntimeStep<PlayScene> kOldUpdateSteps[] = {
 int32_t EntryOrigin(int32_t halfTiles, int32_t offset, int32_t mapTiles, int32_t screenPixels, bool loops) {
   const int64_t t = gTileSize;
   const int64_t origin = (2 * int64_t{halfTiles} + 2) * t - 2 * (screenPixels + 2 * int64_t{offset});
-  if (loops) return int32_t(std::clamp<int64_t>(origin, INT32_MIN, INT32_MAX));
+  if (loops) return SaturateToInt32(origin);
   const int64_t most = (mapTiles * t - screenPixels) * 4;
   return int32_t(std::max<int64_t>(0, std::min(origin, most)));
 }

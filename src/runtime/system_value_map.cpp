@@ -4,6 +4,7 @@
 
 #include "map/zere_map.h"
 #include "map/zere_player.h"
+#include "state/saturate.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 
@@ -52,7 +53,7 @@ void WriteScroll(bool xAxis, int32_t v) {
     }
   }
   const int64_t clamped = std::clamp<int64_t>(v, low, std::max(low, high));
-  (xAxis ? gMap.displayX : gMap.displayY) = int32_t(std::clamp<int64_t>(clamped * 4, INT32_MIN, INT32_MAX));
+  (xAxis ? gMap.displayX : gMap.displayY) = SaturateToInt32(clamped * 4);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sound/sound_manager.h"
+#include "state/saturate.h"
 #include "state/scene_controller.h"
 #include "state/zere_system.h"
 
@@ -44,7 +45,7 @@ BackgroundSound Sound(bool music) {
           gSystem.bgsMasterVolume};
 }
 
-int Percent(int64_t a, int64_t b) { return int(std::clamp<int64_t>(a * b / 100, INT32_MIN, INT32_MAX)); }
+int Percent(int64_t a, int64_t b) { return SaturateToInt32(a * b / 100); }
 
 // 95, 97: the playing sound ramps to the new volume over a short fade.
 void WriteVolume(BackgroundSound s, int32_t v) {

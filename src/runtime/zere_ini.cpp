@@ -8,6 +8,7 @@
 #include "files/error_log.h"
 #include "files/exe_folder.h"
 #include "files/game_file.h"
+#include "files/leading_number.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "messages/utf16_to_utf8.h"
@@ -16,26 +17,12 @@
 
 namespace {
 
-// The whole-number rule: leading white space, an optional sign, digits up to the first other character.
-int32_t ParseNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{INT32_MAX} + 1);
-  }
-  value = negative ? -value : value;
-  return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 // The number after the first `key`, read from at most `width` characters (0: to the end of the text).
 int32_t FindNumber(std::string_view text, std::string_view key, size_t width, int32_t fallback) {
   size_t at = text.find(key);
   if (at == std::string_view::npos) return fallback;
   std::string_view value = text.substr(at + key.size());
-  return ParseNumber(width ? value.substr(0, width) : value);
+  return LeadingNumber(width ? value.substr(0, width) : value, BLANKS_WHITE_SPACE);
 }
 
 // The text after the first `key` up to the line end; a CR before the LF is dropped when one is there.

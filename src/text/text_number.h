@@ -9,6 +9,3 @@ class TokenText;
 
 int32_t ParseTextNumber(std::string_view text);
 int32_t ParseTextNumber(const TokenText& text, size_t from);
-
-// A value computed in 64 bits (a variable ID made of a base and a number) forced into the 32-bit range.
-int32_t SaturateToInt32(int64_t value);

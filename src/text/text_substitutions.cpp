@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "data/database.h"
+#include "state/saturate.h"
 #include "variables/variable_ids.h"
 #include "variables/zere_variables.h"
 #include "text/picture_text_source.h"

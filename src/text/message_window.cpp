@@ -9,6 +9,7 @@
 #include "platform/graphics/image.h"
 #include "state/data_version.h"
 #include "state/input_state.h"
+#include "state/saturate.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
@@ -32,7 +33,7 @@ bool PlayerAnswered() {
 
 // A setting in game pixels on the screen, kept inside the int range.
 int32_t Scaled(int32_t setting) {
-  return int32_t(std::clamp<int64_t>(int64_t{setting} * gScreenScale, INT32_MIN, INT32_MAX));
+  return SaturateToInt32(int64_t{setting} * gScreenScale);
 }
 
 }  // namespace

@@ -12,6 +12,11 @@
 //   process's CPU time (the renderer's threads included) of the plain frame above the empty one.
 // - `draw_calls`, `draw_calls_edge`: draw calls handed to OpenGL by the text (the empty frame's taken off).
 // - `pixels`: the glyph and icon pixels one plain frame covers, for the fill rate.
+// BM_TextFillFloor asks whether the whole frame is bound by the renderer's pixel fill: in one run, each
+// iteration, the plain text frame, the same number of quads with the same sizes and places drawn from one
+// plain texture without any text code (`floor_ms`), and those quads shrunk to one pixel (`dot_ms`), each above
+// an empty frame in real time. `fill_ms` = floor_ms - dot_ms is the filling alone; `fill_mpix_s` the fill rate
+// in million pixels a second; `text_vs_floor` = frame_ms / floor_ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,6 +33,7 @@
 #include "platform/graphics/blend.h"
 #include "platform/graphics/draw_stats.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/image_quads.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "state/data_version.h"
@@ -250,5 +256,69 @@ void BM_TextFrame(benchmark::State& state) {
   Stop();
 }
 BENCHMARK(BM_TextFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The glyph quads of the scene's plain texts where the raw draws put them, plus the message's icons, each
+// `side` pixels square when side > 0. Source rectangles lie inside a texture of `textureSize`.
+std::vector<platform::ImageQuad> SceneQuads(const Scene& scene, int font, int side, int textureSize) {
+  const platform::FontRecord* record = platform::FindFont(font);
+  std::vector<platform::ImageQuad> quads;
+  auto add = [&](float x, float y, float w, float h) {
+    if (side > 0) w = h = float(side);
+    const float sw = std::min(w, float(textureSize)), sh = std::min(h, float(textureSize));
+    quads.push_back(platform::ImageQuad{{x, x + w, x, x + w}, {y, y, y + h, y + h}, 0, 0, sw, sh});
+  };
+  for (size_t i = 0; record && i < scene.plain.size(); ++i) {
+    const TextObject& t = i == 0 ? scene.message : scene.strings[i - 1];
+    platform::StringLayout layout;
+    platform::LayoutString(*record, scene.plain[i], &layout);
+    for (const platform::PlacedGlyph& g : layout.bodies) {
+      add(float(int(t.originX)) + g.x, float(int(t.originY)) + g.y, g.width, g.height);
+    }
+  }
+  for (int icon = 0; icon < 8; ++icon) add(20.0f + icon * 60.0f, 400.0f, 24, 24);
+  return quads;
+}
+
+void BM_TextFillFloor(benchmark::State& state) {
+  if (!Start(state)) return;
+  Scene plain = MakeScene(false);
+  const int font = gFontCache.GetHandle(0, 16, 5, 0, -1);
+  constexpr int TEXTURE = 64;
+  const std::vector<uint8_t> coverage(TEXTURE * TEXTURE, 255);
+  const int texture = platform::CreateImageFromPixels(coverage.data(), TEXTURE, TEXTURE, platform::PixelFormat::ALPHA8);
+  const std::vector<platform::ImageQuad> same = SceneQuads(plain, font, 0, TEXTURE);
+  const std::vector<platform::ImageQuad> dots = SceneQuads(plain, font, 1, TEXTURE);
+  auto drawText = [&] { DrawScene(plain); };
+  auto drawQuads = [&](const std::vector<platform::ImageQuad>& quads) {
+    platform::DrawImageQuadsTinted(texture, quads.data(), int(quads.size()), true, 0xFFFFFF);
+  };
+  for (int warm = 0; warm < 60; ++warm) {
+    drawText(), drawQuads(same), drawQuads(dots);
+    platform::FlipScreen();
+  }
+  FrameSums empty, text, floor, dot;
+  for (auto _ : state) {
+    const double before = floor.real;
+    TimeFrame(&empty, [] {});
+    TimeFrame(&text, drawText);
+    TimeFrame(&floor, [&] { drawQuads(same); });
+    TimeFrame(&dot, [&] { drawQuads(dots); });
+    state.SetIterationTime((floor.real - before) * 1e-3);
+  }
+  const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  double pixels = 0;
+  for (const platform::ImageQuad& q : same) pixels += double(q.x[1] - q.x[0]) * double(q.y[2] - q.y[0]);
+  auto& c = state.counters;
+  c["frame_ms"] = (text.real - empty.real) / n;
+  c["floor_ms"] = (floor.real - empty.real) / n;
+  c["dot_ms"] = (dot.real - empty.real) / n;
+  c["fill_ms"] = (floor.real - dot.real) / n;
+  c["fill_mpix_s"] = pixels / std::max((floor.real - dot.real) / n, 1e-9) * 1e-3;
+  c["text_vs_floor"] = (text.real - empty.real) / std::max(floor.real - empty.real, 1e-9);
+  c["quads"] = double(same.size());
+  c["pixels"] = pixels;
+  Stop();
+}
+BENCHMARK(BM_TextFillFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

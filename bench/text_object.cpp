@@ -6,7 +6,9 @@
 // frame cleared and flipped. Counters, per frame:
 // - `cpu_ms`, `cpu_edge_ms`: our CPU, the calling thread's CPU time in the layout-and-draw calls (the
 //   benchmark's time is `cpu_ms`); `raw_cpu_ms`, `raw_cpu_edge_ms`: the same for the raw string draws;
-//   `vs_raw`, `vs_raw_edge`: the ratios; `edge_vs_plain`: cpu_edge_ms / cpu_ms.
+//   `vs_raw`, `vs_raw_edge`: the ratios; `edge_vs_plain`: cpu_edge_ms / cpu_ms; `cpu_noicon_ms`,
+//   `vs_raw_noicon`: the plain text frame with the message's icons left out (the raw draws have none; each
+//   icon is an image of its own, so each one is a separate draw call), and its ratio to the raw draws.
 // - `frame_ms`, `frame_edge_ms`: the whole text frame in real time (clear, draws, flip) above the empty
 //   frame, driver included; `frame_vs_cpu`, `frame_edge_vs_cpu`: those over our CPU; `frame_all_cpu_ms`: the
 //   process's CPU time (the renderer's threads included) of the plain frame above the empty one.
@@ -70,13 +72,13 @@ std::string Characters(const std::string& text, int first, int count) {
   return out;
 }
 
-// 300 characters with a colour change every 30, a ruby every 60 and an icon every 50.
-std::string Message() {
+// 300 characters with a colour change every 30, a ruby every 60 and (with `icons`) an icon every 50.
+std::string Message(bool icons = true) {
   const std::string mixed = benchfont::MixedText300();
   std::string text;
   for (int i = 0; i < 300; i += 10) {
     if (i % 30 == 0) text += Seq(CODE_COLOR, Digits3(i / 30 % 8) + "\x01");
-    if (i % 50 == 0) text += Seq(CODE_ICON, Digits3(1 + i / 50 % 3));
+    if (icons && i % 50 == 0) text += Seq(CODE_ICON, Digits3(1 + i / 50 % 3));
     if (i % 60 == 0) {
       text += Seq(CODE_RUBY) + Characters(mixed, i, 4) + "," + "るびるび" + "]" + Characters(mixed, i + 4, 6);
     } else {
@@ -121,11 +123,11 @@ struct Scene {
   std::vector<std::string> plain;  // the same glyphs as plain text, message first
 };
 
-Scene MakeScene(bool edged) {
+Scene MakeScene(bool edged, bool icons = true) {
   const std::string edge = edged ? Seq(CODE_EDGE_ON) : "";
   const std::string mixed = benchfont::MixedText300();
   Scene scene;
-  scene.message.sourceText = edge + Message();
+  scene.message.sourceText = edge + Message(icons);
   scene.message.originX = 20;
   scene.message.originY = 400;
   scene.message.LayoutAndDraw(0, 0.0, 1.0, 1.0);
@@ -216,22 +218,24 @@ double CoveredPixels(const Scene& scene, int font) {
 
 void BM_TextFrame(benchmark::State& state) {
   if (!Start(state)) return;
-  Scene plain = MakeScene(false), edged = MakeScene(true);
+  Scene plain = MakeScene(false), edged = MakeScene(true), noIcons = MakeScene(false, false);
   const int plainFont = gFontCache.GetHandle(0, 16, 5, 0, -1), edgedFont = gFontCache.GetHandle(0, 16, 5, 1, -1);
   auto drawPlain = [&] { DrawScene(plain); };
   auto drawEdged = [&] { DrawScene(edged); };
+  auto drawNoIcons = [&] { DrawScene(noIcons); };
   auto rawPlain = [&] { DrawRaw(plain, plainFont); };
   auto rawEdged = [&] { DrawRaw(edged, edgedFont); };
   for (int warm = 0; warm < 60; ++warm) {  // the typewriter's whole text, every glyph in the atlas
-    drawPlain(), drawEdged(), rawPlain(), rawEdged();
+    drawPlain(), drawEdged(), drawNoIcons(), rawPlain(), rawEdged();
     platform::FlipScreen();
   }
-  FrameSums empty, text, textEdged, raw, rawEdge;
+  FrameSums empty, text, textEdged, textNoIcons, raw, rawEdge;
   for (auto _ : state) {
     const double before = text.cpu;
     TimeFrame(&empty, [] {});
     TimeFrame(&text, drawPlain);
     TimeFrame(&textEdged, drawEdged);
+    TimeFrame(&textNoIcons, drawNoIcons);
     TimeFrame(&raw, rawPlain);
     TimeFrame(&rawEdge, rawEdged);
     state.SetIterationTime((text.cpu - before) * 1e-3);
@@ -244,6 +248,8 @@ void BM_TextFrame(benchmark::State& state) {
   c["raw_cpu_edge_ms"] = rawEdge.cpu / n;
   c["vs_raw"] = text.cpu / std::max(raw.cpu, 1e-9);
   c["vs_raw_edge"] = textEdged.cpu / std::max(rawEdge.cpu, 1e-9);
+  c["cpu_noicon_ms"] = textNoIcons.cpu / n;
+  c["vs_raw_noicon"] = textNoIcons.cpu / std::max(raw.cpu, 1e-9);
   c["edge_vs_plain"] = textEdged.cpu / std::max(text.cpu, 1e-9);
   c["frame_ms"] = (text.real - empty.real) / n;
   c["frame_edge_ms"] = (textEdged.real - empty.real) / n;

@@ -10,6 +10,8 @@
 
 #include "data/database_entries.h"
 
+class DatabaseSource;
+
 constexpr int32_t DATABASE_KIND_USER = 0;
 constexpr int32_t DATABASE_KIND_CHANGEABLE = 1;
 constexpr int32_t DATABASE_KIND_SYSTEM = 2;
@@ -45,11 +47,16 @@ struct DatabaseType {
   // Reads one type record (data file stream, or save buffer in save mode). False when the source ran
   // out or a count does not fit in what is left.
   bool Read();
+  bool Read(DatabaseSource& source);
+  // The record's layout code, naming mode and item kinds, and its entry count checked against the bytes
+  // left (the part of Read before the entries).
+  bool ReadHeader(DatabaseSource& source, int32_t& entryCount);
   // Writes the type block into the save buffer (layout -2).
   void Save();
   // Reads the cells of entry `entry` from the active source (the entry record), texts as stored (Read
   // finishes every text of the type at once); false when it runs out.
   bool ReadEntry(size_t entry);
+  bool ReadEntry(DatabaseSource& source, size_t entry);
   // Writes the cells of entry `entry` into the save buffer.
   void SaveEntry(size_t entry) const;
 };

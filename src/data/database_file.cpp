@@ -5,6 +5,7 @@
 
 #include "data/database.h"
 #include "data/database_source.h"
+#include "data/database_type_records.h"
 #include "files/data_file_header.h"
 #include "files/file_data_stream.h"
 #include "files/scramble.h"
@@ -166,8 +167,9 @@ DatabaseSource& ActiveDatabaseSource() {
   return gDatabaseSaveMode ? SaveBufferDatabaseSource() : gFileStreamSource;
 }
 
-bool DatabaseType::ReadEntry(size_t entry) {
-  DatabaseSource& source = ActiveDatabaseSource();
+bool DatabaseType::ReadEntry(size_t entry) { return ReadEntry(ActiveDatabaseSource(), entry); }
+
+bool DatabaseType::ReadEntry(DatabaseSource& source, size_t entry) {
   // Zeroed here rather than when the cells were made, so a large type is written once while it is read.
   std::fill_n(entries.Ints(entry), entries.IntCount(), 0);
   if (!source.ReadInts(entries.Ints(entry), entries.IntCount())) return false;
@@ -178,12 +180,12 @@ bool DatabaseType::ReadEntry(size_t entry) {
   return true;
 }
 
-bool DatabaseType::Read() {
-  DatabaseSource& source = ActiveDatabaseSource();
+bool DatabaseType::ReadHeader(DatabaseSource& source, int32_t& entryCount) {
   int32_t first = 0;
   int32_t itemCount = 0;
   layoutCode = -2;
   namingMode = 0;
+  entryCount = 0;
   if (!source.ReadInt(first)) return false;
   if (first >= 0) {
     itemCount = first;
@@ -195,18 +197,21 @@ bool DatabaseType::Read() {
   if (!source.Fits(itemCount, 4)) return false;
   itemKinds.resize(size_t(itemCount));
   if (!source.ReadInts(itemKinds.data(), itemCount)) return false;
-  const int32_t intCount = CountIntItems();
-  const int32_t stringCount = CountStringItems();
+  const int32_t cells = CountIntItems() + CountStringItems();
+  return source.ReadInt(entryCount) && source.Fits(entryCount, 4 * int64_t(cells));
+}
+
+bool DatabaseType::Read() { return Read(ActiveDatabaseSource()); }
+
+bool DatabaseType::Read(DatabaseSource& source) {
   int32_t entryCount = 0;
-  if (!source.ReadInt(entryCount) || !source.Fits(entryCount, 4 * int64_t(intCount + stringCount))) {
-    return false;
-  }
+  if (!ReadHeader(source, entryCount)) return false;
   // Sized once from the checked count; entries a short source leaves unread keep zeros and empty texts.
-  entries = DatabaseEntries::ForReading(size_t(entryCount), intCount, stringCount);
+  entries = DatabaseEntries::ForReading(size_t(entryCount), CountIntItems(), CountStringItems());
   size_t read = 0;
-  while (read < entries.size() && ReadEntry(read)) ++read;
+  while (read < entries.size() && ReadEntry(source, read)) ++read;
   entries.ZeroIntsFrom(read + 1);
-  if (!entries.empty()) source.FinishTexts(entries.Strings(0), entries.size() * size_t(stringCount));
+  if (!entries.empty()) source.FinishTexts(entries.Strings(0), entries.size() * size_t(entries.StringCount()));
   return read == entries.size();
 }
 
@@ -275,13 +280,7 @@ bool Database::ReadDat(const std::string& name, const std::string& path, int32_t
   int32_t typeCount = s.ReadInt32();
   if (!gFileStreamSource.Fits(typeCount, 8)) typeCount = 0;
   types.resize(size_t(typeCount));
-  for (size_t t = 0; t < types.size(); ++t) {
-    if (!types[t].Read()) {
-      types.resize(t);
-      break;
-    }
-    parsed.Discard();
-  }
+  types.resize(ReadTypeRecords(s, types, [&] { parsed.Discard(); }));
   const int32_t closing = s.ReadByte();
   if (s.Failed() || !IsVersionByte(closing)) {
     ShowDamagedDatabaseMessage(name, path);

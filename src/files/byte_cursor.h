@@ -13,6 +13,7 @@ class ByteCursor {
   ByteCursor(const uint8_t* data, size_t size, size_t position)
       : data_(data), size_(size), position_(position <= size ? position : size), ok_(position <= size) {}
 
+  const uint8_t* Data() const { return data_; }
   bool Ok() const { return ok_; }
   void Fail() { ok_ = false; }
   size_t Position() const { return position_; }

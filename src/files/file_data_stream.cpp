@@ -73,15 +73,22 @@ uint8_t FileDataStream::ReadByte() {
   return value;
 }
 
-std::string FileDataStream::ReadRawString() {
-  ByteCursor cursor = Cursor();
+std::string ReadStoredTextAt(ByteCursor& cursor) {
   const int32_t count = cursor.I32();
   const char* start = count >= 0 ? reinterpret_cast<const char*>(cursor.Take(size_t(count))) : nullptr;
-  if (!start) cursor.Fail();
-  Settle(cursor);
-  if (!start) return {};
+  if (!start) {
+    cursor.Fail();
+    return {};
+  }
   const void* nul = count > 0 ? std::memchr(start, 0, size_t(count)) : nullptr;
   return std::string(start, nul ? static_cast<const char*>(nul) : start + count);
+}
+
+std::string FileDataStream::ReadRawString() {
+  ByteCursor cursor = Cursor();
+  std::string text = ReadStoredTextAt(cursor);
+  Settle(cursor);
+  return text;
 }
 
 std::string FileDataStream::ReadString() {

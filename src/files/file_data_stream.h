@@ -48,5 +48,9 @@ class FileDataStream {
   bool failed_ = false;
 };
 
+// A stored text at the cursor: an int32 byte count n, then n bytes; the text ends at the first NUL. Empty (and
+// the cursor failed) when the count is negative or the bytes are not all there.
+std::string ReadStoredTextAt(ByteCursor& cursor);
+
 // The program's one stream (main thread only; loaders do not nest).
 extern FileDataStream gFileDataStream;

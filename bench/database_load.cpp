@@ -1,6 +1,7 @@
 // Loading a database of 100 types x N entries x 100 items (90 integer, 10 string items in the game's code
 // page, scrambled file) and building the name maps of it. The plain names use N = 200, so a smoke run stays
 // short; the "Large" variants use N = 10,000 (a 479 MB file) and are left out of the smoke run.
+// The large load runs with the type records read one after another and on up to four threads.
 // peak_MB is the resident memory a load takes, the file's bytes included; peak_per_file its ratio to the file.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 
 #include "data/database.h"
 #include "data/database_names.h"
+#include "data/database_type_records.h"
 #include "peak_memory.h"
 #include "support/database_writers.h"
 
@@ -105,13 +107,20 @@ void DatabaseNameMaps(benchmark::State& state, int32_t entries) {
 }
 
 void BM_DatabaseLoad(benchmark::State& state) { DatabaseLoad(state, kSmallEntries); }
-void BM_DatabaseLoadLarge(benchmark::State& state) { DatabaseLoad(state, kLargeEntries); }
+// The argument is the most worker threads the type records are read on (0: one after another on the
+// calling thread).
+void BM_DatabaseLoadLarge(benchmark::State& state) {
+  const unsigned workers = DatabaseReadWorkers();
+  SetDatabaseReadWorkers(unsigned(state.range(0)));
+  DatabaseLoad(state, kLargeEntries);
+  SetDatabaseReadWorkers(workers);
+}
 void BM_DatabaseNameMaps(benchmark::State& state) { DatabaseNameMaps(state, kSmallEntries); }
 void BM_DatabaseNameMapsLarge(benchmark::State& state) { DatabaseNameMaps(state, kLargeEntries); }
 
 }  // namespace
 
 BENCHMARK(BM_DatabaseLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DatabaseLoadLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatabaseLoadLarge)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DatabaseNameMaps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatabaseNameMapsLarge)->Unit(benchmark::kMillisecond);

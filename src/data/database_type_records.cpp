@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr unsigned kMaxWorkers = 4;
+std::atomic<unsigned> gReadWorkers = 4;
 
 // Moves past one type record with the checks of DatabaseType::Read.
 bool SkipTypeRecord(CursorDatabaseSource& source) {
@@ -75,13 +75,17 @@ class ParallelRecords {
 
 }  // namespace
 
+void SetDatabaseReadWorkers(unsigned workers) { gReadWorkers = workers; }
+unsigned DatabaseReadWorkers() { return gReadWorkers; }
+
 size_t ReadTypeRecords(FileDataStream& stream, std::vector<DatabaseType>& types,
                        const std::function<void()>& parsed) {
   // `rest` stands at the first record that is not whole, with the allowance of empty elements the
   // records before it leave.
   CursorDatabaseSource rest(stream.Cursor(), stream.utf8);
   std::vector<size_t> starts, ends;
-  while (starts.size() < types.size()) {
+  const unsigned workers = gReadWorkers;
+  while (workers > 0 && starts.size() < types.size()) {
     CursorDatabaseSource probe = rest;
     if (!SkipTypeRecord(probe)) break;
     starts.push_back(rest.Cursor().Position());
@@ -92,7 +96,7 @@ size_t ReadTypeRecords(FileDataStream& stream, std::vector<DatabaseType>& types,
   {
     ParallelRecords records(rest, types, starts);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    records.Start(unsigned(std::min<size_t>({cores, kMaxWorkers, starts.size()})));
+    records.Start(unsigned(std::min<size_t>({cores, workers, starts.size()})));
     for (; read < starts.size(); ++read) {
       if (!records.Wait(read)) break;
       stream.position = int(ends[read]);

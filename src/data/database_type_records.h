@@ -12,6 +12,11 @@
 
 class FileDataStream;
 
+// The most worker threads a load reads type records on (4 unless set, never more than the cores). With 0
+// every record is read on the calling thread, one after another, without the pass that finds them.
+void SetDatabaseReadWorkers(unsigned workers);
+unsigned DatabaseReadWorkers();
+
 // Reads types.size() records from the stream's position. After each record read, in order and on the
 // calling thread, the stream stands at the record's end and `parsed` is called. Returns the count of
 // records read; when it is below types.size(), the stream has failed.

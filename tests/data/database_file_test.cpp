@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/database.h"
+#include "data/database_type_records.h"
 #include "files/file_data_stream.h"
 #include "messages/language_guard.h"
 #include "messages/locale_names.h"
@@ -300,6 +301,67 @@ TEST_F(DatabaseFileTest, DamagedFilesNeverCrash) {
     p[i] ^= 0x80;
     load(dat, p);
   }
+}
+
+// The type records of a file are read on worker threads after a pass that finds each whole record; from the
+// first record that is not whole on they are read one after another. Every cut and flipped byte of the
+// sample loads to the same types, result and messages as a read of one record after another.
+TEST_F(DatabaseFileTest, ThreadedReadGivesWhatOneAfterAnotherGives) {
+  test::DatabaseFileOptions options;
+  options.container.scramble = false;
+  std::fill(options.container.seeds, options.container.seeds + 3, 0);
+  const Database sample = SampleDatabase();
+  const std::vector<uint8_t> dat = test::WriteDatabaseDat(sample.types, options);
+  const std::vector<uint8_t> project = test::WriteDatabaseProject({});
+  const unsigned defaultWorkers = DatabaseReadWorkers();
+  int loads = 0;
+  struct Outcome {
+    bool loaded;
+    size_t boxes;
+    Database db;
+  };
+  auto load = [&](const std::vector<uint8_t>& d, unsigned workers) {
+    SetDatabaseReadWorkers(workers);
+    test::MessageBoxRecorder boxes;
+    Outcome out;
+    // A name of its own, since a damaged file is told once per path.
+    out.loaded = out.db.LoadFromMemory("BasicData/DataBase" + std::to_string(loads++), d, project);
+    out.boxes = boxes.Boxes().size();
+    return out;
+  };
+  auto expectSame = [&](const std::vector<uint8_t>& d, const std::string& what) {
+    const Outcome one = load(d, 0);
+    for (unsigned workers : {1u, 4u}) {
+      const Outcome many = load(d, workers);
+      ASSERT_EQ(many.loaded, one.loaded) << what << " workers " << workers;
+      ASSERT_EQ(many.boxes, one.boxes) << what;
+      ASSERT_EQ(many.db.types.size(), one.db.types.size()) << what;
+      for (size_t t = 0; t < one.db.types.size(); ++t) {
+        const DatabaseType& g = many.db.types[t];
+        const DatabaseType& w = one.db.types[t];
+        ASSERT_EQ(g.layoutCode, w.layoutCode) << what;
+        ASSERT_EQ(g.namingMode, w.namingMode) << what;
+        ASSERT_EQ(g.itemKinds, w.itemKinds) << what;
+        ASSERT_EQ(g.entries.size(), w.entries.size()) << what;
+        for (size_t e = 0; e < w.entries.size(); ++e) {
+          ASSERT_EQ(g.entries.IntsOf(e), w.entries.IntsOf(e)) << what << " type " << t << " entry " << e;
+          ASSERT_EQ(g.entries.StringsOf(e), w.entries.StringsOf(e)) << what << " type " << t << " entry " << e;
+        }
+      }
+    }
+  };
+  expectSame(dat, "intact");
+  for (size_t cut = 11; cut < dat.size(); ++cut) {
+    expectSame({dat.begin(), dat.begin() + long(cut)}, "cut at " + std::to_string(cut));
+  }
+  for (size_t i = 11; i < dat.size(); ++i) {
+    for (uint8_t flip : {0x01, 0x80, 0xFF}) {
+      std::vector<uint8_t> d = dat;
+      d[i] ^= flip;
+      expectSame(d, "byte " + std::to_string(i) + " ^ " + std::to_string(flip));
+    }
+  }
+  SetDatabaseReadWorkers(defaultWorkers);
 }
 
 }  // namespace

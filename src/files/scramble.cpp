@@ -1,6 +1,7 @@
 #include "files/scramble.h"
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "files/damaged_file.h"
@@ -25,6 +26,20 @@ constexpr Jump JumpOf(int count) {
   return jump;
 }
 
+// `first` followed by `second`.
+constexpr Jump Then(Jump first, Jump second) {
+  return {second.multiply * first.multiply, second.multiply * first.add + second.add};
+}
+
+// The step applied `count` times, by squaring.
+Jump JumpBy(uint64_t count) {
+  Jump result, step = JumpOf(1);
+  for (; count > 0; count >>= 1, step = Then(step, step)) {
+    if (count & 1) result = Then(result, step);
+  }
+  return result;
+}
+
 // The byte a draw XORs in: the top three of its 15 bits.
 inline uint8_t ScrambleByte(uint32_t state) { return uint8_t((state >> 28) & 7); }
 
@@ -32,8 +47,10 @@ inline uint8_t ScrambleByte(uint32_t state) { return uint8_t((state >> 28) & 7);
 // bytes draw nothing. Lane j holds the state of the draw for byte j of the next group of kLanes bytes.
 class ScramblePass {
  public:
-  ScramblePass(int step, uint8_t seed) : step_(step) {
-    uint32_t state = seed;
+  // A pass that begins after `drawn` draws of its generator.
+  ScramblePass(int step, uint8_t seed, int64_t drawn) : step_(step) {
+    const Jump skip = JumpBy(uint64_t(drawn));
+    uint32_t state = seed * skip.multiply + skip.add;
     for (uint32_t& lane : lanes_) lane = state = state * 214013u + 2531011u;
   }
 
@@ -61,14 +78,39 @@ class ScramblePass {
 // to stay in the cache, so the file crosses memory once instead of once per pass.
 constexpr int64_t kChunkBytes = 5 * 2 * kLanes * 512;
 
-void ScramblePasses(uint8_t* buffer, int start, int end, int seedCount, const uint8_t* seeds) {
+// Bodies from this size on are scrambled in parts on a few threads, each part's generators jumped ahead to
+// the part's first byte.
+constexpr int64_t kThreadedBytes = int64_t(1) << 20;
+constexpr unsigned kMaxThreads = 4;
+
+// The passes over [from, to) of the body that begins at `start`; `from` - `start` is a whole number of
+// chunks, and only `to` = the body's end may end inside one.
+void ScrambleRange(uint8_t* buffer, int64_t start, int64_t from, int64_t to, int seedCount,
+                   const uint8_t* seeds) {
   static constexpr int kSteps[3] = {1, 2, 5};
   std::vector<ScramblePass> passes;
-  for (int pass = 0; pass < seedCount; ++pass) passes.emplace_back(kSteps[pass], seeds[pass]);
-  for (int64_t from = start; from < end; from += kChunkBytes) {
-    const int64_t to = std::min<int64_t>(from + kChunkBytes, end);
-    for (ScramblePass& pass : passes) pass.Run(buffer, from, to);
+  for (int pass = 0; pass < seedCount; ++pass) {
+    passes.emplace_back(kSteps[pass], seeds[pass], (from - start) / kSteps[pass]);
   }
+  for (; from < to; from += kChunkBytes) {
+    const int64_t chunkEnd = std::min<int64_t>(from + kChunkBytes, to);
+    for (ScramblePass& pass : passes) pass.Run(buffer, from, chunkEnd);
+  }
+}
+
+void ScramblePasses(uint8_t* buffer, int start, int end, int seedCount, const uint8_t* seeds) {
+  const int64_t bytes = int64_t(end) - start;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned parts = bytes >= kThreadedBytes ? std::min(cores, kMaxThreads) : 1;
+  const int64_t chunks = (bytes + kChunkBytes - 1) / kChunkBytes;
+  const int64_t partBytes = (chunks + parts - 1) / parts * kChunkBytes;
+  std::vector<std::thread> threads;
+  for (int64_t from = start + partBytes; from < end; from += partBytes) {
+    const int64_t to = std::min<int64_t>(from + partBytes, end);
+    threads.emplace_back(ScrambleRange, buffer, int64_t(start), from, to, seedCount, seeds);
+  }
+  ScrambleRange(buffer, start, start, std::min<int64_t>(int64_t(start) + partBytes, end), seedCount, seeds);
+  for (std::thread& thread : threads) thread.join();
 }
 
 bool AllSeedsZero(int seedCount, const uint8_t* seeds) {

@@ -65,9 +65,10 @@ TEST(ScrambleTest, LongBodiesMatchTheGeneratorDrawnOneByteAtATime) {
   // Bodies long enough for many rounds of every stride, each length leaving a different remainder.
   const uint8_t seeds[3] = {0x5A, 0x13, 0xC7};
   for (int start : {0, 3}) {
-    // The last lengths cross the blocks in which the passes take turns.
+    // The last lengths cross the blocks in which the passes take turns; the longest is scrambled in parts
+    // on several threads.
     for (int end : {start, start + 1, start + 17, start + 80, start + 81, start + 399, start + 1003,
-                    start + 40960, start + 100003}) {
+                    start + 40960, start + 100003, start + (3 << 20) + 12345}) {
       std::vector<uint8_t> actual = Counting(end, 7);
       std::vector<uint8_t> expected = actual;
       ScrambleData(actual.data(), start, end, 3, seeds, SCRAMBLE_ONLY, nullptr, "");

@@ -270,14 +270,19 @@ TEST_F(DatabaseFileTest, EntriesWithoutCellsShareOneAllowancePerFile) {
   }
 }
 
-// Every cut and every flipped byte of a plain file (no checksum to stop it) loads or fails without a crash,
-// and counts that promise more than the file holds allocate nothing big.
-TEST_F(DatabaseFileTest, DamagedFilesNeverCrash) {
+// The ".dat" of a database neither scrambled nor summed, so every damaged byte reaches the reader.
+std::vector<uint8_t> PlainDat(const Database& db) {
   test::DatabaseFileOptions options;
   options.container.scramble = false;
   std::fill(options.container.seeds, options.container.seeds + 3, 0);
+  return test::WriteDatabaseDat(db.types, options);
+}
+
+// Every cut and every flipped byte of a plain file (no checksum to stop it) loads or fails without a crash,
+// and counts that promise more than the file holds allocate nothing big.
+TEST_F(DatabaseFileTest, DamagedFilesNeverCrash) {
   const Database want = SampleDatabase();
-  const std::vector<uint8_t> dat = test::WriteDatabaseDat(want.types, options);
+  const std::vector<uint8_t> dat = PlainDat(want);
   const std::vector<uint8_t> project = test::WriteDatabaseProject(want.definitions);
   test::MessageBoxRecorder boxes;
   auto load = [&](const std::vector<uint8_t>& d, const std::vector<uint8_t>& p) {
@@ -307,11 +312,7 @@ TEST_F(DatabaseFileTest, DamagedFilesNeverCrash) {
 // first record that is not whole on they are read one after another. Every cut and flipped byte of the
 // sample loads to the same types, result and messages as a read of one record after another.
 TEST_F(DatabaseFileTest, ThreadedReadGivesWhatOneAfterAnotherGives) {
-  test::DatabaseFileOptions options;
-  options.container.scramble = false;
-  std::fill(options.container.seeds, options.container.seeds + 3, 0);
-  const Database sample = SampleDatabase();
-  const std::vector<uint8_t> dat = test::WriteDatabaseDat(sample.types, options);
+  const std::vector<uint8_t> dat = PlainDat(SampleDatabase());
   const std::vector<uint8_t> project = test::WriteDatabaseProject({});
   const unsigned defaultWorkers = DatabaseReadWorkers();
   int loads = 0;

@@ -213,3 +213,94 @@ TEST_F(SoundDecoderTest, BytesAfterTheLastOggPageAreIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two streams one after the other (another serial number for the second), `first` and `second` frames long.
+std::vector<uint8_t> ChainOfTwoStreams(int first, int second) {
+  std::vector<uint8_t> chain = test::EncodeOggVorbis(test::MakeSweep(2, RATE, first));
+  std::vector<uint8_t> next = test::EncodeOggVorbis(test::MakeSweep(2, RATE, second));
+  for (size_t at = 0; at + 27 <= next.size();) {  // every page header: its serial number
+    next[at + 14] ^= 1;
+    size_t body = 0;
+    for (size_t i = 0; i < next[at + 26]; ++i) body += next[at + 27 + i];
+    at += 27 + next[at + 26] + body;
+  }
+  test::SetOggChecksums(&next);
+  chain.insert(chain.end(), next.begin(), next.end());
+  return chain;
+}
+
+// A streamed Vorbis file of one stream takes its rate, channels, length and loop tags from its first and last
+// pages and leaves opening the decoder for later; what it tells and plays is what the decoder gives. Images it
+// cannot read that way give null, for the caller to open a decoder at once.
+TEST(DeferredVorbisSourceTest, AgreesWithTheDecoderOrDeclines) {
+  using platform::audio::FileLoopInfo;
+  using platform::audio::PcmSource;
+  std::vector<uint8_t> damagedEnd = test::EncodeOggVorbis(test::MakeSweep(1, 22050, 9000));
+  damagedEnd[damagedEnd.size() - 3] ^= 0x5A;  // inside the last page, whose checksum now fails
+  const std::vector<uint8_t> chain = ChainOfTwoStreams(3000, 5000);
+  const std::string longComment = "ARTIST=" + std::string(9000, 'x');  // the comment header spans pages
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> image;
+    bool deferred;
+  };
+  const Case cases[] = {
+      {"mono with loop tags",
+       test::EncodeOggVorbis(test::MakeSweep(1, 22050, 30000), {"LOOPSTART=1000", "LOOPLENGTH=500"}), true},
+      {"stereo, no tags", test::EncodeOggVorbis(test::MakeSweep(2, RATE, 12345)), true},
+      {"comment over pages",
+       test::EncodeOggVorbis(test::MakeSweep(2, 32000, 8000), {longComment, "LOOPLENGTH=77"}), true},
+      {"last page damaged", damagedEnd, false},
+      {"chain of two streams", chain, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto image = std::make_shared<const std::vector<uint8_t>>(c.image);
+    FileLoopInfo deferredLoop, decoderLoop;
+    std::unique_ptr<PcmSource> deferred = platform::audio::OpenDeferredVorbisSource(image, &deferredLoop);
+    if (!c.deferred) {
+      EXPECT_EQ(deferred, nullptr);
+      continue;
+    }
+    std::unique_ptr<PcmSource> decoder = platform::audio::OpenVorbisDecoder(image, &decoderLoop);
+    ASSERT_NE(deferred, nullptr);
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(deferred->Format().channels, decoder->Format().channels);
+    EXPECT_EQ(deferred->Format().sampleRate, decoder->Format().sampleRate);
+    EXPECT_EQ(deferred->Format().frames, decoder->Format().frames);
+    EXPECT_EQ(deferredLoop.start, decoderLoop.start);
+    EXPECT_EQ(deferredLoop.length, decoderLoop.length);
+    deferred->Prepare();
+    const int channels = decoder->Format().channels;
+    for (int64_t at : {int64_t(0), decoder->Format().frames / 3}) {
+      std::vector<int16_t> a(size_t(2048 * channels)), b(a.size());
+      ASSERT_TRUE(deferred->Seek(at) && decoder->Seek(at));
+      ASSERT_EQ(deferred->Read(a.data(), 2048), decoder->Read(b.data(), 2048));
+      EXPECT_EQ(a, b) << "different samples from frame " << at;
+    }
+  }
+}
+
+// Through the sound handles, a streamed file deferred at load tells the length of the decoded sound and
+// plays what its decoder gives.
+TEST_F(SoundDecoderTest, StreamedVorbisLengthAndSoundMatchTheDecodedSound) {
+  const std::vector<uint8_t> image = test::EncodeOggVorbis(test::MakeSweep(2, RATE, 20000));
+  platform::SetSoundCreateDataType(platform::SOUND_DATA_STREAMED);
+  int streamed = platform::LoadSoundFromMemory(image.data(), image.size(), 3);
+  platform::SetSoundCreateDataType(platform::SOUND_DATA_DECODED);
+  int decoded = platform::LoadSoundFromMemory(image.data(), image.size(), 3);
+  ASSERT_GT(streamed, 0);
+  ASSERT_GT(decoded, 0);
+  EXPECT_EQ(platform::GetSoundLengthSamples(streamed), 20000);
+  EXPECT_EQ(platform::GetSoundLengthSamples(decoded), 20000);
+  int channels = 0;
+  std::vector<int16_t> expected = audio_test::DecodeReference(image, &channels);
+  ASSERT_EQ(channels, 2);
+  expected.resize(2 * 2000);
+  platform::PlaySound(streamed, false, true);
+  EXPECT_EQ(audio_test::FirstMismatch(audio_test::Render(4096), expected, 2.0f / 32768), -1);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -42,32 +44,114 @@ class WatchedSource : public platform::audio::PcmSource {
   std::set<std::thread::id> threads_;
 };
 
+// A stereo source whose samples are the frame numbers (modulo 30000); a gate holds each read on its way, to
+// find what callers may do while the worker reads.
+class GatedSource : public platform::audio::PcmSource {
+ public:
+  const PcmFormat& Format() const override { return format_; }
+  bool Seek(int64_t frame) override {
+    position_ = frame;
+    return true;
+  }
+  int Read(int16_t* out, int frames) override {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      ++reads_;
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return open_; });
+    }
+    for (int i = 0; i < frames; ++i) out[2 * i] = out[2 * i + 1] = int16_t((position_ + i) % 30000);
+    position_ += frames;
+    return frames;
+  }
+  void SetOpen(bool open) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = open;
+    changed_.notify_all();
+  }
+  bool WaitForReads(int count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return reads_ >= count; });
+  }
+
+ private:
+  PcmFormat format_{2, audio_test::RATE, int64_t(1) << 30};
+  int64_t position_ = 0;  // the worker's alone
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = true;
+  int reads_ = 0;
+};
+
 class StreamWorkerTest : public audio_test::LoopbackTest {};
 
 // A voice started without filling on the caller's thread (as streamed sounds are) is read only by the
-// stream worker: starting, seeking while playing, stopping and resuming never decode on the caller's thread.
+// stream worker, whether it reads under the lock or outside it: starting, seeking while playing, stopping
+// and resuming never decode on the caller's thread.
 TEST_F(StreamWorkerTest, StreamedVoicesAreReadOnlyOnTheWorker) {
-  auto owned = std::make_unique<WatchedSource>();
-  WatchedSource* source = owned.get();
-  auto voice = std::make_shared<SoundVoice>(std::move(owned), 3, 4096);
+  for (bool outsideLock : {false, true}) {
+    SCOPED_TRACE(outsideLock ? "read outside the lock" : "read under the lock");
+    auto owned = std::make_unique<WatchedSource>();
+    WatchedSource* source = owned.get();
+    auto voice = std::make_shared<SoundVoice>(std::move(owned), 3, 4096, outsideLock);
+    {
+      std::lock_guard<std::mutex> lock(AudioMutex());
+      ASSERT_TRUE(voice->Ok());
+      platform::audio::AddWorkerVoice(voice);
+      voice->Play(true, true, false);
+    }
+    EXPECT_GT(audio_test::Rms(audio_test::Render(8192), 4096, 8192), 0.01) << "the worker did not play it";
+    {
+      std::lock_guard<std::mutex> lock(AudioMutex());
+      voice->SetPosition(100000, false);
+      voice->Stop();
+      voice->Play(true, false, false);
+    }
+    audio_test::Render(8192);
+    std::set<std::thread::id> threads = source->Threads();
+    EXPECT_EQ(threads.size(), 1u) << "read on more than one thread";
+    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u) << "read on the caller's thread";
+    std::lock_guard<std::mutex> lock(AudioMutex());
+    platform::audio::RemoveWorkerVoice(voice.get());
+    voice->Release();
+  }
+}
+
+// A voice that reads outside the lock leaves the lock free while the worker is inside a read, and what that
+// read brings is dropped when the caller moved the voice meanwhile: play goes on from the new position.
+TEST_F(StreamWorkerTest, CallersDoNotWaitForAReadUnderWay) {
+  constexpr int64_t MOVED_TO = 100000;
+  auto owned = std::make_unique<GatedSource>();
+  GatedSource* source = owned.get();
+  auto voice = std::make_shared<SoundVoice>(std::move(owned), 3, 4096, true);
+  struct Reopen {
+    GatedSource* source;
+    ~Reopen() { source->SetOpen(true); }  // never leaves the worker held
+  } reopen{source};
+  source->SetOpen(false);
   {
     std::lock_guard<std::mutex> lock(AudioMutex());
     ASSERT_TRUE(voice->Ok());
     platform::audio::AddWorkerVoice(voice);
     voice->Play(true, true, false);
   }
-  EXPECT_GT(audio_test::Rms(audio_test::Render(8192), 4096, 8192), 0.01) << "the worker did not play it";
-  {
-    std::lock_guard<std::mutex> lock(AudioMutex());
-    voice->SetPosition(100000, false);
-    voice->Stop();
-    voice->Play(true, false, false);
+  ASSERT_TRUE(source->WaitForReads(1)) << "the worker did not read";
+  bool locked = false;
+  for (int i = 0; i < 2000 && !locked; ++i) {
+    locked = AudioMutex().try_lock();
+    if (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  audio_test::Render(8192);
-  std::set<std::thread::id> threads = source->Threads();
-  EXPECT_EQ(threads.size(), 1u) << "read on more than one thread";
-  EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u) << "read on the caller's thread";
+  ASSERT_TRUE(locked) << "the lock was held through the read";
+  voice->SetPosition(MOVED_TO, false);
+  AudioMutex().unlock();
+  source->SetOpen(true);
+  std::vector<float> heard = audio_test::Render(4096);
+  std::vector<int16_t> expected;
+  for (int64_t f = MOVED_TO; f < MOVED_TO + 2048; ++f) expected.insert(expected.end(), 2, int16_t(f % 30000));
+  EXPECT_EQ(audio_test::FirstMismatch(heard, expected, 2.0f / 32768), -1) << "the stale read was played";
   std::lock_guard<std::mutex> lock(AudioMutex());
+  EXPECT_TRUE(voice->IsPlaying());
+  EXPECT_GE(voice->Position(), MOVED_TO);
   platform::audio::RemoveWorkerVoice(voice.get());
   voice->Release();
 }

@@ -53,10 +53,7 @@ void WorkerMain() {
   while (!e.quit) {
     std::vector<std::shared_ptr<SoundVoice>> snapshot = e.voices;
     lock.unlock();
-    for (auto& voice : snapshot) {
-      std::lock_guard<std::mutex> guard(e.mutex);
-      voice->Service();
-    }
+    for (auto& voice : snapshot) voice->ServiceFromWorker(e.mutex);
     snapshot.clear();
     lock.lock();
     ++e.passes;

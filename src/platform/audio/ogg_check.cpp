@@ -66,25 +66,24 @@ class HeaderPages {
 };
 
 // Walks the pages while they belong to streams that have begun; false at the first fault. `open` holds the
-// streams that have begun and not ended; every page goes to `scan`; `walkedAll` tells whether the walk went to
-// the end of the data.
+// streams that have begun and not ended; every page goes to `scan`; `shape` counts the streams that began and
+// tells whether the walk went to the end of the data.
 template <typename Pages>
-bool WalkPages(Pages& pages, std::set<int>* open, VorbisSetupScan* scan, bool* walkedAll) {
-  bool began = false;
-  *walkedAll = false;
+bool WalkPages(Pages& pages, std::set<int>* open, VorbisSetupScan* scan, OggImageShape* shape) {
   for (;;) {
     ogg_page page;
     const Next next = pages.Read(&page);
     if (next == Next::kFail) return false;
+    const bool began = shape->streams > 0;
     if (next != Next::kPage) {
-      *walkedAll = next == Next::kEnd;
+      shape->walkedAll = next == Next::kEnd;
       return began && open->empty();  // cut short inside a page or a stream, or junk (after the end?)
     }
     scan->Page(page);
     int serial = ogg_page_serialno(&page);
     if (ogg_page_bos(&page)) {
       if (!open->insert(serial).second) return false;  // begins twice
-      began = true;
+      ++shape->streams;
     } else if (!open->count(serial)) {
       return began && open->empty();  // a page of no open stream: junk after the end, or damage
     }
@@ -93,22 +92,25 @@ bool WalkPages(Pages& pages, std::set<int>* open, VorbisSetupScan* scan, bool* w
 }
 
 template <typename Pages>
-bool IsWhole(const std::vector<uint8_t>& data, bool checkVorbisSetups) {
+bool IsWhole(const std::vector<uint8_t>& data, bool checkVorbisSetups, OggImageShape* shape) {
   Pages pages(data);
   std::set<int> open;
   VorbisSetupScan scan;
-  bool walkedAll = false;
-  const bool whole = WalkPages(pages, &open, &scan, &walkedAll);
+  const bool whole = WalkPages(pages, &open, &scan, shape);
   if (!whole || !checkVorbisSetups) return whole;
   // The decoder may still find streams in what follows junk after the end: those setups are checked too.
-  return scan.Ok() && (walkedAll || VorbisImageSetupsOk(data, pages.JunkOffset()));
+  return scan.Ok() && (shape->walkedAll || VorbisImageSetupsOk(data, pages.JunkOffset()));
 }
 
 }  // namespace
 
-bool IsWholeOggImage(const std::vector<uint8_t>& data, bool checkVorbisSetups, bool verifyChecksums) {
-  return verifyChecksums ? IsWhole<CheckedPages>(data, checkVorbisSetups)
-                         : IsWhole<HeaderPages>(data, checkVorbisSetups);
+bool IsWholeOggImage(const std::vector<uint8_t>& data, bool checkVorbisSetups, bool verifyChecksums,
+                     OggImageShape* shape) {
+  OggImageShape own;
+  if (!shape) shape = &own;
+  *shape = OggImageShape();
+  return verifyChecksums ? IsWhole<CheckedPages>(data, checkVorbisSetups, shape)
+                         : IsWhole<HeaderPages>(data, checkVorbisSetups, shape);
 }
 
 }  // namespace platform::audio

@@ -55,10 +55,17 @@ std::unique_ptr<PcmSource> OpenByContent(FileImage image, FileLoopInfo* loop, Og
   // A truncated (or, with checksums, damaged) Ogg file is refused whole rather than found out while it plays.
   // The page walk checks the Vorbis setup headers too; an image opened again after its load skips both.
   if (!HasBytes(data, 0, "OggS", 4)) return nullptr;
-  if (check != OggCheck::kNone && !IsWholeOggImage(data, true, check == OggCheck::kChecksums)) return nullptr;
+  OggImageShape shape;
+  if (check != OggCheck::kNone && !IsWholeOggImage(data, true, check == OggCheck::kChecksums, &shape)) {
+    return nullptr;
+  }
   if (ContainsWithin(data, 128, "OpusHead", 8)) return OpenOpusDecoder(image, loop);
-  if (ContainsWithin(data, 128, "\x01vorbis", 7)) return OpenVorbisDecoder(image, loop, true);
-  return nullptr;
+  if (!ContainsWithin(data, 128, "\x01vorbis", 7)) return nullptr;
+  // A streamed sound of one stream leaves opening the decoder to the stream worker.
+  if (check == OggCheck::kStructure && shape.streams == 1 && shape.walkedAll) {
+    if (auto deferred = OpenDeferredVorbisSource(image, loop)) return deferred;
+  }
+  return OpenVorbisDecoder(image, loop, true);
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ class PcmSource {
   virtual bool Seek(int64_t frame) = 0;
   // Reads up to `frames` frames; returns the frames read, 0 at the end of the data or on a decode error.
   virtual int Read(int16_t* out, int frames) = 0;
+  // Does costly opening work left from the load; the stream worker calls it outside the audio lock before
+  // it reads. Read and Seek do it themselves when it has not run.
+  virtual void Prepare() {}
 };
 
 using FileImage = std::shared_ptr<const std::vector<uint8_t>>;
@@ -55,6 +58,12 @@ std::unique_ptr<PcmSource> OpenPcmDecoder(FileImage image, FileLoopInfo* loop,
 std::unique_ptr<PcmSource> OpenVorbisDecoder(FileImage image, FileLoopInfo* loop, bool setupsChecked = false);
 std::unique_ptr<PcmSource> OpenOpusDecoder(FileImage image, FileLoopInfo* loop);
 std::unique_ptr<PcmSource> OpenWavDecoder(FileImage image, FileLoopInfo* loop);
+
+// A Vorbis source for an image of one whole stream and nothing after it (as the page walk found): the format
+// and loop comments come from the first pages, the length from the last page alone, and the decoder itself
+// opens on Prepare. Null when the image is not read that way (headers that do not read, a last page that is
+// not the stream's end or fails its checksum): open a decoder then.
+std::unique_ptr<PcmSource> OpenDeferredVorbisSource(FileImage image, FileLoopInfo* loop);
 
 // Decoded PCM shared by the sounds that play it.
 using PcmBuffer = std::shared_ptr<const std::vector<int16_t>>;

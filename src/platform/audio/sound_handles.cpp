@@ -59,7 +59,7 @@ int AddSound(std::shared_ptr<const SoundData> data, int bufferCount,
              std::unique_ptr<audio::PcmSource> source = nullptr) {
   if (!source) source = OpenSource(*data);
   if (!source) return -1;
-  auto voice = std::make_shared<SoundVoice>(std::move(source), bufferCount, CHUNK_FRAMES);
+  auto voice = std::make_shared<SoundVoice>(std::move(source), bufferCount, CHUNK_FRAMES, Streamed(*data));
   if (!voice->Ok()) return -1;
   audio::AddWorkerVoice(voice);
   int handle = T().nextHandle++;

@@ -8,8 +8,8 @@
 
 namespace platform::audio {
 
-SoundVoice::SoundVoice(std::unique_ptr<PcmSource> source, int bufferCount, int chunkFrames)
-    : pcm_(std::move(source)), format_(pcm_->Format()), chunkFrames_(chunkFrames) {
+SoundVoice::SoundVoice(std::unique_ptr<PcmSource> source, int bufferCount, int chunkFrames, bool readsOutsideLock)
+    : pcm_(std::move(source)), format_(pcm_->Format()), chunkFrames_(chunkFrames), readsOutsideLock_(readsOutsideLock) {
   alGetError();
   alGenSources(1, &source_);
   if (alGetError() != AL_NO_ERROR) {
@@ -29,7 +29,6 @@ SoundVoice::SoundVoice(std::unique_ptr<PcmSource> source, int bufferCount, int c
   alSource3f(source_, AL_POSITION, 0.0f, 0.0f, 0.0f);
   alSourcef(source_, AL_ROLLOFF_FACTOR, 0.0f);
   alSourcei(source_, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
-  scratch_.resize(size_t(chunkFrames_) * format_.channels);
 }
 
 SoundVoice::~SoundVoice() { Release(); }
@@ -44,66 +43,77 @@ void SoundVoice::Release() {
   active_ = false;
 }
 
-int64_t SoundVoice::EffectiveLoopEnd() const {
-  return loopEnd_ > 0 && loopEnd_ < format_.frames ? loopEnd_ : format_.frames;
+SoundVoice::ReadState SoundVoice::CurrentReadState() const {
+  return {readPos_, needSeek_, drained_, format_.frames, looping_, loopStart_, loopEnd_};
 }
 
-// Gathers up to one chunk of frames from the read position, jumping back to the loop start at the loop end.
-bool SoundVoice::FillChunk(Chunk* chunk) {
-  chunk->segments.clear();
+void SoundVoice::AdoptReadState(const ReadState& state) {
+  readPos_ = state.readPos;
+  needSeek_ = state.needSeek;
+  drained_ = state.drained;
+  format_.frames = state.frames;
+}
+
+// Reads up to one chunk of frames from the read position, jumping back to the loop start at the loop end.
+bool SoundVoice::ReadChunk(ReadState& s, Decoded* out) {
+  out->segments.clear();
+  out->samples.resize(size_t(chunkFrames_) * format_.channels);
   int got = 0;
   int emptyLoops = 0;
   while (got < chunkFrames_) {
-    if (needSeek_) {
-      if (!pcm_->Seek(readPos_)) {
-        drained_ = true;
+    if (s.needSeek) {
+      if (!pcm_->Seek(s.readPos)) {
+        s.drained = true;
         break;
       }
-      needSeek_ = false;
+      s.needSeek = false;
     }
-    int64_t end = looping_ ? EffectiveLoopEnd() : format_.frames;
-    int64_t want = std::min<int64_t>(chunkFrames_ - got, end - readPos_);
+    int64_t loopEnd = s.loopEnd > 0 && s.loopEnd < s.frames ? s.loopEnd : s.frames;
+    int64_t end = s.looping ? loopEnd : s.frames;
+    int64_t want = std::min<int64_t>(chunkFrames_ - got, end - s.readPos);
     if (want <= 0) {
-      if (!looping_ || ++emptyLoops > 2) {
-        drained_ = true;
+      if (!s.looping || ++emptyLoops > 2) {
+        s.drained = true;
         break;
       }
-      int64_t start = loopStart_ > 0 && loopStart_ < end ? loopStart_ : 0;
-      readPos_ = start;
-      needSeek_ = true;
+      s.readPos = s.loopStart > 0 && s.loopStart < end ? s.loopStart : 0;
+      s.needSeek = true;
       continue;
     }
-    int n = pcm_->Read(scratch_.data() + size_t(got) * format_.channels, int(want));
+    int n = pcm_->Read(out->samples.data() + size_t(got) * format_.channels, int(want));
     if (n <= 0) {
-      format_.frames = readPos_;  // the data ends before its stated length: that is its length
-      if (readPos_ == 0) drained_ = true;
-      if (drained_) break;
+      s.frames = s.readPos;  // the data ends before its stated length: that is its length
+      if (s.readPos == 0) s.drained = true;
+      if (s.drained) break;
       continue;
     }
     emptyLoops = 0;
-    if (!chunk->segments.empty() && chunk->segments.back().start + chunk->segments.back().count == readPos_) {
-      chunk->segments.back().count += n;
+    if (!out->segments.empty() && out->segments.back().start + out->segments.back().count == s.readPos) {
+      out->segments.back().count += n;
     } else {
-      chunk->segments.push_back({readPos_, n});
+      out->segments.push_back({s.readPos, n});
     }
-    readPos_ += n;
+    s.readPos += n;
     got += n;
   }
-  if (got == 0) return false;
+  out->samples.resize(size_t(got) * format_.channels);
+  return got > 0;
+}
+
+void SoundVoice::QueueChunk(const Decoded& decoded) {
+  Chunk chunk{freeBuffers_.back(), decoded.segments};
+  freeBuffers_.pop_back();
   ALenum alFormat = format_.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-  alBufferData(chunk->buffer, alFormat, scratch_.data(), ALsizei(got) * format_.channels * 2,
+  alBufferData(chunk.buffer, alFormat, decoded.samples.data(), ALsizei(decoded.samples.size() * 2),
                format_.sampleRate);
-  return true;
+  alSourceQueueBuffers(source_, 1, &chunk.buffer);
+  queued_.push_back(std::move(chunk));
 }
 
 void SoundVoice::Refill() {
-  while (!freeBuffers_.empty() && !drained_) {
-    Chunk chunk{freeBuffers_.back(), {}};
-    if (!FillChunk(&chunk)) break;
-    freeBuffers_.pop_back();
-    alSourceQueueBuffers(source_, 1, &chunk.buffer);
-    queued_.push_back(std::move(chunk));
-  }
+  ReadState state = CurrentReadState();
+  while (!freeBuffers_.empty() && !state.drained && ReadChunk(state, &scratch_)) QueueChunk(scratch_);
+  AdoptReadState(state);
 }
 
 void SoundVoice::ClearQueue() {
@@ -111,10 +121,10 @@ void SoundVoice::ClearQueue() {
   alSourcei(source_, AL_BUFFER, 0);
   for (Chunk& chunk : queued_) freeBuffers_.push_back(chunk.buffer);
   queued_.clear();
+  ++generation_;
 }
 
-void SoundVoice::Service() {
-  if (!source_ || !active_) return;
+void SoundVoice::Recycle() {
   ALint processed = 0;
   alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
   for (; processed > 0 && !queued_.empty(); --processed) {
@@ -123,7 +133,9 @@ void SoundVoice::Service() {
     freeBuffers_.push_back(queued_.front().buffer);
     queued_.pop_front();
   }
-  Refill();
+}
+
+void SoundVoice::StartOrFinish() {
   ALint state = 0;
   alGetSourcei(source_, AL_SOURCE_STATE, &state);
   if (state == AL_PLAYING) return;
@@ -137,9 +149,50 @@ void SoundVoice::Service() {
   }
 }
 
+void SoundVoice::Service() {
+  if (!source_ || !active_) return;
+  Recycle();
+  Refill();
+  StartOrFinish();
+}
+
+void SoundVoice::ServiceFromWorker(std::mutex& mutex) {
+  pcm_->Prepare();
+  if (!readsOutsideLock_) {
+    std::lock_guard<std::mutex> lock(mutex);
+    Service();
+    return;
+  }
+  ReadState state;
+  size_t room;
+  uint64_t generation;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!source_ || !active_) return;
+    Recycle();
+    state = CurrentReadState();
+    room = freeBuffers_.size();
+    generation = generation_;
+  }
+  size_t count = 0;
+  for (; count < room && !state.drained; ++count) {
+    if (ahead_.size() <= count) ahead_.emplace_back();
+    if (!ReadChunk(state, &ahead_[count])) break;
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!source_ || !active_ || generation != generation_) {
+    needSeek_ = true;  // the source was read on from where the voice stands: the next read seeks back
+    return;
+  }
+  for (size_t i = 0; i < count && !freeBuffers_.empty(); ++i) QueueChunk(ahead_[i]);
+  AdoptReadState(state);
+  StartOrFinish();
+}
+
 void SoundVoice::Play(bool loop, bool fromTop, bool fillNow) {
   if (!source_) return;
   if (active_ && !fromTop) {
+    ++generation_;  // a read under way followed the old setting
     looping_ = loop;
     if (loop) drained_ = false;
     return;

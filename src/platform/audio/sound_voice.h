@@ -1,13 +1,14 @@
 #pragma once
 // One playing voice: an OpenAL source fed with a queue of buffers from a PCM source. Loops are spliced
-// into the queued data at the loop end, so they are exact to the sample. Every member is used with
-// AudioMutex held.
+// into the queued data at the loop end, so they are exact to the sample. Every member but ServiceFromWorker
+// is used with AudioMutex held.
 
 #include <AL/al.h>
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/audio/pcm_source.h"
@@ -16,7 +17,9 @@ namespace platform::audio {
 
 class SoundVoice {
  public:
-  SoundVoice(std::unique_ptr<PcmSource> source, int bufferCount, int chunkFrames);
+  // `readsOutsideLock`: the worker reads the source without the lock (only it reads a streamed source);
+  // otherwise every read is made with the lock held.
+  SoundVoice(std::unique_ptr<PcmSource> source, int bufferCount, int chunkFrames, bool readsOutsideLock = false);
   ~SoundVoice();
   SoundVoice(const SoundVoice&) = delete;
   SoundVoice& operator=(const SoundVoice&) = delete;
@@ -30,6 +33,9 @@ class SoundVoice {
   void Stop();
   bool IsPlaying() const { return active_; }
   void Service();  // the worker's step: recycle played buffers, queue new data, restart after an underrun
+  // The worker's step, called without the lock: opens the source where that was left from the load, then
+  // services the voice, reading the source outside the lock when the voice allows it.
+  void ServiceFromWorker(std::mutex& mutex);
 
   const PcmFormat& Format() const { return format_; }
   int64_t Position();
@@ -51,10 +57,29 @@ class SoundVoice {
     std::vector<Segment> segments;
   };
 
-  bool FillChunk(Chunk* chunk);
+  // Where reading stands: copied out of the voice for a read without the lock, put back after it.
+  struct ReadState {
+    int64_t readPos;
+    bool needSeek;
+    bool drained;
+    int64_t frames;
+    bool looping;
+    int64_t loopStart;
+    int64_t loopEnd;
+  };
+  struct Decoded {
+    std::vector<int16_t> samples;
+    std::vector<Segment> segments;
+  };
+
+  ReadState CurrentReadState() const;
+  void AdoptReadState(const ReadState& state);
+  bool ReadChunk(ReadState& state, Decoded* out);
+  void QueueChunk(const Decoded& decoded);
+  void Recycle();
   void Refill();
+  void StartOrFinish();
   void ClearQueue();
-  int64_t EffectiveLoopEnd() const;
 
   std::unique_ptr<PcmSource> pcm_;
   PcmFormat format_;
@@ -62,7 +87,10 @@ class SoundVoice {
   ALuint source_ = 0;
   std::vector<ALuint> freeBuffers_;
   std::deque<Chunk> queued_;
-  std::vector<int16_t> scratch_;
+  bool readsOutsideLock_;
+  uint64_t generation_ = 0;    // moves on with every play, stop and new position: a read made meanwhile is void
+  Decoded scratch_;            // used with the lock held
+  std::vector<Decoded> ahead_;  // the worker's reads without the lock
   int64_t readPos_ = 0;  // next frame to queue (or where play resumes while stopped)
   bool needSeek_ = false;
   int64_t loopStart_ = 0;

@@ -5,11 +5,13 @@
 
 #include "platform/audio/pcm_source.h"
 #include "platform/ogg/ogg_feed.h"
+#include "platform/ogg/ogg_page_size.h"
 
 namespace platform::audio {
 namespace {
 
-constexpr size_t PAGE_HEADER = 27;
+constexpr size_t PAGE_HEADER = OGG_PAGE_FIXED_HEADER;
+constexpr size_t HEADER_FEED_BYTES = 4096;  // the two first headers are usually within a few kB
 
 struct PageHeader {
   size_t size = 0;  // header and body
@@ -29,8 +31,7 @@ bool ReadPageHeader(const std::vector<uint8_t>& data, size_t offset, PageHeader*
   if (p[4] != 0) return false;
   size_t segments = p[26];
   if (data.size() < offset + PAGE_HEADER + segments) return false;
-  size_t body = 0;
-  for (size_t i = 0; i < segments; ++i) body += p[PAGE_HEADER + i];
+  const size_t body = OggBodyLength(p + PAGE_HEADER, segments);
   page->size = PAGE_HEADER + segments + body;
   if (data.size() < offset + page->size) return false;
   page->endOfStream = (p[5] & 4) != 0;
@@ -80,7 +81,7 @@ bool ReadVorbisHeaders(const std::vector<uint8_t>& data, vorbis_info* info, vorb
     ogg_page page;
     int got = ogg_sync_pageout(&sync, &page);
     if (got == 0) {
-      if (!FeedOggSync(&sync, data.data(), data.size(), &fed)) break;
+      if (!FeedOggSync(&sync, data.data(), data.size(), &fed, HEADER_FEED_BYTES)) break;
       continue;
     }
     if (got < 0) break;

@@ -8,6 +8,7 @@
 
 #include "platform/audio/vorbis_setup_check.h"
 #include "platform/ogg/ogg_feed.h"
+#include "platform/ogg/ogg_page_size.h"
 
 namespace platform::audio {
 namespace {
@@ -43,7 +44,7 @@ class HeaderPages {
  public:
   explicit HeaderPages(const std::vector<uint8_t>& data) : data_(data) {}
   Next Read(ogg_page* page) {
-    constexpr size_t FIXED = 27;  // header bytes before the segment table
+    constexpr size_t FIXED = OGG_PAGE_FIXED_HEADER;
     const size_t left = data_.size() - pos_;
     unsigned char* h = const_cast<unsigned char*>(data_.data() + pos_);
     if (left == 0) return Next::kEnd;
@@ -51,8 +52,7 @@ class HeaderPages {
     if (std::memcmp(h, "OggS", 4) != 0 || h[4] != 0) return Next::kJunk;
     const size_t headerBytes = FIXED + h[26];
     if (left < headerBytes) return Next::kEnd;
-    size_t bodyBytes = 0;
-    for (size_t i = FIXED; i < headerBytes; ++i) bodyBytes += h[i];
+    const size_t bodyBytes = OggBodyLength(h + FIXED, h[26]);
     if (left - headerBytes < bodyBytes) return Next::kEnd;
     *page = ogg_page{h, long(headerBytes), h + headerBytes, long(bodyBytes)};
     pos_ += headerBytes + bodyBytes;

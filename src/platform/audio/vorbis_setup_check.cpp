@@ -3,6 +3,7 @@
 #include <ogg/ogg.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -11,13 +12,26 @@
 namespace platform::audio {
 namespace {
 
+uint64_t LittleEndian(uint64_t v) {
+  if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(v);
+  return v;
+}
+
 // Reads bits least significant first, as Vorbis packs them; past the end every read fails.
 class BitReader {
  public:
   BitReader(const uint8_t* data, size_t size) : data_(data), bits_(uint64_t(size) * 8) {}
-  // Up to 64 bits, the rest of a byte at a time.
+  // Up to 64 bits. Up to 56 come from one 8-byte load while eight bytes remain; the rest a byte at a time.
   bool Read(int count, uint64_t* value) {
     if (uint64_t(count) > Left()) return false;
+    if (count <= 56 && (pos_ >> 3) + 8 <= bits_ >> 3) {
+      uint64_t word;
+      std::memcpy(&word, data_ + (pos_ >> 3), 8);
+      word = LittleEndian(word) >> (pos_ & 7);
+      *value = count == 0 ? 0 : word & (~uint64_t(0) >> (64 - count));
+      pos_ += uint64_t(count);
+      return true;
+    }
     *value = 0;
     for (int got = 0; got < count;) {
       const int shift = int(pos_ & 7);
@@ -41,11 +55,7 @@ class BitReader {
   uint64_t pos_ = 0;
 };
 
-int BitCount(uint64_t v) {
-  int n = 0;
-  for (; v; v >>= 1) ++n;
-  return n;
-}
+int BitCount(uint64_t v) { return int(std::bit_width(v)); }
 
 // The largest r with r^dimensions <= entries.
 uint64_t Lookup1Values(uint64_t entries, uint64_t dimensions) {
@@ -62,36 +72,59 @@ uint64_t Lookup1Values(uint64_t entries, uint64_t dimensions) {
   return r;
 }
 
+constexpr uint64_t WHOLE_TREE = uint64_t(1) << 32;  // the code space, in units of a 32-bit codeword
+
+// Ordered lengths: runs of entries of rising length. Adds the code space they use to *space.
+bool ReadOrderedLengths(BitReader& in, uint64_t entries, uint64_t* space, uint64_t* used) {
+  uint64_t length = 0, v = 0;
+  if (!in.Read(5, &length)) return false;
+  for (uint64_t entry = 0; entry < entries; ++length) {
+    if (!in.Read(BitCount(entries - entry), &v) || (entry += v) > entries) return false;
+    if (v == 0) continue;
+    if (length + 1 > 32) return false;
+    *space += v << (31 - length);
+    *used += v;
+    if (*space > WHOLE_TREE) return false;
+  }
+  return true;
+}
+
+// Unordered 5-bit lengths, each after a used flag when `sparse`, else eleven a read. A length is at most 32,
+// so for at most 2^24 entries the sum cannot overflow and is checked once, at the end.
+bool ReadUnorderedLengths(BitReader& in, uint64_t entries, bool sparse, uint64_t* space, uint64_t* used) {
+  uint64_t v = 0;
+  if (sparse) {
+    for (uint64_t i = 0; i < entries; ++i) {
+      if (!in.Read(1, &v)) return false;
+      if (!v) continue;
+      if (!in.Read(5, &v)) return false;
+      *space += uint64_t(1) << (31 - v);
+      ++*used;
+    }
+    return true;
+  }
+  constexpr uint64_t PER_READ = 11;
+  for (uint64_t i = 0; i < entries; i += PER_READ) {
+    const int n = int(std::min(PER_READ, entries - i));
+    if (!in.Read(5 * n, &v)) return false;
+    for (int k = 0; k < n; ++k, v >>= 5) *space += uint64_t(1) << (31 - (v & 31));
+  }
+  *used = entries;
+  return true;
+}
+
 // Reads the codeword lengths; false when they do not make a whole prefix code: more codewords than the tree
 // holds, or (with more than one codeword) a gap in it. The decoder refuses such a codebook only when it sets
 // itself up, and sets up again on every later try.
 bool ReadCodewordLengths(BitReader& in, uint64_t entries) {
-  constexpr uint64_t WHOLE_TREE = uint64_t(1) << 32;
   uint64_t space = 0;  // sum of 2^(32 - length) over the used entries
   uint64_t used = 0;
-  auto use = [&](uint64_t count, uint64_t length) {
-    if (count == 0) return true;
-    if (length > 32) return false;
-    space += count << (32 - length);
-    used += count;
-    return space <= WHOLE_TREE;
-  };
-  uint64_t v = 0;
-  if (!in.Read(1, &v)) return false;
-  if (v) {  // ordered: runs of entries of rising length
-    uint64_t length = 0;
-    if (!in.Read(5, &length)) return false;
-    for (uint64_t entry = 0; entry < entries; ++length) {
-      if (!in.Read(BitCount(entries - entry), &v) || (entry += v) > entries || !use(v, length + 1))
-        return false;
-    }
-  } else {
-    uint64_t sparse = 0;
-    if (!in.Read(1, &sparse)) return false;
-    for (uint64_t i = 0; i < entries; ++i) {
-      if (sparse && !in.Read(1, &v)) return false;
-      if ((!sparse || v) && (!in.Read(5, &v) || !use(1, v + 1))) return false;
-    }
+  uint64_t ordered = 0, sparse = 0;
+  if (!in.Read(1, &ordered)) return false;
+  if (ordered) {
+    if (!ReadOrderedLengths(in, entries, &space, &used)) return false;
+  } else if (!in.Read(1, &sparse) || !ReadUnorderedLengths(in, entries, sparse != 0, &space, &used)) {
+    return false;
   }
   return used <= 1 || space == WHOLE_TREE;
 }

@@ -4,15 +4,9 @@
 #include <cstring>
 
 namespace platform {
-namespace {
-
-constexpr size_t FEED_BYTES = 64 * 1024;
-
-}  // namespace
-
-bool FeedOggSync(ogg_sync_state* sync, const uint8_t* data, size_t size, size_t* fed) {
-  if (*fed >= size) return false;
-  const size_t chunk = std::min(FEED_BYTES, size - *fed);
+bool FeedOggSync(ogg_sync_state* sync, const uint8_t* data, size_t size, size_t* fed, size_t chunkBytes) {
+  if (*fed >= size || chunkBytes == 0) return false;
+  const size_t chunk = std::min(chunkBytes, size - *fed);
   char* buffer = ogg_sync_buffer(sync, long(chunk));
   if (!buffer) return false;
   std::memcpy(buffer, data + *fed, chunk);

@@ -1,0 +1,23 @@
+#include "platform/ogg/ogg_page_size.h"
+
+#include <cstring>
+
+namespace platform {
+
+size_t OggBodyLength(const uint8_t* table, size_t count) {
+  // Eight lacing values a step: pairs of bytes are added in 16-bit lanes, which cannot overflow for at most
+  // 255 values of at most 255 each, then the four lanes are added.
+  constexpr uint64_t LOW_BYTES = 0x00FF00FF00FF00FFull;
+  uint64_t lanes = 0;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, table + i, 8);
+    lanes += (word & LOW_BYTES) + (word >> 8 & LOW_BYTES);
+  }
+  size_t sum = size_t((lanes * 0x0001000100010001ull) >> 48);
+  for (; i < count; ++i) sum += table[i];
+  return sum;
+}
+
+}  // namespace platform

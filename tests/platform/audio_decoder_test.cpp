@@ -216,10 +216,8 @@ TEST_F(SoundDecoderTest, BytesAfterTheLastOggPageAreIgnored) {
 
 namespace {
 
-// Two streams one after the other (another serial number for the second), `first` and `second` frames long.
-std::vector<uint8_t> ChainOfTwoStreams(int first, int second) {
-  std::vector<uint8_t> chain = test::EncodeOggVorbis(test::MakeSweep(2, RATE, first));
-  std::vector<uint8_t> next = test::EncodeOggVorbis(test::MakeSweep(2, RATE, second));
+// Two streams one after the other, the second given another serial number.
+std::vector<uint8_t> ChainOf(std::vector<uint8_t> chain, std::vector<uint8_t> next) {
   for (size_t at = 0; at + 27 <= next.size();) {  // every page header: its serial number
     next[at + 14] ^= 1;
     size_t body = 0;
@@ -229,6 +227,36 @@ std::vector<uint8_t> ChainOfTwoStreams(int first, int second) {
   test::SetOggChecksums(&next);
   chain.insert(chain.end(), next.begin(), next.end());
   return chain;
+}
+
+// Two sweeps chained, `first` and `second` frames long.
+std::vector<uint8_t> ChainOfTwoStreams(int first, int second) {
+  return ChainOf(test::EncodeOggVorbis(test::MakeSweep(2, RATE, first)),
+                 test::EncodeOggVorbis(test::MakeSweep(2, RATE, second)));
+}
+
+// A chained file plays its links one after the other, whole, loaded either way: its length is the sum of
+// theirs and its samples are theirs decoded alone. (Links of over one page each: the decoding library starts
+// a chain whose first link is one audio page on its second link.)
+TEST_F(SoundDecoderTest, ChainedLinksPlayOneAfterTheOther) {
+  const std::vector<uint8_t> first = test::EncodeOggVorbis(test::MakeMusicLikeClip(2, RATE, 1));
+  const std::vector<uint8_t> second = test::EncodeOggVorbis(test::MakeMusicLikeClip(2, RATE, 2));
+  int channels = 0;
+  std::vector<int16_t> expected = audio_test::DecodeReference(first, &channels);
+  const std::vector<int16_t> tail = audio_test::DecodeReference(second, &channels);
+  expected.insert(expected.end(), tail.begin(), tail.end());
+  const std::vector<uint8_t> chain = ChainOf(first, second);
+  EXPECT_EQ(audio_test::DecodeReference(chain, &channels), expected);
+  for (int dataType : {platform::SOUND_DATA_DECODED, platform::SOUND_DATA_STREAMED}) {
+    platform::SetSoundCreateDataType(dataType);
+    const int h = platform::LoadSoundFromMemory(chain.data(), chain.size(), 3);
+    ASSERT_GT(h, 0) << "data type " << dataType;
+    EXPECT_EQ(platform::GetSoundLengthSamples(h), int64_t(expected.size() / 2)) << "data type " << dataType;
+    platform::PlaySound(h, false, true);
+    const std::vector<float> heard = audio_test::Render(int(expected.size() / 2) + 1024);
+    EXPECT_EQ(audio_test::FirstMismatch(heard, expected, 2.0f / 1024), -1) << "data type " << dataType;
+    platform::DeleteSound(h);
+  }
 }
 
 // A streamed Vorbis file of one stream takes its rate, channels, length and loop tags from its first and last

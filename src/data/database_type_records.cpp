@@ -8,10 +8,11 @@
 
 #include "data/database_cursor_source.h"
 #include "files/file_data_stream.h"
+#include "files/worker_threads.h"
 
 namespace {
 
-std::atomic<unsigned> gReadWorkers = 4;
+std::atomic<unsigned> gReadWorkers = FEW_WORKER_THREADS;
 
 // Moves past one type record with the checks of DatabaseType::Read.
 bool SkipTypeRecord(CursorDatabaseSource& source) {
@@ -95,8 +96,7 @@ size_t ReadTypeRecords(FileDataStream& stream, std::vector<DatabaseType>& types,
   size_t read = 0;
   {
     ParallelRecords records(rest, types, starts);
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    records.Start(unsigned(std::min<size_t>({cores, workers, starts.size()})));
+    records.Start(unsigned(std::min<size_t>(WorkerThreads(workers), starts.size())));
     for (; read < starts.size(); ++read) {
       if (!records.Wait(read)) break;
       stream.position = int(ends[read]);

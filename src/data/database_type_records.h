@@ -12,8 +12,9 @@
 
 class FileDataStream;
 
-// The most worker threads a load reads type records on (4 unless set, never more than the cores). With 0
-// every record is read on the calling thread, one after another, without the pass that finds them.
+// The most worker threads a load reads type records on (FEW_WORKER_THREADS unless set, never more than the
+// cores). With 0 every record is read on the calling thread, one after another, without the pass that finds
+// them.
 void SetDatabaseReadWorkers(unsigned workers);
 unsigned DatabaseReadWorkers();
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "files/damaged_file.h"
+#include "files/worker_threads.h"
 
 namespace {
 
@@ -81,7 +82,6 @@ constexpr int64_t kChunkBytes = 5 * 2 * kLanes * 512;
 // Bodies from this size on are scrambled in parts on a few threads, each part's generators jumped ahead to
 // the part's first byte.
 constexpr int64_t kThreadedBytes = int64_t(1) << 20;
-constexpr unsigned kMaxThreads = 4;
 
 // The passes over [from, to) of the body that begins at `start`; `from` - `start` is a whole number of
 // chunks, and only `to` = the body's end may end inside one.
@@ -100,8 +100,7 @@ void ScrambleRange(uint8_t* buffer, int64_t start, int64_t from, int64_t to, int
 
 void ScramblePasses(uint8_t* buffer, int start, int end, int seedCount, const uint8_t* seeds) {
   const int64_t bytes = int64_t(end) - start;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const unsigned parts = bytes >= kThreadedBytes ? std::min(cores, kMaxThreads) : 1;
+  const unsigned parts = bytes >= kThreadedBytes ? WorkerThreads() : 1;
   const int64_t chunks = (bytes + kChunkBytes - 1) / kChunkBytes;
   const int64_t partBytes = (chunks + parts - 1) / parts * kChunkBytes;
   std::vector<std::thread> threads;

@@ -25,10 +25,16 @@ constexpr int EVICTION_THRESHOLD = 100000;
 constexpr size_t LOOP_TAG_WINDOW = 1000;
 constexpr int MAX_MIDI_STATE_IDS = 1 << 20;  // bounds the table against ids from damaged data
 
-// The sound keeps the file's bytes (music plays from them) without a copy.
-int Create(int kind, const SoundImage& image) {
+// A sound made from a file's bytes, which it keeps without a copy (music plays from them): its handle, with
+// the base frequency set and, when `loopTags`, the loop tags read; -1 when no sound was made.
+int CreateSound(SoundManager& manager, int kind, std::vector<uint8_t>&& image, bool loopTags) {
+  const SoundImage shared = std::make_shared<const std::vector<uint8_t>>(std::move(image));
   const bool music = kind != SOUND_SE;
-  return GetSoundOutput().Load(image, music ? MUSIC_DATA_TYPE : SE_DATA_TYPE, !music);
+  const int handle = GetSoundOutput().Load(shared, music ? MUSIC_DATA_TYPE : SE_DATA_TYPE, !music);
+  if (handle == -1) return -1;
+  manager.baseFrequency[handle] = GetSoundOutput().GetFrequency(handle);
+  if (loopTags) manager.ReadLoopTags(handle, *shared);
+  return handle;
 }
 
 // The decimal digits at `pos` (none gives 0); kept within 64 bits.
@@ -128,16 +134,10 @@ bool SoundManager::LoadSound(int kind, int id) {
                      name);
     return false;
   }
-  const SoundImage shared = std::make_shared<const std::vector<uint8_t>>(std::move(image));
-  const int handle = Create(kind, shared);
+  const int handle = CreateSound(*this, kind, std::move(image), kind != SOUND_SE);
   if (handle == -1) return false;
   handleById[kind][id] = handle;
-  baseFrequency[handle] = GetSoundOutput().GetFrequency(handle);
-  if (kind != SOUND_SE) {
-    ReadLoopTags(handle, *shared);
-  } else if (++loadedSeCount > MAX_LOADED_SE) {
-    EvictSoundEffects();
-  }
+  if (kind == SOUND_SE && ++loadedSeCount > MAX_LOADED_SE) EvictSoundEffects();
   return true;
 }
 
@@ -179,12 +179,9 @@ void SoundManager::LoadSoundFile(int kind, int slot, const std::string& fileName
     return;
   }
   if (kind == SOUND_BGM) MidiDeleteListItem(slot + 1);
-  const SoundImage shared = std::make_shared<const std::vector<uint8_t>>(std::move(image));
-  const int handle = Create(kind, shared);
+  const int handle = CreateSound(*this, kind, std::move(image), kind == SOUND_BGM);
   if (handle == -1) return;
   cache[path] = handle;
-  baseFrequency[handle] = GetSoundOutput().GetFrequency(handle);
-  if (kind == SOUND_BGM) ReadLoopTags(handle, *shared);
 }
 
 void SoundManager::ReadLoopTags(int handle, const std::vector<uint8_t>& image) {

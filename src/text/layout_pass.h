@@ -2,10 +2,13 @@
 // One walk of a text object's compiled text (TextObject::LayoutAndDraw): the pass's own state and the steps
 // for glyphs, line ends, codes, ruby and inline pictures. Internal to the text layout files.
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <string>
 
 #include "platform/font/glyph_run.h"
+#include "text/font_cache.h"
 #include "text/text_object.h"
 
 class LayoutPass {
@@ -27,20 +30,50 @@ class LayoutPass {
   void PlaceImage(int image, int width, int height, bool sharp);
   void DrawImage(int image, int width, int height, bool sharp);
 
+  // A character of the text and its packed glyph in a font (`found` false for a handle that is not valid).
+  struct Found {
+    char32_t character = 0;
+    bool found = false;
+    platform::AtlasGlyph glyph;
+  };
+  // The character of `bytes` at `pos` in the font, with its glyph. `backslash` for the
+  // backslash code's lead byte, which draws a backslash.
+  Found Character(size_t pos, int bytes, int handle, bool backslash = false);
   // Draws one character with its top-left at (x, y) in text pixels, with the shadow when on, unless `top`
   // (text pixels) puts it off the screen; reports a bad handle or a failed draw once per text.
-  void DrawCharacter(char32_t c, int handle, int x, int y, int top, int size);
+  void DrawCharacter(const Found& c, int handle, int x, int y, int top, int size);
   // A glyph of the current font at the pen.
-  void DrawAtPen(char32_t c, int handle);
+  void DrawAtPen(const Found& c, int handle);
   // Screen position of a point given in text pixels (alignment offset added, zoomed, turned, origin added).
-  void ToScreen(double x, double y, double* sx, double* sy) const;
-  int AlignOffset() const;
+  void ToScreen(double x, double y, double* sx, double* sy) const {
+    double dx = AlignOffset() + zoomX * x, dy = zoomY * y;
+    if (angle != 0.0) Turn(&dx, &dy);
+    *sx = t.originX + dx;
+    *sy = t.originY + dy;
+  }
+  void Turn(double* x, double* y) const;
+  int AlignOffset() const { return alignment == 0 ? 0 : LineAlignOffset(); }
+  int LineAlignOffset() const;
   // Whether something whose screen top and left are given lies inside the culling bounds.
-  bool OnScreen(double top, double x, int sizeY, int sizeX) const;
+  bool OnScreen(double top, double x, int sizeY, int sizeX) const {
+    if (angle != 0.0) return true;
+    const double limitY = -screenScale * (2 * tileSize + zoomY * sizeY);
+    const double limitX = -screenScale * (2 * tileSize + zoomX * sizeX);
+    return top > limitY && top < screenHeight && x > limitX && x < screenWidth;
+  }
   // The font handle of the current slot, edge and draw mode at the size, asked of the font cache only when
   // one of them changed or the cache was cleared.
-  int Handle(int size);
-  int Advance(char32_t c, int handle, int bytes, bool spaceExtra);
+  int Handle(int size) {
+    const FontKey key{t.fontSlot, size * t.scaleFactor / 2, t.edgeSize, drawMode};
+    if (key == fontKey && fontGeneration == gFontCache.clears &&
+        gFontCache.createdSinceClear <= FONT_CREATIONS_BEFORE_CLEAR) {
+      return fontHandle;
+    }
+    return NewHandle(key);
+  }
+  int Advance(const Found& c, int bytes, bool spaceExtra);
+  // The pen advance of the character alone (0 for a handle that is not valid).
+  static int Width(const Found& c) { return c.found ? std::max(0, c.glyph.advance) : 0; }
   bool Revealed() const;
 
   TextObject& t;
@@ -68,12 +101,22 @@ class LayoutPass {
   bool plain;  // no angle and zoom 1: glyphs at whole pixels
   int checkedHandle = -1;  // the last font handle found good for drawing
   platform::GlyphRun run;  // the glyphs drawn, gathered until an image, a report or the end of the pass
+  // A colour of the text object's table, looked up again only when its index changed.
+  struct KeptColor {
+    int index = INT_MIN;
+    uint32_t color = 0;
+    uint32_t Of(const TextObject& text, int at) {
+      if (at != index) color = text.LookupColor(at), index = at;
+      return color;
+    }
+  } textColor, edgeColor, shadowColor;
   struct FontKey {
     int slot = -1, size = -1, edge = -1, mode = -1;
     bool operator==(const FontKey&) const = default;
   } fontKey;
   int fontHandle = -1;
   int fontGeneration = -1;
+  int NewHandle(const FontKey& key);
 };
 
 // The number of an argument of `count` digits at `pos`, 0 when the text ends first.

@@ -12,7 +12,6 @@
 #include "platform/graphics/blend.h"
 #include "platform/graphics/draw.h"
 #include "platform/graphics/image.h"
-#include "platform/text/utf8.h"
 #include "state/data_version.h"
 #include "state/error_report.h"
 #include "state/startup_globals.h"
@@ -29,11 +28,6 @@ constexpr int RUBY_COLOR = 13;
 
 int CharBytes(const std::string& text, size_t pos) {
   return int(std::min(Utf8CharLength(uint8_t(text[pos])), text.size() - pos));
-}
-
-char32_t Decode(const std::string& text, size_t pos, int bytes) {
-  int used = 0;
-  return platform::DecodeUtf8(text.data() + pos, size_t(bytes), &used);
 }
 
 std::string Formatted(const char16_t* key, int value) {
@@ -58,14 +52,12 @@ void GrowRawWidths(TextObject& t) {
 // The ruby over the base: spread over a wider base, centred over a narrower one.
 void LayoutPass::DrawRuby(const std::string& text, size_t start, size_t end, int baseStartX, int baseFontSize) {
   const int handle = Handle(t.rubySize);
-  std::vector<std::pair<char32_t, int>> chars;
+  std::vector<Found> chars;
   int r = 0;
   for (size_t pos = start; pos < end;) {
     const int n = CharBytes(text, pos);
-    const char32_t c = Decode(text, pos, n);
-    if (run.Handle() != handle) run.Bind(handle);
-    chars.emplace_back(c, std::max(0, run.Advance(c)));
-    r += chars.back().second;
+    chars.push_back(Character(pos, n, handle));
+    r += Width(chars.back());
     pos += size_t(n);
   }
   if (!draw || chars.empty()) return;
@@ -74,9 +66,10 @@ void LayoutPass::DrawRuby(const std::string& text, size_t start, size_t end, int
   const int y = t.penY + h - t.rubySize * t.scaleFactor / 2 - baseFontSize;
   int x = (baseStartX + t.penX) / 2 - r / 2;
   for (int i = 0; i < k; ++i) {
-    const int at = b >= r ? baseStartX + int(std::trunc(double(i) / k * b)) + (b / k - chars[size_t(i)].second) / 2 : x;
-    DrawCharacter(chars[size_t(i)].first, handle, at, y, y, t.rubySize);
-    x += chars[size_t(i)].second;
+    const int width = Width(chars[size_t(i)]);
+    const int at = b >= r ? baseStartX + int(std::trunc(double(i) / k * b)) + (b / k - width) / 2 : x;
+    DrawCharacter(chars[size_t(i)], handle, at, y, y, t.rubySize);
+    x += width;
   }
 }
 
@@ -97,9 +90,9 @@ void LayoutPass::Ruby() {
       stopped = true;  // the rest of the base and its ruby show in a later frame
       return;
     }
-    const char32_t c = Decode(text, pos, n);
+    const Found c = Character(pos, n, handle);
     if (draw) DrawAtPen(c, handle);
-    t.penX += std::max(0, Advance(c, handle, n, false));
+    t.penX += std::max(0, Advance(c, n, false));
     pos += size_t(n);
   }
   const int baseBytes = int(pos - baseStart);

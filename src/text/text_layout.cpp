@@ -62,12 +62,7 @@ LayoutPass::LayoutPass(TextObject& text, bool drawPass, double angleArg, double 
   plain = angle == 0.0 && zoomX == 1.0 && zoomY == 1.0;
 }
 
-int LayoutPass::Handle(int size) {
-  const FontKey key{t.fontSlot, size * t.scaleFactor / 2, t.edgeSize, drawMode};
-  if (key == fontKey && fontGeneration == gFontCache.clears &&
-      gFontCache.createdSinceClear <= FONT_CREATIONS_BEFORE_CLEAR) {
-    return fontHandle;
-  }
+int LayoutPass::NewHandle(const FontKey& key) {
   // A clear or a report of the cache comes after the glyphs before it.
   if (!gFontCache.Holds(key.slot, key.size, key.edge, key.mode)) platform::FlushGlyphRun();
   fontHandle = gFontCache.GetHandle(key.slot, key.size, thickness, key.edge, key.mode);
@@ -76,39 +71,38 @@ int LayoutPass::Handle(int size) {
   return fontHandle;
 }
 
-int LayoutPass::AlignOffset() const {
-  if (alignment == 0) return 0;
+int LayoutPass::LineAlignOffset() const {
   const size_t line = size_t(std::max(t.line, 0));
   const int raw = line < t.lineRawWidths.size() ? t.lineRawWidths[line] : 0;
   return int((t.maxLineRawWidth - raw) * alignment * 0.5 * zoomX);
 }
 
-void LayoutPass::ToScreen(double x, double y, double* sx, double* sy) const {
-  double dx = AlignOffset() + zoomX * x, dy = zoomY * y;
-  if (angle != 0.0) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    const double rx = dx * c - dy * s, ry = dx * s + dy * c;
-    dx = rx, dy = ry;
-  }
-  *sx = t.originX + dx;
-  *sy = t.originY + dy;
+void LayoutPass::Turn(double* x, double* y) const {
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double rx = *x * c - *y * s, ry = *x * s + *y * c;
+  *x = rx, *y = ry;
 }
 
-bool LayoutPass::OnScreen(double top, double x, int sizeY, int sizeX) const {
-  if (angle != 0.0) return true;
-  const double limitY = -screenScale * (2 * tileSize + zoomY * sizeY);
-  const double limitX = -screenScale * (2 * tileSize + zoomX * sizeX);
-  return top > limitY && top < screenHeight && x > limitX && x < screenWidth;
-}
-
-int LayoutPass::Advance(char32_t c, int handle, int bytes, bool spaceExtra) {
+LayoutPass::Found LayoutPass::Character(size_t pos, int bytes, int handle, bool backslash) {
   if (run.Handle() != handle) run.Bind(handle);
-  const int w = std::max(0, run.Advance(c));
-  const int extra = spaceExtra && t.edgeSize != 0 && c == U' ' ? 2 : 0;
+  Found out;
+  const char* at = t.text.data() + pos;
+  int decoded = 0;
+  out.character = backslash              ? U'\\'
+                  : uint8_t(*at) < 0x80 ? char32_t(uint8_t(*at))
+                                        : platform::DecodeUtf8(at, size_t(bytes), &decoded);
+  if (const platform::AtlasGlyph* glyph = run.Find(out.character)) out.found = true, out.glyph = *glyph;
+  return out;
+}
+
+int LayoutPass::Advance(const Found& c, int bytes, bool spaceExtra) {
+  const int w = Width(c);
+  const int extra = spaceExtra && t.edgeSize != 0 && c.character == U' ' ? 2 : 0;
   return w + extra - t.scaleFactor * spacing / 2 - t.scaleFactor * std::min(bytes, 2) * characterReduction / 4;
 }
 
-void LayoutPass::DrawCharacter(char32_t c, int handle, int x, int y, int top, int size) {
+void LayoutPass::DrawCharacter(const Found& found, int handle, int x, int y, int top, int size) {
+  const char32_t c = found.character;
   double sx = 0, sy = 0;
   ToScreen(x, y, &sx, &sy);
   if (angle == 0.0 && !OnScreen(t.originY + zoomY * top, sx, size, size)) return;
@@ -137,18 +131,19 @@ void LayoutPass::DrawCharacter(char32_t c, int handle, int x, int y, int top, in
     double px = 0, py = 0;
     ToScreen(x + shadowOffset, y + shadowOffset, &px, &py);
     at(px, py);
-    const uint32_t shadow = t.LookupColor(t.shadowColorIndex);
-    ok &= run.Draw(place, c, shadow, shadow);
+    const uint32_t shadow = shadowColor.Of(t, t.shadowColorIndex);
+    ok &= found.found ? run.DrawFound(place, c, found.glyph, shadow, shadow) : 0;
   }
   at(sx, sy);
-  ok &= run.Draw(place, c, t.LookupColor(t.colorIndex), t.LookupColor(t.edgeColorIndex));
+  ok &= found.found ? run.DrawFound(place, c, found.glyph, textColor.Of(t, t.colorIndex), edgeColor.Of(t, t.edgeColorIndex))
+                    : 0;
   if (!ok && t.FirstReport("draw")) {
     platform::FlushGlyphRun();
     ShowRuntimeError(true, platform::EncodeUtf8(c), t.sourceText, "Can't Draw Message.");
   }
 }
 
-void LayoutPass::DrawAtPen(char32_t c, int handle) {
+void LayoutPass::DrawAtPen(const Found& c, int handle) {
   // Glyphs stand on the bottom of the tallest glyph of the line so far.
   DrawCharacter(c, handle, t.penX, t.penY + verticalFactor * (h - t.fontSize) / 2, t.penY + h - t.fontSize,
                 t.fontSize);
@@ -158,13 +153,9 @@ void LayoutPass::Glyph(size_t start, int bytes) {
   h = std::max(h, t.fontSize);
   const int handle = Handle(t.fontSize);
   ++items;
-  const uint8_t lead = uint8_t(t.text[start]);
-  int decoded = 0;
-  const char32_t c = lead == uint8_t(SEQUENCE_START) ? U'\\'
-                     : lead < 0x80                   ? char32_t(lead)
-                                                     : platform::DecodeUtf8(t.text.data() + start, size_t(bytes), &decoded);
+  const Found c = Character(start, bytes, handle, t.text[start] == SEQUENCE_START);
   if (draw) DrawAtPen(c, handle);
-  t.penX += Advance(c, handle, bytes, true);
+  t.penX += Advance(c, bytes, true);
   if (!draw) t.UpdateLineMetrics(h);
 }
 

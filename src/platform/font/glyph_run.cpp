@@ -31,10 +31,9 @@ struct Gathered {
   size_t Count() const { return plain.size() + twoTone.size(); }
 };
 
-Gathered& Pending() {
-  static Gathered gathered;
-  return gathered;
-}
+Gathered gPending;
+
+Gathered& Pending() { return gPending; }
 
 bool Emit(const Gathered& g, const Stretch& s) {
   const int texture = SharedGlyphAtlas().Pages()[size_t(s.page)].texture;
@@ -98,30 +97,23 @@ int GlyphRun::Bind(int handle) {
   edged_ = font && font->edge > 0;
   deletions_ = fontHandleDeletions;
   atlas_ = &SharedGlyphAtlas();
-  haveLast_ = false;
   return font ? 1 : 0;
 }
 
-const AtlasGlyph* GlyphRun::Find(char32_t character) {
+const AtlasGlyph* GlyphRun::FindAfterDeletion(char32_t character) {
   if (deletions_ != fontHandleDeletions && !Bind(handle_)) return nullptr;
-  if (styleId_ < 0) return nullptr;
-  if (!haveLast_ || character != lastCharacter_) {
-    last_ = atlas_->Glyph(styleId_, character);
-    lastCharacter_ = character;
-    haveLast_ = true;
-  }
-  return &last_;
-}
-
-int GlyphRun::Advance(char32_t character) {
-  const AtlasGlyph* glyph = Find(character);
-  return glyph ? glyph->advance : -1;
+  return styleId_ < 0 ? nullptr : &atlas_->Glyph(styleId_, character);
 }
 
 int GlyphRun::Draw(const GlyphPlacement& place, char32_t character, uint32_t color, uint32_t edgeColor) {
   const AtlasGlyph* found = Find(character);
-  if (!found) return 0;
-  const AtlasGlyph& glyph = *found;
+  return found ? DrawFound(place, character, *found, color, edgeColor) : 0;
+}
+
+int GlyphRun::DrawFound(const GlyphPlacement& place, char32_t character, const AtlasGlyph& glyph, uint32_t color,
+                        uint32_t edgeColor) {
+  if (deletions_ != fontHandleDeletions && !Bind(handle_)) return 0;
+  if (styleId_ < 0) return 0;
   const bool turned = place.angle != 0.0;
   const StringTransform t{place.x,     place.y,     place.centerX,
                           place.centerY, place.zoomX, place.zoomY,

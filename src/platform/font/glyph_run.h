@@ -1,13 +1,15 @@
 #pragma once
 // Characters of font handles drawn one at a time, for text laid out a character at a time (the text object).
-// The handle is looked up once while it stays bound; a character costs one atlas lookup for its advance and
-// one for its quad; quads gather in one buffer and reach the drawing layer one call per run of glyphs that
-// share an atlas page and colours. Gathered quads keep their order. Callers flush before any other drawing
-// that may cover them and before any change of the draw state; emptying the atlas flushes first.
+// The handle is looked up once while it stays bound; a caller finds a character's packed glyph once and takes
+// both its advance and its quad from it; quads gather in one buffer and reach the drawing layer one call per
+// run of glyphs that share an atlas page and colours. Gathered quads keep their order. Callers flush before
+// any other drawing that may cover them and before any change of the draw state; emptying the atlas flushes
+// first.
 
 #include <cstdint>
 
 #include "platform/font/glyph_atlas.h"
+#include "platform/font/font_registry.h"
 #include "platform/font/glyph_draw.h"
 
 namespace platform {
@@ -17,16 +19,21 @@ class GlyphRun {
   // Binds the run to a font handle (a no-op when it is bound already). 1, or 0 for a handle that is not valid.
   int Bind(int handle);
   int Handle() const { return handle_; }
-  // Pen advance of the character in the bound font; -1 when the handle is not valid.
-  int Advance(char32_t character);
   // Draws the character as DrawGlyphToHandle does, into the gathered quads. 1, or 0 for a handle that is not
   // valid.
   int Draw(const GlyphPlacement& place, char32_t character, uint32_t color, uint32_t edgeColor);
+  // The same with the character's packed glyph in the bound font found before (Find, or kept since).
+  int DrawFound(const GlyphPlacement& place, char32_t character, const AtlasGlyph& glyph, uint32_t color,
+                uint32_t edgeColor);
+  // The packed glyph of the character in the bound font; null when the handle is no longer valid. Valid until
+  // the next glyph is packed.
+  const AtlasGlyph* Find(char32_t character) {
+    if (deletions_ != fontHandleDeletions || styleId_ < 0) return FindAfterDeletion(character);
+    return &atlas_->Glyph(styleId_, character);
+  }
 
  private:
-  // The packed glyph of the character in the bound font; null when the handle is no longer valid. The last
-  // one is kept, so a character's advance after its draw costs nothing more.
-  const AtlasGlyph* Find(char32_t character);
+  const AtlasGlyph* FindAfterDeletion(char32_t character);
 
   int handle_ = -1;
   int styleId_ = -1;
@@ -34,9 +41,6 @@ class GlyphRun {
   bool recording_ = false;
   uint64_t deletions_ = 0;
   GlyphAtlas* atlas_ = nullptr;
-  char32_t lastCharacter_ = 0;
-  AtlasGlyph last_;
-  bool haveLast_ = false;
 };
 
 // Hands every gathered glyph quad to the drawing layer, under the draw state of that moment.

@@ -122,21 +122,16 @@ void LayoutPass::DrawCharacter(const Found& found, int handle, int x, int y, int
   }
   checkedHandle = handle;
   if (run.Handle() != handle) run.Bind(handle);
-  auto at = [&](double px, double py) {
-    place.x = plain ? std::trunc(px) : px;
-    place.y = plain ? std::trunc(py) : py;
-  };
+  auto whole = [&](double v) { return plain ? std::trunc(v) : v; };
   int ok = 1;
   if (shadowOffset > 0) {
     double px = 0, py = 0;
     ToScreen(x + shadowOffset, y + shadowOffset, &px, &py);
-    at(px, py);
     const uint32_t shadow = shadowColor.Of(t, t.shadowColorIndex);
-    ok &= found.found ? run.DrawFound(place, c, found.glyph, shadow, shadow) : 0;
+    ok &= found.found ? run.DrawFound(whole(px), whole(py), place, c, found.glyph, shadow, shadow) : 0;
   }
-  at(sx, sy);
-  ok &= found.found ? run.DrawFound(place, c, found.glyph, textColor.Of(t, t.colorIndex), edgeColor.Of(t, t.edgeColorIndex))
-                    : 0;
+  const uint32_t color = textColor.Of(t, t.colorIndex), edge = edgeColor.Of(t, t.edgeColorIndex);
+  ok &= found.found ? run.DrawFound(whole(sx), whole(sy), place, c, found.glyph, color, edge) : 0;
   if (!ok && t.FirstReport("draw")) {
     platform::FlushGlyphRun();
     ShowRuntimeError(true, platform::EncodeUtf8(c), t.sourceText, "Can't Draw Message.");

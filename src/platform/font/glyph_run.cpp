@@ -107,15 +107,15 @@ const AtlasGlyph* GlyphRun::FindAfterDeletion(char32_t character) {
 
 int GlyphRun::Draw(const GlyphPlacement& place, char32_t character, uint32_t color, uint32_t edgeColor) {
   const AtlasGlyph* found = Find(character);
-  return found ? DrawFound(place, character, *found, color, edgeColor) : 0;
+  return found ? DrawFound(place.x, place.y, place, character, *found, color, edgeColor) : 0;
 }
 
-int GlyphRun::DrawFound(const GlyphPlacement& place, char32_t character, const AtlasGlyph& glyph, uint32_t color,
-                        uint32_t edgeColor) {
+int GlyphRun::DrawFound(double x, double y, const GlyphPlacement& place, char32_t character,
+                        const AtlasGlyph& glyph, uint32_t color, uint32_t edgeColor) {
   if (deletions_ != fontHandleDeletions && !Bind(handle_)) return 0;
   if (styleId_ < 0) return 0;
   const bool turned = place.angle != 0.0;
-  const StringTransform t{place.x,     place.y,     place.centerX,
+  const StringTransform t{x,           y,           place.centerX,
                           place.centerY, place.zoomX, place.zoomY,
                           turned ? std::cos(place.angle) : 1.0, turned ? std::sin(place.angle) : 0.0};
   if (recording_) {

@@ -22,9 +22,10 @@ class GlyphRun {
   // Draws the character as DrawGlyphToHandle does, into the gathered quads. 1, or 0 for a handle that is not
   // valid.
   int Draw(const GlyphPlacement& place, char32_t character, uint32_t color, uint32_t edgeColor);
-  // The same with the character's packed glyph in the bound font found before (Find, or kept since).
-  int DrawFound(const GlyphPlacement& place, char32_t character, const AtlasGlyph& glyph, uint32_t color,
-                uint32_t edgeColor);
+  // The same at (x, y) instead of the placement's own, with the character's packed glyph in the bound font
+  // (Find). The position comes apart so a caller that moves one placement along a line passes it in registers.
+  int DrawFound(double x, double y, const GlyphPlacement& place, char32_t character, const AtlasGlyph& glyph,
+                uint32_t color, uint32_t edgeColor);
   // The packed glyph of the character in the bound font; null when the handle is no longer valid. Valid until
   // the next glyph is packed.
   const AtlasGlyph* Find(char32_t character) {

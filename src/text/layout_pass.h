@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
 #include "platform/font/glyph_run.h"
+#include "platform/text/utf8.h"
 #include "text/font_cache.h"
 #include "text/text_object.h"
 
@@ -42,24 +44,34 @@ class LayoutPass {
   // Draws one character with its top-left at (x, y) in text pixels, with the shadow when on, unless `top`
   // (text pixels) puts it off the screen; reports a bad handle or a failed draw once per text.
   void DrawCharacter(const Found& c, int handle, int x, int y, int top, int size);
+  struct ScreenPoint {
+    double x, y;
+  };
+  // One glyph image of the character at the screen point, at whole pixels in a plain pass. 1, or 0 when it
+  // could not be drawn.
+  int DrawGlyph(const Found& c, ScreenPoint at, uint32_t color, uint32_t edge);
+  // Whether the handle can draw; reports it once per text when not.
+  bool CheckHandle(char32_t c, int handle, int size);
+  void ReportFailedDraw(char32_t c);
   // A glyph of the current font at the pen.
   void DrawAtPen(const Found& c, int handle);
   // Screen position of a point given in text pixels (alignment offset added, zoomed, turned, origin added).
-  void ToScreen(double x, double y, double* sx, double* sy) const {
+  ScreenPoint ToScreen(double x, double y) const {
     double dx = AlignOffset() + zoomX * x, dy = zoomY * y;
     if (angle != 0.0) Turn(&dx, &dy);
-    *sx = t.originX + dx;
-    *sy = t.originY + dy;
+    return {t.originX + dx, t.originY + dy};
   }
   void Turn(double* x, double* y) const;
   int AlignOffset() const { return alignment == 0 ? 0 : LineAlignOffset(); }
   int LineAlignOffset() const;
   // Whether something whose screen top and left are given lies inside the culling bounds.
-  bool OnScreen(double top, double x, int sizeY, int sizeX) const {
+  bool OnScreen(double top, double x, int sizeY, int sizeX) {
     if (angle != 0.0) return true;
-    const double limitY = -screenScale * (2 * tileSize + zoomY * sizeY);
-    const double limitX = -screenScale * (2 * tileSize + zoomX * sizeX);
-    return top > limitY && top < screenHeight && x > limitX && x < screenWidth;
+    if (sizeY != cull.sizeY || sizeX != cull.sizeX) {
+      cull = {sizeY, sizeX, -screenScale * (2 * tileSize + zoomY * sizeY),
+              -screenScale * (2 * tileSize + zoomX * sizeX)};
+    }
+    return top > cull.limitY && top < screenHeight && x > cull.limitX && x < screenWidth;
   }
   // The font handle of the current slot, edge and draw mode at the size, asked of the font cache only when
   // one of them changed or the cache was cleared.
@@ -99,6 +111,12 @@ class LayoutPass {
   int screenScale, tileSize, screenWidth, screenHeight;
   platform::GlyphPlacement place;
   bool plain;  // no angle and zoom 1: glyphs at whole pixels
+  bool wholeOrigin;  // plain, and the origin at a whole pixel: every screen point is whole already
+  // The left and top limits of the culling for the last size asked (glyphs of one size follow each other).
+  struct CullLimits {
+    int sizeY = INT_MIN, sizeX = INT_MIN;
+    double limitY = 0, limitX = 0;
+  } cull;
   int checkedHandle = -1;  // the last font handle found good for drawing
   platform::GlyphRun run;  // the glyphs drawn, gathered until an image, a report or the end of the pass
   // A colour of the text object's table, looked up again only when its index changed.
@@ -118,6 +136,54 @@ class LayoutPass {
   int fontGeneration = -1;
   int NewHandle(const FontKey& key);
 };
+
+// The steps every glyph takes, inline in the pass's loop.
+
+inline LayoutPass::Found LayoutPass::Character(size_t pos, int bytes, int handle, bool backslash) {
+  if (run.Handle() != handle) run.Bind(handle);
+  Found out;
+  const char* at = t.text.data() + pos;
+  int decoded = 0;
+  out.character = backslash              ? U'\\'
+                  : uint8_t(*at) < 0x80 ? char32_t(uint8_t(*at))
+                                        : platform::DecodeUtf8(at, size_t(bytes), &decoded);
+  if (const platform::AtlasGlyph* glyph = run.Find(out.character)) out.found = true, out.glyph = *glyph;
+  return out;
+}
+
+inline int LayoutPass::Advance(const Found& c, int bytes, bool spaceExtra) {
+  const int w = Width(c);
+  const int extra = spaceExtra && t.edgeSize != 0 && c.character == U' ' ? 2 : 0;
+  return w + extra - t.scaleFactor * spacing / 2 - t.scaleFactor * std::min(bytes, 2) * characterReduction / 4;
+}
+
+inline int LayoutPass::DrawGlyph(const Found& c, ScreenPoint at, uint32_t color, uint32_t edge) {
+  if (!c.found) return 0;
+  if (wholeOrigin) return run.DrawWhole(at.x, at.y, c.character, c.glyph, color, edge);
+  if (plain) return run.DrawWhole(std::trunc(at.x), std::trunc(at.y), c.character, c.glyph, color, edge);
+  return run.DrawFound(at.x, at.y, place, c.character, c.glyph, color, edge);
+}
+
+inline void LayoutPass::DrawCharacter(const Found& found, int handle, int x, int y, int top, int size) {
+  const ScreenPoint at = ToScreen(x, y);
+  if (angle == 0.0 && !OnScreen(t.originY + zoomY * top, at.x, size, size)) return;
+  // The handle is tested once per run of glyphs that share it.
+  if (handle != checkedHandle && !CheckHandle(found.character, handle, size)) return;
+  if (run.Handle() != handle) run.Bind(handle);
+  int ok = 1;
+  if (shadowOffset > 0) {
+    const uint32_t shadow = shadowColor.Of(t, t.shadowColorIndex);
+    ok &= DrawGlyph(found, ToScreen(x + shadowOffset, y + shadowOffset), shadow, shadow);
+  }
+  ok &= DrawGlyph(found, at, textColor.Of(t, t.colorIndex), edgeColor.Of(t, t.edgeColorIndex));
+  if (!ok) ReportFailedDraw(found.character);
+}
+
+inline void LayoutPass::DrawAtPen(const Found& c, int handle) {
+  // Glyphs stand on the bottom of the tallest glyph of the line so far.
+  DrawCharacter(c, handle, t.penX, t.penY + verticalFactor * (h - t.fontSize) / 2, t.penY + h - t.fontSize,
+                t.fontSize);
+}
 
 // The number of an argument of `count` digits at `pos`, 0 when the text ends first.
 int ArgumentAt(const std::string& text, size_t pos, int count);

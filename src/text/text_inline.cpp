@@ -172,11 +172,10 @@ void LayoutPass::DrawImage(int image, int width, int height, bool sharp) {
     top = t.penY + h - height;
     bottom = t.penY + h + height * (t.scaleFactor - 2) / 2;
   }
+  const ScreenPoint corners[4] = {ToScreen(left, top), ToScreen(right, top), ToScreen(left, bottom),
+                                  ToScreen(right, bottom)};
   double x[4], y[4];
-  ToScreen(left, top, &x[0], &y[0]);
-  ToScreen(right, top, &x[1], &y[1]);
-  ToScreen(left, bottom, &x[2], &y[2]);
-  ToScreen(right, bottom, &x[3], &y[3]);
+  for (int i = 0; i < 4; ++i) x[i] = corners[i].x, y[i] = corners[i].y;
   if (angle == 0.0 && !OnScreen(y[0], x[0], height, width)) return;
   // The glyphs before the image stay under it: they go first unless the image covers none of them (then the
   // image joins the draws before them, which keeps the text's glyphs in one batch) or the sampling changes.

@@ -60,6 +60,8 @@ LayoutPass::LayoutPass(TextObject& text, bool drawPass, double angleArg, double 
   screenScale = gScreenScale, tileSize = gTileSize, screenWidth = gScreenWidth, screenHeight = gScreenHeight;
   place.zoomX = zoomX, place.zoomY = zoomY, place.angle = angle;
   plain = angle == 0.0 && zoomX == 1.0 && zoomY == 1.0;
+  // Whole numbers below 2^53 add up exactly, so a whole origin plus the pen's whole pixels stays whole.
+  wholeOrigin = plain && t.originX == std::trunc(t.originX) && t.originY == std::trunc(t.originY);
 }
 
 int LayoutPass::NewHandle(const FontKey& key) {
@@ -83,31 +85,8 @@ void LayoutPass::Turn(double* x, double* y) const {
   *x = rx, *y = ry;
 }
 
-LayoutPass::Found LayoutPass::Character(size_t pos, int bytes, int handle, bool backslash) {
-  if (run.Handle() != handle) run.Bind(handle);
-  Found out;
-  const char* at = t.text.data() + pos;
-  int decoded = 0;
-  out.character = backslash              ? U'\\'
-                  : uint8_t(*at) < 0x80 ? char32_t(uint8_t(*at))
-                                        : platform::DecodeUtf8(at, size_t(bytes), &decoded);
-  if (const platform::AtlasGlyph* glyph = run.Find(out.character)) out.found = true, out.glyph = *glyph;
-  return out;
-}
-
-int LayoutPass::Advance(const Found& c, int bytes, bool spaceExtra) {
-  const int w = Width(c);
-  const int extra = spaceExtra && t.edgeSize != 0 && c.character == U' ' ? 2 : 0;
-  return w + extra - t.scaleFactor * spacing / 2 - t.scaleFactor * std::min(bytes, 2) * characterReduction / 4;
-}
-
-void LayoutPass::DrawCharacter(const Found& found, int handle, int x, int y, int top, int size) {
-  const char32_t c = found.character;
-  double sx = 0, sy = 0;
-  ToScreen(x, y, &sx, &sy);
-  if (angle == 0.0 && !OnScreen(t.originY + zoomY * top, sx, size, size)) return;
-  // The handle is tested once per run of glyphs that share it.
-  if (handle != checkedHandle && gSoftModeFlag == 0 &&
+bool LayoutPass::CheckHandle(char32_t c, int handle, int size) {
+  if (gSoftModeFlag == 0 &&
       (!platform::IsFontHandleCachedToTexture(handle) || !platform::IsFontHandleValid(handle))) {
     if (t.FirstReport("glyph")) {
       char line[512];
@@ -118,30 +97,16 @@ void LayoutPass::DrawCharacter(const Found& found, int handle, int x, int y, int
       platform::FlushGlyphRun();
       ShowRuntimeError(true, line, "", "");
     }
-    return;
+    return false;
   }
   checkedHandle = handle;
-  if (run.Handle() != handle) run.Bind(handle);
-  auto whole = [&](double v) { return plain ? std::trunc(v) : v; };
-  int ok = 1;
-  if (shadowOffset > 0) {
-    double px = 0, py = 0;
-    ToScreen(x + shadowOffset, y + shadowOffset, &px, &py);
-    const uint32_t shadow = shadowColor.Of(t, t.shadowColorIndex);
-    ok &= found.found ? run.DrawFound(whole(px), whole(py), place, c, found.glyph, shadow, shadow) : 0;
-  }
-  const uint32_t color = textColor.Of(t, t.colorIndex), edge = edgeColor.Of(t, t.edgeColorIndex);
-  ok &= found.found ? run.DrawFound(whole(sx), whole(sy), place, c, found.glyph, color, edge) : 0;
-  if (!ok && t.FirstReport("draw")) {
-    platform::FlushGlyphRun();
-    ShowRuntimeError(true, platform::EncodeUtf8(c), t.sourceText, "Can't Draw Message.");
-  }
+  return true;
 }
 
-void LayoutPass::DrawAtPen(const Found& c, int handle) {
-  // Glyphs stand on the bottom of the tallest glyph of the line so far.
-  DrawCharacter(c, handle, t.penX, t.penY + verticalFactor * (h - t.fontSize) / 2, t.penY + h - t.fontSize,
-                t.fontSize);
+void LayoutPass::ReportFailedDraw(char32_t c) {
+  if (!t.FirstReport("draw")) return;
+  platform::FlushGlyphRun();
+  ShowRuntimeError(true, platform::EncodeUtf8(c), t.sourceText, "Can't Draw Message.");
 }
 
 void LayoutPass::Glyph(size_t start, int bytes) {

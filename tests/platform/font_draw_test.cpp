@@ -9,6 +9,7 @@
 
 #include "font_test_files.h"
 #include "platform/font/font.h"
+#include "platform/font/glyph_run.h"
 #include "platform/font/string_draw.h"
 #include "platform/font/string_recording.h"
 #include "platform/graphics/blend.h"
@@ -201,6 +202,43 @@ TEST_F(FontDrawTest, AtlasTexturesComeBackAfterEveryImageIsDeleted) {
   platform::FlipScreen();
   ReadBack();
   ExpectPixels({{23, 5, RED}}, "text drawn after the atlas textures were deleted");
+}
+
+// The three ways a single character reaches the screen (a string draw, a character with its placement, a
+// character at whole pixels) cover the same pixels, plain and edged, and a deleted handle draws nothing.
+TEST_F(FontDrawTest, CharactersAtWholePixelsMatchTheStringDraw) {
+  platform::SetBlendMode(platform::BLEND_ALPHA, 255);
+  const int plain = platform::CreateFontHandle(platform::FAKE_FIXED_FONT_FACE, 16, 5, platform::FONT_TYPE_NORMAL);
+  const int edged = platform::CreateFontHandle(platform::FAKE_FIXED_FONT_FACE, 16, 5, platform::FONT_TYPE_EDGE, 2);
+  constexpr int CELL = 24;  // room for a cell of 8 x 16 and its edge
+  for (int row = 0; row < 2; ++row) {
+    const int font = row == 0 ? plain : edged, y = 4 + row * 30;
+    platform::DrawStringToHandle(2, y, "a", RED_COLOUR, font, BLUE_COLOUR);
+    platform::DrawGlyphToHandle(platform::GlyphPlacement{.x = 2.0 + CELL, .y = double(y)}, U'a', RED_COLOUR, font,
+                                BLUE_COLOUR);
+    platform::GlyphRun run;
+    ASSERT_EQ(run.Bind(font), 1);
+    const platform::AtlasGlyph* glyph = run.Find(U'a');
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(run.DrawWhole(2.0 + 2 * CELL, y, U'a', *glyph, RED_COLOUR, BLUE_COLOUR), 1);
+    platform::FlushGlyphRun();
+  }
+  platform::FlipScreen();
+  ReadBack();
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < CELL; ++x) {
+      ASSERT_EQ(At(x + CELL, y), At(x, y)) << "placed character at (" << x << ", " << y << ")";
+      ASSERT_EQ(At(x + 2 * CELL, y), At(x, y)) << "whole-pixel character at (" << x << ", " << y << ")";
+    }
+  }
+  EXPECT_EQ(At(2 + 2 * CELL + 3, 4 + 5), RED) << "the plain body";
+  EXPECT_FALSE(BoundsOf([](Pixel p) { return p == BLUE; }).Empty()) << "the edge";
+
+  platform::GlyphRun run;
+  ASSERT_EQ(run.Bind(plain), 1);
+  const platform::AtlasGlyph glyph = *run.Find(U'a');
+  platform::DeleteFontHandle(plain);
+  EXPECT_EQ(run.DrawWhole(100, 4, U'a', glyph, RED_COLOUR, 0), 0) << "the handle was deleted";
 }
 
 TEST_F(FontDrawTest, InvalidHandlesDrawNothingAndEmptyTextSucceeds) {

@@ -110,6 +110,17 @@ int GlyphRun::Draw(const GlyphPlacement& place, char32_t character, uint32_t col
   return found ? DrawFound(place.x, place.y, place, character, *found, color, edgeColor) : 0;
 }
 
+[[gnu::always_inline]] inline ImageQuad* GlyphRun::Append(const AtlasGlyph& glyph, uint32_t color, uint32_t edgeColor) {
+  Gathered& g = Pending();
+  if (g.Count() == GATHERED_QUADS) FlushGlyphRun();
+  ++StretchFor(g, glyph.page, color, edgeColor, edged_).count;
+  if (!edged_) return &g.plain.emplace_back();
+  GlyphQuad& q = g.twoTone.emplace_back();
+  q.edgeX = glyph.edgeX;
+  q.edgeY = glyph.edgeY;
+  return &q.quad;
+}
+
 int GlyphRun::DrawFound(double x, double y, const GlyphPlacement& place, char32_t character,
                         const AtlasGlyph& glyph, uint32_t color, uint32_t edgeColor) {
   if (deletions_ != fontHandleDeletions && !Bind(handle_)) return 0;
@@ -122,20 +133,28 @@ int GlyphRun::DrawFound(double x, double y, const GlyphPlacement& place, char32_
     RecordStringTransform("DrawGlyphToHandle", EncodeUtf8(character), color, handle_, edgeColor, t, place.angle);
   }
   if (glyph.page < 0) return 1;
-  Gathered& g = Pending();
-  if (g.Count() == GATHERED_QUADS) FlushGlyphRun();
-  Stretch& stretch = StretchFor(g, glyph.page, color, edgeColor, edged_);
   const PlacedGlyph placed{float(glyph.left), float(glyph.top), glyph.bodyX, glyph.bodyY,
                            glyph.width,       glyph.height,     glyph.page};
-  if (edged_) {
-    GlyphQuad& q = g.twoTone.emplace_back();
-    PlaceQuad(placed, t, &q.quad);
-    q.edgeX = glyph.edgeX;
-    q.edgeY = glyph.edgeY;
-  } else {
-    PlaceQuad(placed, t, &g.plain.emplace_back());
+  PlaceQuad(placed, t, Append(glyph, color, edgeColor));
+  return 1;
+}
+
+int GlyphRun::DrawWhole(double x, double y, char32_t character, const AtlasGlyph& glyph, uint32_t color,
+                        uint32_t edgeColor) {
+  if (recording_ || deletions_ != fontHandleDeletions || styleId_ < 0) {
+    return DrawFound(x, y, GlyphPlacement{}, character, glyph, color, edgeColor);
   }
-  ++stretch.count;
+  if (glyph.page < 0) return 1;
+  ImageQuad* q = Append(glyph, color, edgeColor);
+  const double left = x + glyph.left, top = y + glyph.top;
+  q->x[0] = q->x[2] = float(left);
+  q->x[1] = q->x[3] = float(left + glyph.width);
+  q->y[0] = q->y[1] = float(top);
+  q->y[2] = q->y[3] = float(top + glyph.height);
+  q->srcX = glyph.bodyX;
+  q->srcY = glyph.bodyY;
+  q->srcWidth = glyph.width;
+  q->srcHeight = glyph.height;
   return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/font/glyph_atlas.h"
 #include "platform/font/font_registry.h"
 #include "platform/font/glyph_draw.h"
+#include "platform/graphics/image_quads.h"
 
 namespace platform {
 
@@ -26,6 +27,10 @@ class GlyphRun {
   // (Find). The position comes apart so a caller that moves one placement along a line passes it in registers.
   int DrawFound(double x, double y, const GlyphPlacement& place, char32_t character, const AtlasGlyph& glyph,
                 uint32_t color, uint32_t edgeColor);
+  // The same for a character at zoom 1 without an angle, its top-left (the pen at the top of the line) at the
+  // whole pixel (x, y): the quad's corners are whole pixels, with no transform to apply.
+  int DrawWhole(double x, double y, char32_t character, const AtlasGlyph& glyph, uint32_t color,
+                uint32_t edgeColor);
   // The packed glyph of the character in the bound font; null when the handle is no longer valid. Valid until
   // the next glyph is packed.
   const AtlasGlyph* Find(char32_t character) {
@@ -35,6 +40,9 @@ class GlyphRun {
 
  private:
   const AtlasGlyph* FindAfterDeletion(char32_t character);
+  // The gathered quad the glyph takes, counted in the stretch of its page and colours; its corners and
+  // source rectangle are for the caller to fill.
+  ImageQuad* Append(const AtlasGlyph& glyph, uint32_t color, uint32_t edgeColor);
 
   int handle_ = -1;
   int styleId_ = -1;

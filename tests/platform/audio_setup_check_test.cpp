@@ -127,4 +127,41 @@ TEST(OggPageSizeTest, BodyLengthIsTheSumOfTheLacingValues) {
   }
 }
 
+// A page of two segments (3 and 2 bytes) and how a header read sees it whole, cut short or as no page.
+TEST(OggPageSizeTest, ViewTellsWholePagesFromCutOnesAndFromJunk) {
+  std::vector<uint8_t> page = {'O', 'g', 'g', 'S', 0, 2};
+  page.resize(platform::OGG_PAGE_FIXED_HEADER - 1, 0);
+  page.insert(page.end(), {2, 3, 2, 'a', 'b', 'c', 'd', 'e'});
+  using Fit = platform::OggPageFit;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    Fit fit;
+  };
+  auto cut = [&](size_t n) { return std::vector<uint8_t>(page.begin(), page.begin() + long(n)); };
+  std::vector<uint8_t> trailing = page, otherVersion = page, otherPattern = page;
+  trailing.push_back('O');
+  otherVersion[4] = 1;
+  otherPattern[3] = 's';
+  const std::vector<Case> cases = {
+      {"whole", page, Fit::WHOLE},
+      {"whole, more bytes after it", trailing, Fit::WHOLE},
+      {"no bytes", {}, Fit::CUT},
+      {"cut inside the capture pattern", cut(3), Fit::CUT},
+      {"cut inside the fixed header", cut(20), Fit::CUT},
+      {"cut inside the segment table", cut(28), Fit::CUT},
+      {"cut inside the body", cut(page.size() - 1), Fit::CUT},
+      {"another version", otherVersion, Fit::NONE},
+      {"another capture pattern", otherPattern, Fit::NONE},
+      {"short junk", {'O', 'x'}, Fit::NONE},
+  };
+  for (const Case& c : cases) {
+    platform::OggPageView view;
+    EXPECT_EQ(platform::ViewOggPage(c.bytes.data(), c.bytes.size(), &view), c.fit) << c.name;
+    if (c.fit != Fit::WHOLE) continue;
+    EXPECT_EQ(view.headerBytes, platform::OGG_PAGE_FIXED_HEADER + 2) << c.name;
+    EXPECT_EQ(view.bodyBytes, 5u) << c.name;
+  }
+}
+
 }  // namespace

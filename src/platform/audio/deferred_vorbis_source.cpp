@@ -26,14 +26,12 @@ uint32_t Le32(const uint8_t* p) {
 
 // The page header at `offset`, when a whole page of version 0 fits there.
 bool ReadPageHeader(const std::vector<uint8_t>& data, size_t offset, PageHeader* page) {
-  if (data.size() < offset + PAGE_HEADER || std::memcmp(data.data() + offset, "OggS", 4) != 0) return false;
+  OggPageView view;
+  if (offset > data.size() || ViewOggPage(data.data() + offset, data.size() - offset, &view) != OggPageFit::WHOLE) {
+    return false;
+  }
   const uint8_t* p = data.data() + offset;
-  if (p[4] != 0) return false;
-  size_t segments = p[26];
-  if (data.size() < offset + PAGE_HEADER + segments) return false;
-  const size_t body = OggBodyLength(p + PAGE_HEADER, segments);
-  page->size = PAGE_HEADER + segments + body;
-  if (data.size() < offset + page->size) return false;
+  page->size = view.headerBytes + view.bodyBytes;
   page->endOfStream = (p[5] & 4) != 0;
   page->granule = int64_t(uint64_t(Le32(p + 6)) | uint64_t(Le32(p + 10)) << 32);
   page->serial = Le32(p + 14);

@@ -44,18 +44,18 @@ class HeaderPages {
  public:
   explicit HeaderPages(const std::vector<uint8_t>& data) : data_(data) {}
   Next Read(ogg_page* page) {
-    constexpr size_t FIXED = OGG_PAGE_FIXED_HEADER;
-    const size_t left = data_.size() - pos_;
     unsigned char* h = const_cast<unsigned char*>(data_.data() + pos_);
-    if (left == 0) return Next::kEnd;
-    if (left < FIXED) return std::memcmp(h, "OggS", std::min<size_t>(left, 4)) == 0 ? Next::kEnd : Next::kJunk;
-    if (std::memcmp(h, "OggS", 4) != 0 || h[4] != 0) return Next::kJunk;
-    const size_t headerBytes = FIXED + h[26];
-    if (left < headerBytes) return Next::kEnd;
-    const size_t bodyBytes = OggBodyLength(h + FIXED, h[26]);
-    if (left - headerBytes < bodyBytes) return Next::kEnd;
-    *page = ogg_page{h, long(headerBytes), h + headerBytes, long(bodyBytes)};
-    pos_ += headerBytes + bodyBytes;
+    OggPageView view;
+    switch (ViewOggPage(h, data_.size() - pos_, &view)) {
+      case OggPageFit::CUT:
+        return Next::kEnd;
+      case OggPageFit::NONE:
+        return Next::kJunk;
+      case OggPageFit::WHOLE:
+        break;
+    }
+    *page = ogg_page{h, long(view.headerBytes), h + view.headerBytes, long(view.bodyBytes)};
+    pos_ += view.headerBytes + view.bodyBytes;
     return Next::kPage;
   }
   size_t JunkOffset() const { return pos_; }

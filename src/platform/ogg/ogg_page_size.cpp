@@ -1,5 +1,6 @@
 #include "platform/ogg/ogg_page_size.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -18,6 +19,20 @@ size_t OggBodyLength(const uint8_t* table, size_t count) {
   size_t sum = size_t((lanes * 0x0001000100010001ull) >> 48);
   for (; i < count; ++i) sum += table[i];
   return sum;
+}
+
+OggPageFit ViewOggPage(const uint8_t* bytes, size_t left, OggPageView* view) {
+  if (left == 0) return OggPageFit::CUT;
+  if (left < OGG_PAGE_FIXED_HEADER) {
+    return std::memcmp(bytes, "OggS", std::min<size_t>(left, 4)) == 0 ? OggPageFit::CUT : OggPageFit::NONE;
+  }
+  if (std::memcmp(bytes, "OggS", 4) != 0 || bytes[4] != 0) return OggPageFit::NONE;
+  const size_t headerBytes = OGG_PAGE_FIXED_HEADER + bytes[26];
+  if (left < headerBytes) return OggPageFit::CUT;
+  const size_t bodyBytes = OggBodyLength(bytes + OGG_PAGE_FIXED_HEADER, bytes[26]);
+  if (left - headerBytes < bodyBytes) return OggPageFit::CUT;
+  *view = OggPageView{headerBytes, bodyBytes};
+  return OggPageFit::WHOLE;
 }
 
 }  // namespace platform

@@ -147,6 +147,12 @@ bool LoadPictureImageCopy(Zere_Picture& picture, int32_t sx, int32_t sy, const s
   return true;
 }
 
+void BoundCellBySourceRect(Zere_Picture& p) {
+  if (!p.sourceRectOn) return;
+  p.cellWidth = std::min(p.cellWidth, p.sourceWidth);
+  p.cellHeight = std::min(p.cellHeight, p.sourceHeight);
+}
+
 void NotePictureImageReleased(const std::string& file, int32_t pictureNumber) {
   gPictureImageCache.releaseCandidates.insert(file);
   gPictureImageCache.releasedBy[file] = pictureNumber;

@@ -15,6 +15,8 @@ bool PictureSplitAllowed(const Zere_Picture& picture, int32_t& sx, int32_t& sy);
 bool LoadPictureImage(Zere_Picture& picture, int32_t sx, int32_t sy, const std::string& name);
 // The same on new images that no cache entry records (the filters' work copy); no snapshots, no playing.
 bool LoadPictureImageCopy(Zere_Picture& picture, int32_t sx, int32_t sy, const std::string& name);
+// A cut picture's cell is no larger than its source rectangle (after its image was loaded again).
+void BoundCellBySourceRect(Zere_Picture& p);
 // The image made from a picture file's bytes: a movie image for a movie name, else a still image; -1 when
 // the bytes are no image.
 int32_t MakePictureImage(const std::string& path, const std::vector<uint8_t>& data);

@@ -29,7 +29,7 @@ void LoadAgain(Zere_Picture& p) {
     LoadPictureImage(p, 3, 3, p.fileName);
     p.splitX = sx, p.splitY = sy;
   } else {
-    LoadPictureImage(p, sx, sy, p.fileName);
+    if (LoadPictureImage(p, sx, sy, p.fileName)) BoundCellBySourceRect(p);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "files/save_buffer.h"
 #include "files/save_fields.h"
+#include "picture/picture_cut_name.h"
 #include "picture/picture_filter.h"
 #include "picture/picture_image_load.h"
 #include "picture/picture_list.h"
@@ -120,6 +121,9 @@ bool ReadText(SaveBuffer& b, Zere_Picture& p) {
   std::string text;
   if (!b.ReadText16(text)) return false;
   if (!p.isString) {
+    // Older saves stored an image picture's cut name whole; the rectangle has fields of its own.
+    PictureCutName cut;
+    if (!p.windowKind && ParsePictureCutName(text, &cut)) text = std::move(cut.file);
     p.fileName = std::move(text);
   } else {
     p.text = b.saveVersion < SAVE_VERSION_COMPILED_TEXT ? UpgradeCompiledText(text) : std::move(text);
@@ -199,8 +203,8 @@ bool LoadLater(SaveBuffer& b, Zere_Picture& p) {
 // once the whole record is read, so that the work copy's cells follow the stored source rectangle.
 void FinishLoad(Zere_Picture& p, bool loadImages) {
   if (p.sourceRectOn) {
-    p.cellWidth = p.startCellWidth = std::min(p.cellWidth, p.sourceWidth);
-    p.cellHeight = p.startCellHeight = std::min(p.cellHeight, p.sourceHeight);
+    BoundCellBySourceRect(p);
+    p.startCellWidth = p.cellWidth, p.startCellHeight = p.cellHeight;
   }
   p.startAnchor = p.anchor;
   if ((!p.isString && p.fileName.empty()) || p.snapshotSource >= 1) {

@@ -16,8 +16,9 @@
 
 namespace {
 
-// Window pictures take a shape name or an image split 3 x 3; image pictures the image of the name.
-bool ShowContent(Zere_Picture& p, int32_t kind, const std::string& name, int32_t sx, int32_t sy) {
+// Window pictures take a shape name or an image split 3 x 3; image pictures the image of the name (a cut
+// name leaves the plain file name in `name`).
+bool ShowContent(Zere_Picture& p, int32_t kind, std::string& name, int32_t sx, int32_t sy) {
   if (kind != kShowWindow) return LoadShownImage(p, name, sx, sy);
   p.fourCorner = 0;
   if (!name.empty() && name[0] == '<') return TakeShapeName(p, name);
@@ -96,14 +97,15 @@ void Zere_Picture::Show(const PictureShowArgs& a, int32_t kind, const std::strin
   LinkShownPoints(*this, a, &nx, &ny, 1);
   windowTiling = (a.options & 0x200) ? 1 : 0;
   previousImageHandle = imageHandle;
-  if (!ShowContent(*this, kind, name, sx, sy)) {
+  std::string shown = name;
+  if (!ShowContent(*this, kind, shown, sx, sy)) {
     erased = 1;
     return;
   }
   splitX = sx, splitY = sy;
   RestartMovie(imageHandle);
-  if (name != fileName) {
-    TakeShownName(*this, name);
+  if (shown != fileName) {
+    TakeShownName(*this, shown);
     LeaveFourCorner(*this);
   }
   FreezeRunningChange(*this, fourCorner != 0, false);

@@ -52,11 +52,12 @@ void Zere_Picture::ShowByCorners(const PictureShowArgs& a, const std::string& na
   for (int k = 0; k < 4; ++k) xs[k] = a.corners[size_t(2 * k)], ys[k] = a.corners[size_t(2 * k + 1)];
   LinkShownPoints(*this, a, xs, ys, 4);
   previousImageHandle = imageHandle;
-  if (!LoadShownImage(*this, name, sx, sy)) {
+  std::string shown = name;
+  if (!LoadShownImage(*this, shown, sx, sy)) {
     erased = 1;
     return;
   }
-  if (name != fileName) TakeShownName(*this, name);
+  if (shown != fileName) TakeShownName(*this, shown);
   FreezeRunningChange(*this, true);
   SetCornerTargets(*this, a, xs, ys);
   const bool upright = gDataVersion >= 312;  // from 312 a four-corner show stands upright at natural size

@@ -1,12 +1,11 @@
 #include "picture/picture_show_steps.h"
 
 #include <algorithm>
-#include <string_view>
 
-#include "files/leading_number.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "picture/picture_context.h"
+#include "picture/picture_cut_name.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_image_load.h"
 #include "picture/picture_image_reload.h"
@@ -24,21 +23,14 @@ namespace {
 
 constexpr int64_t kMaxImagesInUse = 32000;
 
-// "<CUT/X" x1 "-" x2 "/Y" y1 "-" y2 ">" name: each number read up to its separator inside the name (a
-// missing one reads as 0); the name after ">" is returned, the whole name when there is none.
-std::string ParseCut(Zere_Picture& p, const std::string& name) {
-  const std::string_view n(name);
-  const auto find = [&n](std::string_view what, size_t from) { return std::min(n.find(what, from), n.size()); };
-  const auto field = [&n](size_t from, size_t to) {
-    return LeadingNumber(n.substr(std::min(from, n.size()), to > from ? to - from : 0), BLANKS_NONE);
-  };
-  const size_t dash1 = find("-", 6), slashY = find("/Y", dash1), dash2 = find("-", slashY + 2), close = find(">", dash2);
-  const int64_t x1 = field(6, dash1), x2 = field(dash1 + 1, slashY);
-  const int64_t y1 = field(slashY + 2, dash2), y2 = field(dash2 + 1, close);
-  p.sourceX = SaturateToInt32(x1), p.sourceWidth = SaturateToInt32(x2 - x1);
-  p.sourceY = SaturateToInt32(y1), p.sourceHeight = SaturateToInt32(y2 - y1);
+// A cut name gives the source rectangle; the name becomes the file after the ">".
+void TakeCutName(Zere_Picture& p, std::string& name) {
+  PictureCutName cut;
+  if (!ParsePictureCutName(name, &cut)) return;
+  p.sourceX = SaturateToInt32(cut.x1), p.sourceWidth = SaturateToInt32(cut.x2 - cut.x1);
+  p.sourceY = SaturateToInt32(cut.y1), p.sourceHeight = SaturateToInt32(cut.y2 - cut.y1);
   p.sourceRectOn = 1;
-  return close < n.size() ? name.substr(close + 1) : name;
+  name = std::move(cut.file);
 }
 
 // The source rectangle kept inside the cell; a rectangle of no width or height stays empty (draws nothing).
@@ -91,8 +83,8 @@ void LinkShownPoints(Zere_Picture& p, const PictureShowArgs& a, double* xs, doub
   for (int k = 0; k < count; ++k) xs[k] += sign * (ox / 4), ys[k] += sign * (oy / 4);
 }
 
-bool LoadShownImage(Zere_Picture& p, std::string name, int32_t sx, int32_t sy) {
-  if (name.size() >= 14 && name.rfind("<CUT/X", 0) == 0) name = ParseCut(p, name);
+bool LoadShownImage(Zere_Picture& p, std::string& name, int32_t sx, int32_t sy) {
+  TakeCutName(p, name);
   if (name.rfind(kFullSnapshotName, 0) == 0) {
     p.snapshotSource = 2;
     gSystem.fullSnapshotRequested = 1;

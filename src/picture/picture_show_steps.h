@@ -18,9 +18,9 @@ bool CheckSplit(Zere_Picture& p, int32_t& sx, int32_t& sy);
 // show of a picture already linked) and the picture is linked; without it a linked picture is unlinked and a
 // relative show takes the origin off again.
 void LinkShownPoints(Zere_Picture& p, const PictureShowArgs& a, double* xs, double* ys, int count);
-// The image of an image show: "<CUT/X" names (source rectangle), "<SCREENSHOT>", any other name. False when
-// the file cannot be loaded.
-bool LoadShownImage(Zere_Picture& p, std::string name, int32_t sx, int32_t sy);
+// The image of an image show: "<CUT/X" names (source rectangle; `name` becomes the file after the ">"),
+// "<SCREENSHOT>", any other name. False when the file cannot be loaded.
+bool LoadShownImage(Zere_Picture& p, std::string& name, int32_t sx, int32_t sy);
 // The new name: the old file becomes a release candidate and the name the picture's file.
 void TakeShownName(Zere_Picture& p, const std::string& name);
 // Targets that a show sets unless kept: pattern, opacity, blend, anchor and tint; zooms and angle with

@@ -299,6 +299,32 @@ TEST_F(PictureLiveLoadTest, PicturesThatCannotComeBackAreErasedAndTheirFilesNote
   }
 }
 
+// Older saves hold a cut picture's name whole; it loads as the plain file, the rectangle from its own fields.
+TEST_F(PictureLiveLoadTest, AStoredCutNameLoadsAsThePlainFile) {
+  PictureRecordValues cut = Numbered(3);
+  cut.text = "<CUT/X1-5/Y0-4>pic.png";
+  cut.filters.clear();
+  cut.maskAndSource = {0, 0, 1, 2, 3, 1, 4};  // source rectangle (2, 1) 3 x 4
+  for (const bool live : {true, false}) {
+    const PictureList list = Load({cut}, live);
+    ASSERT_EQ(list.pictures.size(), 1u) << live;
+    const Zere_Picture& p = list.pictures[0];
+    EXPECT_EQ(p.fileName, "pic.png") << live;
+    EXPECT_EQ(std::vector<int32_t>({p.sourceX, p.sourceWidth, p.sourceY, p.sourceHeight}),
+              std::vector<int32_t>({2, 3, 1, 4}));
+    if (live) {
+      EXPECT_EQ(p.notShown, 0);
+      EXPECT_EQ(p.imageHandle, gPictureImageCache.wholeImages.at(0));
+      EXPECT_EQ(std::vector<int32_t>({p.cellWidth, p.cellHeight}), std::vector<int32_t>({3, 4}));
+    }
+  }
+  EXPECT_TRUE(errors_.Reports().empty());
+  PictureRecordValues window = cut;
+  window.windowKind = 1;
+  EXPECT_EQ(Load({window}, false).pictures.at(0).fileName, "<CUT/X1-5/Y0-4>pic.png")
+      << "a window picture's name is no cut name";
+}
+
 TEST_F(PictureLiveLoadTest, StringPicturesAreMeasuredOnALiveLoad) {
   PictureRecordValues text = Numbered(4);
   text.isString = 1, text.text = "Zere";

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "messages/translate.h"
+#include "files/save_buffer.h"
 #include "picture/picture_image_cache.h"
+#include "picture/picture_image_reload.h"
 #include "picture/picture_list.h"
 #include "picture/picture_show.h"
 #include "picture/picture_test_support.h"
+#include "picture/picture_text.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/recording.h"
 #include "state/data_version.h"
@@ -19,6 +22,7 @@
 #include "support/fresh_game.h"
 #include "support/png_writer.h"
 #include "support/runtime_error_capture.h"
+#include "support/save_record_writers.h"
 #include "support/temp_game_folder.h"
 
 namespace {
@@ -193,7 +197,46 @@ TEST_F(PictureShowTest, ACutNameShowsAPartOfEachCell) {
             std::vector<int32_t>({1, 10, 22, 0, 20}));
   EXPECT_EQ(p.cellWidth, 22);
   EXPECT_EQ(p.cellHeight, 20);
-  EXPECT_EQ(p.fileName, "<CUT/X10-50/Y0-20>cells.png");
+  EXPECT_EQ(p.fileName, "cells.png") << "the name becomes the text after the '>'";
+  EXPECT_EQ(p.loadedFileName, "cells.png");
+  EXPECT_EQ(GetPictureText(5), "cells.png");
+}
+
+// The cut picture keeps the plain file's image on every path that goes by the file name: another picture
+// letting the file go, a rebuilt screen, a live load and its own erase.
+TEST_F(PictureShowTest, ACutPictureHoldsThePlainFilesImage) {
+  Shown(5, "<CUT/X4-12/Y4-12>cells.png", Args(0, 0, 0));
+  Shown(6, "cells.png", Args(0, 0, 0));
+  Shown(6, "b.png", Args(0, 0, 0));
+  UpdatePictures();
+  const auto entryOf = [](const std::string& name) { return gPictureImageCache.Find(name, 1, 1); };
+  ASSERT_GE(entryOf("cells.png"), 0) << "picture 6 let cells.png go, but picture 5 still shows it";
+  Zere_Picture& p = *test::PictureNumbered(5);
+  EXPECT_EQ(p.imageHandle, gPictureImageCache.wholeImages[size_t(entryOf("cells.png"))]);
+
+  ReloadPictureImages(1);
+  ASSERT_GE(entryOf("cells.png"), 0);
+  EXPECT_EQ(p.imageHandle, gPictureImageCache.wholeImages[size_t(entryOf("cells.png"))])
+      << "a rebuilt screen loads the cut picture again";
+  EXPECT_EQ(std::vector<int32_t>({p.cellWidth, p.cellHeight, p.sourceX, p.sourceWidth}),
+            std::vector<int32_t>({8, 8, 4, 8}))
+      << "the cell keeps the size of the rectangle";
+
+  SaveBuffer b;
+  test::BeginSaveRead(b, test::SavedBytes(gPictures), SAVE_VERSION);
+  gPictureImageCache = PictureImageCache();
+  PictureList loaded;
+  ASSERT_TRUE(loaded.Load(b, true));
+  ASSERT_EQ(loaded.pictures.size(), 2u);
+  EXPECT_EQ(loaded.pictures[0].fileName, "cells.png");
+  EXPECT_EQ(loaded.pictures[0].notShown, 0) << "a live load finds the plain file";
+  EXPECT_EQ(loaded.pictures[0].cellWidth, 8);
+  EXPECT_TRUE(errors_.Reports().empty());
+
+  p.EraseNow();
+  Shown(6, "a.png", Args(0, 0, 0));
+  UpdatePictures();
+  EXPECT_LT(entryOf("cells.png"), 0) << "erasing the cut picture releases the plain file";
 }
 
 TEST_F(PictureShowTest, DamagedCutNamesStayInsideTheNameAndTheCell) {

@@ -25,6 +25,13 @@ bool ReadWholeGameFile(const std::string& path, std::vector<uint8_t>& out) {
   return ok;
 }
 
+bool GameFileExists(const std::string& path) {
+  const uint32_t handle = ArchiveFileOpen(path);
+  if (handle == 0) return false;
+  ArchiveFileClose(handle);
+  return true;
+}
+
 bool ReadWholePlainFile(const std::string& path, std::vector<uint8_t>& out) {
   out.clear();
   int fd = open(ResolvePathCase(path).c_str(), O_RDONLY | O_CLOEXEC);

@@ -12,5 +12,8 @@ constexpr int64_t MAX_WHOLE_FILE_SIZE = int64_t(1) << 30;
 // cannot be opened or read, or is larger than MAX_WHOLE_FILE_SIZE.
 bool ReadWholeGameFile(const std::string& path, std::vector<uint8_t>& out);
 
+// Whether the file layer finds a game file (in an archive or on disk), reading nothing and reporting nothing.
+bool GameFileExists(const std::string& path);
+
 // Reads a file from disk only ("\" separates too; letter case is ignored when the exact name is missing).
 bool ReadWholePlainFile(const std::string& path, std::vector<uint8_t>& out);

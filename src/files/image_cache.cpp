@@ -138,6 +138,11 @@ int ImageCache::Cell(int slot, int x, int y) const {
   return index < slots[size_t(slot)].size() ? slots[size_t(slot)][index] : -1;
 }
 
+int ImageCache::Whole(int slot) const {
+  if (slot < 0 || size_t(slot) >= slots.size() || slots[size_t(slot)].empty()) return -1;
+  return slots[size_t(slot)][0];
+}
+
 int LoadImageFile(int columns, int rows, std::vector<int>* cells, bool quiet, const std::string& name) {
   if (name.empty()) return -1;
   const std::string path = gDataPath + name;

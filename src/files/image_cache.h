@@ -26,6 +26,8 @@ class ImageCache {
 
   // The cell (x, y) of a slot, or -1 outside the slot.
   int Cell(int slot, int x, int y) const;
+  // The whole image of a slot, or -1 when there is no such slot or a failed reload emptied it.
+  int Whole(int slot) const;
 };
 
 extern ImageCache gImageCache;

@@ -24,6 +24,7 @@ constexpr int FONT_SIZES_AFTER_CLEAR = 200;
 constexpr int FONT_CREATIONS_BEFORE_CLEAR = 100;
 constexpr int FONT_CHARSET = 7;
 constexpr int FONT_CODE_PAGE_UTF8 = 65001;
+constexpr int FONT_SIZE_CEILING = 999;  // the largest size "\f" takes; text never asks for a larger font
 
 class FontCache {
  public:

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/font/glyph_run.h"
@@ -28,6 +29,9 @@ class LayoutPass {
   void DrawRuby(const std::string& text, size_t start, size_t end, int baseStartX, int baseFontSize);
   void Icon(int number, bool sharp);
   void Image(bool sharp);
+  // The whole image of an inline image file through the image cache, or -1 (reported once per text) when
+  // it is missing.
+  int InlineImage(const std::string& file);
   // An icon or image of the shown size at the pen: drawn (draw pass), then the pen moves past it.
   void PlaceImage(int image, int width, int height, bool sharp);
   void DrawImage(int image, int width, int height, bool sharp);
@@ -73,10 +77,14 @@ class LayoutPass {
     }
     return top > cull.limitY && top < screenHeight && x > cull.limitX && x < screenWidth;
   }
+  // The size a font handle is made at: the text size, at most what "\f" takes, scaled to the screen.
+  int HandleSize(int size) const {
+    return int(std::min<int64_t>(size, FONT_SIZE_CEILING) * t.scaleFactor / 2);
+  }
   // The font handle of the current slot, edge and draw mode at the size, asked of the font cache only when
   // one of them changed or the cache was cleared.
   int Handle(int size) {
-    const FontKey key{t.fontSlot, size * t.scaleFactor / 2, t.edgeSize, drawMode};
+    const FontKey key{t.fontSlot, HandleSize(size), t.edgeSize, drawMode};
     if (key == fontKey && fontGeneration == gFontCache.clears &&
         gFontCache.createdSinceClear <= FONT_CREATIONS_BEFORE_CLEAR) {
       return fontHandle;

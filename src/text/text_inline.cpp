@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/game_file.h"
 #include "files/image_cache.h"
 #include "messages/translate.h"
 #include "platform/font/glyph_run.h"
@@ -14,6 +15,7 @@
 #include "platform/graphics/image.h"
 #include "state/data_version.h"
 #include "state/error_report.h"
+#include "state/saturate.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 #include "text/compiled_sequence.h"
@@ -43,6 +45,10 @@ std::string LocationOf(const TextObject& t) {
   return location + Formatted(u"行 %d 】", t.originLine);
 }
 
+bool Reported(const TextObject& t, const std::string& key) {
+  return std::find(t.reported.begin(), t.reported.end(), key) != t.reported.end();
+}
+
 void GrowRawWidths(TextObject& t) {
   if (t.lineRawWidths.size() < size_t(std::max(t.line, 0)) + 1) t.lineRawWidths.resize(size_t(t.line) + 1, 0);
 }
@@ -63,7 +69,8 @@ void LayoutPass::DrawRuby(const std::string& text, size_t start, size_t end, int
   if (!draw || chars.empty()) return;
   const int b = t.penX - baseStartX;
   const int k = int(chars.size());
-  const int y = t.penY + h - t.rubySize * t.scaleFactor / 2 - baseFontSize;
+  // The stored ruby size is unbounded (a system variable): its lift is worked out in 64 bits.
+  const int y = SaturateToInt32(int64_t{t.penY} + h - int64_t{t.rubySize} * t.scaleFactor / 2 - baseFontSize);
   int x = (baseStartX + t.penX) / 2 - r / 2;
   for (int i = 0; i < k; ++i) {
     const int width = Width(chars[size_t(i)]);
@@ -131,17 +138,8 @@ void LayoutPass::Image(bool sharp) {
   while (end < text.size() && text[end] != ']') end += size_t(CharBytes(text, end));
   t.readPos = int(std::min(end + 1, text.size()));
   const InlineImageOptions options = ParseInlineImageName(CompiledTextToPlain(text.substr(start, end - start)));
-  const std::string key = "image:" + options.file;
-  // A missing file is reported once per text, not in every frame that draws it.
-  if (std::find(t.reported.begin(), t.reported.end(), key) != t.reported.end()) return;
-  if (!gImageCache.Load(1, 1, 0, options.file)) {
-    t.FirstReport(key);
-    platform::FlushGlyphRun();
-    ShowRuntimeError(true, LocationOf(t), options.file,
-                     TranslateText(u"【エラー】\\i,\\iS,\\img,\\imgSで指定されたファイルが見つかりません！"));
-    return;
-  }
-  const int whole = gImageCache.slots[size_t(gImageCache.names[options.file])][0];
+  const int whole = InlineImage(options.file);
+  if (whole == -1) return;  // missing: nothing stands in the line, the pen stays
   int width = 0, height = 0;
   platform::GetImageSize(whole, &width, &height);
   const ImageRect rect = InlineImageRect(options, width, height, gSystem.frameCounter);
@@ -150,6 +148,25 @@ void LayoutPass::Image(bool sharp) {
   const int image = part && draw ? platform::DeriveImage(rect.x, rect.y, rect.width, rect.height, whole) : whole;
   PlaceImage(image, rect.width * imagePercent / 100, rect.height * imagePercent / 100, sharp);
   if (part && draw) platform::DeleteImage(image);
+}
+
+int LayoutPass::InlineImage(const std::string& file) {
+  const std::string key = "image:" + file, unusable = "image found, unusable:" + file;
+  const std::string path = gDataPath + file;
+  // A missing file is reported once per text, not in every frame that draws it; the cache is asked again
+  // only once the file exists, so its own report does not repeat either. A file that exists and still
+  // gives no image is not asked for again.
+  if (Reported(t, key) && (Reported(t, unusable) || !GameFileExists(path))) return -1;
+  // A failed reload can leave a cached name without its image (an emptied slot): that is missing too.
+  const int whole = gImageCache.Load(1, 1, 0, file) ? gImageCache.Whole(gImageCache.names[file]) : -1;
+  if (whole != -1) return whole;
+  if (t.FirstReport(key)) {
+    platform::FlushGlyphRun();
+    ShowRuntimeError(true, LocationOf(t), file,
+                     TranslateText(u"【エラー】\\i,\\iS,\\img,\\imgSで指定されたファイルが見つかりません！"));
+  }
+  if (GameFileExists(path)) t.FirstReport(unusable);
+  return -1;
 }
 
 void LayoutPass::PlaceImage(int image, int width, int height, bool sharp) {

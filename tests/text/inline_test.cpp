@@ -16,6 +16,7 @@
 #include "support/runtime_error_capture.h"
 #include "support/temp_game_folder.h"
 #include "text/control_codes.h"
+#include "text/font_cache.h"
 #include "text/icon_set.h"
 #include "text/inline_image_options.h"
 #include "text_fixture.h"
@@ -204,6 +205,51 @@ TEST_F(InlineImageTest, AMissingImageIsReportedOnceWhateverTheFramesDrawn) {
   EXPECT_EQ(LastGlyphX(), 10) << "nothing stands in the line in its place";
 }
 
+int gCacheReports = 0;
+bool CountCacheReport(const std::string&, const std::string&, const std::string&) {
+  ++gCacheReports;
+  return true;
+}
+
+// A missing image is reported once per text; a later frame tries it again once the file exists, and the
+// cache is not asked (and does not report) while it is still missing.
+TEST_F(InlineImageTest, AMissingImageIsTriedAgainOnceItsFileExists) {
+  test::RuntimeErrorCapture reports;
+  gCacheReports = 0;
+  const RuntimeErrorSink previous = SetRuntimeErrorSink(&CountCacheReport);
+  TextObject t = Text("A" + Seq(CODE_IMAGE) + "later.png]B");
+  EXPECT_TRUE(Images(t).empty());
+  EXPECT_TRUE(Images(t).empty());
+  EXPECT_EQ(gCacheReports, 1) << "the cache is asked once while the file is missing";
+  std::vector<uint8_t> rgba(40 * 20 * 4, 255);
+  ASSERT_TRUE(platform::WritePngFile(game_.PathOf("Data/later.png"), rgba.data(), 40, 20));
+  const std::vector<std::vector<double>> draws = Images(t);
+  ASSERT_EQ(draws.size(), 1u) << "drawn once the file exists";
+  EXPECT_EQ(std::vector<double>(draws[0].begin() + 1, draws[0].end()), (std::vector<double>{10, 0, 50, 20}));
+  EXPECT_EQ(LastGlyphX(), 50);
+  EXPECT_EQ(reports.Reports().size(), 1u);
+  SetRuntimeErrorSink(previous);
+}
+
+// An image whose cache slot a failed reload emptied (its file gone) is a missing image: nothing is drawn, the
+// pen stays, one report for the text.
+TEST_F(InlineImageTest, AnImageWhoseCacheSlotWasEmptiedIsMissing) {
+  TextObject first = Text("A" + Seq(CODE_IMAGE) + "pic.png]B");
+  ASSERT_EQ(Images(first).size(), 1u);
+  std::filesystem::remove(game_.PathOf("Data/pic.png"));
+  gCacheReports = 0;
+  const RuntimeErrorSink previous = SetRuntimeErrorSink(&CountCacheReport);
+  EXPECT_FALSE(gImageCache.ReloadAll(1));
+  ASSERT_TRUE(gImageCache.Load(1, 1, 0, "pic.png")) << "the name stays cached";
+  test::RuntimeErrorCapture reports;
+  TextObject t = Text("A" + Seq(CODE_IMAGE) + "pic.png]B");
+  for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(Images(t).empty()) << frame;
+  EXPECT_EQ(LastGlyphX(), 10) << "the pen does not move";
+  ASSERT_EQ(reports.Reports().size(), 1u);
+  EXPECT_EQ(reports.Reports()[0].line2, "pic.png");
+  SetRuntimeErrorSink(previous);
+}
+
 TEST_F(InlineLayoutTest, RubyIsSpreadOverAWiderBaseAndCentredOverANarrowerOne) {
   struct Case {
     std::string text;
@@ -226,6 +272,25 @@ TEST_F(InlineLayoutTest, RubyIsSpreadOverAWiderBaseAndCentredOverANarrowerOne) {
       EXPECT_EQ(g[i].x, 100 + c.glyphs[i].second) << g[i].text;
       EXPECT_EQ(g[i].y, ruby ? 90 : 100) << g[i].text;
       EXPECT_EQ(g[i].color, ruby ? Color(13) : Color(0)) << g[i].text;
+    }
+  }
+}
+
+// The ruby size (system variable 23) stays as stored, but no font is asked for above the size "\f" takes
+// (999), at any screen scale and however large the stored size.
+TEST_F(InlineLayoutTest, AHugeRubySizeAsksForNoFontAboveTheFontSizeCeiling) {
+  for (const int scale : {1, 2}) {
+    for (const int rubySize : {5000000, 1070000000, 2147483647}) {
+      gScreenScale = scale;
+      gSystem.textSpacing = rubySize;
+      TextObject t = Text(Seq(CODE_RUBY) + "AB,xy]C");
+      ASSERT_EQ(t.rubySize, rubySize);
+      t.LayoutAndDraw(0, 0.0, 1.0, 1.0);
+      t.LayoutAndDraw(1, 0.0, 1.0, 1.0);
+      size_t longest = 0;
+      for (const std::vector<int>& row : gFontCache.table) longest = std::max(longest, row.size());
+      ASSERT_LE(longest, size_t(999 * scale + 1)) << "ruby size " << rubySize << " at scale " << scale;
+      EXPECT_EQ(TakeText().substr(0, 2), "AB") << rubySize;
     }
   }
 }

@@ -88,7 +88,7 @@ void Zere_Picture::Draw(int drawFlag) {
   SetMaskUse(useMask);
   PictureDrawScope scope(nearestSampling == 1);
   int64_t alpha = f.curOpacity;
-  if (erasing && !erased) alpha = int64_t{opacity} * f.rem / f.total;
+  if (erasing && !erased) alpha = int64_t{f.opacity} * f.rem / f.total;  // the target with its opacity offset
   drawnOpacity = int32_t(std::clamp<int64_t>(alpha, 0, 255));
   const std::array<int64_t, 3> tone = ToneFactors(number);
   std::array<int64_t, 3> light{}, dark{};

@@ -95,6 +95,7 @@ int32_t Zere_Picture::GetProperty(int32_t property) {
     }
     case 8: {
       if (erased) return 0;
+      Draw(0);  // this frame's geometry, also for a picture just shown or moved
       const int32_t offset = TimedInt(angleOffsetTarget, angleOffsetStart, angleOffsetFramesLeft, angleOffsetFrames);
       const double turn = double(CurrentInt(angle, startAngle, *this)) + offset;
       return PointOverPicture(*this, gInput.mouseX, gInput.mouseY, turn, gDataVersion) ? 1 : 0;

@@ -66,7 +66,10 @@ void UpdateAnimation(Zere_Picture& p) {
   }
   p.animCounter = p.animInterval;
   switch (p.animMode) {
-    case 0: StepAnimation(p, 1); break;
+    case 0:  // only a run that stops leaves its pattern to the picture
+      StepAnimation(p, 1);
+      p.pattern = p.animPattern;
+      break;
     case 1: atLast ? void(p.animPattern = p.animFirstPattern) : StepAnimation(p, 1); break;
     case 2:
       if (atLast) p.animMode = -2;
@@ -80,7 +83,6 @@ void UpdateAnimation(Zere_Picture& p) {
     }
     default: return;
   }
-  p.pattern = p.animPattern;
 }
 
 // A timed pair: remaining frames fall; at 0 the starts take the targets.

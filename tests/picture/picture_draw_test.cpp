@@ -124,6 +124,13 @@ TEST_F(PictureDrawTest, AnErasingPictureFadesAtItsTargetPlace) {
   EXPECT_EQ(draws[0].args[0], 300) << "the geometry holds at the target";
   EXPECT_EQ(p.startX, 300);
   EXPECT_EQ(draws[0].state.blendParam, 100) << "200 x 15 / 30";
+  // The fade scales the opacity with its offset: (200 - 80) x 15 / 30.
+  p.angleOpacityOffsetActive = 1;
+  p.opacityOffsetTarget = p.opacityOffsetStart = -80;
+  const auto offset = DrawAlone(p);
+  ASSERT_EQ(offset.size(), 1u);
+  EXPECT_EQ(offset[0].state.blendParam, 60);
+  EXPECT_EQ(p.drawnOpacity, 60);
 }
 
 TEST_F(PictureDrawTest, PatternsChooseTheCellOrNothing) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "picture/picture_context.h"
 #include "picture/picture_list.h"
+#include "picture/picture_move.h"
 #include "picture/picture_test_support.h"
 #include "picture/picture_text.h"
 #include "picture/picture_typewriter.h"
@@ -22,10 +24,15 @@ using test::StandingPicture;
 class PicturePropertyTest : public test::FreshGameTest {
  protected:
   ~PicturePropertyTest() override { gPictureDisplayOriginSource = nullptr; }
-  // A picture last drawn over left..right, top..bottom.
+  // A standing picture (anchor 0) drawn over left..right, top..bottom: a mirrored side has zoom -100.
   static Zere_Picture Drawn(double left, double top, double right, double bottom) {
     Zere_Picture p = StandingPicture(1);
-    p.drawnLeft = left, p.drawnTop = top, p.drawnRight = right, p.drawnBottom = bottom;
+    p.anchor = p.startAnchor = 0;
+    p.x = p.startX = left, p.y = p.startY = top;
+    p.cellWidth = p.startCellWidth = int32_t(std::abs(right - left));
+    p.cellHeight = p.startCellHeight = int32_t(std::abs(bottom - top));
+    p.zoomX = p.startZoomX = right < left ? -100 : 100;
+    p.zoomY = p.startZoomY = bottom < top ? -100 : 100;
     return p;
   }
   static int32_t MouseOver(Zere_Picture& p, int32_t x, int32_t y) {
@@ -103,6 +110,22 @@ TEST_F(PicturePropertyTest, MouseOverAnUnrotatedPictureCountsItsEdges) {
   EXPECT_EQ(MouseOver(flipped, 10, 20), 1) << "a mirrored rectangle counts the same";
 }
 
+// The mouse-over test works out this frame's geometry first: a picture just shown or moved answers for its
+// new place before it is drawn.
+TEST_F(PicturePropertyTest, MouseOverFollowsAMoveBeforeTheNextDraw) {
+  Zere_Picture p = StandingPicture(1);  // 64 x 32 at (100, 100), never drawn
+  p.anchor = p.startAnchor = 0;
+  EXPECT_EQ(MouseOver(p, 110, 110), 1);
+  constexpr int32_t keep = kPictureKeep, keepTint = 0x1000000;
+  p.Move(300, 100, keep, keep, 15, 0, keep, keep, keep, keepTint, 0, 0);
+  EXPECT_EQ(MouseOver(p, 110, 110), 0) << "the old place";
+  EXPECT_EQ(MouseOver(p, 364, 132), 1) << "the new place's bottom-right corner";
+  p.Move(200, 100, keep, keep, 15, 10, keep, keep, keep, keepTint, 0, 0);
+  // Ten frames from x 300 to 200, none run yet: the picture still stands at 300.
+  EXPECT_EQ(MouseOver(p, 280, 110), 0);
+  EXPECT_EQ(MouseOver(p, 310, 110), 1);
+}
+
 TEST_F(PicturePropertyTest, RotatedPicturesAreHitByTheirTurnedOutlineFromVersion230) {
   Zere_Picture p = Drawn(0, 0, 100, 100);
   p.angle = p.startAngle = 450;
@@ -126,8 +149,8 @@ TEST_F(PicturePropertyTest, FourCornerHitsAndPointsOnACorner) {
   gDataVersion = 230;
   Zere_Picture p = Drawn(0, 0, 0, 0);
   p.fourCorner = 1;
-  p.drawnCornerX = {0, 100, 0, 60};  // corner 4 pulled in
-  p.drawnCornerY = {0, 0, 100, 60};
+  p.cornerX = p.startCornerX = {0, 100, 0, 60};  // corner 4 pulled in
+  p.cornerY = p.startCornerY = {0, 0, 100, 60};
   EXPECT_EQ(MouseOver(p, 20, 20), 1);
   EXPECT_EQ(MouseOver(p, 90, 90), 0) << "outside the quadrangle, inside its box";
   EXPECT_EQ(MouseOver(p, 0, 0), 1) << "on a drawn corner: over, not NaN";

@@ -156,29 +156,34 @@ TEST_F(PictureUpdateTest, ShakesEndAfterTheirCountOrNever) {
   EXPECT_EQ(PictureNumbered(1)->shakeCount, 0);
 }
 
+// The animated pattern steps in every mode; only a run once (mode 0) makes it the picture's pattern
+// (property 4), a loop or a back-and-forth run leaves that as it was.
 TEST_F(PictureUpdateTest, PatternAnimationModes) {
   struct Case {
     int32_t kind;
-    std::vector<int32_t> patterns;
+    std::vector<int32_t> animated, pattern;
   } cases[] = {
-      {10, {2, 3, 4, 3, 2, 1, 2, 3}},  // back and forth
-      {8, {2, 3, 4, 4, 4, 4, 4, 4}},   // once, stops at the last
-      {9, {2, 3, 4, 1, 2, 3, 4, 1}},   // loop
+      {10, {2, 3, 4, 3, 2, 1, 2, 3}, {1, 1, 1, 1, 1, 1, 1, 1}},  // back and forth
+      {8, {2, 3, 4, 4, 4, 4, 4, 4}, {2, 3, 4, 4, 4, 4, 4, 4}},   // once, stops at the last
+      {9, {2, 3, 4, 1, 2, 3, 4, 1}, {1, 1, 1, 1, 1, 1, 1, 1}},   // loop
   };
   for (const Case& c : cases) {
     SetPictures({1});
     ApplyPictureEffect(First(), c.kind, 1, 4, 0, 1);
-    std::vector<int32_t> patterns;
-    for (size_t update = 0; update < c.patterns.size(); ++update) {
+    std::vector<int32_t> animated, pattern;
+    for (size_t update = 0; update < c.animated.size(); ++update) {
       UpdatePictures();
-      patterns.push_back(First().pattern);
+      animated.push_back(First().animPattern);
+      pattern.push_back(First().GetProperty(4));
     }
-    EXPECT_EQ(patterns, c.patterns) << "kind " << c.kind;
+    EXPECT_EQ(animated, c.animated) << "kind " << c.kind;
+    EXPECT_EQ(pattern, c.pattern) << "kind " << c.kind;
   }
   ApplyPictureEffect(First(), 10, 4, 2, 0, 2);  // downward, every second frame
   std::vector<int32_t> patterns;
-  for (int update = 0; update < 6; ++update) UpdatePictures(), patterns.push_back(First().pattern);
-  EXPECT_EQ(patterns, std::vector<int32_t>({1, 3, 3, 2, 2, 3}));
+  for (int update = 0; update < 6; ++update) UpdatePictures(), patterns.push_back(First().animPattern);
+  EXPECT_EQ(patterns, std::vector<int32_t>({4, 3, 3, 2, 2, 3}));
+  EXPECT_EQ(First().pattern, 1);
 }
 
 TEST_F(PictureUpdateTest, EffectCountersAndOffsetsSettle) {

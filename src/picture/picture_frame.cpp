@@ -256,6 +256,17 @@ void StringOrigin(const Zere_Picture& p, PictureFrame& f) {
   f.originY = cy - Turned(w / 2, h / 2, cosA, sinA, true);
 }
 
+// A scroll-linked text's origin takes the display origin in screen pixels, truncated there; the rectangle it
+// came from took it in game pixels.
+void StringOriginScroll(const Zere_Picture& p, PictureFrame& f) {
+  if (!p.scrollLinked) return;
+  int32_t ox = 0, oy = 0;
+  CurrentDisplayOrigin(ox, oy);
+  const int64_t s = std::max(1, gScreenScale);
+  f.originX += double(ox / 4) - double(int64_t{ox} * s / 4) / double(s);
+  f.originY += double(oy / 4) - double(int64_t{oy} * s / 4) / double(s);
+}
+
 // Scale about the point and the position effects, on every point that places the picture.
 void ScaleAndOffset(PictureFrame& f) {
   const double k = (f.scalePercent - 100) / 100;
@@ -328,7 +339,10 @@ bool ComputePictureFrame(Zere_Picture& p, PictureFrame& f) {
   f.shape = ShapeOf(p, f);
   Geometry(p, s, f);
   ScrollLink(p, f);
-  if (f.shape == PictureShape::kString) StringOrigin(p, f);
+  if (f.shape == PictureShape::kString) {
+    StringOrigin(p, f);
+    StringOriginScroll(p, f);
+  }
   ScaleAndOffset(f);
   StoreGeometry(p, f);
   if (!PatternCell(p, f) || f.curOpacity < 1) return false;

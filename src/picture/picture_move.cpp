@@ -8,6 +8,7 @@
 #include "state/error_report.h"
 #include "state/saturate.h"
 #include "state/startup_globals.h"
+#include "text/text_object.h"
 
 namespace {
 
@@ -133,6 +134,11 @@ void Zere_Picture::Move(int32_t x, int32_t y, int32_t pattern, int32_t opacity, 
     this->y = relative ? startY + y : y;
   }
   SetTargets(*this, pattern, opacity, blend, zoomX, zoomY, angle, color);
+  if (isString) {  // the text may lay out to another size now; the start size stays
+    int w = 0, h = 0;
+    textObject->Measure(&w, &h);
+    cellWidth = w, cellHeight = h;
+  }
   if (!PicturePatternInRange(*this)) return;
   framesLeft = totalFrames = frames;
 }

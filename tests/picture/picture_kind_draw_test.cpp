@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "picture/picture_context.h"
 #include "picture/picture_list.h"
 #include "picture/picture_test_support.h"
 #include "platform/graphics/recording.h"
@@ -165,6 +166,21 @@ TEST_F(PictureKindDrawTest, ATextTurnedAQuarterStaysCentredOnItsPosition) {
   EXPECT_NEAR(p.textObject->originY, 80, 0.01);
   EXPECT_EQ(std::vector<double>({p.drawnLeft, p.drawnTop, p.drawnRight, p.drawnBottom}),
             (std::vector<double>{80, 90, 120, 110}));
+}
+
+// A scroll-linked text takes the display origin in screen pixels, truncated there: 6 quarter pixels at screen
+// scale 2 are 3 screen pixels, while its rectangle (game pixels) moves by 6 / 4 = 1.
+TEST_F(PictureKindDrawTest, AScrollLinkedTextTakesTheDisplayOriginInScreenPixels) {
+  gScreenScale = 2;
+  gPictureDisplayOriginSource = [](int32_t& x, int32_t& y) { x = 6, y = -6; };
+  Zere_Picture p = test::StandingPicture(1, 0);  // at (100, 100)
+  p.isString = 1, p.anchor = p.startAnchor = 0, p.scrollLinked = 1;
+  p.cellWidth = p.startCellWidth = 40, p.cellHeight = p.startCellHeight = 20;
+  p.Draw(1);
+  gPictureDisplayOriginSource = nullptr;
+  EXPECT_EQ(p.textObject->originX, 200 - 3);
+  EXPECT_EQ(p.textObject->originY, 200 + 3);
+  EXPECT_EQ(std::vector<double>({p.drawnLeft, p.drawnTop}), (std::vector<double>{99, 101}));
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include "picture/picture_context.h"
 #include "picture/picture_list.h"
 #include "picture/picture_move.h"
+#include "picture/picture_show.h"
 #include "picture/picture_test_support.h"
 #include "state/startup_globals.h"
+#include "state/zere_system.h"
 #include "support/fresh_game.h"
 #include "support/runtime_error_capture.h"
 
@@ -201,6 +203,22 @@ TEST_F(PictureMoveTest, ExtremeArgumentsAndSavedCountersRunClean) {
     for (int32_t property = -1; property <= 23; ++property) p.GetProperty(property);
     p.Update();
   }
+}
+
+// A move measures a string picture again (the target cell size follows what its text lays out now, here at a
+// larger message font size); the start cell size stays.
+TEST_F(PictureMoveTest, AMoveMeasuresAStringPictureAgain) {
+  gSystem.messageFontSize = 20;
+  ShowStringPictures(1, 1, "Zere", PictureShowArgs());
+  const int32_t small = test::PictureNumbered(1)->cellWidth, smallHeight = test::PictureNumbered(1)->cellHeight;
+  gSystem.messageFontSize = 40;
+  ShowStringPictures(2, 2, "Zere", PictureShowArgs());
+  const int32_t large = test::PictureNumbered(2)->cellWidth, largeHeight = test::PictureNumbered(2)->cellHeight;
+  ASSERT_GT(large, small);
+  Zere_Picture& p = *test::PictureNumbered(1);
+  p.Move(10, 10, K, K, 15, 0, K, K, K, 0x1000000, 0, 0);
+  EXPECT_EQ(std::vector<int32_t>({p.cellWidth, p.cellHeight}), std::vector<int32_t>({large, largeHeight}));
+  EXPECT_EQ(std::vector<int32_t>({p.startCellWidth, p.startCellHeight}), std::vector<int32_t>({small, smallHeight}));
 }
 
 }  // namespace

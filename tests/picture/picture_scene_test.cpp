@@ -170,4 +170,54 @@ TEST_F(PictureSceneTest, OnePicturePerFeatureMatchesTheReference) {
                                          << "); the frame is in " << ZERE_BUILD_DIR << "/picture_scene_drawn.png";
 }
 
+// Pixels worked out by hand from the drawing rules beside the reference scene, on the background (20, 20, 30):
+// - additive blend (kind 1) of (200, 100, 40) at opacity 160: d + s x 160 / 255;
+// - tint 150/100/60 on (100, 100, 40): tints (127, 0, -102); pass 0 alpha at brightness
+//   (255, 255, 255 x 153 / 255 = 153), then an additive pass at brightness (127, 0, 0);
+// - a 5 x 5 image zoomed 150 at (40, 40): the stretched draw into (40, 40, trunc(47.5), trunc(47.5)) covers
+//   pixels 40..46 and leaves 47 to the background.
+TEST_F(PictureSceneTest, HandWorkedPixelsOfABlendATintAndAZoomedEdge) {
+  const auto solid = [](int size, uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> px(size_t(size) * size * 4, 255);
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b;
+    return test::EncodePng(px, size, size, test::PngLayout::kRgba);
+  };
+  folder_.WriteFile("bright.png", solid(16, 200, 100, 40));
+  folder_.WriteFile("solid.png", solid(5, 100, 100, 40));
+  PictureShowArgs a = At(4, 4);
+  a.options = 1, a.opacity = 160;
+  ShowPictures(1, 1, "bright.png", a, false);
+  a = At(30, 4);
+  a.zoomX = a.zoomY = 200, a.color = PackPictureColor(150, 100, 60);
+  ShowPictures(2, 2, "solid.png", a, false);
+  a = At(40, 40);
+  a.zoomX = a.zoomY = 150;
+  ShowPictures(3, 3, "solid.png", a, false);
+  UpdatePictures();
+  DrawPictureBand(0);
+  std::vector<uint8_t> drawn;
+  int w = 0, h = 0;
+  ASSERT_TRUE(platform::ReadBackBuffer(&drawn, &w, &h));
+  ASSERT_EQ(w, kWidth);
+  const struct {
+    int x, y;
+    double r, g, b;
+    const char* what;
+  } cases[] = {
+      {10, 10, 20 + 200 * 160 / 255.0, 20 + 100 * 160 / 255.0, 30 + 40 * 160 / 255.0, "additive"},
+      {34, 8, 100 + 100 * 127 / 255.0, 100, 40 * 153 / 255.0, "tint"},
+      {46, 46, 100, 100, 40, "last zoomed pixel"},
+      {40, 40, 100, 100, 40, "first zoomed pixel"},
+      {47, 43, 20, 20, 30, "right of the zoomed edge"},
+      {43, 47, 20, 20, 30, "below the zoomed edge"},
+      {39, 43, 20, 20, 30, "left of the picture"},
+  };
+  for (const auto& c : cases) {
+    const uint8_t* p = drawn.data() + (size_t(c.y) * size_t(w) + size_t(c.x)) * 4;
+    EXPECT_NEAR(p[0], c.r, 2.0) << c.what;
+    EXPECT_NEAR(p[1], c.g, 2.0) << c.what;
+    EXPECT_NEAR(p[2], c.b, 2.0) << c.what;
+  }
+}
+
 }  // namespace

@@ -181,7 +181,8 @@ inline void LayoutPass::DrawCharacter(const Found& found, int handle, int x, int
   int ok = 1;
   if (shadowOffset > 0) {
     const uint32_t shadow = shadowColor.Of(t, t.shadowColorIndex);
-    ok &= DrawGlyph(found, ToScreen(x + shadowOffset, y + shadowOffset), shadow, shadow);
+    // The offset is in screen pixels from the glyph's final place: not zoomed, not turned.
+    ok &= DrawGlyph(found, {at.x + shadowOffset, at.y + shadowOffset}, shadow, shadow);
   }
   ok &= DrawGlyph(found, at, textColor.Of(t, t.colorIndex), edgeColor.Of(t, t.edgeColorIndex));
   if (!ok) ReportFailedDraw(found.character);

@@ -231,6 +231,29 @@ TEST_F(TextObjectLayoutTest, ColoursEdgesAndShadowsComeFromTheColourTable) {
   EXPECT_EQ(g[4].color, Color(13));
 }
 
+// The shadow stands s pixels right of and below the glyph's final screen position, whatever the zoom and the
+// angle (the offset is not zoomed or turned).
+TEST_F(TextObjectLayoutTest, TheShadowIsOffsetOnTheScreenUnderZoomAndAngle) {
+  gSystem.textLayoutSetting = 3;
+  const struct {
+    double angle, zoom;
+  } cases[] = {{0.0, 1.0}, {0.0, 2.0}, {0.5, 1.0}, {1.2, 2.5}};
+  for (const auto& c : cases) {
+    TextObject t = Text("AB");
+    t.originX = t.originY = 100;
+    t.LayoutAndDraw(0, 0.0, 1.0, 1.0);
+    TakeGlyphs();
+    t.LayoutAndDraw(1, c.angle, c.zoom, c.zoom);
+    const std::vector<test::DrawnGlyph> g = TakeGlyphs();
+    ASSERT_EQ(g.size(), 4u) << c.angle << " " << c.zoom;
+    for (size_t k : {size_t(0), size_t(2)}) {
+      EXPECT_EQ(g[k].text, g[k + 1].text);
+      EXPECT_NEAR(g[k].x - g[k + 1].x, 3.0, 1e-9) << g[k].text << " angle " << c.angle << " zoom " << c.zoom;
+      EXPECT_NEAR(g[k].y - g[k + 1].y, 3.0, 1e-9) << g[k].text << " angle " << c.angle << " zoom " << c.zoom;
+    }
+  }
+}
+
 TEST_F(TextObjectLayoutTest, LookupColorGivesBlackOutsideTheTable) {
   TextObject t = Text("A");
   t.LayoutAndDraw(0, 0.0, 1.0, 1.0);

@@ -9,6 +9,7 @@
 
 #include "messages/translate.h"
 #include "files/save_buffer.h"
+#include "picture/picture_context.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_image_reload.h"
 #include "picture/picture_list.h"
@@ -51,6 +52,7 @@ class PictureShowTest : public test::FreshGameTest {
     folder_.WriteFile("cells.png", Png(32, 32));
   }
   ~PictureShowTest() override {
+    gPictureDisplayOriginSource = nullptr;
     gPictures = PictureList();
     gPictureImageCache = PictureImageCache();
     platform::UseGlGraphics();
@@ -347,6 +349,48 @@ TEST_F(PictureShowTest, AFourCornerShowOfAStandingPictureStartsFromItsDrawnRecta
   a.relative = 1, a.corners = {5, 0, 5, 0, 5, 0, 5, 0};
   ShowPicturesByCorners(5, 5, "a.png", a);
   EXPECT_EQ(p.cornerX[0], double(p.startCornerX[0] + 5)) << "each corner moves from where it stands";
+}
+
+// A four-corner picture shown with another file leaves four-corner mode: it starts from the centre of the
+// corners as they stand this frame and moves to the shown position.
+TEST_F(PictureShowTest, AShowOfAnotherFileLeavesFourCornerMode) {
+  PictureShowArgs c = Args(0, 0, 0);
+  c.corners = {0, 0, 40, 0, 0, 20, 40, 20};
+  ShowPicturesByCorners(5, 5, "a.png", c);
+  Zere_Picture& p = *test::PictureNumbered(5);
+  ASSERT_EQ(p.fourCorner, 1);
+  p.startCornerX = {20, 60, 20, 60};  // a corner move with 10 of 20 frames left
+  p.framesLeft = 10, p.totalFrames = 20;
+  Shown(5, "b.png", Args(100, 50, 30));
+  EXPECT_EQ(p.fourCorner, 0);
+  // Start corners X: trunc(target + (start - target) x 10 / 20) = 10, 50, 10, 50; Y stand at 0, 0, 20, 20.
+  EXPECT_EQ(std::vector<double>({p.startX, p.startY}), (std::vector<double>{30, 10}));
+  EXPECT_EQ(std::vector<double>({p.x, p.y}), (std::vector<double>{100, 50}));
+  EXPECT_EQ(p.framesLeft, 30);
+
+  ShowPicturesByCorners(5, 5, "a.png", c);
+  ASSERT_EQ(p.fourCorner, 1);
+  Shown(5, "a.png", Args(100, 50, 0));
+  EXPECT_EQ(p.fourCorner, 1) << "a show of the same file stays in four-corner mode";
+}
+
+// The display origin a show adds or takes off is the map's origin in quarter pixels over 4, truncated toward
+// zero: (-6, 10) gives (-1, 2).
+TEST_F(PictureShowTest, TheDisplayOriginOfALinkedShowIsTruncatedTowardZero) {
+  gPictureDisplayOriginSource = [](int32_t& x, int32_t& y) { x = -6, y = 10; };
+  PictureShowArgs a = Args(100, 50, 0);
+  a.options = 0x100;
+  Zere_Picture& p = Shown(5, "a.png", a);
+  EXPECT_EQ(std::vector<double>({p.x, p.y}), (std::vector<double>{99, 52}));
+  EXPECT_EQ(p.scrollLinked, 1);
+  a = Args(5, 0, 0), a.options = 0x100, a.relative = 1;
+  Shown(5, "a.png", a);
+  EXPECT_EQ(std::vector<double>({p.x, p.y}), (std::vector<double>{104, 52})) << "already linked: nothing added";
+  a = Args(0, 0, 0), a.relative = 1;
+  Shown(5, "a.png", a);
+  EXPECT_EQ(std::vector<double>({p.x, p.y}), (std::vector<double>{105, 50})) << "unlinked: the origin taken off";
+  EXPECT_EQ(p.scrollLinked, 0);
+  gPictureDisplayOriginSource = nullptr;
 }
 
 TEST_F(PictureShowTest, AStringShowReleasesTheImageAndFadesInEveryTime) {

@@ -81,6 +81,23 @@ TEST_F(TextObjectLayoutTest, PenPositionsFollowAdvancesLineEndsAndCodes) {
   }
 }
 
+// The line spacing scales by the tile-size byte over 32, the byte taken as at most 32: spacing byte 6 gives
+// (6 x t / 32) x 2 / 2, an override of 10 gives (2 x 10 / 2) x t / 32 (integer divisions).
+TEST_F(TextObjectLayoutTest, LineSpacingFollowsTheTileSizeByte) {
+  const int8_t savedTile = gBasicData.bytes[BYTE_TILE_SIZE];
+  const struct {
+    uint8_t tile;
+    double plainY, overrideY;
+  } cases[] = {{16, 23, 25}, {20, 23, 26}, {32, 26, 30}, {48, 26, 30}};
+  for (const auto& c : cases) {
+    gBasicData.bytes[BYTE_TILE_SIZE] = int8_t(c.tile);
+    EXPECT_EQ(Show(Drawn("A\nB")), Show({{"A", 0, 0}, {"B", 0, c.plainY}})) << int(c.tile);
+    EXPECT_EQ(Show(Drawn(Seq(CODE_LINE_SPACING, Digits2(1010)) + "A\nB")), Show({{"A", 0, 0}, {"B", 0, c.overrideY}}))
+        << int(c.tile);
+  }
+  gBasicData.bytes[BYTE_TILE_SIZE] = savedTile;
+}
+
 TEST_F(TextObjectLayoutTest, OldDataDoesNotMoveTheLineOfACodeOnlyFirstLine) {
   gDataVersion = 202;
   EXPECT_EQ(Show(Drawn(Seq(CODE_EDGE_ON) + "\nB")), Show({{"B", 0, 0}}));

@@ -8,7 +8,9 @@
 
 #include "data/database.h"
 #include "data/database_changeable.h"
+#include "files/contained_path.h"
 #include "files/file_data_stream.h"
+#include "files/game_file.h"
 #include "files/leading_number.h"
 #include "files/replace_file.h"
 #include "files/text_conversion.h"
@@ -208,16 +210,19 @@ void Database::BuildCsvText(std::string& out, int32_t type, int32_t first, int32
 bool Database::ExportCsv(const std::string& path, int32_t type, int32_t first, int32_t count) {
   std::string text;
   BuildCsvText(text, type, first, count);
-  return ReplaceFileContents(InGameFolder(path), text);
+  const ContainedTarget target(gZereFolder, path);
+  return !target.Path().empty() && ReplaceFileContents(target.Path(), text);
 }
 
 int32_t Database::ImportCsv(const std::string& path, int32_t type, int32_t first, int32_t count, bool store) {
-  if (!gFileDataStream.Load(InGameFolder(path))) {
+  std::vector<uint8_t> bytes;
+  if (!ReadGameNamedFile(InGameFolder(path), bytes)) {
     ShowRuntimeError(true, TranslateText(u"読み込みエラー"),
                      FormatText(TranslateText(u"データファイル %s がありません"), path.c_str()),
                      CurrentEventLocation());
     return 0;
   }
+  gFileDataStream.LoadFromMemory(std::move(bytes));
   gFileDataStream.buffer.push_back(0);
   const int32_t rows = ParseCsvText(type, first, count, store);
   gFileDataStream.Release();

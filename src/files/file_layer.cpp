@@ -15,6 +15,7 @@
 #include "files/archive_reader.h"
 #include "files/archive_stream.h"
 #include "files/archive_table.h"
+#include "files/contained_path.h"
 #include "files/file_layer_paths.h"
 #include "files/file_layer_state.h"
 #include "platform/log.h"
@@ -53,10 +54,19 @@ bool OpenArchived(OpenFile& f, std::string_view path, bool async) {
   return true;
 }
 
-bool OpenPlain(OpenFile& f, std::string_view path) {
+// A file that a game names, when it lies under the game folder, goes through the containment check and its
+// descriptor is checked too.
+int OpenPlainDescriptor(std::string_view path, bool contained) {
   const FileLayerState& s = GetFileLayerState();
-  const std::string real = FindRealPath(FileLayerFullPath(path), s.gameFolder);
-  const int fd = open(real.c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string full = FileLayerFullPath(path);
+  if (contained && !s.gameFolder.empty() && full.compare(0, s.gameFolder.size(), s.gameFolder) == 0) {
+    return OpenContained(s.gameFolder, std::string_view(full).substr(s.gameFolder.size()), O_RDONLY);
+  }
+  return open(FindRealPath(full, s.gameFolder).c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+bool OpenPlain(OpenFile& f, std::string_view path, bool contained) {
+  const int fd = OpenPlainDescriptor(path, contained);
   if (fd < 0) return false;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -92,9 +102,7 @@ int64_t ReadPlain(OpenFile& f, void* buffer, size_t bytes) {
   return int64_t(done);
 }
 
-}  // namespace
-
-uint32_t ArchiveFileOpen(std::string_view path, int, bool async) {
+uint32_t OpenRecord(std::string_view path, bool async, bool contained) {
   std::lock_guard<std::mutex> lock(FileLayerLock());
   StartFileLayerIfNeeded();
   if (gOpenFileCount >= MAX_OPEN_FILES) {
@@ -114,17 +122,25 @@ uint32_t ArchiveFileOpen(std::string_view path, int, bool async) {
   const FileLayerState& s = GetFileLayerState();
   bool opened;
   if (!s.useArchives) {
-    opened = OpenPlain(*f, path);
+    opened = OpenPlain(*f, path, contained);
   } else if (s.plainFirst) {
-    opened = OpenPlain(*f, path) || OpenArchived(*f, path, async);
+    opened = OpenPlain(*f, path, contained) || OpenArchived(*f, path, async);
   } else {
-    opened = OpenArchived(*f, path, async) || OpenPlain(*f, path);
+    opened = OpenArchived(*f, path, async) || OpenPlain(*f, path, contained);
   }
   if (!opened) return 0;
   gOpenFiles[size_t(index)] = std::move(f);
   ++gOpenFileCount;
   gLowestFree = index + 1;
   return uint32_t(index) | FILE_HANDLE_FLAG;
+}
+
+}  // namespace
+
+uint32_t ArchiveFileOpen(std::string_view path, int, bool async) { return OpenRecord(path, async, false); }
+
+uint32_t ArchiveFileOpenContained(std::string_view path) {
+  return HasParentStep(path) ? 0 : OpenRecord(path, false, true);
 }
 
 int ArchiveFileClose(uint32_t handle) {

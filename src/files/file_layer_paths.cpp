@@ -26,8 +26,9 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-// The real name in `folder` that equals `name` without regard to case, or an empty string.
-std::string MatchInFolder(const std::string& folder, const std::string& name) {
+}  // namespace
+
+std::string MatchNameInFolder(const std::string& folder, const std::string& name) {
   struct stat st;
   if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
   std::lock_guard<std::mutex> lock(gFolderCacheLock);
@@ -44,8 +45,6 @@ std::string MatchInFolder(const std::string& folder, const std::string& name) {
   auto it = names.byUpperName.find(UpperAscii(name));
   return it == names.byUpperName.end() ? std::string() : it->second;
 }
-
-}  // namespace
 
 std::string UpperAscii(std::string_view text) {
   std::string out(text);
@@ -100,7 +99,7 @@ std::string FindRealPath(const std::string& full, const std::string& gameFolder)
     const std::string name = full.substr(pos, end - pos);
     std::string candidate = real + "/" + name;
     if (!Exists(candidate)) {
-      const std::string match = MatchInFolder(real, name);
+      const std::string match = MatchNameInFolder(real, name);
       if (match.empty()) return full;
       candidate = real + "/" + match;
     }

@@ -16,3 +16,6 @@ std::string UpperAscii(std::string_view text);
 // exist as written is matched without regard to ASCII case; above it names keep their exact case. Returns
 // the path as written when nothing matches (the open then fails).
 std::string FindRealPath(const std::string& full, const std::string& gameFolder);
+
+// The real name in `folder` that equals `name` with ASCII letters compared without case, or an empty text.
+std::string MatchNameInFolder(const std::string& folder, const std::string& name);

@@ -6,12 +6,14 @@
 
 #include <cerrno>
 
+#include "files/contained_path.h"
 #include "files/file_layer.h"
 #include "files/path_case.h"
 
-bool ReadWholeGameFile(const std::string& path, std::vector<uint8_t>& out) {
+namespace {
+
+bool ReadWholeHandle(uint32_t handle, std::vector<uint8_t>& out) {
   out.clear();
-  const uint32_t handle = ArchiveFileOpen(path);
   if (handle == 0) return false;
   int64_t size = -1;
   if (ArchiveFileSeek(handle, 0, 2) == 0) size = ArchiveFileTell(handle);
@@ -25,16 +27,9 @@ bool ReadWholeGameFile(const std::string& path, std::vector<uint8_t>& out) {
   return ok;
 }
 
-bool GameFileExists(const std::string& path) {
-  const uint32_t handle = ArchiveFileOpen(path);
-  if (handle == 0) return false;
-  ArchiveFileClose(handle);
-  return true;
-}
-
-bool ReadWholePlainFile(const std::string& path, std::vector<uint8_t>& out) {
+// Reads the regular file open as `fd` whole and closes it; false for -1.
+bool ReadWholeDescriptor(int fd, std::vector<uint8_t>& out) {
   out.clear();
-  int fd = open(ResolvePathCase(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MAX_WHOLE_FILE_SIZE;
@@ -54,4 +49,30 @@ bool ReadWholePlainFile(const std::string& path, std::vector<uint8_t>& out) {
   close(fd);
   if (!ok) out.clear();
   return ok;
+}
+
+}  // namespace
+
+bool GameFileExists(const std::string& path) {
+  const uint32_t handle = ArchiveFileOpen(path);
+  if (handle == 0) return false;
+  ArchiveFileClose(handle);
+  return true;
+}
+
+bool ReadWholeGameFile(const std::string& path, std::vector<uint8_t>& out) {
+  return ReadWholeHandle(ArchiveFileOpen(path), out);
+}
+
+bool ReadGameNamedFile(const std::string& path, std::vector<uint8_t>& out) {
+  return ReadWholeHandle(ArchiveFileOpenContained(path), out);
+}
+
+bool ReadWholePlainFile(const std::string& path, std::vector<uint8_t>& out) {
+  return ReadWholeDescriptor(open(ResolvePathCase(path).c_str(), O_RDONLY | O_CLOEXEC), out);
+}
+
+bool ReadWholeContainedFile(const std::string& gameFolder, std::string_view relative,
+                            std::vector<uint8_t>& out) {
+  return ReadWholeDescriptor(OpenContained(gameFolder, relative, O_RDONLY), out);
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The largest file read into memory whole.
@@ -11,9 +12,16 @@ constexpr int64_t MAX_WHOLE_FILE_SIZE = int64_t(1) << 30;
 // Reads a game file (from an archive or the plain file, as the file layer finds it) into `out`. False when it
 // cannot be opened or read, or is larger than MAX_WHOLE_FILE_SIZE.
 bool ReadWholeGameFile(const std::string& path, std::vector<uint8_t>& out);
+// The same for a file whose name a game gave (texts, images, sounds, CSV files): opened through
+// `ArchiveFileOpenContained`, so a name that climbs or a link that leads out of the game folder reads
+// nothing.
+bool ReadGameNamedFile(const std::string& path, std::vector<uint8_t>& out);
 
 // Whether the file layer finds a game file (in an archive or on disk), reading nothing and reporting nothing.
 bool GameFileExists(const std::string& path);
 
 // Reads a file from disk only ("\" separates too; letter case is ignored when the exact name is missing).
 bool ReadWholePlainFile(const std::string& path, std::vector<uint8_t>& out);
+// Reads a plain file below the game folder, refused as `OpenContained` (files/contained_path.h) refuses it.
+bool ReadWholeContainedFile(const std::string& gameFolder, std::string_view relative,
+                            std::vector<uint8_t>& out);

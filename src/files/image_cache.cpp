@@ -52,7 +52,7 @@ bool ImageCache::Load(int columnsOrWidth, int rowsOrHeight, int sizeMode, const 
   if (name.empty()) return false;
   const std::string path = IsAbsoluteWindowsPath(name) ? name : gDataPath + name;
   std::vector<uint8_t> data;
-  if (!ReadWholeGameFile(path, data)) {
+  if (!ReadGameNamedFile(path, data)) {
     ReportRuntimeError(
         TranslateText(u"■LoadGraphic error:以下のファイルが見つかりません"),
         FormatText(TranslateText(u"■エラー:「%s」が見つかりません\n"), name.c_str()),
@@ -96,7 +96,7 @@ bool ImageCache::ReloadAll(int mode) {
     const std::string path = gDataPath + name;
     std::vector<int>& handles = slots[size_t(slot)];
     std::vector<uint8_t> data;
-    if (!ReadWholeGameFile(path, data)) {
+    if (!ReadGameNamedFile(path, data)) {
       ReportRuntimeError(FormatText(TranslateText(u"■ReLoadGraphic error:ファイル %s が見つかりません\n%s"),
                                     path.c_str(), name.c_str()),
                          TranslateText(u"ファイル読み込みエラー"), "");
@@ -147,7 +147,7 @@ int LoadImageFile(int columns, int rows, std::vector<int>* cells, bool quiet, co
   if (name.empty()) return -1;
   const std::string path = gDataPath + name;
   std::vector<uint8_t> data;
-  if (!ReadWholeGameFile(path, data)) {
+  if (!ReadGameNamedFile(path, data)) {
     if (!quiet) {
       ReportRuntimeError(FormatText(TranslateText(u"■ファイル %s (分割 %d,%d)が見つかりません\n"),
                                     path.c_str(), columns, rows),

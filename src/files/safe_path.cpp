@@ -2,13 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
+#include <algorithm>
 
+#include "files/contained_path.h"
 #include "files/exe_folder.h"
 #include "files/path_case.h"
 #include "files/text_utils.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -28,26 +27,10 @@ bool PassesTextRules(std::string_view path, int strict) {
   return true;
 }
 
-// True when `inner` equals `outer` or lies below it (both absolute and canonical).
-bool IsWithin(const fs::path& outer, const fs::path& inner) {
-  std::string o = outer.string(), i = inner.string();
-  if (!o.empty() && o.back() == '/') o.pop_back();
-  return i == o || (i.size() > o.size() && i.compare(0, o.size(), o) == 0 && i[o.size()] == '/');
-}
-
 }  // namespace
 
 bool IsSafeRelativePathIn(const std::string& gameFolder, std::string_view path, int strict) {
-  return PassesTextRules(path, strict) && ResolvesInsideFolder(gameFolder, path);
-}
-
-bool ResolvesInsideFolder(const std::string& gameFolder, std::string_view path) {
-  std::error_code ec;
-  fs::path root = fs::weakly_canonical(fs::path(gameFolder), ec);
-  if (ec) return false;
-  fs::path resolved = fs::weakly_canonical(root / ReplaceAll(path, "\\", "/"), ec);
-  if (ec) return false;
-  return IsWithin(root, resolved);
+  return PassesTextRules(path, strict) && !ContainedPath(gameFolder, path).empty();
 }
 
 bool IsSafeRelativePath(std::string_view path, int strict) {
@@ -59,14 +42,12 @@ std::string CreatePathFolders(std::string_view path, std::string_view baseFolder
   std::string rest = ReplaceAll(path, "\\", "/");
   std::string folder = ReplaceAll(baseFolder, "//", "/");
   if (!folder.empty() && folder.back() != '/') folder += '/';
-  // A ".." component is refused before anything is created, though the callers check their paths first:
-  // this routine makes folders, and one slip there would make them outside the game folder.
-  for (size_t start = 0; start <= rest.size();) {
-    size_t slash = rest.find('/', start);
-    size_t end = slash == std::string::npos ? rest.size() : slash;
-    if (rest.compare(start, end - start, "..") == 0) return {};
-    start = end + 1;
-  }
+  // A path that leaves the base folder (a ".." component, or a link leading out, whatever the case of its
+  // name) is refused before anything is created, though the callers check their paths first: this routine
+  // makes folders, and one slip there would make them outside the game folder. Leading separators only
+  // mean "from the base" here.
+  const size_t first = std::min(rest.find_first_not_of('/'), rest.size());
+  if (ContainedPath(folder, std::string_view(rest).substr(first)).empty()) return {};
   size_t start = 0;
   for (size_t slash; rest.size() > 1 && (slash = rest.find('/', start)) != std::string::npos;) {
     std::string component = rest.substr(start, slash - start);

@@ -6,15 +6,12 @@
 
 // False for a path that could leave the game folder: a leading "/" or "\", "//" or "\\" at the start, ".."
 // after the first character, ":", "%", "./" or ".\", with `strict` >= 1 also "../" and "..\", and any path
-// that resolves (following links that exist) outside the game folder.
+// that `ContainedPath` refuses (a link leading out of the game folder, whatever the case of its name).
 bool IsSafeRelativePath(std::string_view path, int strict);
 bool IsSafeRelativePathIn(const std::string& gameFolder, std::string_view path, int strict);
-// True when the relative path ("\" separates too), with the links that exist followed, names the folder
-// itself or something below it.
-bool ResolvesInsideFolder(const std::string& gameFolder, std::string_view path);
 
 // Creates the folders of `path` ("\" and "/" both separate) under `baseFolder` and returns the path's last
 // component (normally a file name). Existing folders are used whatever the case of their letters. A path
-// holding ":\" or a ".." component creates nothing and gives an empty result. Never changes the current
-// folder.
+// holding ":\" or one that `ContainedPath` refuses creates nothing and gives an empty result. Never changes
+// the current folder.
 std::string CreatePathFolders(std::string_view path, std::string_view baseFolder);

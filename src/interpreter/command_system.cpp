@@ -1,20 +1,20 @@
 // The special system command (10001): restart the runtime, create a folder, save the screen as JPEG, copy a
-// file, and fill the map-setting table. Unlike the string command's file operations, these take their paths
-// as they stand, relative to the game folder.
+// file, and fill the map-setting table. Paths are relative to the game folder and pass the same checks as
+// the string command's file operations; a refused path, like one the system refuses, does nothing.
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "data/event_command.h"
-#include "files/error_log.h"
+#include "files/contained_path.h"
 #include "files/exe_folder.h"
-#include "files/path_case.h"
-#include "files/text_utils.h"
+#include "files/game_file.h"
+#include "files/replace_file.h"
+#include "files/safe_path.h"
 #include "interpreter/event_location.h"
 #include "interpreter/zere_interpreter.h"
 #include "platform/graphics/screen.h"
@@ -40,19 +40,32 @@ constexpr int kScreenJpegQuality = 95;
 // from the game's text must not size a list of millions).
 constexpr int64_t kLastMapSettingEntry = 10000;
 
-// A path as the command takes it: relative to the game folder unless absolute, "\" separating, existing
-// folders and files found whatever the case of their letters.
-std::string InGameFolder(const std::string& path) {
-  const std::string slashes = ReplaceAll(path, "\\", "/");
-  return ResolvePathCase(!slashes.empty() && slashes[0] == '/' ? slashes : GetExeFolder() + slashes);
+// A file or folder that the command writes: a safe relative path, held inside the game folder (empty when
+// refused).
+std::string WritePath(const ContainedTarget& target, const std::string& path) {
+  return IsSafeRelativePath(path, 1) ? target.Path() : std::string();
 }
 
-// The whole file, or false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+void CreateFolder(const std::string& path) {
+  const ContainedTarget target(GetExeFolder(), path);
+  const std::string folder = WritePath(target, path);
+  if (!folder.empty()) mkdir(folder.c_str(), 0777);
+}
+
+void SaveScreen(const std::string& path) {
+  const ContainedTarget target(GetExeFolder(), path);
+  const std::string file = WritePath(target, path);
+  if (file.empty()) return;
+  platform::SaveImageJpeg(file, platform::BACK_BUFFER, 0, 0, gScreenWidth, gScreenHeight, kScreenJpegQuality);
+}
+
+// The whole plain file below the game folder, or false when it cannot be read or is refused.
+bool ReadSource(const std::string& path, std::string& bytes) {
+  if (!IsSafeRelativePath(path, 1)) return false;
+  std::vector<uint8_t> data;
+  if (!ReadWholeContainedFile(GetExeFolder(), path, data)) return false;
+  bytes.assign(data.begin(), data.end());
+  return true;
 }
 
 // Source>>target: the target is replaced only by a whole copy (through a temporary file beside it), so a
@@ -64,8 +77,11 @@ void CopyFileText(const std::string& text) {
     return;
   }
   std::string bytes;
-  if (!ReadWholeFile(InGameFolder(text.substr(0, arrow)), bytes)) return;
-  ReplaceFileBytes(bytes, text.substr(arrow + 2));
+  if (!ReadSource(text.substr(0, arrow), bytes)) return;
+  const std::string to = text.substr(arrow + 2);
+  const ContainedTarget target(GetExeFolder(), to);
+  const std::string file = WritePath(target, to);
+  if (!file.empty()) ReplaceFileContents(file, bytes);
 }
 
 // The decimal number at the start of a field (0 when none), saturated to the 32-bit range.
@@ -128,11 +144,8 @@ bool Zere_Interpreter::CommandSystem() {
   const std::string text = c.texts.empty() ? std::string() : c.texts[0];
   switch (c.Arg(1)) {
     case SYSTEM_RESTART: RestartProgram();
-    case SYSTEM_CREATE_FOLDER: mkdir(InGameFolder(text).c_str(), 0777); break;
-    case SYSTEM_SAVE_SCREEN:
-      platform::SaveImageJpeg(InGameFolder(CompileHere(text)), platform::BACK_BUFFER, 0, 0, gScreenWidth,
-                              gScreenHeight, kScreenJpegQuality);
-      break;
+    case SYSTEM_CREATE_FOLDER: CreateFolder(text); break;
+    case SYSTEM_SAVE_SCREEN: SaveScreen(CompileHere(text)); break;
     case SYSTEM_COPY_FILE: CopyFileText(CompileHere(text)); break;
     case SYSTEM_MAP_SETTING: MapSettingText(CompileHere(text)); break;
     default: break;  // 19 and the others do nothing

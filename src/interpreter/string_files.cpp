@@ -3,7 +3,9 @@
 // folder and must stay inside it; letter case of existing names is ignored; the current folder never changes.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,9 +13,9 @@
 
 #include "data/basic_data.h"
 #include "data/event_command.h"
+#include "files/contained_path.h"
 #include "files/exe_folder.h"
 #include "files/game_file.h"
-#include "files/path_case.h"
 #include "files/replace_file.h"
 #include "files/safe_path.h"
 #include "files/text_conversion.h"
@@ -56,7 +58,7 @@ std::string Upper(std::string text) {
 // The game file's bytes up to the first NUL; false when it cannot be opened.
 bool ReadGameFileText(const std::string& name, std::string& text) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeGameFile(name, bytes)) return false;
+  if (!ReadGameNamedFile(name, bytes)) return false;
   const auto end = std::find(bytes.begin(), bytes.end(), uint8_t(0));
   text.assign(bytes.begin(), end);
   return true;
@@ -101,11 +103,15 @@ bool IsProtectedDataFile(const std::string& name) {
   });
 }
 
-// Entry names of a folder in the order the system lists them, "." and ".." left out.
-std::string FolderEntries(const std::string& path) {
+// Entry names of a folder below the game folder in the order the system lists them, "." and ".." left out.
+std::string FolderEntries(const std::string& name) {
   std::string list;
-  DIR* dir = opendir(path.c_str());
-  if (!dir) return "<<ERROR>>";
+  const int fd = OpenContained(GetExeFolder(), name, O_RDONLY | O_DIRECTORY);
+  DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (!dir) {
+    if (fd >= 0) close(fd);
+    return "<<ERROR>>";
+  }
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
@@ -116,17 +122,18 @@ std::string FolderEntries(const std::string& path) {
   return list;
 }
 
-bool IsFolder(const std::string& path) {
+// Whether the name names a folder inside the game folder (as `ContainedPath` finds it).
+bool IsFolder(const std::string& name) {
+  const std::string path = ContainedPath(GetExeFolder(), name);
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
 
 bool IsReadablePath(const std::string& name) {
   if (HasDriveOrParent(name)) return false;
-  if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return false;
-  return ResolvesInsideFolder(GetExeFolder(), name);
+  return !ContainedPath(GetExeFolder(), name).empty();
 }
 
 bool ReadFileOrQuery(StringOperation& op) {
@@ -167,7 +174,8 @@ bool WriteTextFile(StringOperation& op) {
   std::string text = DecompileText(op.current);
   if (gBasicData.utf8 != 1) text = Utf8ToCodePage(text.c_str(), CurrentLocaleName());
   if (Option(op) == kOptionUtf8Bom && !StartsWithBom(text)) text.insert(0, kBom);
-  if (!ReplaceFileContents(ResolvePathCase(GetExeFolder() + name), ReplaceAll(text, "\n", "\r\n"))) {
+  const ContainedTarget target(GetExeFolder(), name);
+  if (target.Path().empty() || !ReplaceFileContents(target.Path(), ReplaceAll(text, "\n", "\r\n"))) {
     ShowRuntimeError(true, TranslateText(u"【テキスト出力】 ファイルを出力できませんでした。"),
                      TranslateText(u"フォルダが存在しないか、アクセス制限されている可能性があります"), name);
   }
@@ -179,7 +187,7 @@ bool ListFolder(StringOperation& op) {
   if (!name.empty() && !IsSafeRelativePath(name, 1)) {
     if (gTestPlay) ShowRuntimeError(true, AbsoluteText(), name, CurrentEventLocation());
     name = "<<ERROR>>";
-  } else if (!name.empty() && !IsFolder(ResolvePathCase(GetExeFolder() + name))) {
+  } else if (!name.empty() && !IsFolder(name)) {
     if (gTestPlay) {
       ShowRuntimeError(
           true,
@@ -191,8 +199,7 @@ bool ListFolder(StringOperation& op) {
     name = "<<ERROR>>";
   }
   std::replace(name.begin(), name.end(), '\x01', '\\');
-  const std::string path = ResolvePathCase(GetExeFolder() + name);
-  op.source = IsFolder(path) && name != "<<ERROR>>" ? FolderEntries(path) : "<<ERROR>>";
+  op.source = name != "<<ERROR>>" && IsFolder(name) ? FolderEntries(name) : "<<ERROR>>";
   return true;
 }
 
@@ -207,6 +214,6 @@ bool ReadFileAsBase64(StringOperation& op) {
     return false;
   }
   std::vector<uint8_t> bytes;
-  op.source = ReadWholeGameFile(name, bytes) ? EncodeBase64(bytes.data(), bytes.size()) : "<NoFile>";
+  op.source = ReadGameNamedFile(name, bytes) ? EncodeBase64(bytes.data(), bytes.size()) : "<NoFile>";
   return true;
 }

@@ -32,7 +32,7 @@ std::string ReplaceBackslashes(const std::string& text, const std::string& with)
 
 std::string SoundLength(const std::string& name) {
   std::vector<uint8_t> bytes;
-  if (!IsReadablePath(name) || !ReadWholeGameFile(name, bytes)) return "-1";
+  if (!IsReadablePath(name) || !ReadGameNamedFile(name, bytes)) return "-1";
   const int handle = platform::LoadSoundFromMemory(bytes.data(), bytes.size(), 2);
   if (handle == -1) return "-1";
   const int64_t ms = platform::GetSoundLengthMs(handle);
@@ -42,7 +42,9 @@ std::string SoundLength(const std::string& name) {
 
 bool FileExists(const std::string& name) {
   if (!IsReadablePath(name)) return false;
-  return GetFileSizeByPath(name) >= 0;
+  const uint32_t handle = ArchiveFileOpenContained(name);
+  if (handle != 0) ArchiveFileClose(handle);
+  return handle != 0;
 }
 
 bool FolderExists(std::string name) {

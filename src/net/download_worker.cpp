@@ -12,8 +12,8 @@
 #include <climits>
 #include <string>
 
+#include "files/contained_path.h"
 #include "files/replace_file.h"
-#include "files/path_case.h"
 #include "files/safe_path.h"
 #include "files/text_conversion.h"
 #include "net/download_file.h"
@@ -186,12 +186,10 @@ int Exchange(Transfer& t) {
   return code == CURLE_OK ? kAnswerComplete : DOWNLOAD_INTERRUPTED;
 }
 
-// The absolute file a download writes, its folders made.
+// The absolute file a download writes, its folders made; empty when it leaves the game folder.
 std::string PrepareTarget(const DownloadRequest& r) {
   CreatePathFolders(r.finalTarget, r.gameFolder);
-  const size_t slash = r.finalTarget.rfind('/');
-  if (slash == std::string::npos) return r.gameFolder + r.finalTarget;
-  return ResolvePathCase(r.gameFolder + r.finalTarget.substr(0, slash)) + r.finalTarget.substr(slash);
+  return ContainedPath(r.gameFolder, r.finalTarget);
 }
 
 // The answer up to its first zero byte, converted from the game's code page when asked.
@@ -235,7 +233,7 @@ void DownloadRequest::Run() {
   if (!stringMode) {
     target = PrepareTarget(*this);
     if (!UnlessCancelled([&] {
-          t.fd = CreateDownloadTempFile(target, temp);
+          t.fd = target.empty() ? -1 : CreateDownloadTempFile(target, temp);
           tempPath_ = temp;
           return false;
         })) {

@@ -40,7 +40,7 @@ std::string PathOf(const std::string& name) {
 // The file's image through the file layer (archives first); movies become playing movie images elsewhere.
 int32_t ReadImage(const std::string& name, const std::string& path) {
   std::vector<uint8_t> data;
-  if (!ReadWholeGameFile(path, data)) {
+  if (!ReadGameNamedFile(path, data)) {
     if (!name.empty() && name != "<<ERROR>>") ReportLoadError(u"%s が見つかりません", path);
     return -1;
   }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "files/path_case.h"
+#include "files/contained_path.h"
 #include "files/text_utils.h"
 #include "state/startup_globals.h"
 
@@ -35,7 +35,4 @@ std::string SaveRelativePath(const std::string& key) {
   return key.compare(0, folder.size(), folder) == 0 ? key.substr(folder.size()) : key;
 }
 
-std::string SaveDiskPath(const std::string& key) {
-  const std::string relative = ReplaceAll(SaveRelativePath(key), "\\", "/");
-  return ResolvePathCase(gZereFolder + relative);
-}
+std::string SaveDiskPath(const std::string& key) { return ContainedPath(gZereFolder, SaveRelativePath(key)); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/basic_data.h"
+#include "files/contained_path.h"
 #include "files/damaged_file.h"
 #include "files/save_buffer.h"
 #include "files/scramble.h"
@@ -21,6 +22,7 @@
 #include "state/error_report.h"
 #include "state/program_end.h"
 #include "state/scene_controller.h"
+#include "state/startup_globals.h"
 
 namespace {
 
@@ -34,11 +36,13 @@ constexpr int64_t kMostSaveBytes = INT32_MAX - 100;
 enum class FileRead { kOk, kMissing, kTooLarge };
 
 FileRead ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
   if (!file) return FileRead::kMissing;
   struct stat st {};
   FileRead result = FileRead::kOk;
-  if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+  // A link put in after the path was checked is caught on the file that opened.
+  if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode) ||
+      !DescriptorInsideFolder(fileno(file), gZereFolder)) {
     result = FileRead::kMissing;
   } else if (st.st_size > kMostSaveBytes) {
     result = FileRead::kTooLarge;

@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "files/contained_path.h"
 #include "files/safe_path.h"
 #include "messages/translate.h"
 #include "save/save_hold.h"
@@ -25,7 +26,9 @@ bool RefusedForStrings(int32_t id) { return InRange(id, 1600000, 1699999); }
 // crash before the frame-end write leaves no empty save behind.
 bool CanWriteBeside(const std::string& key) {
   CreatePathFolders(SaveRelativePath(key), gZereFolder);
-  std::string probe = SaveDiskPath(key) + ".tmp-XXXXXX";
+  const ContainedTarget target(gZereFolder, SaveRelativePath(key));
+  if (target.Path().empty()) return false;
+  std::string probe = target.Path() + ".tmp-XXXXXX";
   int fd = mkostemp(probe.data(), O_CLOEXEC);
   if (fd < 0) return false;
   close(fd);

@@ -8,6 +8,7 @@
 
 #include "data/basic_data.h"
 #include "data/database_save.h"
+#include "files/contained_path.h"
 #include "files/replace_file.h"
 #include "files/safe_path.h"
 #include "files/save_buffer.h"
@@ -72,7 +73,9 @@ WriteFailure WriteBuffer(const std::string& key, int32_t size) {
   const int64_t free = platform::GetFreeDiskSpace(gZereFolder);
   if (free >= 0 && free < int64_t{size} + kSpareDiskBytes) return WriteFailure::kDiskFull;
   const std::string_view bytes(reinterpret_cast<const char*>(gSaveBuffer.data), size_t(size));
-  return ReplaceFileContents(SaveDiskPath(key), bytes) ? WriteFailure::kNone : WriteFailure::kCannotCreate;
+  const ContainedTarget target(gZereFolder, SaveRelativePath(key));
+  const bool written = !target.Path().empty() && ReplaceFileContents(target.Path(), bytes);
+  return written ? WriteFailure::kNone : WriteFailure::kCannotCreate;
 }
 
 void ReportWriteFailure(int mode, WriteFailure failure, const std::string& key) {

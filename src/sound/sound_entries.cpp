@@ -64,7 +64,7 @@ int ScaledFrequency(int base, int percent) {
 }
 
 bool ReadSoundFile(const std::string& path, std::vector<uint8_t>& out) {
-  return ReadWholeGameFile(path, out);
+  return ReadGameNamedFile(path, out);
 }
 
 void ReportSoundError(const std::string& line1, const std::string& line2) {

@@ -1,9 +1,12 @@
 #include "platform/graphics/internal/jpeg_codec.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include <jpeglib.h>
 
@@ -91,12 +94,19 @@ bool WriteJpegFile(const std::string& path, const uint8_t* rgba, int width, int 
   std::vector<uint8_t> bytes;
   if (!rgba || width <= 0 || height <= 0 || !EncodeJpeg(rgba, width, height, quality, &bytes)) return false;
   const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()))) {
-      std::remove(temp.c_str());
-      return false;
-    }
+  // A link standing at the temporary name is not followed: the write stays where the path was checked.
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  if (close(fd) != 0 || done < bytes.size()) {
+    std::remove(temp.c_str());
+    return false;
   }
   if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
   std::remove(temp.c_str());

@@ -62,12 +62,6 @@ bool CreateContext(const PlatformConfig& config) {
   return true;
 }
 
-// Texts that SDL allocates for an event belong to whoever takes the event from the queue.
-void ReleaseEventText(SDL_Event& event) {
-  if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
-  if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) SDL_free(event.drop.file);
-}
-
 }  // namespace
 
 bool PlatformInit(const PlatformConfig& config) {
@@ -108,22 +102,30 @@ bool ProcessMessages() {
   PlatformState& s = State();
   if (!s.running) return false;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_QUIT) s.quitRequested = true;
-    // With a second window open, closing the main one sends no quit event of its own.
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE && s.window &&
-        event.window.windowID == SDL_GetWindowID(s.window)) {
-      s.quitRequested = true;
-    }
-    // A copy: a listener may add or remove listeners.
-    std::vector<Listener> listeners = s.listeners;
-    for (const Listener& l : listeners) l.fn(event, l.user);
-    ReleaseEventText(event);
-  }
+  while (SDL_PollEvent(&event)) internal::DispatchEvent(event);
   return !s.quitRequested;
 }
 
 namespace internal {
+
+void ReleaseEventText(SDL_Event& event) {
+  if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
+  if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) SDL_free(event.drop.file);
+}
+
+void DispatchEvent(SDL_Event& event) {
+  PlatformState& s = State();
+  if (event.type == SDL_QUIT) s.quitRequested = true;
+  // With a second window open, closing the main one sends no quit event of its own.
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE && s.window &&
+      event.window.windowID == SDL_GetWindowID(s.window)) {
+    s.quitRequested = true;
+  }
+  // A copy: a listener may add or remove listeners.
+  std::vector<Listener> listeners = s.listeners;
+  for (const Listener& l : listeners) l.fn(event, l.user);
+  ReleaseEventText(event);
+}
 
 SDL_Window* MainSdlWindow() { return State().window; }
 SDL_GLContext MainGlContext() { return State().context; }

@@ -12,6 +12,7 @@
 #include "platform/system/launcher.h"
 #include "platform/system/locale.h"
 #include "platform/system/memory.h"
+#include "support/scoped_env.h"
 #include "support/temp_game_folder.h"
 
 namespace {
@@ -42,27 +43,7 @@ TEST(MessageBoxTest, WithoutADisplayTheTextGoesToStandardError) {
   EXPECT_NE(err.find("Sure?"), std::string::npos) << err;
 }
 
-// Sets an environment variable for the scope, then puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 TEST(LocaleTest, LanguageNamesOfLocales) {
   struct Case {

@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/font/face_lookup.h"
 #include "platform/font/glyph_rasterizer.h"
+#include "platform/font/soft_text.h"
 #include "platform/internal/main_window.h"
-#include "platform/text/utf8.h"
 
 namespace platform {
 namespace {
@@ -17,7 +16,7 @@ constexpr int kWidth = 200;
 constexpr int kHeight = 480;
 constexpr int kFontSize = 12;
 constexpr int kLineHeight = 14;
-constexpr int kBarHeight = 28;            // status line and button below the text view
+constexpr int kBarHeight = 28;  // status line and button below the text view
 constexpr SDL_Rect kButton{142, kHeight - 26, 54, 22};
 constexpr uint32_t kBackground = 0xFFFFFF, kBar = 0xE0E0E0, kButtonFace = 0xC8C8C8;
 
@@ -41,11 +40,7 @@ ToolWindow& State() {
 
 int FaceId() {
   ToolWindow& w = State();
-  if (w.faceId == -2) {
-    FaceLocation location = ResolveFace(FALLBACK_FONT_FAMILY);
-    w.faceId = location.file.empty() ? FAKE_FACE_ID : OpenFaceId(location.file, location.index);
-    if (w.faceId < 0) w.faceId = FAKE_FACE_ID;
-  }
+  if (w.faceId == -2) w.faceId = std::max(FallbackFaceId(), FAKE_FACE_ID);
   return w.faceId;
 }
 
@@ -53,44 +48,21 @@ void Fill(SDL_Surface* s, const SDL_Rect& r, uint32_t rgb) {
   SDL_FillRect(s, &r, SDL_MapRGB(s->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF));
 }
 
-// Draws one line of UTF-8 text in black, clipped to `clip`.
-void DrawLine(SDL_Surface* s, int x, int y, std::string_view line, const SDL_Rect& clip) {
-  GlyphStyle style{FaceId(), kFontSize, 0, 0, true};
-  auto* pixels = static_cast<uint8_t*>(s->pixels);
-  for (size_t i = 0; i < line.size() && x < clip.x + clip.w;) {
-    int bytes = 1;
-    char32_t c = DecodeUtf8(line.data() + i, line.size() - i, &bytes);
-    i += size_t(std::max(bytes, 1));
-    GlyphImage g;
-    if (!RasterizeGlyph(style, c, &g)) break;
-    for (int gy = 0; gy < g.height; ++gy) {
-      for (int gx = 0; gx < g.width; ++gx) {
-        int px = x + g.left + gx, py = y + g.top + gy;
-        uint8_t cover = g.body[size_t(gy * g.width + gx)];
-        if (!cover || px < clip.x || py < clip.y || px >= clip.x + clip.w || py >= clip.y + clip.h) continue;
-        uint32_t* p = reinterpret_cast<uint32_t*>(pixels + py * s->pitch) + px;
-        uint8_t r, gr, b;
-        SDL_GetRGB(*p, s->format, &r, &gr, &b);
-        auto ink = [cover](uint8_t v) { return uint8_t(v * (255 - cover) / 255); };
-        *p = SDL_MapRGB(s->format, ink(r), ink(gr), ink(b));
-      }
-    }
-    x += g.advance;
+// The byte of a 32-bit surface pixel that holds no colour.
+int NonColourByte(const SDL_PixelFormat* f) {
+  const uint32_t colour = f->Rmask | f->Gmask | f->Bmask;
+  for (int b = 0; b < 4; ++b) {
+    const uint32_t mask = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0xFFu << (8 * b) : 0xFF000000u >> (8 * b);
+    if (!(colour & mask)) return b;
   }
+  return 3;
 }
 
-std::vector<std::string_view> Lines(const std::string& text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
+// Draws one line of UTF-8 text in black, clipped to `clip`.
+void DrawLine(SDL_Surface* s, int x, int y, std::string_view line, const SDL_Rect& clip) {
+  const SoftCanvas canvas{static_cast<uint8_t*>(s->pixels), s->pitch, clip.x, clip.y, clip.w, clip.h,
+                          NonColourByte(s->format)};
+  DrawSoftTextLine(canvas, x, y, line, GlyphStyle{FaceId(), kFontSize, 0, 0, true});
 }
 
 void Redraw() {
@@ -102,7 +74,7 @@ void Redraw() {
   Fill(s, view, kBackground);
   Fill(s, SDL_Rect{0, kHeight - kBarHeight, kWidth, kBarHeight}, kBar);
   Fill(s, kButton, kButtonFace);
-  std::vector<std::string_view> lines = Lines(w.text);
+  std::vector<std::string_view> lines = SplitTextLines(w.text);
   const int visible = view.h / kLineHeight;
   size_t first = lines.size() > size_t(visible) ? lines.size() - size_t(visible) : 0;
   for (size_t i = first; i < lines.size(); ++i) {

@@ -64,12 +64,7 @@ FT_Pos EmboldenStrength(const GlyphStyle& style) {
 std::pair<FT_Face, FT_UInt> GlyphSource(FT_Face face, char32_t character) {
   FT_UInt index = FT_Get_Char_Index(face, character);
   if (index != 0) return {face, index};
-  static int fallbackId = -2;
-  if (fallbackId == -2) {
-    FaceLocation location = ResolveFace(FALLBACK_FONT_FAMILY);
-    fallbackId = location.file.empty() ? -1 : OpenFaceId(location.file, location.index);
-  }
-  FT_Face fallback = FaceOf(fallbackId);
+  FT_Face fallback = FaceOf(FallbackFaceId());
   if (fallback && fallback != face) {
     FT_UInt fallbackIndex = FT_Get_Char_Index(fallback, character);
     if (fallbackIndex != 0) return {fallback, fallbackIndex};
@@ -83,8 +78,8 @@ std::vector<uint8_t> Coverage(const FT_Bitmap& bitmap) {
   for (unsigned y = 0; y < bitmap.rows; ++y) {
     const uint8_t* row = bitmap.buffer + ptrdiff_t(y) * bitmap.pitch;
     for (unsigned x = 0; x < bitmap.width; ++x) {
-      uint8_t value = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) * 255
-                                                              : row[x];
+      uint8_t value =
+          bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) * 255 : row[x];
       out[size_t(y) * bitmap.width + x] = value;
     }
   }
@@ -105,6 +100,15 @@ int OpenFaceId(const std::string& file, int index) {
   state.faces.push_back(FaceEntry{face, file, index});
   state.ids.emplace(key, id);
   return id;
+}
+
+int FallbackFaceId() {
+  static int fallbackId = -2;
+  if (fallbackId == -2) {
+    FaceLocation location = ResolveFace(FALLBACK_FONT_FAMILY);
+    fallbackId = location.file.empty() ? -1 : OpenFaceId(location.file, location.index);
+  }
+  return fallbackId;
 }
 
 std::string FaceFamilyName(int faceId) {

@@ -13,11 +13,15 @@ constexpr int FAKE_FACE_ID = 0;
 // The id of the face at (file, index), opening it on first use; -1 when FreeType cannot open it.
 int OpenFaceId(const std::string& file, int index);
 
+// The id of the fallback family's face (IPA Gothic), opened on first use; -1 when it cannot be found.
+int FallbackFaceId();
+
 // Family name FreeType reads from the face (for tests and diagnostics); empty for an unknown id.
 std::string FaceFamilyName(int faceId);
 
-// Rasterises one character in the style. A character the face lacks is taken from the fallback family when that
-// has it; control characters below 0x20 are empty and advance nothing. Returns false only for a bad face id.
+// Rasterises one character in the style. A character the face lacks is taken from the fallback family when
+// that has it; control characters below 0x20 are empty and advance nothing. Returns false only for a bad face
+// id.
 bool RasterizeGlyph(const GlyphStyle& style, char32_t character, GlyphImage* glyph);
 
 // The glyph of the fixed-advance test font: characters below 0x80 advance size / 2, all others size; every

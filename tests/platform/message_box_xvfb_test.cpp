@@ -1,0 +1,181 @@
+// The message box in a real window on an X server (Xvfb, which bootstrap installs): it stands where it is
+// placed with the pixels the drawing function gives, and answers keys and clicks. Skipped where no Xvfb
+// binary exists.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/hooks.h"
+#include "platform/log.h"
+#include "platform/message_box/message_box_draw.h"
+#include "platform/message_box/message_box_input.h"
+#include "platform/message_box/message_box_window.h"
+#include "support/scoped_env.h"
+#include "support/temp_game_folder.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kScreenWidth = 800, kScreenHeight = 600;
+
+std::string FindXvfb() {
+  std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin");
+  for (std::string dir; std::getline(path, dir, ':');)
+    if (access((dir + "/Xvfb").c_str(), X_OK) == 0) return dir + "/Xvfb";
+  return "";
+}
+
+// An Xvfb server whose screen is kept in a file (XWD format) that the test reads.
+class Xvfb {
+ public:
+  explicit Xvfb(const std::string& folder) : screenFile_(folder + "/Xvfb_screen0") {
+    const std::string binary = FindXvfb();
+    int fds[2];
+    if (binary.empty() || pipe(fds) != 0) return;
+    // -noreset: the server stays up between clients (a reset refuses the next box's connection).
+    const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+    std::vector<std::string> args = {binary,      "-displayfd", std::to_string(fds[1]),
+                                     "-screen",   "0",          screen,
+                                     "-nolisten", "tcp",        "-noreset",
+                                     "-fbdir",    folder};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, binary.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (pid_ && poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~Xvfb() {
+    if (pid_) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& Display() const { return display_; }
+
+  // The screen's pixel at (x, y) as 0xRRGGBB, read from the server's screen file.
+  bool ReadScreen() {
+    std::ifstream in(screenFile_, std::ios::binary);
+    screen_.assign(std::istreambuf_iterator<char>(in), {});
+    return screen_.size() > 100;
+  }
+  uint32_t Pixel(int x, int y) const {
+    const size_t at = Field(0) + Field(19) * 12 + size_t(y) * Field(12) + size_t(x) * (Field(11) / 8);
+    uint32_t v = 0;
+    for (int b = 0; b < 4; ++b)
+      v |= uint32_t(uint8_t(screen_[at + size_t(b)])) << (Field(7) == 0 ? 8 * b : 24 - 8 * b);
+    auto channel = [v](uint32_t mask) { return (v & mask) >> __builtin_ctz(mask); };
+    return channel(Field(14)) << 16 | channel(Field(15)) << 8 | channel(Field(16));
+  }
+
+ private:
+  // A field of the file's header: 32-bit, most significant byte first.
+  uint32_t Field(int index) const {
+    uint32_t v = 0;
+    for (int b = 0; b < 4; ++b) v = v << 8 | uint8_t(screen_[size_t(index) * 4 + size_t(b)]);
+    return v;
+  }
+
+  pid_t pid_ = 0;
+  std::string display_, screenFile_;
+  std::vector<char> screen_;
+};
+
+struct Shown {
+  Xvfb* server = nullptr;
+  std::string text;
+  int kind = 0;
+  std::vector<int> clicked;  // the button clicked, or none for keys
+  platform::BoxRect placed;
+  int differing = -1;
+} gShown;
+
+// Compares the screen under the box with the drawing function's image, then answers.
+void OnShown(const platform::BoxRect& placed) {
+  gShown.placed = placed;
+  const platform::MessageBoxLayout box = platform::LayoutMessageBox(gShown.text, gShown.kind);
+  platform::MessageBoxImage image;
+  platform::DrawMessageBox(box, 0, -1, &image);
+  if (gShown.server->ReadScreen() && placed.width == image.width && placed.height == image.height) {
+    gShown.differing = 0;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const uint8_t* p = image.rgba.data() + (size_t(y) * size_t(image.width) + size_t(x)) * 4;
+        gShown.differing +=
+            gShown.server->Pixel(placed.x + x, placed.y + y) != uint32_t(p[0] << 16 | p[1] << 8 | p[2]);
+      }
+    }
+  }
+  if (gShown.clicked.empty()) {
+    platform::PushMessageBoxKey(platform::MB_KEY_NEXT, true);
+    platform::PushMessageBoxKey(platform::MB_KEY_NEXT, false);
+    platform::PushMessageBoxKey(platform::MB_KEY_ENTER, true);
+    platform::PushMessageBoxKey(platform::MB_KEY_ENTER, false);
+    return;
+  }
+  for (int button : gShown.clicked) {
+    const platform::BoxRect& r = box.buttons[size_t(button)].rect;
+    platform::PushMessageBoxClick(r.x + r.width / 2, r.y + r.height / 2, true);
+    platform::PushMessageBoxClick(r.x + r.width / 2, r.y + r.height / 2, false);
+  }
+}
+
+TEST(MessageBoxXvfbTest, BoxStandsCentredOnTheScreenWithItsPixelsAndAnswers) {
+  if (FindXvfb().empty()) GTEST_SKIP() << "no Xvfb binary on this machine";
+  test::TempGameFolder folder;
+  Xvfb server(folder.Path());
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  test::ScopedEnv display("DISPLAY", server.Display().c_str()), driver("SDL_VIDEODRIVER", "x11");
+  platform::SetMessageBoxShownHook(&OnShown);
+  platform::SetLogEnabled(true);  // a box that cannot open says why
+  struct Case {
+    const char* title;
+    const char* text;
+    int kind;
+    std::vector<int> clicked;
+    int answer;
+  } cases[] = {
+      {"初期化失敗",
+       "実行ファイルの場所に「 fluidsynth 」が見つかりませんでした。\r\nMIDI再生なしで起動します。",
+       platform::MB_KIND_OK_CANCEL,
+       {},
+       platform::MB_ANSWER_CANCEL},  // Tab, Enter
+      {"Error!",
+       "The following game folder does not exist. Abort startup.\r\n\r\n /no/such/game",
+       platform::MB_KIND_OK,
+       {0},
+       platform::MB_ANSWER_OK},
+      {"Ask", "Sure?", platform::MB_KIND_YES_NO, {1}, platform::MB_ANSWER_NO},
+  };
+  for (const Case& c : cases) {
+    gShown = Shown{&server, c.text, c.kind, c.clicked, {}, -1};
+    EXPECT_EQ(platform::ShowMessageBox(c.title, c.text, c.kind), c.answer) << c.text;
+    const platform::MessageBoxLayout box = platform::LayoutMessageBox(c.text, c.kind);
+    EXPECT_EQ(gShown.placed.x, (kScreenWidth - box.width) / 2) << c.text;
+    EXPECT_EQ(gShown.placed.y, (kScreenHeight - box.height) / 2) << c.text;
+    EXPECT_EQ(gShown.differing, 0) << "the screen under the box differs from the drawn box: " << c.text;
+  }
+  platform::SetMessageBoxShownHook(nullptr);
+  platform::SetLogEnabled(false);
+}
+
+}  // namespace

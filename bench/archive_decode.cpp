@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "authoring/archive_huffman_encoder.h"
+#include "authoring/archive_lz_encoder.h"
+#include "authoring/temp_game_folder.h"
 #include "files/file_layer.h"
 #include "files/huffman_decode.h"
 #include "files/lz_decode.h"
 #include "support/archive_fixture.h"
-#include "support/archive_huffman_encoder.h"
-#include "support/archive_lz_encoder.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

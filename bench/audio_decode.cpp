@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "thread_cpu_time.h"
+#include "authoring/sound_writers.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/pcm_source.h"
 #include "platform/audio/sound.h"
-#include "support/sound_writers.h"
+#include "thread_cpu_time.h"
 
 namespace {
 

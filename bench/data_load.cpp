@@ -2,9 +2,9 @@
 // from a plain file and from a scrambled one (which the load descrambles first).
 #include <benchmark/benchmark.h>
 
+#include "authoring/data_writers.h"
 #include "data/map_data.h"
 #include "files/file_data_stream.h"
-#include "support/data_writers.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "authoring/database_writers.h"
 #include "data/database.h"
 #include "data/database_names.h"
 #include "data/database_type_records.h"
 #include "peak_memory.h"
-#include "support/database_writers.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <thread>
 
-#include "peak_memory.h"
+#include "authoring/temp_game_folder.h"
 #include "net/net_download.h"
+#include "peak_memory.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
 #include "support/fresh_game.h"
 #include "support/local_http_server.h"
-#include "support/temp_game_folder.h"
 #include "variables/zere_variables.h"
 
 namespace {

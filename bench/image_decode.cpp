@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "authoring/png_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "platform/graphics/image.h"
 #include "platform/platform.h"
-#include "support/png_writer.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "data/basic_data.h"
 #include "data/database.h"
 #include "files/image_cache.h"
@@ -33,7 +34,6 @@
 #include "state/zere_system.h"
 #include "support/cell_images.h"
 #include "support/fresh_game.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

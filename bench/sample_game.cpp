@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "authoring/database_writers.h"
+#include "authoring/sample_game.h"
+#include "authoring/temp_game_folder.h"
 #include "files/file_layer.h"
 #include "map/zere_map.h"
 #include "platform/platform.h"
@@ -15,10 +18,7 @@
 #include "runtime/startup.h"
 #include "runtime/title_restart.h"
 #include "state/scene_controller.h"
-#include "support/database_writers.h"
 #include "support/fresh_game.h"
-#include "support/sample_game.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "authoring/database_writers.h"
+#include "authoring/game_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "map/zere_map.h"
 #include "picture/picture_list.h"
 #include "platform/platform.h"
@@ -18,11 +21,8 @@
 #include "runtime/title_restart.h"
 #include "save/save_manager.h"
 #include "state/scene_controller.h"
-#include "support/database_writers.h"
 #include "support/fresh_game.h"
-#include "support/game_writer.h"
 #include "support/runtime_error_capture.h"
-#include "support/temp_game_folder.h"
 #include "variables/zere_variables.h"
 
 namespace {

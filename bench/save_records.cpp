@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "authoring/sample_records.h"
 #include "files/save_buffer.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "picture/picture_list.h"
 #include "support/fresh_game.h"
-#include "support/sample_records.h"
 
 namespace {
 

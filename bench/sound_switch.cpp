@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "authoring/archive_packer.h"
+#include "authoring/database_writers.h"
+#include "authoring/sound_writers.h"
+#include "authoring/temp_game_folder.h"
 #include "data/database.h"
 #include "files/data_location.h"
 #include "files/file_layer.h"
@@ -22,13 +26,9 @@
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
-#include "support/archive_packer.h"
-#include "support/database_writers.h"
 #include "support/fake_hooks.h"
 #include "support/fresh_game.h"
 #include "support/runtime_error_capture.h"
-#include "support/sound_writers.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "authoring/database_writers.h"
 #include "data/database.h"
-#include "variables/zere_variables.h"
 #include "state/scene_controller.h"
-#include "support/database_writers.h"
 #include "support/fresh_game.h"
 #include "support/in_place_text_compile.h"
 #include "text/compile_message_text.h"
+#include "variables/zere_variables.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/database_writers.h"
 #include "data/basic_data.h"
 #include "data/database.h"
 #include "font_text.h"
@@ -41,14 +42,13 @@
 #include "state/data_version.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
-#include "support/database_writers.h"
 #include "support/fresh_game.h"
-#include "thread_cpu_time.h"
 #include "text/compiled_text_to_plain.h"
 #include "text/control_codes.h"
 #include "text/font_cache.h"
 #include "text/icon_set.h"
 #include "text/text_object.h"
+#include "thread_cpu_time.h"
 
 namespace {
 

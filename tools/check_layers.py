@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Checks that every subsystem folder under src/ includes only its own headers and those of the libraries
-declared below it in cmake/layers.txt, and that the declarations themselves form a chain without cycles.
+"""Checks that every library folder under src/ includes only its own headers and those of the libraries
+declared below it in cmake/layers.txt, that none includes the tests' own code (tests/support, GoogleTest),
+and that the declarations themselves form a chain without cycles.
 
 Usage: check_layers.py [ROOT]   (ROOT defaults to the repository holding this script)
 Exits 0 when the tree keeps its layers, 1 with one line per fault otherwise.
@@ -11,6 +12,8 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z0-9_]+)/[^"]+"')
+# Headers that only the tests' programs may include: their support library and GoogleTest.
+TEST_INCLUDE = re.compile(r'^\s*#\s*include\s+("support/[^"]+"|<(gtest|gmock)/[^>]+>)')
 SOURCE_SUFFIXES = {".h", ".hpp", ".c", ".cc", ".cpp"}
 
 
@@ -46,6 +49,17 @@ def below(layers):
     return closure
 
 
+def line_fault(line, name, allowed, layers):
+    """What is wrong with one line of library `name`'s sources, or None."""
+    test_match = TEST_INCLUDE.match(line)
+    if test_match:
+        return f"{name} includes {test_match.group(1)}, which only tests may include"
+    match = INCLUDE.match(line)
+    if not match or match.group(1) not in layers or match.group(1) in allowed:
+        return None
+    return f"{name} includes {line.split(chr(34))[1]}, and {match.group(1)} is not below {name}"
+
+
 def check(root):
     root = pathlib.Path(root)
     layers, faults = read_layers(root / "cmake" / "layers.txt")
@@ -60,11 +74,9 @@ def check(root):
             if path.suffix not in SOURCE_SUFFIXES:
                 continue
             for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-                match = INCLUDE.match(line)
-                if not match or match.group(1) not in layers or match.group(1) in allowed:
-                    continue
-                faults.append(f"{path.relative_to(root)}:{number}: {folder.name} includes "
-                              f"{line.split(chr(34))[1]}, and {match.group(1)} is not below {folder.name}")
+                fault = line_fault(line, folder.name, allowed, layers)
+                if fault:
+                    faults.append(f"{path.relative_to(root)}:{number}: {fault}")
     return faults
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Tests of check_layers.py on small temporary trees: a tree that keeps its layers passes; an upward include,
-an include of a library not declared below, a declaration that builds on a later library and an undeclared
-folder each fail with a line that names the fault."""
+an include of a library not declared below, an include of the data writers (authoring, declared above the
+layers it writes) from a layer below them, an include of the tests' support or GoogleTest, a declaration that
+builds on a later library and an undeclared folder each fail with a line that names the fault."""
 
 import pathlib
 import subprocess
@@ -20,6 +21,7 @@ files: state
 data: files
 text: data
 sound: state
+authoring: data files state
 """
 
 
@@ -35,6 +37,7 @@ class TreeCase(unittest.TestCase):
         self.write("src/data/table.cpp", '#include "platform/window.h"  // reached through files and state\n')
         self.write("src/text/layout.cpp", '#include "data/table.h"\n#include "gl/gl.h"  // not a library\n')
         self.write("src/sound/mixer.cpp", '#include "state/paths.h"\n')
+        self.write("src/authoring/table_writer.cpp", '#include "authoring/table_writer.h"\n#include "data/table.h"\n')
 
     def tearDown(self):
         self.dir.cleanup()
@@ -69,6 +72,25 @@ class TreeCase(unittest.TestCase):
     def test_headers_are_checked_like_sources(self):
         self.write("src/platform/window.h", '#pragma once\n# include "state/paths.h"\n')
         self.assert_fails_with("src/platform/window.h:2: platform includes state/paths.h")
+
+    def test_a_layer_below_the_writers_that_includes_them_fails(self):
+        self.write("src/data/table.cpp", '#include "data/table.h"\n#include "authoring/table_writer.h"\n')
+        self.assert_fails_with("src/data/table.cpp:2: data includes authoring/table_writer.h",
+                               "authoring is not below data")
+
+    def test_the_writers_including_a_library_they_do_not_build_on_fails(self):
+        self.write("src/authoring/table_writer.cpp", '#include "text/layout.h"\n')  # text is not below authoring
+        self.assert_fails_with("src/authoring/table_writer.cpp:1: authoring includes text/layout.h",
+                               "text is not below authoring")
+
+    def test_an_include_of_the_tests_support_or_googletest_fails(self):
+        cases = [('#include "support/fresh_game.h"\n', '"support/fresh_game.h"'),
+                 ("#include <gtest/gtest.h>\n", "<gtest/gtest.h>"), ("#include <gmock/gmock.h>\n", "<gmock/gmock.h>")]
+        for text, named in cases:
+            with self.subTest(include=named):
+                self.write("src/authoring/table_writer.cpp", text)
+                self.assert_fails_with(f"src/authoring/table_writer.cpp:1: authoring includes {named}, "
+                                       "which only tests may include")
 
     def test_a_declaration_that_builds_on_a_later_library_fails(self):
         self.write("cmake/layers.txt", LAYERS.replace("state: platform", "state: platform files"))

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/archive_packer.h"
 #include "files/archive_format.h"
 #include "files/archive_reader.h"
 #include "files/archive_records.h"
@@ -41,7 +42,6 @@
 #include "files/iconv_core.h"
 #include "files/key_file.h"
 #include "files/probe_archive.h"
-#include "support/archive_packer.h"
 
 namespace fs = std::filesystem;
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <system_error>
 
-#include "support/sample_game.h"
-#include "support/temp_game_folder.h"
+#include "authoring/sample_game.h"
+#include "authoring/temp_game_folder.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "support/game_writer.h"
-#include "support/temp_game_folder.h"
+#include "authoring/game_writer.h"
+#include "authoring/temp_game_folder.h"
 
 extern char** environ;
 

@@ -4,14 +4,14 @@
 
 #include <functional>
 
+#include "authoring/data_writers.h"
+#include "authoring/temp_game_folder.h"
 #include "messages/locale_names.h"
 #include "messages/translate.h"
 #include "state/error_report.h"
 #include "state/startup_globals.h"
-#include "support/data_writers.h"
 #include "support/fake_hooks.h"
 #include "support/fresh_game.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

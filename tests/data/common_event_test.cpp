@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "authoring/data_writers.h"
+#include "authoring/temp_game_folder.h"
 #include "files/file_data_stream.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
-#include "support/fresh_game.h"
-#include "support/data_writers.h"
 #include "support/fake_hooks.h"
-#include "support/temp_game_folder.h"
+#include "support/fresh_game.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <new>
 
+#include "authoring/data_writers.h"
+#include "authoring/sample_records.h"
 #include "data/basic_data.h"
 #include "data/common_event.h"
 #include "data/map_data.h"
@@ -16,10 +18,8 @@
 #include "files/file_data_stream.h"
 #include "files/save_buffer.h"
 #include "state/error_report.h"
-#include "support/fresh_game.h"
-#include "support/data_writers.h"
 #include "support/fake_hooks.h"
-#include "support/sample_records.h"
+#include "support/fresh_game.h"
 
 namespace {
 std::atomic<size_t> gLargestAllocation{0};

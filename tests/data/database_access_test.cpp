@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "authoring/database_writers.h"
 #include "data/database.h"
 #include "messages/language_guard.h"
 #include "state/error_report.h"
-#include "support/database_writers.h"
 #include "support/runtime_error_capture.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "authoring/database_writers.h"
 #include "data/database.h"
 #include "files/text_conversion.h"
 #include "messages/language_guard.h"
 #include "messages/locale_names.h"
 #include "state/error_report.h"
-#include "support/database_writers.h"
 #include "support/runtime_error_capture.h"
 
 namespace {

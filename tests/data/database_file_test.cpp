@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "authoring/database_writers.h"
 #include "data/database.h"
 #include "data/database_type_records.h"
 #include "files/file_data_stream.h"
 #include "messages/language_guard.h"
 #include "messages/locale_names.h"
-#include "support/database_writers.h"
 #include "support/fake_hooks.h"
 
 namespace {

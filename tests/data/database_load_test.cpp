@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "authoring/database_writers.h"
 #include "data/database.h"
 #include "data/sound_list_sizes.h"
 #include "data/system_database_lists.h"
 #include "messages/language_guard.h"
 #include "state/scene_controller.h"
-#include "support/database_writers.h"
 #include "support/runtime_error_capture.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "authoring/data_writers.h"
+#include "authoring/database_writers.h"
 #include "data/database.h"
 #include "data/database_load.h"
+#include "files/save_buffer.h"
 #include "messages/language_guard.h"
 #include "messages/locale_names.h"
-#include "files/save_buffer.h"
-#include "support/data_writers.h"
-#include "support/database_writers.h"
 #include "support/runtime_error_capture.h"
 
 namespace {

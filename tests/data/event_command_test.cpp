@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "authoring/data_writers.h"
 #include "data/data_reader.h"
 #include "files/save_buffer.h"
-#include "support/data_writers.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <functional>
 
+#include "authoring/data_writers.h"
+#include "authoring/temp_game_folder.h"
 #include "files/file_data_stream.h"
 #include "messages/translate.h"
-#include "support/data_writers.h"
 #include "support/fake_hooks.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

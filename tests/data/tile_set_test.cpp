@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "authoring/data_writers.h"
+#include "authoring/temp_game_folder.h"
 #include "files/file_data_stream.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "state/error_report.h"
-#include "support/data_writers.h"
 #include "support/fake_hooks.h"
 #include "support/runtime_error_capture.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "authoring/temp_game_folder.h"
 #include "e2e/driver_run.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

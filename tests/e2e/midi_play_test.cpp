@@ -6,10 +6,10 @@
 #include <map>
 #include <string>
 
+#include "authoring/temp_game_folder.h"
 #include "e2e/driver_run.h"
 #include "e2e/save_load_game.h"
 #include "messages/translate.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

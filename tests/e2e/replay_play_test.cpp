@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "authoring/byte_writer.h"
+#include "authoring/replay_writer.h"
+#include "authoring/save_file_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "e2e/driver_run.h"
 #include "e2e/save_load_game.h"
-#include "support/byte_writer.h"
-#include "support/replay_writer.h"
-#include "support/save_file_writer.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

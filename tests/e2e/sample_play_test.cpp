@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
+#include "authoring/sample_game.h"
+#include "authoring/temp_game_folder.h"
 #include "e2e/driver_run.h"
-#include "support/sample_game.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -1,15 +1,14 @@
 #include "e2e/save_load_game.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "authoring/data_writers.h"
+#include "authoring/png_writer.h"
+#include "authoring/write_file.h"
 #include "data/common_event.h"
 #include "e2e/driver_run.h"
-#include "support/data_writers.h"
-#include "support/png_writer.h"
 
 namespace e2e {
 namespace {
@@ -71,19 +70,13 @@ std::vector<uint8_t> Star() {
   return test::EncodePng(rgba, kSize, kSize, test::PngLayout::kRgba);
 }
 
-void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 }  // namespace
 
 bool WriteSaveLoadGame(const std::string& folder, const SaveLoadGame& game) {
   if (!WriteSampleGame(folder, false)) return false;
-  Write(folder + "/Data/BasicData/CommonEvent.dat",
-        test::WriteCommonEventFile(CommonEvents(game), test::PlainUtf8File()));
-  std::filesystem::create_directories(folder + "/Data/Picture");
-  Write(folder + "/Data/Picture/Star.png", Star());
+  test::WriteWholeFile(folder + "/Data/BasicData/CommonEvent.dat",
+                       test::WriteCommonEventFile(CommonEvents(game), test::PlainUtf8File()));
+  test::WriteWholeFile(folder + "/Data/Picture/Star.png", Star());
   return true;
 }
 

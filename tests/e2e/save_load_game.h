@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/sample_game.h"
+#include "authoring/sample_game.h"
 
 namespace e2e {
 

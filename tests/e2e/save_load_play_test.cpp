@@ -10,9 +10,9 @@
 #include <map>
 #include <string>
 
+#include "authoring/temp_game_folder.h"
 #include "e2e/driver_run.h"
 #include "e2e/save_load_game.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

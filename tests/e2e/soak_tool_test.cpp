@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "authoring/temp_game_folder.h"
 #include "e2e/driver_run.h"
 #include "e2e/save_load_game.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <map>
 #include <string>
 
+#include "authoring/sample_game.h"
+#include "authoring/temp_game_folder.h"
 #include "e2e/driver_run.h"
 #include "support/local_http_server.h"
-#include "support/sample_game.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

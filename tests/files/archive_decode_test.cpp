@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "authoring/archive_huffman_encoder.h"
+#include "authoring/archive_lz_encoder.h"
 #include "files/huffman_code.h"
 #include "files/huffman_decode.h"
 #include "files/lz_decode.h"
-#include "support/archive_huffman_encoder.h"
-#include "support/archive_lz_encoder.h"
 
 namespace {
 

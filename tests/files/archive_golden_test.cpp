@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "authoring/archive_packer.h"
+#include "authoring/temp_game_folder.h"
 #include "files/archive_format.h"
 #include "files/archive_reader.h"
 #include "files/archive_stream.h"
 #include "files/archive_table.h"
-#include "support/archive_packer.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

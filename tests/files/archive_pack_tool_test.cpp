@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "files/archive_reader.h"
 #include "files/archive_stream.h"
 #include "files/key_file.h"
 #include "files/probe_archive.h"
 #include "support/archive_fixture.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "files/archive_listing.h"
 #include "files/archive_stream.h"
 #include "support/archive_fixture.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

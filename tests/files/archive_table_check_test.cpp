@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "files/archive_format.h"
 #include "files/archive_reader.h"
 #include "files/archive_records.h"
 #include "files/archive_stream.h"
 #include "support/archive_fixture.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "authoring/archive_packer.h"
+#include "authoring/byte_writer.h"
+#include "authoring/key_file_writer.h"
+#include "authoring/scramble_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "files/data_file_header.h"
 #include "files/data_location.h"
 #include "files/file_data_stream.h"
 #include "files/file_layer.h"
 #include "files/key_file.h"
 #include "files/probe_archive.h"
-#include "support/archive_packer.h"
-#include "support/byte_writer.h"
 #include "support/fake_hooks.h"
-#include "support/key_file_writer.h"
-#include "support/scramble_writer.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "authoring/key_file_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "files/key_file.h"
 #include "files/key_file_format.h"
 #include "files/probe_archive.h"
 #include "files/scramble.h"
 #include "messages/translate.h"
 #include "support/fake_hooks.h"
-#include "support/key_file_writer.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/temp_game_folder.h"
+#include "authoring/temp_game_folder.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "authoring/byte_writer.h"
+#include "authoring/scramble_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "files/data_file_header.h"
 #include "files/file_layer.h"
-#include "support/byte_writer.h"
 #include "support/fake_hooks.h"
-#include "support/scramble_writer.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

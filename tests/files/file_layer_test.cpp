@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "files/archive_reader.h"
 #include "files/archive_table.h"
 #include "files/file_layer_paths.h"
@@ -19,7 +20,6 @@
 #include "platform/log.h"
 #include "platform/png_file.h"
 #include "support/archive_fixture.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "files/clipboard_text.h"
 #include "files/error_log.h"
 #include "files/exe_folder.h"
@@ -13,7 +14,6 @@
 #include "state/startup_globals.h"
 #include "support/fake_hooks.h"
 #include "support/fresh_game.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "files/image_cache.h"
 #include "platform/graphics/image.h"
 #include "platform/platform.h"
@@ -13,7 +14,6 @@
 #include "state/startup_globals.h"
 #include "support/fresh_game.h"
 #include "support/hidden_window.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

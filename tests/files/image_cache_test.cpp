@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "messages/translate.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/recording.h"
@@ -13,7 +14,6 @@
 #include "state/error_report.h"
 #include "state/startup_globals.h"
 #include "support/fresh_game.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

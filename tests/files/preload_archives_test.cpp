@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_game_folder.h"
+#include "authoring/temp_game_folder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/temp_game_folder.h"
+#include "authoring/temp_game_folder.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "files/damaged_file.h"
 #include "messages/translate.h"
 #include "support/fake_hooks.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

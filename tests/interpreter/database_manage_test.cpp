@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "authoring/database_writers.h"
 #include "data/database.h"
 #include "data/database_load.h"
 #include "data/database_names.h"
@@ -11,7 +12,6 @@
 #include "map/zere_map.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
-#include "support/database_writers.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <thread>
 
+#include "authoring/temp_game_folder.h"
 #include "interpreter/interpreter_harness.h"
 #include "interpreter/main_interpreter.h"
 #include "net/net_download.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
 #include "support/local_http_server.h"
-#include "support/temp_game_folder.h"
 
 namespace test {
 namespace {

@@ -4,20 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include "authoring/data_writers.h"
+#include "authoring/database_writers.h"
+#include "authoring/game_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "data/common_event.h"
-#include "interpreter/parallel_event_entry.h"
 #include "interpreter/call_chain.h"
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/event_data_reload.h"
 #include "interpreter/interpreter_harness.h"
+#include "interpreter/parallel_event_entry.h"
 #include "map/zere_map.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
-#include "support/data_writers.h"
-#include "support/database_writers.h"
 #include "support/fake_hooks.h"
-#include "support/game_writer.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

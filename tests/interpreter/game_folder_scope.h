@@ -1,9 +1,9 @@
 #pragma once
 // A temporary game folder that the game folder globals and the file layer both point at while it lives.
 
+#include "authoring/database_writers.h"
+#include "authoring/temp_game_folder.h"
 #include "files/file_layer.h"
-#include "support/database_writers.h"
-#include "support/temp_game_folder.h"
 
 namespace test {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "authoring/png_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "data/basic_data.h"
 #include "interpreter/interpreter_harness.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
 #include "platform/graphics/recording.h"
 #include "state/startup_globals.h"
-#include "support/png_writer.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "interpreter/interpreter_harness.h"
 #include "platform/system/launcher.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 #include "support/fake_hooks.h"
-#include "support/temp_game_folder.h"
 
 namespace test {
 namespace {

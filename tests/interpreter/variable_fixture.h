@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "authoring/database_writers.h"
 #include "data/common_event.h"
 #include "data/database.h"
-#include "variables/zere_variables.h"
 #include "messages/translate.h"
 #include "state/data_version.h"
 #include "state/scene_controller.h"
-#include "support/database_writers.h"
 #include "support/fresh_game.h"
 #include "support/runtime_error_capture.h"
+#include "variables/zere_variables.h"
 
 namespace test {
 

@@ -2,12 +2,12 @@
 
 #include <functional>
 
+#include "authoring/byte_writer.h"
+#include "files/save_buffer.h"
+#include "files/saved_text_upgrade.h"
 #include "interpreter/variable_fixture.h"
 #include "map/zere_map.h"
 #include "state/random.h"
-#include "files/saved_text_upgrade.h"
-#include "files/save_buffer.h"
-#include "support/byte_writer.h"
 
 namespace {
 

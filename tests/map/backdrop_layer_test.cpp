@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "authoring/database_writers.h"
 #include "data/database.h"
 #include "draw_fixture.h"
 #include "platform/graphics/blend.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
-#include "support/database_writers.h"
 #include "support/runtime_error_capture.h"
 
 namespace {

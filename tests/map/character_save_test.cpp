@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "authoring/sample_records.h"
+#include "authoring/save_record_writers.h"
 #include "files/save_buffer.h"
 #include "map/zere_player.h"
 #include "small_map.h"
-#include "support/sample_records.h"
-#include "support/save_record_writers.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "authoring/database_writers.h"
 #include "data/basic_data.h"
 #include "data/database.h"
 #include "draw_fixture.h"
@@ -14,7 +15,6 @@
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
-#include "support/database_writers.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "platform/graphics/recording.h"
 #include "small_map.h"
-#include "support/temp_game_folder.h"
 
 namespace test {
 

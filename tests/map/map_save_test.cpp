@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "authoring/data_writers.h"
+#include "authoring/database_writers.h"
+#include "authoring/sample_records.h"
+#include "authoring/save_record_writers.h"
+#include "authoring/temp_game_folder.h"
 #include "data/database.h"
 #include "files/save_buffer.h"
 #include "map/zere_map.h"
@@ -14,12 +19,7 @@
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
-#include "support/data_writers.h"
-#include "support/database_writers.h"
 #include "support/runtime_error_capture.h"
-#include "support/sample_records.h"
-#include "support/save_record_writers.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

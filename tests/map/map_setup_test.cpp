@@ -5,19 +5,19 @@
 
 #include <string>
 
+#include "authoring/data_writers.h"
+#include "authoring/database_writers.h"
+#include "authoring/temp_game_folder.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "map/zere_map.h"
+#include "small_map.h"
+#include "sound/sound_manager.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
-#include "small_map.h"
-#include "sound/sound_manager.h"
-#include "support/data_writers.h"
-#include "support/database_writers.h"
 #include "support/fake_hooks.h"
 #include "support/runtime_error_capture.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

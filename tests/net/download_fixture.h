@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "authoring/temp_game_folder.h"
 #include "net/net_download.h"
 #include "support/fresh_game.h"
 #include "support/local_http_server.h"
 #include "support/runtime_error_capture.h"
-#include "support/temp_game_folder.h"
 
 namespace test {
 

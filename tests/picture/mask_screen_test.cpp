@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "authoring/png_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "picture/mask_screen.h"
 #include "platform/graphics/mask.h"
 #include "platform/graphics/recording.h"
 #include "state/startup_globals.h"
 #include "support/fresh_game.h"
-#include "support/png_writer.h"
 #include "support/runtime_error_capture.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "authoring/movie_writer.h"
+#include "authoring/png_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "picture/picture_filter.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_image_load.h"
@@ -15,10 +18,7 @@
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 #include "support/fresh_game.h"
-#include "support/movie_writer.h"
-#include "support/png_writer.h"
 #include "support/runtime_error_capture.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

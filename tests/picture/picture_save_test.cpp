@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "authoring/png_writer.h"
+#include "authoring/sample_records.h"
+#include "authoring/save_record_writers.h"
+#include "authoring/temp_game_folder.h"
 #include "files/save_buffer.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
@@ -16,11 +20,7 @@
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 #include "support/fresh_game.h"
-#include "support/png_writer.h"
 #include "support/runtime_error_capture.h"
-#include "support/sample_records.h"
-#include "support/save_record_writers.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

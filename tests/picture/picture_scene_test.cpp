@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "authoring/database_writers.h"
+#include "authoring/png_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "data/basic_data.h"
 #include "data/database.h"
 #include "picture/picture_image_cache.h"
@@ -21,11 +24,8 @@
 #include "platform/window.h"
 #include "state/data_version.h"
 #include "state/startup_globals.h"
-#include "support/database_writers.h"
 #include "support/fresh_game.h"
 #include "support/hidden_window.h"
-#include "support/png_writer.h"
-#include "support/temp_game_folder.h"
 #include "text/font_cache.h"
 
 namespace {

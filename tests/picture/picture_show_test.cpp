@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "messages/translate.h"
+#include "authoring/png_writer.h"
+#include "authoring/save_record_writers.h"
+#include "authoring/temp_game_folder.h"
 #include "files/save_buffer.h"
+#include "messages/translate.h"
 #include "picture/picture_context.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_image_reload.h"
@@ -21,10 +24,7 @@
 #include "state/data_version.h"
 #include "state/startup_globals.h"
 #include "support/fresh_game.h"
-#include "support/png_writer.h"
 #include "support/runtime_error_capture.h"
-#include "support/save_record_writers.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/movie_writer.h"
 #include "picture/picture_effect.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
@@ -17,7 +18,6 @@
 #include "state/debug_log_text.h"
 #include "state/startup_globals.h"
 #include "support/fresh_game.h"
-#include "support/movie_writer.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "audio_test_support.h"
+#include "authoring/byte_writer.h"
+#include "authoring/ogg_pages.h"
 #include "platform/audio/sound.h"
-#include "support/byte_writer.h"
-#include "support/ogg_pages.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "audio_test_support.h"
+#include "authoring/smf_writer.h"
 #include "platform/audio/sound.h"
 #include "platform/midi/midi_player.h"
-#include "support/smf_writer.h"
 
 namespace {
 

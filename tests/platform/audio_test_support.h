@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "authoring/sound_writers.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/pcm_source.h"
-#include "support/sound_writers.h"
 
 namespace audio_test {
 

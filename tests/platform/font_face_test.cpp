@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "authoring/temp_game_folder.h"
 #include "font_test_files.h"
 #include "platform/font/face_lookup.h"
 #include "platform/font/font.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/image_writers.h"
+#include "authoring/image_writers.h"
 
 namespace test {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "authoring/png_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "graphics_fixtures.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/recording.h"
 #include "platform/graphics/screen.h"
 #include "platform/png_file.h"
-#include "support/png_writer.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "graphics_gl_fixture.h"
 #include "platform/graphics/draw.h"
 #include "platform/graphics/mask.h"
 #include "platform/png_file.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "platform/hooks.h"
 #include "platform/log.h"
 #include "platform/message_box/message_box_draw.h"
 #include "platform/message_box/message_box_input.h"
 #include "platform/message_box/message_box_window.h"
 #include "support/scoped_env.h"
-#include "support/temp_game_folder.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "audio_test_support.h"
-#include "support/smf_writer.h"
+#include "authoring/smf_writer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "support/smf_writer.h"
+#include "authoring/smf_writer.h"
 
 namespace {
 

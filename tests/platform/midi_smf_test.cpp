@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "authoring/smf_writer.h"
 #include "platform/midi/smf_reader.h"
-#include "support/smf_writer.h"
 
 namespace {
 

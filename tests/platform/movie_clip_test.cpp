@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "authoring/movie_writer.h"
+#include "authoring/ogg_pages.h"
+#include "authoring/sound_writers.h"
 #include "platform/movie/theora_clip.h"
-#include "support/movie_writer.h"
-#include "support/ogg_pages.h"
-#include "support/sound_writers.h"
 
 namespace {
 

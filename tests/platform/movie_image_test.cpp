@@ -5,13 +5,13 @@
 #include <fstream>
 
 #include "audio_test_support.h"
+#include "authoring/movie_writer.h"
 #include "graphics_gl_fixture.h"
 #include "platform/clock.h"
 #include "platform/graphics/draw.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/recording.h"
 #include "platform/movie/movie.h"
-#include "support/movie_writer.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "authoring/temp_game_folder.h"
 #include "input_fixture.h"
 #include "platform/hooks.h"
 #include "platform/system/clipboard.h"
@@ -13,7 +14,6 @@
 #include "platform/system/locale.h"
 #include "platform/system/memory.h"
 #include "support/scoped_env.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "authoring/data_writers.h"
+#include "authoring/database_writers.h"
+#include "authoring/game_writer.h"
+#include "authoring/sample_game.h"
+#include "authoring/temp_game_folder.h"
 #include "files/file_layer.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
@@ -17,13 +22,8 @@
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
-#include "support/data_writers.h"
-#include "support/database_writers.h"
 #include "support/fake_hooks.h"
 #include "support/fresh_game.h"
-#include "support/game_writer.h"
-#include "support/sample_game.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "authoring/database_writers.h"
+#include "authoring/game_writer.h"
 #include "data/basic_data.h"
 #include "data/common_event.h"
 #include "data/database.h"
@@ -16,10 +18,8 @@
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
-#include "support/database_writers.h"
 #include "support/fake_hooks.h"
 #include "support/fresh_game.h"
-#include "support/game_writer.h"
 #include "support/runtime_error_capture.h"
 
 namespace {

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "authoring/database_writers.h"
+#include "authoring/game_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "data/basic_data.h"
 #include "data/common_event.h"
 #include "map/zere_map.h"
@@ -22,9 +25,6 @@
 #include "state/scene_controller.h"
 #include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
-#include "support/database_writers.h"
-#include "support/game_writer.h"
-#include "support/temp_game_folder.h"
 #include "test_play_fixture.h"
 
 namespace {

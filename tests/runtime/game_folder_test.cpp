@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "authoring/temp_game_folder.h"
 #include "runtime/game_folder.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "authoring/game_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "platform/event_injection.h"
 #include "platform/graphics/image.h"
 #include "platform/input/scripted_devices.h"
@@ -14,8 +16,6 @@
 #include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
 #include "support/fresh_game.h"
-#include "support/game_writer.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "authoring/temp_game_folder.h"
 #include "data/basic_data.h"
 #include "files/image_cache.h"
 #include "map/tile_flags.h"
@@ -18,7 +19,6 @@
 #include "screen_settings.h"
 #include "support/cell_images.h"
 #include "support/gl_screen_test.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "messages/language_guard.h"
-#include "state/random.h"
-#include "runtime/replay_record.h"
+#include "authoring/replay_writer.h"
 #include "files/save_buffer.h"
-#include "support/replay_writer.h"
+#include "messages/language_guard.h"
+#include "runtime/replay_record.h"
+#include "state/random.h"
 #include "support/runtime_error_capture.h"
 
 namespace {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "authoring/database_writers.h"
+#include "authoring/game_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/clock.h"
@@ -17,10 +20,7 @@
 #include "runtime/window_title.h"
 #include "state/scene_controller.h"
 #include "state/zere_system.h"
-#include "support/database_writers.h"
 #include "support/fresh_game.h"
-#include "support/game_writer.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -5,10 +5,12 @@
 
 #include <cstdio>
 
+#include "authoring/temp_game_folder.h"
 #include "data/basic_data.h"
 #include "files/image_cache.h"
 #include "files/text_conversion.h"
 #include "input_fixture.h"
+#include "interpreter/call_trace.h"
 #include "interpreter/zere_interpreter.h"
 #include "messages/locale_names.h"
 #include "messages/translate.h"
@@ -18,7 +20,6 @@
 #include "platform/platform.h"
 #include "platform/system/launcher.h"
 #include "recorded_draws.h"
-#include "interpreter/call_trace.h"
 #include "runtime/debug_log.h"
 #include "runtime/replay_record.h"
 #include "runtime/runtime_error.h"
@@ -30,7 +31,6 @@
 #include "support/fresh_game.h"
 #include "support/hidden_window.h"
 #include "support/runtime_error_capture.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "authoring/game_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "support/fresh_game.h"
-#include "support/game_writer.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

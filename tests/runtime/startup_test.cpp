@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "authoring/data_writers.h"
+#include "authoring/database_writers.h"
+#include "authoring/game_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "messages/translate.h"
@@ -21,12 +25,8 @@
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
-#include "support/data_writers.h"
-#include "support/database_writers.h"
 #include "support/fake_hooks.h"
 #include "support/fresh_game.h"
-#include "support/game_writer.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "authoring/database_writers.h"
 #include "interpreter/zere_interpreter.h"
 #include "platform/font/font.h"
 #include "platform/font/string_recording.h"
@@ -7,7 +8,6 @@
 #include "recorded_draws.h"
 #include "runtime/string_input_box.h"
 #include "screen_settings.h"
-#include "support/database_writers.h"
 #include "support/gl_screen_test.h"
 #include "support/runtime_error_capture.h"
 

@@ -1,6 +1,6 @@
 #include "system_fixtures.h"
 
-#include "support/database_writers.h"
+#include "authoring/database_writers.h"
 
 namespace test {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "picture/picture_list.h"
 #include "picture/zere_picture.h"
 #include "platform/graphics/draw.h"
@@ -23,7 +24,6 @@
 #include "state/zere_ini_settings.h"
 #include "support/fake_hooks.h"
 #include "support/gl_screen_test.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

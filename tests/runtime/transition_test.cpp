@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "authoring/temp_game_folder.h"
 #include "platform/graphics/blend.h"
 #include "platform/graphics/draw.h"
 #include "platform/graphics/image.h"
@@ -11,7 +12,6 @@
 #include "screen_settings.h"
 #include "state/zere_ini_settings.h"
 #include "support/fresh_game.h"
-#include "support/temp_game_folder.h"
 #include "system_fixtures.h"
 
 namespace {

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "authoring/database_writers.h"
 #include "data/database.h"
 #include "messages/format_text.h"
 #include "platform/font/font.h"
 #include "runtime/variable_list_viewer.h"
 #include "state/scene_controller.h"
-#include "support/database_writers.h"
 #include "test_play_fixture.h"
 #include "variables/zere_variables.h"
 

@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "authoring/database_writers.h"
+#include "authoring/temp_game_folder.h"
 #include "messages/translate.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
-#include "support/database_writers.h"
 #include "support/fake_hooks.h"
 #include "support/fresh_game.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

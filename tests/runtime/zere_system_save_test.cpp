@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "authoring/system_block_writer.h"
+#include "files/save_buffer.h"
+#include "files/saved_text_upgrade.h"
 #include "messages/translate.h"
 #include "platform/graphics/recording.h"
-#include "files/saved_text_upgrade.h"
-#include "files/save_buffer.h"
 #include "screen_settings.h"
 #include "support/fresh_game.h"
-#include "support/system_block_writer.h"
 #include "system_fixtures.h"
 
 namespace {

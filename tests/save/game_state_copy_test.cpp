@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "authoring/save_record_writers.h"
 #include "data/database.h"
 #include "files/save_buffer.h"
 #include "interpreter/main_interpreter.h"
@@ -17,7 +18,6 @@
 #include "picture/picture_list.h"
 #include "state/zere_system.h"
 #include "support/fresh_game.h"
-#include "support/save_record_writers.h"
 #include "variables/zere_variables.h"
 
 namespace {

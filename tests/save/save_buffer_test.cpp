@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/byte_writer.h"
+#include "authoring/byte_writer.h"
 
 namespace {
 

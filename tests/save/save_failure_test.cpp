@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/save_file_writer.h"
 #include "files/replace_file.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
@@ -19,7 +20,6 @@
 #include "save/save_manager.h"
 #include "save_game_fixture.h"
 #include "state/scene_controller.h"
-#include "support/save_file_writer.h"
 #include "variables/zere_variables.h"
 
 namespace {

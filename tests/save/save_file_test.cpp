@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/save_file_writer.h"
 #include "data/database.h"
 #include "files/save_buffer.h"
 #include "map/zere_map.h"
@@ -18,7 +19,6 @@
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
-#include "support/save_file_writer.h"
 #include "variables/zere_variables.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "save_game_fixture.h"
 
+#include "authoring/game_writer.h"
+#include "authoring/png_writer.h"
 #include "data/database.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
@@ -10,8 +12,6 @@
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
-#include "support/game_writer.h"
-#include "support/png_writer.h"
 #include "variables/zere_variables.h"
 
 namespace test {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "authoring/database_writers.h"
+#include "authoring/temp_game_folder.h"
 #include "runtime/play_scene.h"
 #include "runtime/startup.h"
-#include "support/database_writers.h"
 #include "support/fake_hooks.h"
 #include "support/fresh_game.h"
 #include "support/runtime_error_capture.h"
-#include "support/temp_game_folder.h"
 
 namespace test {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "authoring/save_record_writers.h"
 #include "files/save_buffer.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "picture/picture_list.h"
 #include "support/fresh_game.h"
-#include "support/save_record_writers.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "authoring/save_file_writer.h"
 #include "save/save_keys.h"
 #include "save/save_manager.h"
 #include "save_game_fixture.h"
 #include "state/error_report.h"
-#include "support/save_file_writer.h"
 #include "variables/zere_variables.h"
 
 namespace {

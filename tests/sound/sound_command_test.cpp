@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "authoring/database_writers.h"
 #include "data/database.h"
 #include "data/event_command.h"
 #include "interpreter/zere_interpreter.h"
 #include "sound/sound_manager.h"
 #include "sound_fixture.h"
 #include "state/zere_system.h"
-#include "support/database_writers.h"
 #include "variables/zere_variables.h"
 
 namespace sound_test {

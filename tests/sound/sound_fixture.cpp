@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "authoring/database_writers.h"
 #include "data/database.h"
 #include "messages/translate.h"
 #include "sound/midi_library.h"
@@ -9,7 +10,6 @@
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
-#include "support/database_writers.h"
 
 namespace sound_test {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "sound/sound_output.h"
 #include "support/fresh_game.h"
 #include "support/runtime_error_capture.h"
-#include "support/temp_game_folder.h"
 
 namespace sound_test {
 

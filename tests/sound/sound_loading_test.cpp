@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "authoring/sound_writers.h"
 #include "sound/sound_entries.h"
 #include "sound/sound_manager.h"
 #include "sound_fixture.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
-#include "support/sound_writers.h"
 
 namespace sound_test {
 namespace {

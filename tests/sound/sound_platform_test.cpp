@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "authoring/sound_writers.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_output.h"
 #include "sound_fixture.h"
-#include "support/sound_writers.h"
 
 namespace sound_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/archive_packer.h"
+#include "authoring/archive_packer.h"
 
 namespace test {
 

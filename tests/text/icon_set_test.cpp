@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "fake_fonts.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/recording.h"
@@ -12,7 +13,6 @@
 #include "state/startup_globals.h"
 #include "support/fresh_game.h"
 #include "support/runtime_error_capture.h"
-#include "support/temp_game_folder.h"
 #include "text/font_cache.h"
 
 namespace {

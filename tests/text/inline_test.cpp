@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "files/image_cache.h"
 #include "layout_fixture.h"
 #include "platform/graphics/blend.h"
@@ -14,7 +15,6 @@
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 #include "support/runtime_error_capture.h"
-#include "support/temp_game_folder.h"
 #include "text/control_codes.h"
 #include "text/font_cache.h"
 #include "text/icon_set.h"

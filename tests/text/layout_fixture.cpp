@@ -1,5 +1,6 @@
 #include "layout_fixture.h"
 
+#include "authoring/database_writers.h"
 #include "data/basic_data.h"
 #include "data/database.h"
 #include "platform/font/font.h"
@@ -8,7 +9,6 @@
 #include "state/data_version.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
-#include "support/database_writers.h"
 #include "text/font_cache.h"
 #include "text/icon_set.h"
 

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
+#include "authoring/database_writers.h"
 #include "data/database.h"
 #include "platform/graphics/recording.h"
 #include "state/data_version.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
-#include "support/database_writers.h"
 #include "support/runtime_error_capture.h"
 #include "text/control_codes.h"
 #include "text_fixture.h"

@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "authoring/database_writers.h"
+#include "authoring/png_writer.h"
 #include "data/database.h"
 #include "state/input_state.h"
-#include "state/startup_globals.h"
-#include "support/database_writers.h"
-#include "support/png_writer.h"
 #include "state/scene_controller.h"
+#include "state/startup_globals.h"
 #include "text/control_codes.h"
 #include "text_fixture.h"
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "authoring/temp_game_folder.h"
 #include "interpreter/zere_interpreter.h"
 #include "layout_fixture.h"
-#include "support/temp_game_folder.h"
 #include "text/choice_window.h"
 #include "text/message_window.h"
 

@@ -7,10 +7,10 @@
 #include <iterator>
 #include <string>
 
+#include "authoring/data_writers.h"
+#include "authoring/game_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "platform/graphics/image_decode.h"
-#include "support/data_writers.h"
-#include "support/game_writer.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

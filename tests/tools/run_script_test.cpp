@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/temp_game_folder.h"
+#include "authoring/temp_game_folder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/temp_game_folder.h"
+#include "authoring/temp_game_folder.h"
 
 namespace {
 

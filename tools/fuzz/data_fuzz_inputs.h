@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "authoring/database_writers.h"
 #include "data/database.h"
-#include "support/database_writers.h"
 
 namespace fuzz {
 

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "authoring/data_writers.h"
+#include "authoring/database_writers.h"
+#include "authoring/key_file_writer.h"
+#include "authoring/replay_writer.h"
+#include "authoring/sample_records.h"
+#include "authoring/system_block_writer.h"
 #include "data/database_save.h"
 #include "data/move_route.h"
 #include "data_fuzz_inputs.h"
-#include "runtime/replay_record.h"
 #include "files/save_buffer.h"
+#include "runtime/replay_record.h"
 #include "state/zere_system.h"
 #include "support/archive_fixture.h"
-#include "support/data_writers.h"
-#include "support/database_writers.h"
-#include "support/key_file_writer.h"
-#include "support/replay_writer.h"
-#include "support/sample_records.h"
-#include "support/system_block_writer.h"
 
 namespace fs = std::filesystem;
 

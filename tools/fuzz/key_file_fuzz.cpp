@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "authoring/temp_game_folder.h"
 #include "data_fuzz_inputs.h"
 #include "files/key_file.h"
 #include "files/key_file_format.h"
 #include "fuzz_quiet.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

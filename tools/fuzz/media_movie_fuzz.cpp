@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "authoring/ogg_pages.h"
 #include "fuzz_quiet.h"
 #include "platform/movie/theora_clip.h"
-#include "support/ogg_pages.h"
 
 using platform::movie::TheoraClip;
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "authoring/image_writers.h"
+#include "authoring/movie_writer.h"
+#include "authoring/smf_writer.h"
+#include "authoring/sound_writers.h"
 #include "platform/graphics/internal/jpeg_codec.h"
 #include "platform/png_file.h"
-#include "support/image_writers.h"
-#include "support/movie_writer.h"
-#include "support/smf_writer.h"
-#include "support/sound_writers.h"
 
 namespace fs = std::filesystem;
 

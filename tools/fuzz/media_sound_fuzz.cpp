@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "authoring/ogg_pages.h"
 #include "fuzz_quiet.h"
 #include "platform/audio/ogg_check.h"
 #include "platform/audio/pcm_source.h"
-#include "support/ogg_pages.h"
 
 using namespace platform::audio;
 

@@ -6,20 +6,20 @@
 #include <vector>
 
 #include "allocation_budget.h"
+#include "authoring/database_writers.h"
+#include "authoring/temp_game_folder.h"
 #include "data/database.h"
 #include "data/database_load.h"
 #include "data/database_save.h"
 #include "data/move_route.h"
 #include "data_fuzz_inputs.h"
+#include "files/save_buffer.h"
 #include "fuzz_quiet.h"
 #include "messages/locale_names.h"
 #include "platform/graphics/recording.h"
 #include "runtime/replay_record.h"
-#include "files/save_buffer.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
-#include "support/database_writers.h"
-#include "support/temp_game_folder.h"
 
 namespace {
 

@@ -7,6 +7,8 @@ class Zere_Interpreter;
 
 // Updates of interpreters in progress: a called event runs inside its caller's update, one level deeper.
 int UpdatesInProgress();
+// Forgets an interpreter that goes away as the outermost one of an update or of the current chain.
+void ForgetOutermost(const Zere_Interpreter* in);
 // Calls that would nest updates this deep are refused (above the common events' 500 levels of depth, within
 // what the stack holds).
 constexpr int kMaxCallNesting = 1000;

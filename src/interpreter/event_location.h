@@ -8,5 +8,6 @@ class Zere_Interpreter;
 
 std::string FormatEventLocation();
 
-// The outermost interpreter of the chain whose update runs (the one the frame called), for the call chain.
+// The outermost interpreter of gCurrentInterpreter's chain of calls (the one the frame called), taken with
+// it; null once that interpreter is gone.
 extern Zere_Interpreter* gOutermostInterpreter;

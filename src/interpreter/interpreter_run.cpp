@@ -1,6 +1,9 @@
 // One interpreter's run for a frame: its child, its text input, its waits, the start of the next event and
 // the commands, up to the frame's step limit.
 
+#include <algorithm>
+#include <vector>
+
 #include "data/basic_data.h"
 #include "data/database.h"
 #include "data/page_conditions.h"
@@ -27,8 +30,11 @@ namespace {
 constexpr int32_t kStepLimitWait = 3;
 constexpr int32_t kDataVersionEscapeAlwaysCancels = 202;
 
-// Updates in progress, so that the outermost one is known to the call chain of the location text.
+// Updates in progress, and the outermost one (the one the frame called), for the location text's chain.
 int gUpdateNesting = 0;
+Zere_Interpreter* gUpdateOutermost = nullptr;
+// Interpreters let go of while their update ran, destroyed when it returns.
+std::vector<Zere_Interpreter*> gReleased;
 
 void Publish(const Zere_Interpreter& in) {
   gCurrentMapEventId = in.eventId;
@@ -58,17 +64,24 @@ std::string TypedText(std::string text) {
 }
 
 // Keeps the update count and the outermost interpreter while an update runs. A load run by the
-// interpreter replaces the whole game, its interpreters included: the interpreter is then gone and
-// its count is not touched.
+// interpreter replaces the whole game, its interpreters included: an interpreter held by value is then
+// gone and its count is not touched; one that its owner let go of is destroyed here.
 class UpdateScope {
  public:
   explicit UpdateScope(Zere_Interpreter& in) : in_(in), generation_(gLiveGameGeneration) {
-    if (gUpdateNesting++ == 0) gOutermostInterpreter = &in;
+    if (gUpdateNesting++ == 0) gUpdateOutermost = &in;
     ++in.updating;
   }
   ~UpdateScope() {
-    if (generation_ == gLiveGameGeneration) --in_.updating;
     --gUpdateNesting;
+    const auto released = std::find(gReleased.begin(), gReleased.end(), &in_);
+    if (released != gReleased.end()) {
+      if (--in_.updating > 0) return;
+      gReleased.erase(released);
+      delete &in_;
+    } else if (generation_ == gLiveGameGeneration) {
+      --in_.updating;
+    }
   }
 
  private:
@@ -79,6 +92,21 @@ class UpdateScope {
 }  // namespace
 
 int UpdatesInProgress() { return gUpdateNesting; }
+
+void ReleaseInterpreter(Zere_Interpreter* in) {
+  if (!in) return;
+  if (in->updating == 0) {
+    delete in;
+    return;
+  }
+  in->released = 1;
+  gReleased.push_back(in);
+}
+
+void ForgetOutermost(const Zere_Interpreter* in) {
+  if (gUpdateOutermost == in) gUpdateOutermost = nullptr;
+  if (gOutermostInterpreter == in) gOutermostInterpreter = nullptr;
+}
 
 void Zere_Interpreter::CheckStepLimit() {
   if (++gCommandSteps <= COMMAND_STEP_LIMIT) return;
@@ -172,8 +200,10 @@ void Zere_Interpreter::Update() {
   const SceneController& scene = gSceneController;
   Publish(*this);
   for (;;) {
+    if (released) return;
     CheckStepLimit();
     if (!children.empty() && !RunChild()) return;
+    if (released) return;
     if (textInputHandle != 0 && !FinishTextInput()) return;
     if (downloadWait != 0 || waitingForWindow) return;
     if (!lineReady) {
@@ -191,6 +221,7 @@ void Zere_Interpreter::Update() {
     Publish(*this);
     gMap.eventRefreshRequest = 1;
     gCurrentInterpreter = this;
+    gOutermostInterpreter = gUpdateOutermost;
     if (!ExecuteCommands() || scene.sceneState <= SCENE_TITLE) return;
     if (gDatabaseRangeError >= 1) {
       ShowRuntimeError(true,

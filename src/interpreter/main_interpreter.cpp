@@ -13,7 +13,7 @@ const OpaqueOwner<Zere_Interpreter>::Ops kMainInterpreterOps = {
     [](const Zere_Interpreter& from) { return new Zere_Interpreter(from); },
     [](Zere_Interpreter& to, const Zere_Interpreter& from) { to = from; },
     &SetUpMain,
-    [](Zere_Interpreter* object) { delete object; },
+    &ReleaseInterpreter,
 };
 
 }  // namespace

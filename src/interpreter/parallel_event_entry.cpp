@@ -24,7 +24,7 @@ const OpaqueOwner<Zere_Interpreter>::Ops kHeldInterpreterOps = {
     [](const Zere_Interpreter& from) { return new Zere_Interpreter(from); },
     [](Zere_Interpreter& to, const Zere_Interpreter& from) { to = from; },
     nullptr,  // an entry assigned from an empty one holds none
-    [](Zere_Interpreter* object) { delete object; },
+    &ReleaseInterpreter,
 };
 
 }  // namespace

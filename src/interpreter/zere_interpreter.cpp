@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "state/error_report.h"
+#include "interpreter/call_chain.h"
 #include "interpreter/event_location.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
@@ -24,6 +25,7 @@ void ForgetInterpreter(const Zere_Interpreter* in) {
   if (gSceneController.messageInterpreter == in) gSceneController.messageInterpreter = nullptr;
   if (gSceneController.choiceInterpreter == in) gSceneController.choiceInterpreter = nullptr;
   if (gCurrentInterpreter == in) gCurrentInterpreter = nullptr;
+  ForgetOutermost(in);
   gNetDownload.ForgetBusyFlag(&in->downloadWait);
 }
 
@@ -84,7 +86,8 @@ Zere_Interpreter& Zere_Interpreter::operator=(const Zere_Interpreter& other) {
   returnTarget = other.returnTarget, returnSource = other.returnSource;
   waitingForScroll = other.waitingForScroll;
   updating = running;
-  // The windows answer an interpreter, not a copy of one: what waited here waits no more.
+  // The windows and the location text answer an interpreter, not a copy of one: what waited here waits no
+  // more, and an interpreter renewed by a load or a title restart is no longer the one that ran.
   if (gSceneController.messageInterpreter == this) gSceneController.messageInterpreter = nullptr;
   if (gSceneController.choiceInterpreter == this) gSceneController.choiceInterpreter = nullptr;
   return *this;
@@ -96,6 +99,7 @@ Zere_Interpreter::Zere_Interpreter(Zere_Interpreter&& other) noexcept { *this = 
 Zere_Interpreter& Zere_Interpreter::operator=(Zere_Interpreter&& other) noexcept {
   if (this == &other) return *this;
   const bool ownProgram = other.commands == &other.ownCommands;
+  const bool current = gCurrentInterpreter == &other, outermost = gOutermostInterpreter == &other;
   std::vector<Zere_Interpreter> calls = std::move(other.children);
   std::vector<EventCommand> program = std::move(other.ownCommands);
   std::vector<CommonEvent> autoStarts = std::move(other.autoStartEvents);
@@ -107,6 +111,8 @@ Zere_Interpreter& Zere_Interpreter::operator=(Zere_Interpreter&& other) noexcept
   // A window that waits for the moved interpreter answers it at its new place.
   if (gSceneController.messageInterpreter == &other) gSceneController.messageInterpreter = this;
   if (gSceneController.choiceInterpreter == &other) gSceneController.choiceInterpreter = this;
+  if (current) gCurrentInterpreter = this;
+  if (outermost) gOutermostInterpreter = this;
   return *this;
 }
 

@@ -168,6 +168,8 @@ class Zere_Interpreter {
   uint8_t waitingForScroll = 0;
   // Updates of this interpreter in progress (not copied): it must outlive them.
   int32_t updating = 0;
+  // Its owner let go of it while it ran: it runs no further command and is destroyed when its update returns.
+  uint8_t released = 0;
 
  private:
   void PointStoreAtStartMap() const;
@@ -248,3 +250,7 @@ extern int32_t gCurrentCommonEventId;
 extern int32_t gCurrentLine;
 // The interpreter whose commands run; null before the first run and after a load.
 extern Zere_Interpreter* gCurrentInterpreter;
+
+// Destroys an interpreter that its owner (the system state, a map event, a parallel common event) lets go
+// of. One whose update runs (it refreshed its own event, for instance) is destroyed when that update returns.
+void ReleaseInterpreter(Zere_Interpreter* in);

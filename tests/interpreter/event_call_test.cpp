@@ -163,6 +163,30 @@ TEST_F(EventCallTest, AMapEventsCalledPageRunsACopyOnAChildThatIsNotMain) {
   EXPECT_EQ(V(2), 1) << "a missing map event is not called";
 }
 
+TEST_F(EventCallTest, AParallelPageThatRefreshesItsOwnEventAwayStopsThere) {
+  // Event 3: page 1 runs in parallel, sets V9 and calls the current page (negative page, data 323); the
+  // refresh that the call makes first chooses page 2 (V9 == 1), whose program is not parallel.
+  gDataVersion = 323;
+  MapEventData data;
+  data.id = 3;
+  data.pages.resize(2);
+  data.pages[0].conditions.startKind = 2;
+  data.pages[0].commands = Program({Add(kV + 9, 1), Call(-1, {-1}), Add(kV + 2, 1)});
+  data.pages[1].conditions.flags[0] = 0x21;  // on, ==
+  data.pages[1].conditions.leftCodes[0] = kV + 9;
+  data.pages[1].conditions.rightValues[0] = 1;
+  data.pages[1].commands = Program({Add(kV + 3, 1)});
+  Zere_Event& event = gMap.events.emplace_back(data, gMap.mapId);
+  ASSERT_TRUE(event.parallel) << "page 1 starts in parallel";
+  test::RunFrames(2);
+  EXPECT_EQ(V(9), 1);
+  EXPECT_EQ(gMap.events[0].currentPage, 1) << "the call refreshed the event";
+  EXPECT_FALSE(gMap.events[0].parallel) << "its parallel interpreter went with page 1";
+  EXPECT_EQ(V(2), 0) << "the interpreter that lost its page runs nothing more";
+  EXPECT_EQ(V(3), 0) << "nor the page it would have called";
+  EXPECT_TRUE(TakeReports().empty());
+}
+
 class CommonFileTest : public EventCallTest {
  protected:
   std::string WriteCommonFile(const std::vector<EventCommand>& program, const std::string& name) {

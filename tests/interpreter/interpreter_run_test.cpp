@@ -137,6 +137,22 @@ TEST_F(InterpreterTest, LocationTextsNameTheEventTheLineAndTheCallers) {
   gOutermostInterpreter = nullptr;
 }
 
+TEST_F(InterpreterTest, TheLocationOutsideAnUpdateSurvivesAStoppedParallelEvent) {
+  // Map event 5 calls common event 0, which waits at its third line; common event 1 runs in parallel
+  // while V9 == 0 and waits from its first line, after the main interpreter in every frame.
+  const int32_t called = AddCommonEvent(Program({Command({180, 2}), Count(1), Command({180, 100})}));
+  AddCommonEvent(Program({Command({180, 100})}), 0x22, kVar0 + 9, 0);
+  gMap.parallelCommonEvents.emplace_back().commonEventIndex = 1;
+  RunMain(Program({Command({210, 500000 + called, 0})}), 4, 5);
+  ASSERT_EQ(gVariables.GetValue(kVar0 + 1), 1) << "the called event ran its second line in frame 4";
+  gVariables.SetValue(kVar0 + 9, 1);
+  gMap.RefreshEvents();  // stops the waiting parallel event
+  ASSERT_FALSE(gMap.parallelCommonEvents[0].interpreter);
+  // A report made now, outside any update (a sound or map report at map entry), names the called event
+  // (line 3, past its wait) and its caller (map event 5, one line before its line 1, as a call runs).
+  EXPECT_EQ(FormatEventLocation(), "処理地点:【マップEv 5 コモンEv 0 行 3 】       <=[ Ev5  line0 ]");
+}
+
 TEST_F(InterpreterTest, InlineCommandsAndTheirAnswers) {
   RunMain(Program({Command({104}), Command({105}), Command({230}), Command({141}), Count(1)}));
   EXPECT_EQ(gSceneController.closeChoicesRequest, 1);

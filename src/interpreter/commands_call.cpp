@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <type_traits>
 
 #include "data/common_event.h"
 #include "interpreter/call_chain.h"
@@ -36,6 +37,10 @@ constexpr int32_t kNameCompiled = 1 << 8;
 
 // The ".common" files loaded so far: file name -> index of its first common event.
 std::map<std::string, int32_t> gLoadedCommonFiles;
+
+// An append moves the common events, each taking its command list along: the commands stay where they
+// are (so `currentCommand` stays good), and only the lists' places are pointed at again.
+static_assert(std::is_nothrow_move_constructible_v<CommonEvent>);
 
 int32_t CommonSelf(int64_t index, int64_t slot) { return int32_t(uint32_t(uint64_t(kCommonSelf + index * 100 + slot))); }
 

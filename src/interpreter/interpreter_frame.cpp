@@ -2,6 +2,7 @@
 
 #include "data/common_event.h"
 #include "interpreter/zere_interpreter.h"
+#include "map/zere_event.h"
 #include "map/zere_map.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter/parallel_event_entry.h"
@@ -29,10 +30,15 @@ void Repoint(Zere_Interpreter& in) {
 
 }  // namespace
 
+// The main interpreter, the parallel common events and the map events' parallel pages, with every call
+// they run: a map event's page may have called a common event too.
 void RepointCommonEventPrograms() {
   Repoint(*gMainInterpreter);
   for (ParallelEventEntry& entry : gMap.parallelCommonEvents) {
     if (entry.interpreter) Repoint(*entry.interpreter);
+  }
+  for (Zere_Event& event : gMap.events) {
+    if (event.parallel) Repoint(*event.parallel);
   }
 }
 

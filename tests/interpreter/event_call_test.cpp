@@ -219,6 +219,21 @@ TEST_F(CommonFileTest, ALoadAppendsWhileOtherInterpretersRunCommonEvents) {
   EXPECT_EQ(V(0), 11) << "the parallel event went on in its moved list";
 }
 
+TEST_F(CommonFileTest, ALoadRepointsAMapEventsParallelPageInsideACalledCommonEvent) {
+  // Map event 4 runs in parallel and calls common event 0, which waits in the middle of its own list.
+  AddCommonEvent(Program({Add(kV, 1), Command({180, 2}), Add(kV, 10)}));
+  gCommonEvents.shrink_to_fit();  // the append must move the list
+  test::AddMapEvent(4, Program({Call(500000, {0}), Add(kV + 2, 1), Command({180, 100})}), 2);
+  test::RunFrames(1);
+  ASSERT_EQ(V(0), 1);
+  const std::string path = WriteCommonFile(Program({Add(kV + 1, 1)}), "loaded one");
+  RunMain(Program({Command({300, 0, 0}, 0, {path})}), 1, 9);
+  ASSERT_EQ(V(1), 1) << "the file's event ran";
+  test::RunFrames(3);
+  EXPECT_EQ(V(0), 11) << "the called common event went on in its moved list";
+  EXPECT_EQ(V(2), 1) << "and returned to the page";
+}
+
 TEST_F(EventCallTest, TheEndCommandQuitsAndEndsTheProcess) {
   test::ExitTrap exitTrap;
   Zere_Interpreter in;

@@ -8,9 +8,11 @@
 #include "interpreter/zere_interpreter.h"
 #include "map/zere_map.h"
 #include "messages/translate.h"
+#include "platform/graphics/screen.h"
 #include "state/debug_log_text.h"
 #include "state/error_report.h"
 #include "state/scene_controller.h"
+#include "state/startup_globals.h"
 #include "state/zere_system.h"
 
 namespace {
@@ -47,8 +49,11 @@ bool Zere_Interpreter::CommandReturnToTitle() {
   return true;
 }
 
+// 177 freezes the map display on a copy of the whole screen, which the frame draws in place of the map;
+// 178 lets it live again.
 bool Zere_Interpreter::CommandMapDisplay(bool live) {
   gSystem.mapScreenLive = live ? 1 : 0;
+  if (!live) platform::CaptureDrawTarget(0, 0, gScreenWidth, gScreenHeight, gSceneController.frozenMapScreen);
   return true;
 }
 

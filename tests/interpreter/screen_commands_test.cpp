@@ -23,6 +23,9 @@
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
+#include "support/gl_screen_test.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/screen.h"
 
 namespace {
 
@@ -343,6 +346,47 @@ TEST_F(ScreenCommandsTest, ZoomStartsFromTheZoomShown) {
   EXPECT_EQ(gMap.zoomTarget, INT_MAX);
   Run(Command({290, 2 | (1 << 4), 9, 0, 0, 1, 2, 3}));
   EXPECT_EQ(gMap.zoomTarget, INT_MAX) << "only effect 0 zooms";
+}
+
+class FrozenMapDisplayTest : public test::InterpreterTest {
+ protected:
+  static constexpr int kW = 32, kH = 24;
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(test::OpenHiddenWindow(64, 48));
+    platform::SetScreenSize(kW, kH);
+    savedWidth_ = gScreenWidth, savedHeight_ = gScreenHeight;
+    gScreenWidth = kW, gScreenHeight = kH;
+    gSceneController.CreateWorkScreens();
+  }
+  void TearDown() override {
+    gScreenWidth = savedWidth_, gScreenHeight = savedHeight_;
+    platform::PlatformQuit();
+  }
+  static test::Pixel FrozenPixel(int x, int y) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_EQ(platform::ReadImagePixels(gSceneController.frozenMapScreen, &rgba, &w, &h), 1);
+    if (w <= x || h <= y) return {-1, -1, -1};
+    const uint8_t* p = rgba.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+    return {p[0], p[1], p[2]};
+  }
+
+ private:
+  int32_t savedWidth_ = 0, savedHeight_ = 0;
+};
+
+TEST_F(FrozenMapDisplayTest, FreezingCopiesTheWholeScreenAndReleasingKeepsTheCopy) {
+  platform::ClearBackBuffer(200, 100, 50);
+  platform::DrawBox(10, 10, 20, 16, platform::MakeColor(0, 0, 255), true);
+  RunMain(Program({Command({177})}), 1, 50);
+  EXPECT_EQ(gSystem.mapScreenLive, 0);
+  EXPECT_TRUE(test::PixelNear(FrozenPixel(0, 0), {200, 100, 50}));
+  EXPECT_TRUE(test::PixelNear(FrozenPixel(kW - 1, kH - 1), {200, 100, 50})) << "the whole screen";
+  EXPECT_TRUE(test::PixelNear(FrozenPixel(12, 12), {0, 0, 255}));
+  platform::ClearBackBuffer(0, 0, 0);
+  RunMain(Program({Command({178})}), 1, 51);
+  EXPECT_EQ(gSystem.mapScreenLive, 1);
+  EXPECT_TRUE(test::PixelNear(FrozenPixel(0, 0), {200, 100, 50})) << "178 copies nothing";
 }
 
 }  // namespace

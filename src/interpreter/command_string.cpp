@@ -169,9 +169,11 @@ void PrepareInputFont() {
 }
 
 // Longest typed text in bytes: games before UTF-8 counted characters of their code page.
+// Scaled in 64 bits, so that any length comes to the clamp.
 int32_t InputLength(int32_t length) {
-  if (gDataVersion < kDataVersionUtf8Input || gBasicData.utf8 != 1) length = int32_t(length * 1.5);
-  return std::clamp(length, kMinInputLength, kMaxInputLength);
+  int64_t scaled = length;
+  if (gDataVersion < kDataVersionUtf8Input || gBasicData.utf8 != 1) scaled = int64_t(length * 1.5);
+  return int32_t(std::clamp<int64_t>(scaled, kMinInputLength, kMaxInputLength));
 }
 
 }  // namespace

@@ -164,6 +164,29 @@ TEST_F(StringTextInputTest, TypedTextIsStoredWhenTheInputEnds) {
   EXPECT_EQ(gVariables.GetString(kStr + 3), "after");
 }
 
+TEST_F(StringTextInputTest, TheMaximumLengthIsScaledIn64BitsThenClamped) {
+  const struct {
+    int32_t length;
+    int16_t dataVersion;
+    uint8_t utf8;
+    int32_t expect;
+  } cases[] = {
+      {8, 230, 1, 8},     {8, 229, 1, 12},       {8, 230, 0, 12},         {3, 229, 1, 4},
+      {4000, 230, 1, 4000}, {4000, 229, 1, 5000}, {2000000000, 229, 1, 5000}, {2000000000, 230, 1, 5000},
+      {-2000000000, 229, 0, 4},
+  };
+  for (const auto& c : cases) {
+    gDataVersion = c.dataVersion;
+    gBasicData.utf8 = c.utf8;
+    gVariables.SetValue(kVar + 30, c.length);
+    Run({Str(kTarget, Flags(TYPED, 0, 1 << 12), kVar + 30)});
+    EXPECT_EQ(Main().textInputLength, c.expect) << c.length << " at version " << c.dataVersion;
+    Type("", "Escape");
+    test::RunFrames(1);
+    ASSERT_EQ(gSceneController.textInputOpen, 0);
+  }
+}
+
 TEST_F(StringTextInputTest, CancelKeepsTheBaseAndASecondInputWaitsForTheFirst) {
   gVariables.SetString(kTarget, "a\\b");
   gVariables.SetString(kStr + 4, "untouched");

@@ -5,6 +5,7 @@
 #include "map/map_character_fields.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
+#include "state/saturate.h"
 
 namespace {
 
@@ -52,8 +53,9 @@ void WriteField(CharacterRef who, int32_t field, int32_t value) {
     case FIELD_DIRECTION:
       c.direction = int16_t(NormalizeDirection(value, !who.party, c.eightDirectionSheet));
       break;
-    case FIELD_SHIFT_X: c.shiftX = value; break;  // stand-in for the passability-checked pixel shift
-    case FIELD_SHIFT_Y: c.shiftY = value; break;
+    // A shift moves by pixels from the current one: half-tiles are crossed and walls stop it.
+    case FIELD_SHIFT_X: c.ShiftPixels(SaturateToInt32(int64_t{value} - c.shiftX), 0); break;
+    case FIELD_SHIFT_Y: c.ShiftPixels(0, SaturateToInt32(int64_t{value} - c.shiftY)); break;
     default: break;
   }
 }

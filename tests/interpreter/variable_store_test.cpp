@@ -7,6 +7,7 @@
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "messages/translate.h"
+#include "state/startup_globals.h"
 #include "state/zere_system.h"
 #include "interpreter/variable_fixture.h"
 
@@ -183,6 +184,68 @@ TEST_F(VariableTest, PartyFieldsClampTheDirectionAndKeepShadowsInTheSystem) {
   EXPECT_EQ(gSystem.partySharedValue, int16_t(0x2345));
   gVariables.SetValue(9180000, 2000000000);  // tile X x 2 wraps instead of overflowing
   EXPECT_EQ(gPlayer.x, int32_t(uint32_t(2000000000) * 2u));
+}
+
+// A loaded 20 x 15 map of 32-pixel tiles, every tile passable.
+void MakePlainMap() {
+  gTileSize = 32;
+  gMap.mapId = 1;
+  gMap.mapData.info.width = 20;
+  gMap.mapData.info.height = 15;
+  gMap.mapData.ResetLayers();
+  gMap.tileFlags.assign(64, 0);
+  gMap.baseTileFlags = gMap.tileFlags;
+  gMap.terrainTags.assign(64, 0);
+}
+
+TEST_F(VariableTest, PixelShiftFieldsMoveByPixelsAcrossHalfTilesUntilAWall) {
+  MakePlainMap();
+  MapEventData data;
+  data.id = 12;
+  Zere_Event& event = gMap.events.emplace_back(data, gMap.mapId);
+  event.MoveTo(10, 10, 1);
+  gVariables.SetValue(9100127, 20);  // shift 0 -> 20: one half-tile (16 pixels) on, 4 pixels into the next
+  EXPECT_EQ(gVariables.GetValue(9100122), 11) << "half-tile X";
+  EXPECT_EQ(gVariables.GetValue(9100127), 4) << "shift X";
+  EXPECT_EQ(event.drawnX, (11 * 16 + 4) * 4) << "drawn in quarter pixels";
+  gMap.tileFlags[32 + 2] = 0x0F;  // base tile 2 blocks every direction
+  gMap.mapData.Cell(0, 6, 5) = 2;  // half-tiles 12-13 of rows 10-11
+  gVariables.SetValue(9100127, 10);  // 6 pixels on toward the wall
+  EXPECT_EQ(gVariables.GetValue(9100122), 11);
+  EXPECT_EQ(gVariables.GetValue(9100127), 0) << "the wall sends the shift back to its cell";
+  gPlayer.MoveTo(3, 3, 1);
+  gVariables.SetValue(9180008, 5);
+  EXPECT_EQ(gVariables.GetValue(9180008), 5) << "the player's vertical shift";
+  EXPECT_EQ(gVariables.GetValue(9180003), 3);
+  gVariables.SetValue(9180008, -3);  // 8 pixels up from 5: into the half-tile above
+  EXPECT_EQ(gVariables.GetValue(9180003), 2);
+  EXPECT_EQ(gVariables.GetValue(9180008), 13);
+}
+
+TEST_F(VariableTest, ShadowAndDirectionOfAMapEventSettleItsPageFirst) {
+  MakePlainMap();
+  MapEventData data;
+  data.id = 12;
+  data.pages.resize(2);
+  data.pages[1].conditions.flags[0] = 0x21;  // on, ==
+  data.pages[1].conditions.leftCodes[0] = 2000005;
+  data.pages[1].conditions.rightValues[0] = 1;
+  data.pages[1].direction = 8;
+  data.pages[1].options = {7, 0, 0};  // shadow 7
+  Zere_Event& event = gMap.events.emplace_back(data, gMap.mapId);
+  ASSERT_EQ(event.appliedPage, 0);
+  gVariables.SetValue(2000005, 1);  // page 2 holds from now on
+  gVariables.SetValue(9100126, 4);
+  EXPECT_EQ(event.appliedPage, 1) << "the write refreshed the event first";
+  EXPECT_EQ(gVariables.GetValue(9100126), 4) << "and then wrote the direction over page 2's";
+  gVariables.SetValue(2000005, 0);
+  event = Zere_Event(data, gMap.mapId);
+  ASSERT_EQ(event.appliedPage, 0);
+  gVariables.SetValue(2000005, 1);
+  gVariables.SetValue(9100125, 3);
+  EXPECT_EQ(event.appliedPage, 1);
+  EXPECT_EQ(gVariables.GetValue(9100125), 3) << "the shadow written over page 2's 7";
+  EXPECT_EQ(gVariables.GetValue(9100120), 0) << "tile X of half-tile 0";
 }
 
 TEST_F(VariableTest, IsIntegerVariableIdNamesTheStringPlaces) {

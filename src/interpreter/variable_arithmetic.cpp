@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "state/random.h"
 
@@ -12,6 +13,9 @@ namespace {
 constexpr double kPi = 3.1415926535;
 
 int64_t Clamp(int64_t v) { return std::clamp<int64_t>(v, -kClamp, kClamp); }
+
+// A result that fits in 32 bits as it is; one that cannot (-2,147,483,648 / -1, its absolute value) clamped.
+int64_t Fit(int64_t v) { return v < INT32_MIN || v > INT32_MAX ? Clamp(v) : v; }
 
 // Truncated toward zero and clamped, without leaving the range a conversion may take.
 int64_t TruncClamp(double v) {
@@ -45,7 +49,7 @@ int64_t Calculate(int32_t calc, int32_t a, int32_t& b) {
     case CALC_ADD: return Clamp(int64_t{a} + b);
     case CALC_SUB: return Clamp(int64_t{a} - b);
     case CALC_MUL: return Clamp(int64_t{a} * b);
-    case CALC_DIV: if (b == 0) b = 1; return Clamp(int64_t{a} / b);
+    case CALC_DIV: if (b == 0) b = 1; return int64_t{a} / b;
     case CALC_MOD: if (b == 0) b = 1; return int64_t{a} % b;
     case CALC_AND: return a & b;
     case CALC_RANDOM: return RandomBetween(a, b);
@@ -85,7 +89,8 @@ int32_t Assign(int32_t op, int32_t c, int64_t r, int32_t a, int32_t b) {
     case OP_COS: return Cosine(double(r));
     default: return c;
   }
-  return int32_t(Clamp(v));
+  // Only sums, differences and products clamp; the calculations clamped theirs already.
+  return int32_t(op == OP_ADD || op == OP_SUB || op == OP_MUL ? Clamp(v) : Fit(v));
 }
 
 int32_t AssignReal(int32_t op, int32_t c, double r, int32_t a, int32_t b) {

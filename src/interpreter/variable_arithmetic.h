@@ -1,7 +1,8 @@
 #pragma once
 // The arithmetic of the variable operation: calculations of two operands and the assignment operators,
-// in integer mode (64-bit sums clamped to +-2,000,000,000), real-number mode and the 32-bit wrapping form
-// of prepared commands.
+// in integer mode (64-bit sums, differences and products clamped to +-2,000,000,000, every other result
+// stored as it is), real-number mode (every result clamped) and the 32-bit wrapping form of prepared
+// commands.
 
 #include <cstdint>
 
@@ -18,7 +19,8 @@ enum Calculation : int32_t { CALC_ADD = 0, CALC_SUB, CALC_MUL, CALC_DIV, CALC_MO
 // Operators above 11 store nothing.
 constexpr bool Stores(int32_t op) { return op >= OP_SET && op <= OP_COS; }
 
-// Integer mode. `b` becomes 1 when a division or remainder finds it 0 (the angle then sees 1).
+// Integer mode. `b` becomes 1 when a division or remainder finds it 0 (the angle then sees 1). Only
+// calculations 0-2 clamp; a quotient may be 2^31 (-2,147,483,648 / -1), which the assignment clamps.
 int64_t Calculate(int32_t calc, int32_t a, int32_t& b);
 // Real-number mode.
 double CalculateReal(int32_t calc, int32_t a, int32_t& b);

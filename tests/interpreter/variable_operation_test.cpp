@@ -72,6 +72,42 @@ TEST_F(VariableOperationTest, ArithmeticAndClamps) {
   EXPECT_TRUE(TakeReports().empty());
 }
 
+TEST_F(VariableOperationTest, IntegerResultsBeyondTwoBillionClampOnlyForSumsDifferencesAndProducts) {
+  // Integer mode clamps calculations 0-2 (+, -, x) and the operators +=, -=, x=; every other result that
+  // fits in 32 bits is stored as it is. Results that cannot fit (-2,147,483,648 / -1 and its absolute
+  // value) take the clamp. Real-number mode clamps every result.
+  constexpr int32_t kBig = 2100000000, kBigger = 2100000001;
+  struct Case {
+    const char* what;
+    int32_t x, a, b, op, calc, options, expect;
+  };
+  const Case cases[] = {
+      {"= a + b", 0, 1500000000, 1000000000, 0, 0, kLitA | kLitB, 2000000000},
+      {"= a - b", 0, -1500000000, 1000000000, 0, 1, kLitA | kLitB, -2000000000},
+      {"= a x b", 0, 50000, 50000, 0, 2, kLitA | kLitB, 2000000000},
+      {"= a / b", 0, kBig, 1, 0, 3, kLitA | kLitB, kBig},
+      {"= a % b", 0, kBig, kBigger, 0, 4, kLitA | kLitB, kBig},
+      {"= a AND b", 0, kBig, kBig, 0, 5, kLitA | kLitB, kBig},
+      {"= random between equal operands", 0, kBig, kBig, 0, 6, kLitA | kLitB, kBig},
+      {"+=", 1500000000, 1000000000, 1, 1, 3, kLitA | kLitB, 2000000000},
+      {"-=", -1500000000, 1000000000, 1, 2, 3, kLitA | kLitB, -2000000000},
+      {"x=", 100000, 100000, 1, 3, 3, kLitA | kLitB, 2000000000},
+      {"/=", kBig, 1, 1, 4, 3, kLitA | kLitB, kBig},
+      {"%=", kBig, kBigger, 1, 5, 3, kLitA | kLitB, kBig},
+      {"lower bound", 5, kBig, 1, 6, 3, kLitA | kLitB, kBig},
+      {"upper bound", -kBig, 5, 1, 7, 3, kLitA | kLitB, -kBig},
+      {"absolute", 0, -kBig, 1, 8, 3, kLitA | kLitB, kBig},
+      {"absolute of -2,147,483,648 cannot fit", 0, INT32_MIN, 1, 8, 3, kLitA | kLitB, 2000000000},
+      {"real mode: = a / b", 0, kBig, 1, 0, 3, kLitA | kLitB | kReal, 2000000000},
+      {"real mode: lower bound", 5, kBig, 1, 6, 3, kLitA | kLitB | kReal, 2000000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Run(c.x, VariableOperation(kX, c.a, c.b, c.op, c.calc, c.options)), c.expect);
+  }
+  EXPECT_TRUE(TakeReports().empty());
+}
+
 TEST_F(VariableOperationTest, RandomStaysBetweenTheOperandsEvenAcrossTheWholeRange) {
   for (int i = 0; i < 50; ++i) {
     const int32_t r = Run(0, VariableOperation(kX, 5, 3, 0, 6, kLitA | kLitB));

@@ -90,6 +90,8 @@ Zere_Interpreter& Zere_Interpreter::operator=(const Zere_Interpreter& other) {
   // more, and an interpreter renewed by a load or a title restart is no longer the one that ran.
   if (gSceneController.messageInterpreter == this) gSceneController.messageInterpreter = nullptr;
   if (gSceneController.choiceInterpreter == this) gSceneController.choiceInterpreter = nullptr;
+  if (gCurrentInterpreter == this) gCurrentInterpreter = nullptr;
+  ForgetOutermost(this);
   return *this;
 }
 

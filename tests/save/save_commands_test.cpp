@@ -8,6 +8,7 @@
 
 #include "data/event_command.h"
 #include "interpreter/common_event_optimizer.h"
+#include "interpreter/event_location.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter/save_commands.h"
 #include "interpreter/zere_interpreter.h"
@@ -88,6 +89,8 @@ TEST_F(SaveCommandsTest, LoadInTheMainEventHaltsTheInterpretersParallelLoadIsRef
 
   Run({Command({220, 1, 1}), Command({121, kSavedVariable, 77, 0, 0})});
   EXPECT_EQ(gVariables.GetValue(kSavedVariable), 5) << "loaded, and the next line did not run";
+  EXPECT_EQ(gCurrentInterpreter, nullptr) << "the renewed main interpreter is not the one that ran";
+  EXPECT_EQ(FormatEventLocation(), "処理地点:【マップEv 0 行 0 】") << "the published point of the load";
   EXPECT_EQ(gEventsHalted, 1);
   EXPECT_EQ(gSceneController.stateReplaced, 1);
   EXPECT_EQ(gSceneController.transitionRunning, 1) << "the loaded game comes in through the transition";

@@ -38,6 +38,7 @@ class Zere_Player : public Zere_Character {
   uint8_t stepped = 0;      // the position changed since the pass began; consumed by the touch scan
   uint8_t tightFollow = 0;  // followers repeat only the latest step, at once
   int32_t latestStep = 0;   // direction of the latest step, in tight follow
+  uint8_t betweenCells = 0;  // kept when system variable 35 is read
   std::vector<Zere_Character> followers;  // members 2-6 of the party, ids -3..-7
 
  protected:

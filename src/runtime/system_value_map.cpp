@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "map/backdrop_layer.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "state/saturate.h"
+#include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 
@@ -13,12 +15,14 @@ namespace {
 // Tiles of the screen: 20 across, 15 down.
 constexpr int32_t kScreenTilesX = 20, kScreenTilesY = 15;
 
-// The drawn position away from the cell that the half-tile position names, on either axis.
+// The drawn position away from the cell that the half-tile position names, on either axis; the player
+// keeps the answer as its between-cells flag.
 int32_t PlayerBetweenCells() {
-  const Zere_Player& p = gPlayer;
+  Zere_Player& p = gPlayer;
   const bool offX = p.drawnX - 4 * p.shiftX != p.x * gTileSize * 2;
   const bool offY = p.drawnY - 4 * p.shiftY != p.y * gTileSize * 2;
-  return offX || offY ? 1 : 0;
+  p.betweenCells = offX || offY ? 1 : 0;
+  return p.betweenCells;
 }
 
 // The scroll position in pixels: the display origin wrapped onto the map and moved back while it lies past
@@ -72,6 +76,17 @@ bool ReadMapValue(int32_t n, int32_t& out) {
   }
 }
 
-void WriteMapValue(int32_t n, int32_t value, const Zere_System* owner) {
+void WriteMapValue(int32_t n, int32_t value, Zere_System* owner) {
   if ((n == 104 || n == 105) && owner == &gSystem) WriteScroll(n == 104, value);
+  // A new fog (61) or panorama (66) image is taken at once, so that speeds written after it in the same
+  // frame stay; the store keeps the same number after this.
+  BackdropLayer* layer = n == 61 ? gSceneController.fogLayer : n == 66 ? gSceneController.panoramaLayer : nullptr;
+  if (!layer || owner != &gSystem) return;
+  if (n == 61) {
+    owner->fogImage = value;
+    layer->ChangeFog();
+  } else {
+    owner->panoramaImage = value;
+    layer->ChangePanorama();
+  }
 }

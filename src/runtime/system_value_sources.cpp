@@ -14,14 +14,15 @@
 
 namespace {
 
-// Download: 43-48 the progress the last poll published, 51 the last HTTP status.
+// Download: 43-48 the progress the last poll published, 51 the last HTTP status (-1 before one).
 bool ReadDownloadVariable(int32_t n, int32_t& out) {
   if (n >= 43 && n <= 48) {
     out = gNetDownload.progress[size_t(n - 43)];
     return true;
   }
   if (n != 51) return false;
-  out = gSceneController.downloadResult;
+  // 0 is no status: nothing was asked yet (a fresh record) or no answer came.
+  out = gSceneController.downloadResult == 0 ? -1 : gSceneController.downloadResult;
   return true;
 }
 

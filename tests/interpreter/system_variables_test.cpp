@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "data/database.h"
+#include "map/backdrop_layer.h"
+#include "map/zere_player.h"
 #include "state/data_version.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 #include "variables/zere_variables.h"
+#include "support/database_writers.h"
 #include "support/fresh_game.h"
 
 namespace {
@@ -172,6 +176,55 @@ TEST_F(SystemVariableTest, KeyConfigurationIsReadAndAssignedThroughTheStore) {
 
 TEST_F(SystemVariableTest, MainInterpreterStateReadsZeroWhileIdle) {
   EXPECT_EQ(gVariables.GetValue(kSys + 13), 0);
+}
+
+TEST_F(SystemVariableTest, FogAndPanoramaNumbersSwitchTheImageAtOnceSoLaterSpeedsStay) {
+  // Backdrop entry 3 of the system database: no file, scroll speeds 5 and 6.
+  gSystemDatabase.types.assign(14, DatabaseType());
+  gSystemDatabase.types[13] = test::MakeDatabaseType({2000, 1000, 1001, 1002}, 4);
+  gSystemDatabase.WriteInt(13, 3, 1, 5);
+  gSystemDatabase.WriteInt(13, 3, 2, 6);
+  BackdropLayer fog, panorama;
+  gSceneController.fogLayer = &fog;
+  gSceneController.panoramaLayer = &panorama;
+  gVariables.SetValue(kSys + 61, 3);
+  EXPECT_EQ(fog.shownNumber, 3) << "the fog switched with the write";
+  EXPECT_EQ(gSystem.fogScrollX, 5);
+  gVariables.SetValue(kSys + 62, 9);
+  gVariables.SetValue(kSys + 66, 3);
+  EXPECT_EQ(panorama.shownNumber, 3);
+  gVariables.SetValue(kSys + 68, -2);
+  fog.DrawFog();
+  panorama.DrawPanorama();
+  EXPECT_EQ(gSystem.fogImage, 3);
+  EXPECT_EQ(gSystem.fogScrollX, 9) << "the speed written after the number stays through the draw";
+  EXPECT_EQ(gSystem.fogScrollY, 6);
+  EXPECT_EQ(gSystem.panoramaScrollX, 5);
+  EXPECT_EQ(gSystem.panoramaScrollY, -2);
+  // A snapshot's store keeps the number in its own record; the live layers stay as they are.
+  Zere_System snapshot;
+  Zere_Variables store;
+  store.owner = &snapshot;
+  store.SetValue(kSys + 61, 0);
+  EXPECT_EQ(snapshot.fogImage, 0);
+  EXPECT_EQ(fog.shownNumber, 3);
+  gSceneController.fogLayer = gSceneController.panoramaLayer = nullptr;
+}
+
+TEST_F(SystemVariableTest, DownloadStatusAndPlayerBetweenCells) {
+  EXPECT_EQ(gVariables.GetValue(kSys + 51), -1) << "no download yet";
+  gSceneController.downloadResult = 404;
+  EXPECT_EQ(gVariables.GetValue(kSys + 51), 404);
+  gPlayer.x = 4, gPlayer.y = 6, gPlayer.shiftX = gPlayer.shiftY = 0;
+  gPlayer.drawnX = 4 * 32 * 2, gPlayer.drawnY = 6 * 32 * 2;  // quarter pixels of half-tiles 4, 6
+  EXPECT_EQ(gVariables.GetValue(kSys + 35), 0);
+  EXPECT_EQ(gPlayer.betweenCells, 0);
+  gPlayer.drawnX += 4 * 3;  // three pixels toward the next cell, no pixel shift
+  EXPECT_EQ(gVariables.GetValue(kSys + 35), 1);
+  EXPECT_EQ(gPlayer.betweenCells, 1) << "the read is kept as the player's flag";
+  gPlayer.shiftX = 3;  // the same three pixels as a shift: on its cell
+  EXPECT_EQ(gVariables.GetValue(kSys + 35), 0);
+  EXPECT_EQ(gPlayer.betweenCells, 0);
 }
 
 }  // namespace

@@ -21,8 +21,7 @@ using namespace dbcmd;
 
 namespace {
 
-// A negative type or position is reported; the command then ends, so that no CSV transfer or entry
-// operation runs on negative numbers.
+// A negative type or position is reported; true when neither is negative.
 bool CheckTypeAndPosition(int32_t type, int32_t position) {
   if (type < 0) {
     ShowRuntimeError(true, TranslateText(u"DB操作：タイプ番号がマイナスです！"), CurrentEventLocation(), "");
@@ -35,13 +34,15 @@ bool CheckTypeAndPosition(int32_t type, int32_t position) {
   return type >= 0 && position >= 0;
 }
 
-// The common start of both commands: type, position and names; false when the command ends.
-bool StartManage(Zere_Interpreter& in, int32_t& type, int32_t& position) {
+// The common start of both commands: type, position and names; false when the command ends. After a
+// negative type or position 251 ends, so that no CSV transfer runs on negative numbers; 252 goes on, and
+// its entry operations refuse them.
+bool StartManage(Zere_Interpreter& in, int32_t& type, int32_t& position, bool endOnNegative) {
   const EventCommand& c = *in.currentCommand;
   type = in.GetValue(c.Arg(1));
   position = in.GetValue(c.Arg(2));
-  return ResolveDatabaseNames(c, DatabaseCode(c.Arg(4)), type, position, nullptr) &&
-         CheckTypeAndPosition(type, position);
+  if (!ResolveDatabaseNames(c, DatabaseCode(c.Arg(4)), type, position, nullptr)) return false;
+  return CheckTypeAndPosition(type, position) || !endOnNegative;
 }
 
 // The CSV file's name with its variable codes replaced, or empty after refusing it.
@@ -92,7 +93,7 @@ void Zere_Interpreter::CommandDatabaseManage() {
     return;
   }
   int32_t type = 0, position = 0;
-  if (!StartManage(*this, type, position)) return;
+  if (!StartManage(*this, type, position, true)) return;
   const int32_t count = GetValue(currentCommand->Arg(3));
   if (count <= 0) return;
   const std::string name = CsvFileName(*this);
@@ -110,7 +111,7 @@ void Zere_Interpreter::CommandDatabaseInsert() {
     return;
   }
   int32_t type = 0, position = 0;
-  if (!StartManage(*this, type, position)) return;
+  if (!StartManage(*this, type, position, false)) return;
   int32_t n = GetValue(currentCommand->Arg(3));
   const int32_t entries = gChangeableDatabase.GetEntryCount(type);
   switch (Direction(word)) {
@@ -121,7 +122,7 @@ void Zere_Interpreter::CommandDatabaseInsert() {
       }
       return;
     case 1:  // remove, up to the type's last entry
-      if (n <= 0 || position >= entries) return;
+      if (n <= 0 || type < 0 || position < 0 || position >= entries) return;
       n = std::min(n, entries - position);
       if (RemoveChangeableDbEntries(type, position, n)) {
         ShiftDatabaseEntryNames(DATABASE_CODE_CHANGEABLE, type, position, -n);
@@ -129,9 +130,8 @@ void Zere_Interpreter::CommandDatabaseInsert() {
       return;
     case 2:  // copy entry n over the entry at the position
       if (!CopyChangeableDbEntry(type, std::max(n, 0), position)) {
-        ReportCopyRange(type, gChangeableDatabase.HasType(type) && position < CHANGEABLE_DB_MAX_ENTRIES
-                                  ? std::max(n, 0)
-                                  : position);
+        const bool target = position >= 0 && position < CHANGEABLE_DB_MAX_ENTRIES;
+        ReportCopyRange(type, gChangeableDatabase.HasType(type) && target ? std::max(n, 0) : position);
       }
       return;
     default:

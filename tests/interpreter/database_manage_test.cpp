@@ -89,7 +89,9 @@ TEST_F(DatabaseManageTest, InsertionStopsAtTenThousandEntries) {
   EXPECT_TRUE(TakeReports().empty());
 }
 
-TEST_F(DatabaseManageTest, RefusedArgumentsEndTheCommandAfterTheirReport) {
+// 251 ends after a negative type or position; 252 goes on, and its operations refuse them: the insert
+// without a report of its own, the copy with its argument report, the removal silently.
+TEST_F(DatabaseManageTest, RefusedArgumentsAreReportedAndChangeNothing) {
   const std::string location = "@event";
   struct Case {
     const char* what;
@@ -102,6 +104,21 @@ TEST_F(DatabaseManageTest, RefusedArgumentsEndTheCommandAfterTheirReport) {
       {"remove at a negative position",
        Manage(252, 0, -3, 2, Word(0, 1)),
        {FormatText(T(u"DB操作：データ番号がマイナスです！ => データ %d").c_str(), -3) + " | @event | "}},
+      {"copy with a negative type goes on into the copy's own report",
+       Manage(252, -1, 3, 2, Word(0, 2)),
+       {T(u"DB操作：タイプ番号がマイナスです！") + " | @event | ",
+        FormatText(T(u"【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています").c_str(),
+                   gChangeableDatabase.DisplayName().c_str(), -1, 3) +
+            " | @event | "}},
+      {"copy to a negative position goes on into the copy's own report",
+       Manage(252, 0, -2, 1, Word(0, 2)),
+       {FormatText(T(u"DB操作：データ番号がマイナスです！ => データ %d").c_str(), -2) + " | @event | ",
+        FormatText(T(u"【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています").c_str(),
+                   gChangeableDatabase.DisplayName().c_str(), 0, -2) +
+            " | @event | "}},
+      {"insert at a negative position",
+       Manage(252, 0, -1, 2, Word(0, 0)),
+       {FormatText(T(u"DB操作：データ番号がマイナスです！ => データ %d").c_str(), -1) + " | @event | "}},
       {"insert into a missing type",
        Manage(252, 4, 0, 2, Word(0, 0)),
        {FormatText(T(u"このDBにタイプ%dは存在しません、対象DBを間違えていないかご確認下さい").c_str(), 4) +

@@ -67,6 +67,6 @@ bool Zere_Interpreter::CommandChangeChips() {
       if (g >= 2) cell = ComputeAutotileCode(Neighbourhood(layer, x, y, g)) + g * kGroup;
     }
   }
-  if (gSystem.tileRenderValue == 1) gSceneController.tileRowsDirty = 1;
+  if (gSystem.chipOffsetMode == 1) gSceneController.tileRowsDirty = 1;
   return true;
 }

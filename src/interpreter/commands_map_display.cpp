@@ -7,6 +7,7 @@
 #include "map/zere_map.h"
 #include "state/data_version.h"
 #include "state/scene_controller.h"
+#include "state/zere_system.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ enum ShakeMode { SHAKE_VERTICAL = 0, SHAKE_HORIZONTAL = 1, SHAKE_STOP = 2 };
 }  // namespace
 
 // The index is the chip number converted when given as a number; a variable gives the index itself, 16
-// higher from 16 on in older or non-UTF-8 games.
+// higher from 16 on in older or non-UTF-8 games; one higher again in the chip-offset mode.
 bool Zere_Interpreter::CommandChipAttribute() {
   const EventCommand& c = *currentCommand;
   if (c.Arg(1) == kRestoreFlags) {
@@ -30,6 +31,7 @@ bool Zere_Interpreter::CommandChipAttribute() {
     } else if (v >= 16 && (gDataVersion < kDataVersionChipNumbersAsStored || gBasicData.utf8 != 1)) {
       index += 16;
     }
+    if (gSystem.chipOffsetMode == 1) ++index;
     if (index >= 0 && size_t(index) < gMap.tileFlags.size()) gMap.tileFlags[size_t(index)] = c.Arg(2);
   }
   gSceneController.tileAttributesDirty = 1;
@@ -40,6 +42,7 @@ bool Zere_Interpreter::CommandTileSetChange() {
   if (gMap.UseTileSet(ArgValue(1))) {
     gSceneController.tilesetReloadRequest = 1;
     gSceneController.tileAttributesDirty = 1;
+    if (gSystem.chipOffsetMode == 1) gSceneController.tileRowsDirty = 1;
   }
   return true;
 }

@@ -75,6 +75,7 @@ struct Zere_SystemFields {
   int16_t messageWindowWidth = 0;   // 5
   int16_t messageWindowHeight = 0;  // 6
   uint8_t mapScreenLive = 1;        // memory
+  int32_t chipOffsetMode = 0;       // memory; 1: chip flags one entry higher, tile changes reload the layers
   int16_t followerSetting = 2;      // 37
   int32_t textInputState = 0;       // memory; 39
   int16_t textInputBoxX = 0;        // 40

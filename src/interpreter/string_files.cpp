@@ -182,12 +182,14 @@ bool WriteTextFile(StringOperation& op) {
   return false;
 }
 
+// An unsafe name becomes "<<ERROR>>", which the folder test then finds missing: test play reports both.
 bool ListFolder(StringOperation& op) {
   std::string name = DecompileText(op.source);
   if (!name.empty() && !IsSafeRelativePath(name, 1)) {
     if (gTestPlay) ShowRuntimeError(true, AbsoluteText(), name, CurrentEventLocation());
     name = "<<ERROR>>";
-  } else if (!name.empty() && !IsFolder(name)) {
+  }
+  if (!name.empty() && !IsFolder(name)) {
     if (gTestPlay) {
       ShowRuntimeError(
           true,

@@ -150,6 +150,19 @@ TEST_F(StringFilesTest, FolderListsAndBase64) {
                 " | Data/Map001.mps | @event"});
 }
 
+TEST_F(StringFilesTest, AnUnsafeFolderNameInTestPlayIsReportedAsAbsoluteThenAsNoFolder) {
+  gTestPlay = 1;
+  EXPECT_EQ(Run(FileOp(kList, "../")), "<<ERROR>>");
+  const std::string noFolder =
+      T(u"[文字列操作]ﾃｽﾄ専用ｴﾗｰ:指定されたフォルダが存在しないか、暗号化データ内のファイルリストは読み込めません。");
+  EXPECT_EQ(TakeReports(),
+            (std::vector<std::string>{
+                T(u"[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。") + " | ../ | @event",
+                noFolder + " | <<ERROR>> | @event"}));
+  EXPECT_EQ(Run(FileOp(kList, "missing")), "<<ERROR>>");
+  EXPECT_EQ(TakeReports(), std::vector<std::string>{noFolder + " | missing | @event"});
+}
+
 TEST_F(StringFilesTest, QueriesAboutTheGame) {
   Folder().WriteFile("dir/file.txt", "x");
   gMap.eventIdByName = {{"Door", 4}};

@@ -104,7 +104,7 @@ TEST_F(VariablePlusTest, CharacterQueries) {
     int32_t who, query, value;
     const char* what;
   } cases[] = {
-      {4, 0, 0, "x -1: (20 + 0) mod 20"},  {4, 1, 3, "y in tiles"},   {4, 2, 39, "x in half-tiles"},
+      {4, 0, 0, "half-tile x -1: (W + x / 2) mod W = (20 + 0) mod 20 = 0, by the formula"},  {4, 1, 3, "y in tiles"},   {4, 2, 39, "x in half-tiles"},
       {4, 3, 7, "y in half-tiles"},        {4, 5, 6, "direction"},     {4, 8, 3, "shadow"},
       {4, 10, 4, "id"},                    {4, 12, 1, "page shown"},   {4, 13, 0, "start kind"},
       {4, 14, 0, "no option bytes on the page"},  {-2, 12, 0, "events only"}, {77, 5, -1, "no character"},
@@ -112,7 +112,7 @@ TEST_F(VariablePlusTest, CharacterQueries) {
   };
   for (const auto& c : cases) EXPECT_EQ(Run(Character(0), c.who, c.query), c.value) << c.what;
   e.MoveTo(-3, 7, 1);
-  EXPECT_EQ(Run(Character(0), 4, 0), 19);
+  EXPECT_EQ(Run(Character(0), 4, 0), 19) << "half-tile x -3: (20 + -1) mod 20";
   gDataVersion = 321;
   e.erased = 1;
   EXPECT_EQ(Run(Character(0), 4, 13), -1) << "an erased event from 321 on";

@@ -234,6 +234,37 @@ TEST_F(CharacterCommandsTest, MoveRouteWithWaitHoldsTheNextLineUntilTheRouteEnds
   EXPECT_GT(frames, 2) << "the next line waited for the route";
 }
 
+TEST_F(CharacterCommandsTest, ARouteGoesToOneCharacterAndTheRouteWaitHoldsForAll) {
+  // 201 gives the player a short route and event 3 a longer one (waits of 2 and 12 frames); 202 then
+  // holds the next line until neither runs a forced route.
+  gPlayer.MoveTo(8, 8, 1);
+  Zere_Event& other = test::AddMapEvent(5, {});
+  Zere_Event& e3 = test::AddMapEvent(3, {});
+  e3.MoveTo(4, 4, 1);
+  Zere_Event& runner = test::AddMapEvent(0, Program({MoveRouteCommand(-2, Route({{47, {2}, ""}})),
+                                                     MoveRouteCommand(3, Route({{47, {12}, ""}})), Command({202}),
+                                                     test::VariableOperation(2000001, 1, 0, 0, 0)}));
+  runner.startRequest = 1;
+  test::RunFrames(1);
+  EXPECT_EQ(gPlayer.forcedRoute, 1);
+  EXPECT_EQ(e3.forcedRoute, 1);
+  EXPECT_EQ(other.forcedRoute, 0) << "a route goes to its one character";
+  EXPECT_EQ(Main().waitingForRoutes, 1);
+  bool heldForTheEvent = false;
+  int frames = 0;
+  while (gVariables.GetValue(2000001) == 0 && frames < 100) {
+    gPlayer.Update(false, true);
+    test::RunFrames(1);
+    ++frames;
+    if (gVariables.GetValue(2000001) == 0 && !gPlayer.forcedRoute && e3.forcedRoute) heldForTheEvent = true;
+  }
+  EXPECT_EQ(gVariables.GetValue(2000001), 1);
+  EXPECT_TRUE(heldForTheEvent) << "the player's end alone did not release the wait";
+  EXPECT_EQ(e3.forcedRoute, 0);
+  EXPECT_EQ(gPlayer.forcedRoute, 0);
+  EXPECT_EQ(Main().waitingForRoutes, 0);
+}
+
 TEST_F(CharacterCommandsTest, ForcedRouteOverAForcedRouteKeepsTheSavedRoute) {
   Zere_Event& e = test::AddMapEvent(2, {});
   e.route = Route({{8, {}, ""}, {9, {}, ""}}, 0x01);

@@ -12,6 +12,7 @@
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "messages/translate.h"
+#include "state/random.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "interpreter/main_interpreter.h"
@@ -151,6 +152,72 @@ TEST_F(InterpreterTest, TheLocationOutsideAnUpdateSurvivesAStoppedParallelEvent)
   // A report made now, outside any update (a sound or map report at map entry), names the called event
   // (line 3, past its wait) and its caller (map event 5, one line before its line 1, as a call runs).
   EXPECT_EQ(FormatEventLocation(), "処理地点:【マップEv 5 コモンEv 0 行 3 】       <=[ Ev5  line0 ]");
+}
+
+TEST_F(InterpreterTest, ClearZeroesTheFirstFiftyBranchSlotsOnly) {
+  Zere_Interpreter in;
+  in.branchSlots.fill(7);
+  in.Clear();
+  for (int i = 0; i < Zere_Interpreter::kBranchSlots; ++i) {
+    EXPECT_EQ(in.branchSlots[size_t(i)], i < 50 ? 0 : 7) << "slot " << i;
+  }
+}
+
+TEST_F(InterpreterTest, CharacterNumbersNameThePlayerFollowersAndEvents) {
+  Zere_Event& event = AddMapEvent(6, {});
+  Zere_Interpreter in;
+  in.eventId = 6;
+  ASSERT_EQ(gPlayer.followers.size(), 5u);
+  EXPECT_EQ(in.GetCharacter(-5), &gPlayer.followers[2]) << "-5 is the third follower";
+  EXPECT_EQ(in.GetCharacter(-3), &gPlayer.followers[0]);
+  EXPECT_EQ(in.GetCharacter(-7), &gPlayer.followers[4]);
+  EXPECT_EQ(in.GetCharacter(-8), nullptr);
+  EXPECT_EQ(in.GetCharacter(-2), &gPlayer);
+  EXPECT_EQ(in.GetCharacter(-1), &gMap.events.back()) << "this interpreter's event";
+  EXPECT_EQ(in.GetCharacter(6), &event);
+  EXPECT_EQ(in.GetCharacter(7), nullptr);
+  in.eventId = -1;
+  EXPECT_EQ(in.GetCharacter(-1), nullptr);
+}
+
+TEST_F(InterpreterTest, WaitAndCountedLoopDrawARandomOperandTwice) {
+  // A random operand 8,000,000 + n is read once for its sign (the wait) or the loop stack, and once more
+  // for the length or the decision to enter. Find a seed whose first two draws differ where it shows.
+  const auto draws = [](int32_t seed, int32_t n) {
+    NextRandom(RANDOM_SET, seed);
+    const uint32_t d1 = uint32_t(NextRandom(RANDOM_NEXT, 0)), d2 = uint32_t(NextRandom(RANDOM_NEXT, 0));
+    const uint32_t d3 = uint32_t(NextRandom(RANDOM_NEXT, 0));
+    return std::tuple<int32_t, int32_t, uint32_t>{int32_t(d1 % uint32_t(n + 1)), int32_t(d2 % uint32_t(n + 1)), d3};
+  };
+  int32_t seed = 1;
+  while (std::get<0>(draws(seed, 500)) == std::get<1>(draws(seed, 500)) ||
+         std::get<1>(draws(seed, 500)) < 2) {
+    ++seed;
+  }
+  const auto [waitFirst, waitSecond, afterWait] = draws(seed, 500);
+  NextRandom(RANDOM_SET, seed);
+  const std::vector<EventCommand> wait = Program({Command({180, 8000500})});
+  Zere_Interpreter in;
+  in.Start(&wait, -1, -1);
+  in.Update();
+  EXPECT_EQ(in.waitFrames, waitSecond - gFrameStep) << "the second draw is the length (first " << waitFirst << ")";
+  EXPECT_EQ(uint32_t(NextRandom(RANDOM_NEXT, 0)), afterWait) << "two draws were taken";
+
+  seed = 1;
+  while (std::get<0>(draws(seed, 1)) == std::get<1>(draws(seed, 1))) ++seed;
+  const auto [countFirst, countSecond, afterLoop] = draws(seed, 1);
+  NextRandom(RANDOM_SET, seed);
+  const std::vector<EventCommand> loop =
+      Program({Command({179, 8000001}), Command({121, kVar0 + 2, 1, 0, 1 << 8 | 1 << 2 | 1 << 3}, 1),
+               Command({498}), Count(3)});
+  Zere_Interpreter looping;
+  looping.Start(&loop, -1, -1);
+  looping.Update();
+  EXPECT_EQ(gVariables.GetValue(kVar0 + 2), countSecond) << "the body runs when the second draw is above 0 (first "
+                                                          << countFirst << ")";
+  EXPECT_EQ(gVariables.GetValue(kVar0 + 3), 1);
+  EXPECT_TRUE(looping.loopIds.empty());
+  EXPECT_EQ(uint32_t(NextRandom(RANDOM_NEXT, 0)), afterLoop) << "two draws were taken";
 }
 
 TEST_F(InterpreterTest, InlineCommandsAndTheirAnswers) {

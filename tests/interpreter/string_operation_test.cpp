@@ -12,6 +12,7 @@
 #include "platform/event_injection.h"
 #include "platform/input/text_input.h"
 #include "platform/platform.h"
+#include "state/input_state.h"
 #include "state/scene_controller.h"
 #include "state/zere_system.h"
 #include "support/hidden_window.h"
@@ -185,6 +186,59 @@ TEST_F(StringTextInputTest, TheMaximumLengthIsScaledIn64BitsThenClamped) {
     test::RunFrames(1);
     ASSERT_EQ(gSceneController.textInputOpen, 0);
   }
+}
+
+TEST_F(StringTextInputTest, TheRunEndsTheInputOnSimulatedEnterEscapeOrDestruction) {
+  enum End { ENTER, ESCAPE, ENTER_AND_ESCAPE };
+  const struct {
+    const char* what;
+    int32_t mayCancel;
+    int16_t dataVersion;
+    End end;
+    int32_t state;  // text-input result afterwards: 1 still running, 0 confirmed, -1 cancelled
+    std::string stored;
+  } cases[] = {
+      {"simulated Enter confirms what was typed", 0, 230, ENTER, 0, "Name:ab"},
+      {"Escape cancels an input that may be cancelled", 1 << 12, 230, ESCAPE, -1, "Name:"},
+      {"Escape does not end an input that may not be cancelled", 0, 230, ESCAPE, 1, ""},
+      {"data version 202 and below: Escape always cancels", 0, 202, ESCAPE, -1, "Name:"},
+      {"Escape in the frame of a simulated Enter cancels", 1 << 12, 230, ENTER_AND_ESCAPE, -1, "Name:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gDataVersion = c.dataVersion;
+    gVariables.SetString(kTarget, "Name:");
+    Run({Str(kTarget, Flags(TYPED, 1, c.mayCancel), 8)});
+    ASSERT_EQ(gSystem.textInputState, 1);
+    platform::PushTextInput("ab");
+    platform::ProcessMessages();
+    gInput.virtualEnter = c.end != ESCAPE;
+    gInput.escapePressed = c.end != ENTER;
+    test::RunFrames(1);
+    gInput.virtualEnter = gInput.escapePressed = 0;
+    EXPECT_EQ(gSystem.textInputState, c.state);
+    EXPECT_EQ(gSceneController.textInputOpen, c.state == 1 ? 1 : 0);
+    EXPECT_EQ(gVariables.GetString(kTarget), c.stored);
+    if (c.state == 1) {  // closed by an Escape of data version 202
+      gDataVersion = 202, gInput.escapePressed = 1;
+      test::RunFrames(1);
+      gInput.escapePressed = 0;
+    }
+  }
+  // An interpreter destroyed with its input open stores the unchanged base text and reports a cancel.
+  gVariables.SetString(kTarget, "Base");
+  {
+    Zere_Interpreter in;
+    const std::vector<EventCommand> program = test::Program({Str(kTarget, Flags(TYPED, 1), 8)});
+    in.Start(&program, -1, -1);
+    in.Update();
+    ASSERT_NE(in.textInputHandle, 0);
+    platform::PushTextInput("xyz");
+    platform::ProcessMessages();
+  }
+  EXPECT_EQ(gVariables.GetString(kTarget), "Base");
+  EXPECT_EQ(gSystem.textInputState, -1);
+  EXPECT_EQ(gSceneController.textInputOpen, 0);
 }
 
 TEST_F(StringTextInputTest, CancelKeepsTheBaseAndASecondInputWaitsForTheFirst) {

@@ -12,9 +12,12 @@
 #include "interpreter/main_interpreter.h"
 #include "interpreter/save_commands.h"
 #include "interpreter/zere_interpreter.h"
+#include "runtime/replay_record.h"
 #include "save/save_manager.h"
 #include "save_game_fixture.h"
+#include "state/input_state.h"
 #include "state/scene_controller.h"
+#include "state/zere_system.h"
 #include "variables/zere_variables.h"
 
 namespace {
@@ -96,6 +99,41 @@ TEST_F(SaveCommandsTest, LoadInTheMainEventHaltsTheInterpretersParallelLoadIsRef
   EXPECT_EQ(gSceneController.transitionRunning, 1) << "the loaded game comes in through the transition";
   EXPECT_EQ(gSceneController.transitionPrepared, 0) << "frames are drawn again at once";
   EXPECT_TRUE(gMainInterpreter->IsIdle());
+}
+
+TEST_F(SaveCommandsTest, LoadAndRestartIsAllowedInAParallelEvent) {
+  ChangeLiveGame(5);
+  Run({Command({220, 0, 1})});
+  Zere_Interpreter parallel;
+  parallel.isParallel = 1;
+  Run({Command({220, 2, 1}), Command({121, kSavedVariable, 77, 0, 0})}, parallel);
+  EXPECT_TRUE(reports_.Reports().empty()) << testing::PrintToString(reports_.Lines());
+  EXPECT_EQ(gEventsHalted, 1) << "the restart halts the interpreters";
+  EXPECT_NE(gVariables.GetValue(kSavedVariable), 77) << "the next line did not run";
+  EXPECT_EQ(gReplayMode, 1) << "the game restarts from the file's input record";
+  gReplayMode = 0;
+}
+
+TEST_F(SaveCommandsTest, ASaveCopiesTheInputAcceptanceFlagsIntoTheSystemRecordFirst) {
+  gSystem.savedInputAcceptance.fill(1);
+  gInput.acceptConfirm = 0;  // input 0
+  gInput.playerCancel = 0;   // input 1, player flag
+  gInput.acceptUp = 0;       // input 3, stored last of the seven pairs
+  gInput.playerDown = 0;     // input 4, player flag
+  gInput.acceptKeys[5] = 0;
+  gInput.acceptPad = 0;
+  Run({Command({220, 0, 2})});
+  std::array<uint8_t, INPUT_ACCEPTANCE_BYTES> expect;
+  expect.fill(1);
+  // Pairs (input, player) of inputs 0, 1, 2, 4, 5, 6, 3; then the 256 keys; then the mouse and the pad.
+  expect[0] = 0;       // input 0
+  expect[3] = 0;       // player flag of input 1
+  expect[7] = 0;       // player flag of input 4
+  expect[12] = 0;      // input 3
+  expect[14 + 5] = 0;  // key 5
+  expect[271] = 0;     // the pad
+  EXPECT_EQ(gSystem.savedInputAcceptance, expect);
+  EXPECT_TRUE(game_.Exists(SlotFile(2)));
 }
 
 TEST_F(SaveCommandsTest, WritesWaitForTheSaveCommandWhichFlushesThemFirst) {

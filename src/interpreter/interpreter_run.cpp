@@ -33,8 +33,9 @@ constexpr int32_t kDataVersionEscapeAlwaysCancels = 202;
 // Updates in progress, and the outermost one (the one the frame called), for the location text's chain.
 int gUpdateNesting = 0;
 Zere_Interpreter* gUpdateOutermost = nullptr;
-// Interpreters let go of while their update ran, destroyed when it returns.
-std::vector<Zere_Interpreter*> gReleased;
+// Interpreters let go of while their update ran, destroyed when it returns. Never destroyed itself, so
+// that an owner going away at exit may still hand one over.
+std::vector<Zere_Interpreter*>& gReleased = *new std::vector<Zere_Interpreter*>();
 
 void Publish(const Zere_Interpreter& in) {
   gCurrentMapEventId = in.eventId;

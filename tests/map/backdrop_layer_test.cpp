@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "authoring/database_writers.h"
 #include "data/database.h"
 #include "draw_fixture.h"
+#include "files/image_cache.h"
 #include "platform/graphics/blend.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
@@ -168,6 +171,30 @@ TEST_F(BackdropLayerTest, NumberedImageComesFromTheSystemDatabaseAndChangesOnlyW
   ASSERT_FALSE(errors.Reports().empty());
   EXPECT_EQ(errors.Reports().back().line2, "nothing.png");
   EXPECT_EQ(gSystem.panoramaFile, "") << "a missing image clears the file name";
+}
+
+TEST_F(BackdropLayerTest, ImageGoneFromAReloadIsMissingNotDrawnAndReportedOnce) {
+  for (const bool fog : {false, true}) {
+    WriteCellImage("far.png", 640, 480, 640, 480);
+    gImageCache.Clear();
+    ShowByName(fog, "far.png");
+    BackdropLayer layer;
+    auto draw = [&] { fog ? layer.DrawFog() : layer.DrawPanorama(); };
+    draw();
+    ASSERT_NE(layer.imageSlot, -1);
+    std::remove(folder_.PathOf("Data/far.png").c_str());
+    test::RuntimeErrorCapture errors;
+    gImageCache.ReloadAll(1);  // the file is gone: its entry is emptied, the name still cached
+    ASSERT_TRUE(gImageCache.Load(0, 0, 0, "far.png"));
+    errors.Clear();
+    ClearDraws();
+    draw();
+    draw();
+    EXPECT_TRUE(Draws().empty()) << "fog " << fog;
+    ASSERT_EQ(errors.Reports().size(), 1u) << "fog " << fog;
+    EXPECT_EQ(errors.Reports()[0].line2, "far.png");
+    EXPECT_EQ(layer.imageSlot, -1);
+  }
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ void Zere_Event::UpdateErase() {
   if (eraseTicks < 1) {
     SetGraphic("");
     layeredGraphics.clear();
+    layersChanged = 1;
     erased = 1;
     Refresh(0);
   }

@@ -82,6 +82,7 @@ void Zere_Event::ApplyPage(int32_t n) {
     tile = -1;
     SetGraphic("");
     layeredGraphics.clear();
+    layersChanged = 1;
     passThrough = 1;
     moveType = 0;
     return;

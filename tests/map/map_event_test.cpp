@@ -196,6 +196,100 @@ TEST_F(MapEventTest, PageRouteTestsTouchesOnlyInItsStepsAndTheRandomTowardAndFor
   }
 }
 
+// Direction and pattern of a new page: below data version 317 only against the previous page's direction
+// and the idle pattern, from 317 against the current direction and pattern.
+TEST_F(MapEventTest, PageDirectionAndPatternFollowTheRuleOfTheDataVersion) {
+  const struct {
+    int32_t version;
+    int16_t direction, pattern, idle, saved;
+  } cases[] = {{316, 8, 2, 0, 6}, {317, 4, 0, 0, 0}};
+  for (const auto& c : cases) {
+    gDataVersion = c.version;
+    gVariables.SetValue(kVariable0, 0);
+    EventPage first = Page(-1, 0, "a.png");
+    first.direction = 4, first.pattern = 0;
+    EventPage second = Page(5, 0, "a.png");
+    second.direction = 4, second.pattern = 0;
+    Zere_Event e(Event(1, {first, second}), 1);
+    ASSERT_EQ(e.direction, 4);
+    e.direction = 8, e.pattern = 2, e.savedDirection = 6;  // turned and walking since
+    gVariables.SetValue(kVariable0, 5);
+    e.Refresh(0);
+    ASSERT_EQ(e.currentPage, 1);
+    EXPECT_EQ(e.direction, c.direction) << "version " << c.version;
+    EXPECT_EQ(e.pageDirection, 4) << "version " << c.version;
+    EXPECT_EQ(e.pattern, c.pattern) << "version " << c.version;
+    EXPECT_EQ(e.idlePattern, c.idle) << "version " << c.version;
+    EXPECT_EQ(e.savedDirection, c.saved) << "version " << c.version;
+  }
+}
+
+TEST_F(MapEventTest, PageOptionBitsPlaceTheEventAndSetItsFlags) {
+  const struct {
+    uint8_t bits;
+    int32_t x, y;  // half-tiles; the event's tile is (3, 3)
+    uint8_t collisionUp, directionFixed, passThrough, drawnAbove;
+  } cases[] = {
+      {0x00, 6, 6, 0, 0, 0, 0}, {0x40, 6, 5, 0, 0, 0, 0}, {0x80, 5, 6, 0, 0, 0, 0}, {0xC0, 5, 5, 0, 0, 0, 0},
+      {0x20, 6, 6, 1, 0, 0, 0}, {0x04, 6, 6, 0, 1, 0, 0}, {0x08, 6, 6, 0, 0, 1, 0}, {0x10, 6, 6, 0, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    EventPage p = Page(-1, 0, "a.png");
+    p.route.options[4] = c.bits;
+    const Zere_Event e(Event(1, {p}), 1);
+    EXPECT_EQ(e.x, c.x) << "bits " << int(c.bits);
+    EXPECT_EQ(e.y, c.y) << "bits " << int(c.bits);
+    EXPECT_EQ(e.drawnX, c.x * 32 * 2) << "bits " << int(c.bits);
+    EXPECT_EQ(e.drawnY, c.y * 32 * 2) << "bits " << int(c.bits);
+    EXPECT_EQ(e.collisionUp, c.collisionUp) << "bits " << int(c.bits);
+    EXPECT_EQ(e.directionFixed, c.directionFixed) << "bits " << int(c.bits);
+    EXPECT_EQ(e.passThrough, c.passThrough) << "bits " << int(c.bits);
+    EXPECT_EQ(e.drawnAbove, c.drawnAbove) << "bits " << int(c.bits);
+  }
+}
+
+TEST_F(MapEventTest, NewPageRouteWaitsBehindARunningForcedRoute) {
+  EventPage first = Page(-1, 0, "a.png");
+  EventPage second = Page(5, 0, "a.png");
+  second.route.steps = {{2, {}, ""}, {0, {}, ""}};
+  Zere_Event e(Event(1, {first, second}), 1);
+  const std::vector<MoveCommand> forced = {{47, {30}, ""}};
+  e.route.steps = forced;
+  e.forcedRoute = 1;
+  e.routeIndex = 0;
+  gVariables.SetValue(kVariable0, 5);
+  e.Refresh(0);
+  ASSERT_EQ(e.currentPage, 1);
+  EXPECT_EQ(e.forcedRoute, 1);
+  ASSERT_EQ(e.route.steps.size(), 1u) << "the forced route goes on";
+  EXPECT_EQ(e.route.steps[0].code, 47);
+  EXPECT_EQ(e.savedRoute.steps.size(), 2u) << "the page route comes back after it";
+  EXPECT_EQ(e.savedRouteIndex, 0);
+}
+
+// The first update after loading a game keeps what the save restored: look, movement settings, facing,
+// pattern and route; the tile and the flags of the page still apply.
+TEST_F(MapEventTest, PageAppliedJustAfterALoadKeepsTheLoadedLook) {
+  EventPage first = Page(-1, 0, "a.png");
+  EventPage second = Page(5, 0, "b.png");
+  second.direction = 8;
+  second.tileNumber = 7;
+  second.route.options = {2, 4, 5, 3, 0x08, 0};
+  Zere_Event e(Event(1, {first, second}), 1);
+  e.graphic = "loaded.png", e.moveType = 0, e.speed = 3, e.direction = 6;
+  gMapFrame.keepLoadedEvents = 1;
+  gVariables.SetValue(kVariable0, 5);
+  e.Refresh(0);
+  gMapFrame.keepLoadedEvents = 0;
+  EXPECT_EQ(e.currentPage, 1);
+  EXPECT_EQ(e.graphic, "loaded.png");
+  EXPECT_EQ(e.moveType, 0);
+  EXPECT_EQ(e.speed, 3);
+  EXPECT_EQ(e.direction, 6);
+  EXPECT_EQ(e.tile, 7);
+  EXPECT_EQ(e.passThrough, 1);
+}
+
 // Move type 3: at 20 half-tiles or more from the player the event steps at random, and only that step draws a
 // number; under 20 the decision r mod 6 is drawn first.
 TEST_F(MapEventTest, TowardPlayerEventFarAwayDrawsOnlyItsRandomStep) {

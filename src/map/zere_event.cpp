@@ -130,7 +130,12 @@ void Zere_Event::ApplyPageLook(const EventPage& p) {
   if (!forcedRoute) {
     route = p.route;
     routeIndex = 0;
-    ValidateMoveRoute();
+    forcedRoute = 0;
+    if (gMapEventInterpreters.validateRouteAtEvent) {
+      gMapEventInterpreters.validateRouteAtEvent(*this);
+    } else {
+      ValidateMoveRoute();
+    }
   } else {
     savedRoute = p.route;
     savedRouteIndex = 0;

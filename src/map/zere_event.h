@@ -21,6 +21,9 @@ struct MapEventInterpreters {
   bool (*mainRunsEvent)() = nullptr;                                     // the main interpreter runs an event
   void (*makeParallel)(OpaqueOwner<Zere_Interpreter>& owner) = nullptr;  // a fresh, cleared parallel one
   void (*runParallel)(Zere_Event& event) = nullptr;  // restarts an idle page program, then one update
+  // Checks the event's route with the execution point set to the event (no common event, no line, no
+  // current interpreter) and restores the point after, so that its reports name the event.
+  void (*validateRouteAtEvent)(Zere_Event& event) = nullptr;
 };
 extern MapEventInterpreters gMapEventInterpreters;
 bool MainInterpreterRunsEvent();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/database_writers.h"
 #include "data/database.h"
 #include "map/map_frame_context.h"
 #include "map/zere_map.h"
@@ -14,7 +15,6 @@
 #include "state/data_version.h"
 #include "state/random.h"
 #include "state/startup_globals.h"
-#include "support/database_writers.h"
 #include "support/runtime_error_capture.h"
 #include "variables/zere_variables.h"
 

@@ -42,7 +42,8 @@ void BM_RandomWalkFrame(benchmark::State& state) {
   SetUpWalk(state.range(0));
   for (auto _ : state) {
     for (Zere_Event& e : gMap.events) {
-      if (!e.IsMoving()) e.MoveRandom();
+      // The character's random step; an event's own step (Zere_Event::MoveRandom) adds its touch test.
+      if (!e.IsMoving()) e.Zere_Character::MoveRandom();
       e.Update();
     }
     benchmark::ClobberMemory();

@@ -2,6 +2,7 @@
 
 #include "interpreter/main_interpreter.h"
 #include "interpreter/parallel_event_entry.h"
+#include "interpreter/zere_interpreter.h"
 #include "map/zere_event.h"
 
 namespace {
@@ -31,10 +32,25 @@ void RunParallelPage(Zere_Event& event) {
   interpreter->Update();
 }
 
+void ValidateRouteAtEvent(Zere_Event& event) {
+  const int32_t mapEvent = gCurrentMapEventId, commonEvent = gCurrentCommonEventId, line = gCurrentLine;
+  Zere_Interpreter* const current = gCurrentInterpreter;
+  gCurrentMapEventId = event.id;
+  gCurrentCommonEventId = -1;
+  gCurrentLine = -1;
+  gCurrentInterpreter = nullptr;
+  event.ValidateMoveRoute();
+  gCurrentMapEventId = mapEvent;
+  gCurrentCommonEventId = commonEvent;
+  gCurrentLine = line;
+  gCurrentInterpreter = current;
+}
+
 }  // namespace
 
 void InstallMapEventInterpreters() {
   gMapEventInterpreters.mainRunsEvent = &MainRunsAnEvent;
   gMapEventInterpreters.makeParallel = &MakeParallelInterpreter;
   gMapEventInterpreters.runParallel = &RunParallelPage;
+  gMapEventInterpreters.validateRouteAtEvent = &ValidateRouteAtEvent;
 }

@@ -106,9 +106,8 @@ namespace {
 int32_t LoadWhole(const std::string& name, int32_t* w, int32_t* h) {
   if (!gImageCache.Load(0, 0, 0, name)) return -1;
   const int32_t slot = gImageCache.names[name];
-  const std::vector<int>& cells = gImageCache.slots[size_t(slot)];
   int iw = 0, ih = 0;
-  if (cells.empty() || !platform::GetImageSize(cells[0], &iw, &ih)) return -1;
+  if (!platform::GetImageSize(gImageCache.Whole(slot), &iw, &ih)) return -1;
   *w = iw;
   *h = ih;
   return slot;
@@ -139,8 +138,7 @@ void BackdropLayer::Change(const Roles& r) {
   if (!name.empty()) {
     const int32_t slot = LoadWhole(name, &imageWidth, &imageHeight);
     if (slot < 0) {
-      ShowRuntimeError(true, FormatText(TranslateText(r.missingNumber), number), name, "");
-      r.file.clear();
+      Missing(r, false, name);
       shownNumber = number;
       return;
     }
@@ -169,8 +167,7 @@ void BackdropLayer::ApplyText(const Roles& r) {
   int32_t w = 2, h = 2;
   const int32_t slot = LoadWhole(r.file, &w, &h);
   if (slot < 0) {
-    ShowRuntimeError(true, TranslateText(r.missingName), r.file, "");
-    imageSlot = -1;
+    Missing(r, true, r.file);
     return;
   }
   imageSlot = slot;
@@ -183,6 +180,16 @@ void BackdropLayer::ApplyText(const Roles& r) {
   pairA = pairB = {0, 0};
   r.number = NUMBER_BY_NAME;
   shownNumber = NUMBER_BY_NAME;
+}
+
+void BackdropLayer::Missing(const Roles& r, bool byName, const std::string& name) {
+  if (byName) {
+    ShowRuntimeError(true, TranslateText(r.missingName), name, "");
+  } else {
+    ShowRuntimeError(true, FormatText(TranslateText(r.missingNumber), r.number), name, "");
+    r.file.clear();
+  }
+  imageSlot = -1;
 }
 
 void BackdropLayer::Scroll(const Roles& r) {
@@ -204,7 +211,12 @@ void BackdropLayer::Draw(const Roles& r) {
   if (shownNumber != r.number) Change(r);
   if (r.textFlag) ApplyText(r);
   if (r.number == NUMBER_NONE || imageSlot == -1) return;
-  const int image = gImageCache.slots[size_t(imageSlot)][0];
+  // A reload whose file had gone empties the cache entry: the image is missing from then on.
+  const int image = gImageCache.Whole(imageSlot);
+  if (image == -1) {
+    Missing(r, r.number == NUMBER_BY_NAME, r.file);
+    return;
+  }
   if (r.fog) {
     platform::SetBlendMode(FogBlendMode(gSystem.fogBlendMode), std::clamp(gSystem.fogOpacity, 0, 255));
   } else {

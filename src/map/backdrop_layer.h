@@ -39,6 +39,9 @@ class BackdropLayer {
   Roles FogRoles();
   void Change(const Roles& roles);
   void ApplyText(const Roles& roles);
+  // Reports the layer's image as missing (by its name or by its number, which also empties the setting's
+  // file name) and leaves the layer without an image.
+  void Missing(const Roles& roles, bool byName, const std::string& name);
   void Scroll(const Roles& roles);
   void Draw(const Roles& roles);
   void DrawWrapped(int image, int32_t dx8, int32_t dy8, bool opaque) const;

@@ -37,6 +37,10 @@ bool LoadLayers(SaveBuffer& b, Zere_Character& c) {
   for (std::string& layer : c.layeredGraphics) {
     if (!b.ReadText16(layer)) return false;
   }
+  // Each text is also set in its slot, which drops trailing empty names, folds entries past the fifth into
+  // the fifth and is ignored for an erased map event. The copy: setting may shorten the list.
+  const std::vector<std::string> read = c.layeredGraphics;
+  for (size_t k = 0; k < read.size(); ++k) c.SetLayeredGraphic(read[k], int32_t(k + 1));
   c.layersChanged = 1;  // the sprite loads the layers again
   return true;
 }

@@ -54,7 +54,10 @@ int32_t SheetColumns(int32_t kind, int32_t patterns, bool eightDirections) {
 }
 
 CharacterSprite::CharacterSprite(Zere_Character* who) : owner(who) {
-  if (owner) owner->sprite = this;
+  if (owner) {
+    owner->sprite = this;
+    owner->layersChanged = 1;  // a new sprite loads its owner's layers
+  }
   UpdateAndDraw();
 }
 
@@ -108,37 +111,47 @@ void CharacterSprite::LoadShadow(bool sheetReloaded) {
 }
 
 void CharacterSprite::LoadLayers(bool sheetReloaded) {
-  if (!owner->layersChanged && !sheetReloaded) return;
+  if (!owner->layersChanged) return;
   owner->layersChanged = 0;
-  layers.assign(owner->layeredGraphics.size(), SpriteLayer{});
+  const std::vector<std::string>& files = owner->layeredGraphics;
+  // With the sheet as it was and as many layers, only the entries whose file changed load again.
+  const bool onlyChanged = !sheetReloaded && layers.size() == files.size();
+  if (!onlyChanged) layers.assign(files.size(), SpriteLayer{});
   for (size_t k = 0; k < layers.size(); ++k) {
-    SpriteLayer& layer = layers[k];
-    layer.file = owner->layeredGraphics[k];
-    if (owner->tile >= 0) {
-      if (!layer.file.empty())
-        ShowRuntimeError(true, TranslateText(u"タイル画像には重ねキャラチップは使えません！"), "",
-                         CurrentEventLocation());
-      continue;
-    }
-    if (layer.file.empty()) continue;
-    layer.image = LoadSheetImage(layer.file, sheetKind, columns);
-    int w = 0, h = 0;
-    if (layer.image < 0 || !SlotSize(layer.image, &w, &h)) {
-      layer.image = -1;
-      failed = 1;
-      continue;
-    }
-    layer.cellWidth = sheetKind == SHEET_SINGLE ? w : w / columns;
-    layer.cellHeight = sheetKind == SHEET_SINGLE ? h : h / SHEET_ROWS;
-    layer.halfWidth = layer.cellWidth / 2;
-    layer.height = layer.cellHeight;
-    const bool single = sheetKind == SHEET_SINGLE;
-    if (w != (single ? 1 : columns) * cellWidth || h != (single ? 1 : SHEET_ROWS) * cellHeight)
-      ShowRuntimeError(true,
-                       FormatText(TranslateText(u"重ねキャラチップのサイズがベースと異なります！ > 横%d 縦%d (ベース %d x %d)"),
-                                  w, h, columns * cellWidth, SHEET_ROWS * cellHeight),
-                       "", CurrentEventLocation());
+    if (onlyChanged && layers[k].file == files[k]) continue;
+    layers[k] = SpriteLayer{};
+    layers[k].file = files[k];
+    LoadLayer(layers[k]);
   }
+}
+
+void CharacterSprite::LoadLayer(SpriteLayer& layer) {
+  if (owner->tile >= 0) {
+    if (!layer.file.empty())
+      ShowRuntimeError(true, TranslateText(u"タイル画像には重ねキャラチップは使えません！"), "",
+                       CurrentEventLocation());
+    return;
+  }
+  if (layer.file.empty()) return;
+  layer.image = LoadSheetImage(layer.file, sheetKind, columns);
+  int w = 0, h = 0;
+  if (layer.image < 0 || !SlotSize(layer.image, &w, &h)) {
+    layer.image = -1;
+    failed = 1;
+    return;
+  }
+  const bool single = sheetKind == SHEET_SINGLE;
+  layer.cellWidth = single ? w : w / columns;
+  layer.cellHeight = single ? h : h / SHEET_ROWS;
+  layer.halfWidth = layer.cellWidth / 2;
+  layer.height = layer.cellHeight;
+  if (w != (single ? 1 : columns) * cellWidth || h != (single ? 1 : SHEET_ROWS) * cellHeight)
+    ShowRuntimeError(
+        true,
+        FormatText(
+            TranslateText(u"重ねキャラチップのサイズがベースと異なります！ > 横%d 縦%d (ベース %d x %d)"), w,
+            h, columns * cellWidth, SHEET_ROWS * cellHeight),
+        "", CurrentEventLocation());
 }
 
 void CharacterSprite::LoadGraphic() {

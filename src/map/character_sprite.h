@@ -8,6 +8,7 @@
 #include <vector>
 
 class Zere_Character;
+struct MapZoom;
 
 // Sheet kinds (the owner's graphic kind, from the file name): "T.png" 1 (a standing cell first), "TX.png" 2
 // (standing and walking sets), "$.png" -1 (one cell), else 0.
@@ -58,12 +59,16 @@ class CharacterSprite {
  private:
   bool LoadSheet();
   void LoadShadow(bool sheetReloaded);
+  // When the owner's layers changed: every layer again, or only the changed entries while the sheet and the
+  // layer count stay as they were.
   void LoadLayers(bool sheetReloaded);
+  void LoadLayer(SpriteLayer& layer);
   void ChooseCells(bool animated);
   bool OnBush() const;
-  // The shadow, the cell and its layers (with the bush split), and the additive second pass of tone and flash.
+  // The shadow, the cell and its layers (with the bush split), and the additive second pass of tone and
+  // flash.
   void Draw(int32_t tone[3], bool toned, bool bush);
-  void DrawShadow(int32_t x, int32_t by) const;
+  void DrawShadow(int64_t x, int64_t by, const MapZoom& z) const;
 };
 
 // Cells per row of a sheet of that kind with P patterns.

@@ -75,32 +75,36 @@ bool ToneOffsets(const Zere_Character& c, int32_t out[3]) {
   return true;
 }
 
-// Where a draw lands: position in game pixels, zoomed about the pan centre and scaled to the screen.
-struct Placement {
-  double zoom = 1;
-  bool plain = true;  // zoom 100 at scale 1: unscaled draws
-  double X(double x) const { return ZoomAbout(x, gMap.panX, gMap.zoom) * std::max(1, gScreenScale); }
-  double Y(double y) const { return ZoomAbout(y, gMap.panY, gMap.zoom) * std::max(1, gScreenScale); }
-};
-
-// Rows srcY .. srcY + rows of a cell, its bottom centre at (x, bottom); the part starts `top` rows below the
-// cell's top edge.
-void DrawCellPart(int handle, int32_t x, int32_t bottom, int32_t half, int32_t cellH, int32_t srcY, int32_t rows,
-                  const Placement& p) {
+// Rows srcY .. srcY + rows of a cell cellH high and 2 x half wide, with the cell's bottom centre at the
+// zoomed (x, bottom): unscaled without zoom and scale, else stretched into the zoomed rectangle.
+void DrawCellPart(int handle, int64_t x, int64_t bottom, int32_t half, int32_t cellH, int32_t srcY,
+                  int32_t rows, const MapZoom& z) {
   if (rows <= 0) return;
-  const int32_t top = bottom - cellH + srcY;
-  if (p.plain) {
-    if (srcY == 0 && rows == cellH) platform::DrawImage(x - half, top, handle, true);
-    else platform::DrawImageRect(x - half, top, 0, srcY, 2 * half, rows, handle, true);
+  if (z.Plain()) {
+    const int top = int(bottom - cellH + srcY);
+    if (srcY == 0 && rows == cellH)
+      platform::DrawImage(int(x - half), top, handle, true);
+    else
+      platform::DrawImageRect(int(x - half), top, 0, srcY, 2 * half, rows, handle, true);
     return;
   }
-  const float x1 = float(p.X(x - half)), x2 = float(p.X(x + half));
-  const float y1 = float(p.Y(top)), y2 = float(p.Y(top + rows));
+  const int64_t zoomedHalf = z.Size(half);
+  const int64_t x1 = (x - zoomedHalf) * z.scale, x2 = (x + zoomedHalf) * z.scale;
   if (srcY == 0 && rows == cellH) {
+    const int64_t y1 = (bottom - z.Size(cellH)) * z.scale, y2 = bottom * z.scale;
     platform::DrawStretched(int(x1), int(y1), int(x2), int(y2), handle, true);
     return;
   }
-  const platform::ImageQuad quad{{x1, x2, x1, x2}, {y1, y1, y2, y2}, 0, float(srcY), float(2 * half), float(rows)};
+  // A band of rows: its edges at their share of the zoomed height.
+  const double zh = double(z.zoom) / 100;
+  const float y1 = float((double(bottom) - (cellH - srcY) * zh) * double(z.scale));
+  const float y2 = float((double(bottom) - (cellH - srcY - rows) * zh) * double(z.scale));
+  const platform::ImageQuad quad{{float(x1), float(x2), float(x1), float(x2)},
+                                 {y1, y1, y2, y2},
+                                 0,
+                                 float(srcY),
+                                 float(2 * half),
+                                 float(rows)};
   platform::DrawImageQuads(handle, &quad, 1, true);
 }
 
@@ -178,37 +182,44 @@ void CharacterSprite::UpdateAndDraw() {
 void CharacterSprite::Draw(int32_t tone[3], bool toned, bool bush) {
   const int handle = CellHandle(image, cell);
   if (handle == -1) return;
-  const int32_t t = std::max(1, gTileSize), s = std::max(1, gScreenScale), zoom = gMap.zoom;
-  const double zx = ZoomAbout(screenX, gMap.panX, zoom), zy = ZoomAbout(screenY, gMap.panY, zoom);
-  const double zby = ZoomAbout(baseY, gMap.panY, zoom);
-  const double cw = double(cellWidth) * zoom / 100, ch = double(cellHeight) * zoom / 100;
-  if (zx + cw < -t || zx - cw > gScreenWidth / s + t || zby < -4 * t || zy - ch > gScreenHeight / s + t) return;
-  const int32_t x = screenX, y = screenY + gSystem.characterDrawOffset;
-  const int32_t by = baseY + gSystem.characterDrawOffset;
-  Placement place;
-  place.plain = zoom == 100 && s == 1;
+  const int32_t t = std::max(1, gTileSize);
+  const MapZoom z{gMap.zoom, std::max(1, gScreenScale)};
+  const int64_t x = z.Position(screenX, gMap.panX), zy = z.Position(screenY, gMap.panY);
+  const int64_t zby = z.Position(baseY, gMap.panY);
+  const int64_t cw = z.Size(cellWidth), ch = z.Size(cellHeight);
+  const int64_t screenW = gScreenWidth / z.scale, screenH = gScreenHeight / z.scale;
+  if (x + cw < -t || x - cw > screenW + t || zby < -4 * t || zy - ch > screenH + t) return;
+  // The vertical offset comes after the zoom.
+  const int64_t y = zy + gSystem.characterDrawOffset, by = zby + gSystem.characterDrawOffset;
   const int mode = blend == 0 && opacity == 255 && !bush ? platform::BLEND_NONE : BlendModeOf(blend);
-  const int32_t bushRows = std::min(t / 2, cellHeight);
+  // Each image draws its own cell height: whole, or the lower T / 2 rows and the rest above them.
+  enum Part { WHOLE, BUSH_LOWER, BUSH_UPPER };
+  auto band = [&](int handle, int32_t half, int32_t h, Part which) {
+    const int32_t lower = std::min(t / 2, h);
+    if (which == WHOLE) DrawCellPart(handle, x, y, half, h, 0, h, z);
+    if (which == BUSH_LOWER) DrawCellPart(handle, x, y, half, h, h - lower, lower, z);
+    if (which == BUSH_UPPER) DrawCellPart(handle, x, y, half, h, 0, h - lower, z);
+  };
   auto figure = [&](int drawMode, int param, bool split) {
     platform::SetBlendMode(drawMode, param);
-    DrawShadow(x, by);
+    DrawShadow(x, by, z);
     if (toned && drawMode != platform::BLEND_ADD)
       platform::SetDrawBrightness(Clamp255(tone[0] + 255), Clamp255(tone[1] + 255), Clamp255(tone[2] + 255));
-    auto part = [&](int32_t srcY, int32_t rows) {
-      DrawCellPart(handle, x, y, halfWidth, cellHeight, srcY, rows, place);
+    auto part = [&](Part which) {
+      band(handle, halfWidth, cellHeight, which);
       for (const SpriteLayer& layer : layers) {
         const int h = CellHandle(layer.image, cell);
-        if (h != -1) DrawCellPart(h, x, y, layer.halfWidth, layer.height, srcY, rows, place);
+        if (h != -1) band(h, layer.halfWidth, layer.height, which);
       }
     };
     if (!split) {
-      part(0, cellHeight);
+      part(WHOLE);
       return;
     }
     platform::SetBlendMode(drawMode, param / 3);
-    part(cellHeight - bushRows, bushRows);
+    part(BUSH_LOWER);
     platform::SetBlendMode(drawMode, param);
-    part(0, cellHeight - bushRows);
+    part(BUSH_UPPER);
   };
   figure(mode, opacity, bush);
   if (!toned) return;
@@ -216,12 +227,13 @@ void CharacterSprite::Draw(int32_t tone[3], bool toned, bool bush) {
   figure(platform::BLEND_ADD, 255, false);
 }
 
-void CharacterSprite::DrawShadow(int32_t x, int32_t by) const {
+// The shadow under the zoomed (x, base y), its zoomed half width and height shrinking as the owner rises.
+void CharacterSprite::DrawShadow(int64_t x, int64_t by, const MapZoom& z) const {
   if (shadowImage == -1 || CharacterByte(BYTE_SHADOWS) != 1) return;
   const int handle = CellHandle(shadowImage, std::clamp(shadowCell, 1, CellCount(shadowImage) - 1));
   if (handle == -1) return;
-  const int32_t w = halfShadowWidth, h = shadowHeight, hgt = std::max(0, owner->height);
-  const int32_t a = std::min(w / 2, hgt / 8), b = std::min(4 * w / 5, hgt / 4);
-  const int32_t s = std::max(1, gScreenScale);
-  platform::DrawStretched((x - w + b) * s, (by - h + a) * s, (x + w - b) * s, (by - a) * s, handle, true);
+  const int64_t w = z.Size(halfShadowWidth), h = z.Size(shadowHeight), hgt = std::max(0, owner->height);
+  const int64_t a = std::min(w / 2, hgt / 8), b = std::min(4 * w / 5, hgt / 4), s = z.scale;
+  platform::DrawStretched(int((x - w + b) * s), int((by - h + a) * s), int((x + w - b) * s),
+                          int((by - a) * s), handle, true);
 }

@@ -89,7 +89,8 @@ void Zere_Character::TurnAwayFromPlayer() {
 void Zere_Character::FaceVector(int32_t dx, int32_t dy) {
   if (!eightDirectionSheet || directionFixed) return;
   static constexpr int32_t kSector[9] = {8, 9, 6, 3, 2, 1, 4, 7, 8};
-  const double tenths = std::atan2(double(dx), -double(dy)) / 3.1415926535 * 1800;
+  // -dy is negated as a whole number: (0, 0) gives atan2(0, 0) = 0, up, where a negated 0.0 would give down.
+  const double tenths = std::atan2(double(dx), double(-int64_t{dy})) / 3.1415926535 * 1800;
   const int64_t k = (int64_t(std::trunc(tenths + 3600)) % 3600 + 225) / 450;
   direction = int16_t(kSector[std::clamp<int64_t>(k, 0, 8)]);
   framesSinceStep = 0;

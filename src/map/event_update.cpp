@@ -34,6 +34,19 @@ void WrapAxis(int32_t& cell, int32_t& drawn, int32_t tiles) {
   drawn = int32_t(d);
 }
 
+// Switches the touch test of the steps on while it lives.
+class TouchingSteps {
+ public:
+  explicit TouchingSteps(uint8_t& flag) : flag_(flag), was_(flag) { flag_ = 1; }
+  ~TouchingSteps() { flag_ = was_; }
+  TouchingSteps(const TouchingSteps&) = delete;
+  TouchingSteps& operator=(const TouchingSteps&) = delete;
+
+ private:
+  uint8_t& flag_;
+  uint8_t was_;
+};
+
 }  // namespace
 
 void Zere_Event::Update() {
@@ -57,6 +70,7 @@ void Zere_Event::UpdateErase() {
   if (eraseTicks < 1) {
     SetGraphic("");
     layeredGraphics.clear();
+    layersChanged = 1;
     erased = 1;
     Refresh(0);
   }
@@ -66,12 +80,10 @@ void Zere_Event::UpdateErase() {
 }
 
 void Zere_Event::MoveAutomatically() {
-  touchOnSteps = 1;
-  // Only the random kinds draw: a route or a standing event leaves the game's generator alone.
-  const int32_t r = (moveType == 2 || moveType == 3) ? NextRandom(RANDOM_NEXT, 0) % 6 : 0;
   if (moveType == 1) {
     RunCustomRoute();
   } else if (moveType == 2) {
+    const int32_t r = NextRandom(RANDOM_NEXT, 0) % 6;
     if (r <= 3) MoveRandom();
     if (r == 4) MoveForward();
     if (r == 5) framesSinceStep = 0;
@@ -79,7 +91,10 @@ void Zere_Event::MoveAutomatically() {
     const int64_t dx = OffsetX(x, gPlayer.x), dy = OffsetY(y, gPlayer.y);
     if (std::llabs(dx) + std::llabs(dy) >= 20) {
       MoveRandom();
-    } else if (r <= 3) {
+      return;
+    }
+    const int32_t r = NextRandom(RANDOM_NEXT, 0) % 6;
+    if (r <= 3) {
       MoveTowardPlayer();
     } else if (r == 4) {
       MoveRandom();
@@ -87,11 +102,25 @@ void Zere_Event::MoveAutomatically() {
       MoveForward();
     }
   }
-  touchOnSteps = 0;
+}
+
+void Zere_Event::StepWithTouch(int32_t d, bool turn) {
+  const TouchingSteps on(touchOnSteps);
+  MoveInDirection(d, turn);
+}
+
+void Zere_Event::MoveRandom() {
+  const TouchingSteps on(touchOnSteps);
+  Zere_Character::MoveRandom();
+}
+
+void Zere_Event::MoveTowardPlayer() {
+  const TouchingSteps on(touchOnSteps);
+  Zere_Character::MoveTowardPlayer();
 }
 
 void Zere_Event::MoveForward() {
-  if (direction >= 1 && direction <= 9 && direction != 5) MoveInDirection(direction, false);
+  if (direction >= 1 && direction <= 9 && direction != 5) StepWithTouch(direction, false);
 }
 
 void Zere_Event::TouchBeforeStep(int32_t d) {

@@ -33,6 +33,9 @@ bool IsMovementCode(uint8_t code) {
   return code <= 7 || (code >= 16 && code <= 21) || code == 53 || code == 54;
 }
 bool IsTurnCode(uint8_t code) { return (code >= 8 && code <= 15) || (code >= 22 && code <= 27); }
+// The codes of a page route that use the event's own steps, which test touches: the steps, the random
+// step, the step toward the player and the forward step.
+bool IsTouchingCode(uint8_t code) { return code <= 7 || code == 16 || code == 17 || code == 19; }
 
 void ReportRouteMisuse(const char16_t* text) {
   ShowRuntimeError(true, TranslateText(text), "", CurrentEventLocation());
@@ -84,7 +87,7 @@ void Zere_Character::RunRoute(bool pageRoute) {
     const uint8_t code = step.code;
     args.assign(step.args.begin(), step.args.end());
     for (int32_t& a : args) a = ConvertArgument(a, id, pageRoute);
-    touchOnSteps = pageRoute ? 1 : 0;
+    touchOnSteps = pageRoute && IsTouchingCode(code) ? 1 : 0;
     const bool handled = ExecuteRouteStep(code, args);
     touchOnSteps = 0;
     if (IsMovementCode(code)) {

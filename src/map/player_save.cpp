@@ -12,21 +12,13 @@ constexpr size_t kFollowers = 5;
 // Save version from which the pixel histories are stored.
 constexpr int16_t kPixelHistories = 138;
 
-// Follower k (0-4) as the party has it before anything moved it.
-Zere_Character FreshFollower(size_t k) {
-  Zere_Character follower;
-  follower.id = -3 - int32_t(k);
-  follower.isFollower = 1;
-  return follower;
-}
-
 bool LoadFollowers(SaveBuffer& b, std::vector<Zere_Character>& followers) {
   int32_t count = 0;
   if (!ReadSaveCount(b, count, CHARACTER_RECORD_MIN_BYTES)) return false;
   const size_t held = followers.size();
   followers.resize(kFollowers);
   for (size_t k = 0; k < kFollowers; ++k) {
-    if (k >= held || k >= size_t(count)) followers[k] = FreshFollower(k);
+    if (k >= held || k >= size_t(count)) followers[k] = MakeFollower(int32_t(k) + 1);
   }
   for (size_t k = 0; k < size_t(count); ++k) {
     Zere_Character dropped;
@@ -55,7 +47,7 @@ bool Zere_Player::Save(SaveBuffer& b) const {
     if (k < followers.size()) {
       followers[k].Save(b);
     } else {
-      FreshFollower(k).Save(b);
+      MakeFollower(int32_t(k) + 1).Save(b);
     }
   }
   b.WriteByte(tightFollow), b.WriteByte(stepRecorded);

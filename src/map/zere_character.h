@@ -178,7 +178,8 @@ class Zere_Character {
   void MoveDiagonal(int32_t d, bool turn);
   // The player keeps its steps for the followers; other characters keep nothing.
   virtual void RecordStep(int32_t d) { (void)d; }
-  // The route executor; `pageRoute`: a map event's own route (its steps test touches, other arguments).
+  // The route executor; `pageRoute`: a map event's own route (its steps 0-7 and codes 16, 17 and 19 test
+  // touches; other argument conversions).
   void RunRoute(bool pageRoute);
   // Executes one route step with its converted arguments; false when the step ends the frame.
   bool ExecuteRouteStep(uint8_t code, const std::vector<int32_t>& args);

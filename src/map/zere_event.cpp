@@ -82,6 +82,7 @@ void Zere_Event::ApplyPage(int32_t n) {
     tile = -1;
     SetGraphic("");
     layeredGraphics.clear();
+    layersChanged = 1;
     passThrough = 1;
     moveType = 0;
     return;
@@ -129,7 +130,12 @@ void Zere_Event::ApplyPageLook(const EventPage& p) {
   if (!forcedRoute) {
     route = p.route;
     routeIndex = 0;
-    ValidateMoveRoute();
+    forcedRoute = 0;
+    if (gMapEventInterpreters.validateRouteAtEvent) {
+      gMapEventInterpreters.validateRouteAtEvent(*this);
+    } else {
+      ValidateMoveRoute();
+    }
   } else {
     savedRoute = p.route;
     savedRouteIndex = 0;

@@ -21,6 +21,9 @@ struct MapEventInterpreters {
   bool (*mainRunsEvent)() = nullptr;                                     // the main interpreter runs an event
   void (*makeParallel)(OpaqueOwner<Zere_Interpreter>& owner) = nullptr;  // a fresh, cleared parallel one
   void (*runParallel)(Zere_Event& event) = nullptr;  // restarts an idle page program, then one update
+  // Checks the event's route with the execution point set to the event (no common event, no line, no
+  // current interpreter) and restores the point after, so that its reports name the event.
+  void (*validateRouteAtEvent)(Zere_Event& event) = nullptr;
 };
 extern MapEventInterpreters gMapEventInterpreters;
 bool MainInterpreterRunsEvent();
@@ -43,8 +46,21 @@ class Zere_Event : public Zere_Character {
   void CheckEventTouch(int32_t toX, int32_t toY);
   // The per-frame touch test of the player standing in range, and the automatic start request.
   void CheckTouchHere();
+  // The event's own steps: the character's, each preceded by the touch test.
+  void MoveDown(bool turn) { StepWithTouch(2, turn); }
+  void MoveLeft(bool turn) { StepWithTouch(4, turn); }
+  void MoveRight(bool turn) { StepWithTouch(6, turn); }
+  void MoveUp(bool turn) { StepWithTouch(8, turn); }
+  void MoveDownLeft(bool turn) { StepWithTouch(1, turn); }
+  void MoveDownRight(bool turn) { StepWithTouch(3, turn); }
+  void MoveUpLeft(bool turn) { StepWithTouch(7, turn); }
+  void MoveUpRight(bool turn) { StepWithTouch(9, turn); }
+  void MoveRandom();
+  void MoveTowardPlayer();
+  // A step without turn in the facing direction (nothing for facings outside 1-9 or 5).
   void MoveForward();
-  // Runs the page's own route (move type 1) for this frame; its steps test touches.
+  // Runs the page's own route (move type 1) for this frame; its steps 0-7 and codes 16, 17 and 19 test
+  // touches.
   void RunCustomRoute() { RunRoute(true); }
 
   MapEventData data;  // the event as the map file holds it
@@ -73,6 +89,7 @@ class Zere_Event : public Zere_Character {
   void TouchBeforeStep(int32_t d) override;
 
  private:
+  void StepWithTouch(int32_t d, bool turn);
   int32_t ChoosePage() const;
   void ApplyPage(int32_t n);
   void ApplyPageLook(const EventPage& p);

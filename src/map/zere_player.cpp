@@ -21,13 +21,15 @@ Zere_Player::Zere_Player() {
   slideAlongWalls = 1;
   optionBytes[0] = uint8_t(gSystem.partySharedValue);
   shadowLoaded = -1;
-  for (int32_t k = 1; k <= kFollowerCount; ++k) {
-    Zere_Character follower;
-    follower.passThrough = 1;
-    follower.isFollower = 1;
-    follower.id = -2 - k;
-    followers.push_back(std::move(follower));
-  }
+  for (int32_t k = 1; k <= kFollowerCount; ++k) followers.push_back(MakeFollower(k));
+}
+
+Zere_Character MakeFollower(int32_t k) {
+  Zere_Character follower;
+  follower.passThrough = 1;
+  follower.isFollower = 1;
+  follower.id = -2 - k;
+  return follower;
 }
 
 void Zere_Player::MoveTo(int32_t toX, int32_t toY) {

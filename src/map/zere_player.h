@@ -54,3 +54,6 @@ class Zere_Player : public Zere_Character {
 };
 
 extern Zere_Player gPlayer;
+
+// Party follower k (1-5) as the party makes it: pass-through, a follower, id -2 - k.
+Zere_Character MakeFollower(int32_t k);

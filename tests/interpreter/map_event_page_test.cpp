@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "interpreter/event_location.h"
 #include "interpreter/interpreter_harness.h"
 #include "interpreter/zere_interpreter.h"
 #include "map/zere_event.h"
@@ -36,6 +40,22 @@ TEST_F(MapEventPageTest, OtherStartKindsHoldNoInterpreterAndTheMainOneIsAskedWhe
   const std::vector<EventCommand> program = test::Program({test::Command({106, 0, 10})});
   Main().Start(&program, 4, -1);
   EXPECT_TRUE(gMapEventInterpreters.mainRunsEvent());
+}
+
+TEST_F(MapEventPageTest, PageRouteCheckReportsAtTheEventAndRestoresTheExecutionPoint) {
+  SetEventLocationSource(&FormatEventLocation);
+  gCurrentInterpreter = &Main();
+  gCurrentMapEventId = 9, gCurrentCommonEventId = 5, gCurrentLine = 7;
+  MapEventData data;
+  data.id = 3;
+  data.pages[0].route.steps = {{47, {1600001}, ""}};  // a common self variable: reported
+  gMap.events.emplace_back(data, gMap.mapId);
+  EXPECT_EQ(TakeReports(), std::vector<std::string>{"[動作指定]ではコモンセルフ変数を利用できません。 |  | "
+                                                    "処理地点:【マップEv 3 行 -1 】"});
+  EXPECT_EQ(gCurrentInterpreter, &Main());
+  EXPECT_EQ(gCurrentMapEventId, 9);
+  EXPECT_EQ(gCurrentCommonEventId, 5);
+  EXPECT_EQ(gCurrentLine, 7);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "authoring/database_writers.h"
 #include "data/database.h"
 #include "draw_fixture.h"
+#include "files/image_cache.h"
 #include "platform/graphics/blend.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
@@ -168,6 +171,88 @@ TEST_F(BackdropLayerTest, NumberedImageComesFromTheSystemDatabaseAndChangesOnlyW
   ASSERT_FALSE(errors.Reports().empty());
   EXPECT_EQ(errors.Reports().back().line2, "nothing.png");
   EXPECT_EQ(gSystem.panoramaFile, "") << "a missing image clears the file name";
+}
+
+TEST_F(BackdropLayerTest, ImageGoneFromAReloadIsMissingNotDrawnAndReportedOnce) {
+  for (const bool fog : {false, true}) {
+    WriteCellImage("far.png", 640, 480, 640, 480);
+    gImageCache.Clear();
+    ShowByName(fog, "far.png");
+    BackdropLayer layer;
+    auto draw = [&] { fog ? layer.DrawFog() : layer.DrawPanorama(); };
+    draw();
+    ASSERT_NE(layer.imageSlot, -1);
+    std::remove(folder_.PathOf("Data/far.png").c_str());
+    test::RuntimeErrorCapture errors;
+    gImageCache.ReloadAll(1);  // the file is gone: its entry is emptied, the name still cached
+    ASSERT_TRUE(gImageCache.Load(0, 0, 0, "far.png"));
+    errors.Clear();
+    ClearDraws();
+    draw();
+    draw();
+    EXPECT_TRUE(Draws().empty()) << "fog " << fog;
+    ASSERT_EQ(errors.Reports().size(), 1u) << "fog " << fog;
+    EXPECT_EQ(errors.Reports()[0].line2, "far.png");
+    EXPECT_EQ(layer.imageSlot, -1);
+  }
+}
+
+TEST_F(BackdropLayerTest, ByNameImageSmallerThanTheScreenIsReportedAndStaysLoaded) {
+  const test::FirstLanguageReports japanese;
+  WriteCellImage("small.png", 320, 480, 320, 480);
+  const struct {
+    bool fog;
+    std::string file, line1;
+  } cases[] = {
+      {false, "small.png",
+       "変更された遠景画像が、１画面以上のサイズになっていません！ > 横320 縦480 (必須 640x480以上)"},
+      {true, "small.png",
+       "変更されたフォグ画像が、１画面以上のサイズになっていません！ > 横320 縦480 (必須 640x480以上)"},
+      {false, "far.png", ""},  // a whole screen: no report
+  };
+  for (const auto& c : cases) {
+    test::RuntimeErrorCapture errors;
+    BackdropLayer layer;
+    layer.shownNumber = -2;
+    ShowByName(c.fog, c.file);
+    (c.fog ? gSceneController.fogChanged : gSceneController.panoramaChanged) = 1;
+    ClearDraws();
+    c.fog ? layer.DrawFog() : layer.DrawPanorama();
+    EXPECT_NE(layer.imageSlot, -1) << c.file;
+    EXPECT_FALSE(Draws().empty()) << "the image is drawn all the same: " << c.file;
+    if (c.line1.empty()) {
+      EXPECT_TRUE(errors.Reports().empty());
+      continue;
+    }
+    ASSERT_EQ(errors.Reports().size(), 1u) << c.file;
+    EXPECT_EQ(errors.Reports()[0].line1, c.line1);
+    EXPECT_EQ(errors.Reports()[0].line2, "small.png");
+    EXPECT_EQ(errors.Reports()[0].line3,
+              "このままでは正常に表示されません、画像のサイズを１画面分に増やしてください");
+  }
+}
+
+// Off 100 percent the wrapped parts are stretched, and an offset of 4 to 7 eighths is first raised to 8: one
+// pixel then wraps, which gives a second part.
+TEST_F(BackdropLayerTest, ZoomedDrawRaisesAnOffsetUnderOnePixelToOne) {
+  const struct {
+    int32_t zoom, offsetX;
+    size_t parts;
+    const char* call;
+  } cases[] = {{100, 5, 1, "DrawImageRect"},  {200, 3, 1, "DrawImageQuads"}, {200, 4, 2, "DrawImageQuads"},
+               {200, 7, 2, "DrawImageQuads"}, {50, 5, 2, "DrawImageQuads"},  {200, 16, 2, "DrawImageQuads"}};
+  for (const auto& c : cases) {
+    gMap.zoom = c.zoom;
+    ShowByName(false, "far.png");
+    BackdropLayer layer;
+    layer.ChangePanorama();
+    layer.pairA = {c.offsetX, 0};
+    ClearDraws();
+    layer.DrawPanorama();
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), c.parts) << "zoom " << c.zoom << " offset " << c.offsetX;
+    for (const auto& d : draws) EXPECT_EQ(d.call, c.call);
+  }
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ TEST_F(CharacterMovesTest, FaceVectorTakesTheNearestOfEightDirections) {
   const struct {
     int32_t dx, dy;
     int16_t direction;
-  } cases[] = {{0, -1, 8}, {1, -1, 9}, {1, 0, 6},  {1, 1, 3},   {0, 1, 2},   {-1, 1, 1},
-               {-1, 0, 4}, {-1, -1, 7}, {10, -1, 6}, {1, -10, 8}, {-1, -10, 8}, {0, 0, 2}};
+  } cases[] = {{0, -1, 8},  {1, -1, 9},  {1, 0, 6},   {1, 1, 3},    {0, 1, 2}, {-1, 1, 1}, {-1, 0, 4},
+               {-1, -1, 7}, {10, -1, 6}, {1, -10, 8}, {-1, -10, 8}, {0, 0, 8}};  // atan2(0, 0) = 0: k = 0, up
   for (const auto& c : cases) {
     Zere_Character ch;
     ch.eightDirectionSheet = 1;

@@ -165,6 +165,9 @@ TEST_F(CharacterSaveTest, AnyFollowerCountGivesFiveFollowers) {
       const Zere_Character& f = p.followers[size_t(k)];
       EXPECT_EQ(f.id, -3 - k) << count << " follower " << k;
       EXPECT_EQ(f.isFollower, 1) << count << " follower " << k;
+      if (k >= count) {
+        EXPECT_EQ(f.passThrough, 1) << "made up: " << count << " follower " << k;
+      }
       EXPECT_EQ(f.graphic, k < count ? values.followers[size_t(k)].graphic : "")
           << count << " follower " << k;
     }
@@ -248,6 +251,34 @@ TEST_F(CharacterSaveTest, LoadedValuesOutOfRangeAreSafeWhenUsed) {
     (void)c.GetScreenX(true), (void)c.GetScreenY(true);
   }
   SUCCEED() << "no fault under the sanitizers";
+}
+
+// The loaded layered list passes each text through the slot setter (text, position 1..n).
+TEST_F(CharacterSaveTest, LayeredGraphicsAreSetSlotBySlotAsTheyAreRead) {
+  const struct {
+    std::vector<std::string> saved, loaded;
+    bool erasedEvent;
+  } cases[] = {
+      {{"a.png", ""}, {"a.png"}, false},  // a trailing empty name is dropped
+      {{"", "", ""}, {}, false},
+      {{"", "b.png"}, {"", "b.png"}, false},
+      // Positions past 5 land in slot 5: f then g replace e there; the list keeps its seven entries.
+      {{"a", "b", "c", "d", "e", "f", "g"}, {"a", "b", "c", "d", "g", "f", "g"}, false},
+      {{"a.png", ""}, {"a.png", ""}, true},  // an erased event ignores the setter: the list as stored
+  };
+  for (const auto& c : cases) {
+    CharacterRecordValues values;
+    values.layers = c.saved;
+    values.erased = c.erasedEvent ? 1 : 0;
+    const std::vector<uint8_t> file =
+        test::RecordBytes(&test::WriteCharacterRecord, values, kCurrentSaveVersion);
+    SaveBuffer b;
+    test::BeginSaveRead(b, file, kCurrentSaveVersion);
+    Zere_Character ch;
+    ASSERT_TRUE(ch.Load(b));
+    EXPECT_EQ(ch.layeredGraphics, c.loaded) << c.saved.size() << " saved, erased " << c.erasedEvent;
+    EXPECT_EQ(ch.layersChanged, 1);
+  }
 }
 
 }  // namespace

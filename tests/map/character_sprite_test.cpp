@@ -15,6 +15,8 @@
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
+#include "state/zere_system.h"
+#include "support/runtime_error_capture.h"
 
 namespace {
 
@@ -197,6 +199,174 @@ TEST_F(CharacterSpriteTest, MaskModeSwitchesTheMaskForEveryDrawOfTheSpriteWhileT
       EXPECT_EQ(d.state.useMask, c.masked)
           << "mask screen " << c.maskScreen << ", mode " << int(c.mode) << ", flag before " << c.before;
   }
+}
+
+// Step 10: positions p + (p - centre) x (Z - 100) / 100, sizes s x Z / 100, the vertical offset after the
+// zoom, everything times the screen scale. The hero's cell bottom centre is (80, 128), the cell 32 x 48.
+TEST_F(CharacterSpriteTest, PanZoomMovesAndSizesTheCellAndTheOffsetComesAfterTheZoom) {
+  const struct {
+    int32_t zoom, panX, panY, offset, scale;
+    std::vector<double> args;  // DrawStretched: left, top, right, bottom, transparency
+  } cases[] = {
+      // y 128 about 0 at 200: 256, then + 10: the bottom is 266; x 160, half width 32, height 96.
+      {200, 0, 0, 10, 1, {128, 170, 192, 266, 1}},
+      // About (100, 50): x 80 - 20 = 60, y 128 + 78 = 206 (+ 10 = 216).
+      {200, 100, 50, 10, 1, {28, 120, 92, 216, 1}},
+      // At 50 about (0, 0): x 40, y 64 (+ 4 = 68), half width 8, height 24.
+      {50, 0, 0, 4, 1, {32, 44, 48, 68, 1}},
+      // No zoom at scale 2: the game-pixel rectangle (64, 90) - (96, 138) doubled.
+      {100, 0, 0, 10, 2, {128, 180, 192, 276, 1}},
+  };
+  for (const auto& c : cases) {
+    gMap.zoom = c.zoom, gMap.panX = c.panX, gMap.panY = c.panY;
+    gSystem.characterDrawOffset = c.offset;
+    gScreenScale = c.scale;
+    const auto draws = DrawOnce();
+    ASSERT_EQ(draws.size(), 1u) << "zoom " << c.zoom;
+    EXPECT_EQ(draws[0].call, "DrawStretched");
+    EXPECT_EQ(draws[0].args, c.args) << "zoom " << c.zoom << " about (" << c.panX << ", " << c.panY << ")";
+  }
+  gMap.zoom = 100, gScreenScale = 1;
+  gSystem.characterDrawOffset = 10;
+  const auto plain = DrawOnce();
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0].call, "DrawImage") << "no zoom at scale 1 draws unscaled";
+  EXPECT_EQ(plain[0].args, (std::vector<double>{64, 138 - 48, 1}));
+}
+
+TEST_F(CharacterSpriteTest, ZoomedShadowUsesTheZoomedPositionAndSize) {
+  WriteCellImage("shadow.png", 144, 64, 48, 16);  // half width 24, height 16
+  gBasicData.bytes[BYTE_SHADOWS] = 1;
+  gSystemDatabase.types.assign(14, DatabaseType());
+  gSystemDatabase.WriteString(9, 0, 0, "shadow.png");
+  hero_.optionBytes = {0};
+  hero_.height = 40;  // base y stays 128
+  gMap.zoom = 200;
+  gSystem.characterDrawOffset = 6;
+  const auto draws = DrawOnce();
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0].file, "shadow.png");
+  // x 160, base y 256 + 6 = 262, w 48, h 32; a = min(24, 40 / 8) = 5, b = min(38, 40 / 4) = 10.
+  EXPECT_EQ(draws[0].args, (std::vector<double>{160 - 48 + 10, 262 - 32 + 5, 160 + 48 - 10, 262 - 5, 1}));
+}
+
+// Step 10's culling: x + cell width < -T, x - cell width > screen width + T, base y < -4T, y - cell height >
+// screen height + T (T 32, a 640 x 480 screen, the cell 32 x 48), with the sizes zoomed.
+TEST_F(CharacterSpriteTest, CellsOutsideTheCullingBoundsAreNotDrawn) {
+  const struct {
+    int32_t zoom, screenX, screenY;
+    bool drawn;
+  } cases[] = {
+      {100, -64, 128, true},  {100, -65, 128, false}, {100, 704, 128, true},
+      {100, 705, 128, false}, {100, 80, -128, true},  {100, 80, -129, false},
+      {100, 80, 560, true},   {100, 80, 561, false},  {200, -48, 128, true},  // zoomed x -96 + 64 = -32
+      {200, -49, 128, false},
+  };
+  for (const auto& c : cases) {
+    gMap.zoom = c.zoom;
+    hero_.drawnX = (c.screenX - 16) * 4;  // screen x = drawn x / 4 + T / 2
+    hero_.drawnY = (c.screenY - 32) * 4;  // screen y = base y = drawn y / 4 + T
+    EXPECT_EQ(DrawOnce().size(), c.drawn ? 1u : 0u)
+        << "zoom " << c.zoom << " at (" << c.screenX << ", " << c.screenY << ")";
+  }
+}
+
+TEST_F(CharacterSpriteTest, ForcedCellReplacesTheAnimatedOneWhenTheImageHasIt) {
+  // The cache holds the whole image and 12 cells: forced cells 1 to 12 show, others leave cell 2.
+  const struct { int32_t forced, cell; } cases[] = {{12, 12}, {1, 1}, {7, 7}, {13, 2}, {0, 2}, {-3, 2}};
+  for (const auto& c : cases) {
+    hero_.forcedCell = c.forced;
+    const auto draws = DrawOnce();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].cell, c.cell) << "forced " << c.forced;
+  }
+}
+
+TEST_F(CharacterSpriteTest, LayersAreDrawnOverTheCellWithTheirOwnSize) {
+  const test::FirstLanguageReports japanese;
+  hero_.optionBytes = {255};  // no shadow
+  WriteCellImage("hat.png", 96, 192, 32, 48);
+  WriteCellImage("cape.png", 96, 160, 32, 40);  // 40 high: drawn 40 above the same bottom, and reported
+  hero_.SetLayeredGraphic("hat.png", 1);
+  hero_.SetLayeredGraphic("cape.png", 3);
+  gSceneController.characterGraphicsDirty = 0;
+  test::RuntimeErrorCapture errors;
+  const auto draws = DrawOnce();
+  ASSERT_EQ(draws.size(), 3u) << "the cell, then each layer with a file";
+  EXPECT_EQ(draws[0].file, "hero.png");
+  EXPECT_EQ(draws[1].file, "hat.png");
+  EXPECT_EQ(draws[1].cell, 2);
+  EXPECT_EQ(draws[1].args, (std::vector<double>{64, 80, 1}));
+  EXPECT_EQ(draws[2].file, "cape.png");
+  EXPECT_EQ(draws[2].cell, 2);
+  EXPECT_EQ(draws[2].args, (std::vector<double>{64, 128 - 40, 1}));
+  ASSERT_EQ(errors.Reports().size(), 1u);
+  EXPECT_EQ(errors.Reports()[0].line1,
+            "重ねキャラチップのサイズがベースと異なります！ > 横96 縦160 (ベース 96 x 192)");
+}
+
+// Layers load when the owner's layers-changed flag is set (and for a new sprite); a sheet reload of any
+// character does not load them again, and a change reloads only the changed entries.
+TEST_F(CharacterSpriteTest, LayersLoadOnlyWhenTheyChangedAndReportOnce) {
+  const test::FirstLanguageReports japanese;
+  hero_.optionBytes = {255};  // no shadow
+  WriteCellImage("wide.png", 192, 192, 64, 48);
+  WriteCellImage("tall.png", 96, 384, 32, 96);
+  WriteCellImage("hat.png", 96, 192, 32, 48);
+  hero_.SetLayeredGraphic("wide.png", 1);
+  hero_.SetLayeredGraphic("hat.png", 2);
+  test::RuntimeErrorCapture errors;
+  CharacterSprite sprite(&hero_);
+  EXPECT_EQ(errors.Reports().size(), 1u) << "wide.png is reported when loaded";
+  EXPECT_EQ(hero_.layersChanged, 0);
+  for (int frame = 0; frame < 3; ++frame) {
+    gSceneController.characterGraphicsDirty = 1;  // another character's SetGraphic
+    sprite.LoadGraphic();
+    sprite.UpdateAndDraw();
+  }
+  EXPECT_EQ(errors.Reports().size(), 1u) << "sheet reloads leave the layers alone";
+  gSceneController.characterGraphicsDirty = 0;
+  hero_.SetLayeredGraphic("tall.png", 2);
+  sprite.UpdateAndDraw();
+  ASSERT_EQ(errors.Reports().size(), 2u) << "only the changed entry loads again";
+  EXPECT_EQ(errors.Reports()[1].line1,
+            "重ねキャラチップのサイズがベースと異なります！ > 横96 縦384 (ベース 96 x 192)");
+  ASSERT_EQ(sprite.layers.size(), 2u);
+  EXPECT_EQ(sprite.layers[1].file, "tall.png");
+  EXPECT_EQ(sprite.layers[1].height, 96);
+  hero_.layersChanged = 1;
+  gSceneController.characterGraphicsDirty = 1;
+  sprite.UpdateAndDraw();
+  EXPECT_EQ(errors.Reports().size(), 4u) << "changed with the sheet reloaded: every layer loads again";
+
+  hero_.layeredGraphics = {"hat.png"};  // replaced without the setter and without the flag
+  hero_.layersChanged = 0;
+  CharacterSprite fresh(&hero_);
+  ClearDraws();
+  fresh.UpdateAndDraw();
+  ASSERT_EQ(Draws().size(), 2u) << "a new sprite loads its owner's layers";
+  EXPECT_EQ(Draws()[1].file, "hat.png");
+}
+
+TEST_F(CharacterSpriteTest, TileOwnerReportsItsLayersOnceAndDrawsNone) {
+  const test::FirstLanguageReports japanese;
+  hero_.optionBytes = {255};  // no shadow
+  WriteCellImage("tiles.png", 256, 64, 32, 32);
+  WriteCellImage("hat.png", 96, 192, 32, 48);
+  gMap.tileSetImageName = "tiles.png";
+  hero_.tile = 9;
+  hero_.SetLayeredGraphic("hat.png", 1);
+  test::RuntimeErrorCapture errors;
+  CharacterSprite sprite(&hero_);
+  for (int frame = 0; frame < 3; ++frame) {
+    gSceneController.characterGraphicsDirty = 1;
+    ClearDraws();
+    sprite.UpdateAndDraw();
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(Draws()[0].file, "tiles.png");
+  }
+  ASSERT_EQ(errors.Reports().size(), 1u);
+  EXPECT_EQ(errors.Reports()[0].line1, "タイル画像には重ねキャラチップは使えません！");
 }
 
 }  // namespace

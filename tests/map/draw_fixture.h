@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "authoring/temp_game_folder.h"
+#include "messages/translate.h"
 #include "platform/graphics/recording.h"
 #include "small_map.h"
 
@@ -35,6 +36,18 @@ class MapDrawTest : public MapTest {
 
  private:
   std::string savedDataPath_;
+};
+
+// Reports in the catalogue's first language, the texts as they stand, while it lives.
+class FirstLanguageReports {
+ public:
+  FirstLanguageReports() : saved_(gLanguage) { gLanguage = 0; }
+  ~FirstLanguageReports() { gLanguage = saved_; }
+  FirstLanguageReports(const FirstLanguageReports&) = delete;
+  FirstLanguageReports& operator=(const FirstLanguageReports&) = delete;
+
+ private:
+  int32_t saved_;
 };
 
 }  // namespace test

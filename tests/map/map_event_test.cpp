@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "map/map_frame_context.h"
 #include "map/zere_event.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
@@ -148,12 +149,9 @@ TEST_F(MapEventTest, SolidEventTouchEventStartsWhenItWalksIntoThePlayer) {
   gMap.events.emplace_back(Event(1, {p}), 1);
   Zere_Event& e = gMap.events.back();
   e.MoveTo(6, 6, 1);
-  e.MoveRight(true);  // blocked by the player two half-tiles on: no touch without the event's own steps
-  EXPECT_EQ(e.startRequest, 0);
-  e.route.steps = {{2, {}, ""}};
-  e.routeIndex = 0;
-  e.RunCustomRoute();
-  EXPECT_EQ(e.startRequest, 1) << "the page route's step tests the touch";
+  e.MoveRight(true);  // blocked by the player two half-tiles on: the event's own step tests the touch
+  EXPECT_EQ(e.startRequest, 1);
+  EXPECT_EQ(e.x, 6);
 
   EventPage through = Page(-1, 4, "a.png");
   through.route.options[4] = 0x08;  // pass-through
@@ -162,6 +160,169 @@ TEST_F(MapEventTest, SolidEventTouchEventStartsWhenItWalksIntoThePlayer) {
   g.MoveTo(8, 6, 1);
   g.Update();
   EXPECT_EQ(g.startRequest, 1) << "the player stands on a pass-through event-touch event";
+}
+
+TEST_F(MapEventTest, PageRouteTestsTouchesOnlyInItsStepsAndTheRandomTowardAndForwardCodes) {
+  gPlayer.MoveTo(8, 6, 1);
+  EventPage p = Page(-1, 4, "a.png");
+  p.options = {0, 3, 3};  // touch range 3 x 3 half-tiles: every step from (6, 6) lands in reach
+  const struct {
+    uint8_t code;
+    std::vector<int32_t> args;
+    bool touches;
+  } cases[] = {{0, {}, true},  {1, {}, true},   {2, {}, true},   {3, {}, true},     {4, {}, true},
+               {5, {}, true},  {6, {}, true},   {7, {}, true},   {16, {}, true},    {17, {}, true},
+               {19, {}, true}, {18, {}, false}, {20, {}, false}, {53, {-2}, false}, {54, {4, 3}, false}};
+  for (const auto& c : cases) {
+    for (const bool forced : {false, true}) {
+      gMap.events.clear();
+      gMap.events.emplace_back(Event(1, {p}), 1);
+      Zere_Event& e = gMap.events.back();
+      e.MoveTo(6, 6, 1);
+      e.direction = 6;
+      e.route.steps = {{c.code, c.args, ""}};
+      e.route.options[5] = 0x02;  // skip: the index moves on whether the step passes or not
+      e.routeIndex = 0;
+      if (forced) {
+        e.forcedRoute = 1;
+        e.RunForcedMoveRoute();
+      } else {
+        e.RunCustomRoute();
+      }
+      EXPECT_EQ(e.routeIndex, 1) << "code " << int(c.code) << " ran";
+      EXPECT_EQ(e.startRequest, c.touches && !forced)
+          << "code " << int(c.code) << (forced ? " forced" : " page");
+    }
+  }
+}
+
+// Direction and pattern of a new page: below data version 317 only against the previous page's direction
+// and the idle pattern, from 317 against the current direction and pattern.
+TEST_F(MapEventTest, PageDirectionAndPatternFollowTheRuleOfTheDataVersion) {
+  const struct {
+    int32_t version;
+    int16_t direction, pattern, idle, saved;
+  } cases[] = {{316, 8, 2, 0, 6}, {317, 4, 0, 0, 0}};
+  for (const auto& c : cases) {
+    gDataVersion = c.version;
+    gVariables.SetValue(kVariable0, 0);
+    EventPage first = Page(-1, 0, "a.png");
+    first.direction = 4, first.pattern = 0;
+    EventPage second = Page(5, 0, "a.png");
+    second.direction = 4, second.pattern = 0;
+    Zere_Event e(Event(1, {first, second}), 1);
+    ASSERT_EQ(e.direction, 4);
+    e.direction = 8, e.pattern = 2, e.savedDirection = 6;  // turned and walking since
+    gVariables.SetValue(kVariable0, 5);
+    e.Refresh(0);
+    ASSERT_EQ(e.currentPage, 1);
+    EXPECT_EQ(e.direction, c.direction) << "version " << c.version;
+    EXPECT_EQ(e.pageDirection, 4) << "version " << c.version;
+    EXPECT_EQ(e.pattern, c.pattern) << "version " << c.version;
+    EXPECT_EQ(e.idlePattern, c.idle) << "version " << c.version;
+    EXPECT_EQ(e.savedDirection, c.saved) << "version " << c.version;
+  }
+}
+
+TEST_F(MapEventTest, PageOptionBitsPlaceTheEventAndSetItsFlags) {
+  const struct {
+    uint8_t bits;
+    int32_t x, y;  // half-tiles; the event's tile is (3, 3)
+    uint8_t collisionUp, directionFixed, passThrough, drawnAbove;
+  } cases[] = {
+      {0x00, 6, 6, 0, 0, 0, 0}, {0x40, 6, 5, 0, 0, 0, 0}, {0x80, 5, 6, 0, 0, 0, 0}, {0xC0, 5, 5, 0, 0, 0, 0},
+      {0x20, 6, 6, 1, 0, 0, 0}, {0x04, 6, 6, 0, 1, 0, 0}, {0x08, 6, 6, 0, 0, 1, 0}, {0x10, 6, 6, 0, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    EventPage p = Page(-1, 0, "a.png");
+    p.route.options[4] = c.bits;
+    const Zere_Event e(Event(1, {p}), 1);
+    EXPECT_EQ(e.x, c.x) << "bits " << int(c.bits);
+    EXPECT_EQ(e.y, c.y) << "bits " << int(c.bits);
+    EXPECT_EQ(e.drawnX, c.x * 32 * 2) << "bits " << int(c.bits);
+    EXPECT_EQ(e.drawnY, c.y * 32 * 2) << "bits " << int(c.bits);
+    EXPECT_EQ(e.collisionUp, c.collisionUp) << "bits " << int(c.bits);
+    EXPECT_EQ(e.directionFixed, c.directionFixed) << "bits " << int(c.bits);
+    EXPECT_EQ(e.passThrough, c.passThrough) << "bits " << int(c.bits);
+    EXPECT_EQ(e.drawnAbove, c.drawnAbove) << "bits " << int(c.bits);
+  }
+}
+
+TEST_F(MapEventTest, NewPageRouteWaitsBehindARunningForcedRoute) {
+  EventPage first = Page(-1, 0, "a.png");
+  EventPage second = Page(5, 0, "a.png");
+  second.route.steps = {{2, {}, ""}, {0, {}, ""}};
+  Zere_Event e(Event(1, {first, second}), 1);
+  const std::vector<MoveCommand> forced = {{47, {30}, ""}};
+  e.route.steps = forced;
+  e.forcedRoute = 1;
+  e.routeIndex = 0;
+  gVariables.SetValue(kVariable0, 5);
+  e.Refresh(0);
+  ASSERT_EQ(e.currentPage, 1);
+  EXPECT_EQ(e.forcedRoute, 1);
+  ASSERT_EQ(e.route.steps.size(), 1u) << "the forced route goes on";
+  EXPECT_EQ(e.route.steps[0].code, 47);
+  EXPECT_EQ(e.savedRoute.steps.size(), 2u) << "the page route comes back after it";
+  EXPECT_EQ(e.savedRouteIndex, 0);
+}
+
+// The first update after loading a game keeps what the save restored: look, movement settings, facing,
+// pattern and route; the tile and the flags of the page still apply.
+TEST_F(MapEventTest, PageAppliedJustAfterALoadKeepsTheLoadedLook) {
+  EventPage first = Page(-1, 0, "a.png");
+  EventPage second = Page(5, 0, "b.png");
+  second.direction = 8;
+  second.tileNumber = 7;
+  second.route.options = {2, 4, 5, 3, 0x08, 0};
+  Zere_Event e(Event(1, {first, second}), 1);
+  e.graphic = "loaded.png", e.moveType = 0, e.speed = 3, e.direction = 6;
+  gMapFrame.keepLoadedEvents = 1;
+  gVariables.SetValue(kVariable0, 5);
+  e.Refresh(0);
+  gMapFrame.keepLoadedEvents = 0;
+  EXPECT_EQ(e.currentPage, 1);
+  EXPECT_EQ(e.graphic, "loaded.png");
+  EXPECT_EQ(e.moveType, 0);
+  EXPECT_EQ(e.speed, 3);
+  EXPECT_EQ(e.direction, 6);
+  EXPECT_EQ(e.tile, 7);
+  EXPECT_EQ(e.passThrough, 1);
+}
+
+// Move type 3: at 20 half-tiles or more from the player the event steps at random, and only that step draws a
+// number; under 20 the decision r mod 6 is drawn first.
+TEST_F(MapEventTest, TowardPlayerEventFarAwayDrawsOnlyItsRandomStep) {
+  EventPage p = Page(-1, 0, "a.png");
+  p.route.options[0] = 3;
+  p.route.options[3] = 1;
+  const int32_t seed = 4242;
+  NextRandom(RANDOM_SET, seed);
+  const int32_t r1 = NextRandom(RANDOM_NEXT, 0);
+  const int32_t r2 = NextRandom(RANDOM_NEXT, 0);
+  // Four movement directions: r mod 4 is down, left, right, up.
+  const int32_t dx[4] = {0, -1, 1, 0}, dy[4] = {1, 0, 0, -1};
+  const struct {
+    int32_t playerX;  // the event stands on (6, 6)
+    bool far;
+  } cases[] = {{31, true}, {26, true}, {25, false}};
+  for (const auto& c : cases) {
+    gPlayer.MoveTo(c.playerX, 6, 1);
+    gMap.events.clear();
+    gMap.events.emplace_back(Event(1, {p}), 1);
+    Zere_Event& e = gMap.events.back();
+    e.framesSinceStep = 100;
+    NextRandom(RANDOM_SET, seed);
+    e.Update();
+    // Near: r1 decides; only its random step (r1 mod 6 = 4) draws a second number, toward the player on one
+    // axis draws none.
+    const int32_t last = c.far || r1 % 6 != 4 ? r1 : r2;
+    EXPECT_EQ(NextRandom(RANDOM_READ, 0), last) << "player at " << c.playerX;
+    if (c.far) {
+      EXPECT_EQ(e.x, 6 + dx[r1 % 4]) << "player at " << c.playerX;
+      EXPECT_EQ(e.y, 6 + dy[r1 % 4]) << "player at " << c.playerX;
+    }
+  }
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "authoring/database_writers.h"
+#include "data/database.h"
 #include "map/map_frame_context.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "small_map.h"
 #include "state/data_version.h"
+#include "state/random.h"
 #include "state/startup_globals.h"
 #include "support/runtime_error_capture.h"
 #include "variables/zere_variables.h"
@@ -210,6 +213,81 @@ TEST_F(MoveRouteTest, ValidationReportsSelfAndCommonSelfVariablesAndInstallsNoth
   e.route = gPlayer.route;
   e.ValidateMoveRoute();
   EXPECT_EQ(capture.Reports().size(), 1u) << "an event may use its self variables";
+}
+
+// The route no-wait setting: the install runs the route a second time at once, and forced routes run while
+// their character still slides.
+TEST_F(MoveRouteTest, NoWaitSettingRunsForcedRoutesWhileTheCharacterSlides) {
+  for (const int32_t noWait : {0, 1}) {
+    gMapFrame.routeNoWait = noWait;
+    Zere_Character c;
+    c.MoveTo(4, 4, 1);
+    c.StartForcedMoveRoute(Route({{2, {}, ""}, {2, {}, ""}, {2, {}, ""}}));
+    EXPECT_EQ(c.routeIndex, noWait ? 2 : 1) << "no-wait " << noWait;
+    EXPECT_EQ(c.x, noWait ? 6 : 5) << "no-wait " << noWait;
+    ASSERT_TRUE(c.IsMoving());
+    c.RunForcedMoveRoute();
+    EXPECT_EQ(c.x, noWait ? 7 : 5) << "while sliding, no-wait " << noWait;
+  }
+  gMapFrame.routeNoWait = 0;
+}
+
+TEST_F(MoveRouteTest, RandomTurnAndRandomFacingCodesDrawFromTheGame) {
+  const int32_t seed = 12345;
+  NextRandom(RANDOM_SET, seed);
+  const int32_t r = NextRandom(RANDOM_NEXT, 0);
+  // Code 24 from facing 2 on a four-direction sheet: even clockwise (4), odd counter-clockwise (6).
+  // Code 25 with four movement directions: r mod 4 gives 8, 6, 4, 2.
+  const struct {
+    uint8_t code;
+    int16_t facing;
+  } cases[] = {{24, int16_t(r % 2 == 0 ? 4 : 6)},
+               {25, int16_t(std::vector<int16_t>{8, 6, 4, 2}[size_t(r % 4)])}};
+  for (const auto& c : cases) {
+    Zere_Character ch;
+    ch.direction = 2;
+    ch.route = Route({{c.code, {}, ""}, {29, {5}, ""}});
+    NextRandom(RANDOM_SET, seed);
+    ch.RunForcedMoveRoute();
+    EXPECT_EQ(ch.direction, c.facing) << "code " << int(c.code);
+    EXPECT_EQ(ch.routeIndex, 1) << "a turn ends the frame";
+    EXPECT_EQ(ch.speed, 3);
+    EXPECT_EQ(NextRandom(RANDOM_READ, 0), r) << "one number drawn";
+  }
+}
+
+TEST_F(MoveRouteTest, GraphicAndSoundCodesRunOnInTheSameFrame) {
+  gSystemDatabase.types.assign(10, DatabaseType());
+  gSystemDatabase.types[8] = test::MakeDatabaseType({2000}, 3);
+  gSystemDatabase.WriteString(8, 2, 0, "walker.png");
+  gVariables.SetValue(kVariable0, 2);
+  Zere_Character c;
+  c.route = Route({{44, {kVariable0}, ""}, {46, {0}, ""}, {29, {5}, ""}, {9, {}, ""}, {29, {6}, ""}});
+  c.RunForcedMoveRoute();
+  EXPECT_EQ(c.graphic, "walker.png") << "item 0 of entry (value of argument 0) of type 8";
+  EXPECT_EQ(c.speed, 5) << "past the sound to the next step";
+  EXPECT_EQ(c.direction, 4);
+  EXPECT_EQ(c.routeIndex, 4) << "the turn ended the frame";
+}
+
+// Codes 53 and 54 are movement steps: the index advances and the frame ends, also when there is nothing to
+// step toward.
+TEST_F(MoveRouteTest, StepsTowardACharacterOrATileEndTheFrame) {
+  gPlayer.MoveTo(10, 4, 1);
+  const struct {
+    uint8_t code;
+    std::vector<int32_t> args;
+    int32_t x;  // from 4
+  } cases[] = {{53, {-2}, 5}, {53, {99}, 4}, {53, {-1}, 4}, {54, {0, 2}, 3}, {54, {2, 2}, 4}};
+  for (const auto& c : cases) {
+    gMap.events.clear();
+    Zere_Event& e = AddEvent(1, 4, 4);
+    e.route = Route({{c.code, c.args, ""}, {29, {5}, ""}});
+    e.RunForcedMoveRoute();
+    EXPECT_EQ(e.routeIndex, 1) << "code " << int(c.code) << " toward " << c.args[0];
+    EXPECT_EQ(e.speed, 3) << "the frame ended: code " << int(c.code) << " toward " << c.args[0];
+    EXPECT_EQ(e.x, c.x) << "code " << int(c.code) << " toward " << c.args[0];
+  }
 }
 
 }  // namespace

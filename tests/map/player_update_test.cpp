@@ -334,4 +334,98 @@ TEST_F(PlayerUpdateTest, CameraFollowsTheSlideAndTheLoopWrapCarriesTheOrigin) {
   EXPECT_EQ(gMap.displayX, 1000) << "a locked camera does not wrap the origin";
 }
 
+// Follower k repeats the pixel shift at index k x max(1, 3 x spacing) of the histories, or (0, 0) when they
+// are shorter (facing up on an eight-direction sheet); histories longer than 18 x spacing lose their oldest.
+TEST_F(PlayerUpdateTest, FollowersRepeatThePixelHistoryAtTheirSpacingAndTheHistoryIsTrimmed) {
+  const struct {
+    int16_t spacing;
+    size_t length, lengthAfter;
+    int32_t shift1, shift2;  // followers 1 and 2
+    int16_t facing1, facing2;
+  } cases[] = {
+      {1, 4, 4, 4, 0, 6, 8},  // index 3 holds 4; index 6 is past the end: (0, 0), facing up
+      {2, 7, 7, 7, 0, 6, 8},  // index 6 holds 7
+      {2, 6, 6, 0, 0, 8, 8},   {1, 19, 18, 4, 7, 6, 6},    // more than 18: the oldest goes
+      {1, 18, 18, 4, 7, 6, 6}, {3, 55, 54, 10, 19, 6, 6},  // indices 9 and 18; 54 = 18 x 3
+  };
+  for (const auto& c : cases) {
+    gSystem.followerSetting = c.spacing;
+    gPlayer = Zere_Player();
+    gPlayer.MoveTo(10, 10, 1);
+    gPlayer.GatherFollowers();
+    for (Zere_Character& f : gPlayer.followers) f.eightDirectionSheet = 1, f.direction = 2;
+    for (size_t i = 0; i < c.length; ++i) {
+      gPlayer.pixelHistoryX.push_back(int32_t(i + 1));
+      gPlayer.pixelHistoryY.push_back(0);
+    }
+    gPlayer.pixelHistoryChanged = 1;
+    gPlayer.UpdateFollowers();
+    for (size_t k = 0; k < 2; ++k) {
+      const Zere_Character& f = gPlayer.followers[k];
+      EXPECT_EQ(f.pixelTotalX, k == 0 ? c.shift1 : c.shift2) << "spacing " << c.spacing << ", " << c.length;
+      EXPECT_EQ(f.direction, k == 0 ? c.facing1 : c.facing2) << "spacing " << c.spacing << ", " << c.length;
+    }
+    EXPECT_EQ(gPlayer.pixelHistoryX.size(), c.lengthAfter) << "spacing " << c.spacing << ", " << c.length;
+    EXPECT_EQ(gPlayer.pixelHistoryY.size(), c.lengthAfter);
+    EXPECT_EQ(gPlayer.pixelHistoryChanged, 0);
+  }
+}
+
+// Step 2j: a pixel shift right scans the cell to the right, (x + 1, y) facing 6, for touch events: columns
+// x + 1 - 1 .. x + 1 + 1 of the player's row.
+TEST_F(PlayerUpdateTest, PixelShiftScansTheCellItMovesTowardForTouchEvents) {
+  const struct {
+    int32_t eventX;
+    int32_t kind;
+    uint8_t started;
+  } cases[] = {{12, 3, 1}, {12, 4, 1}, {13, 3, 0}, {12, 0, 0}};
+  for (const auto& c : cases) {
+    gMap.events.clear();
+    Zere_Event& e = AddEvent(1, c.eventX, 10, c.kind);
+    gPlayer.MoveTo(10, 10, 1);
+    gPlayer.eightDirectionSheet = 1;
+    gPlayer.ShiftPixels(4, 0);
+    gPlayer.Update(false, true);
+    EXPECT_EQ(e.startRequest, c.started) << "event at " << c.eventX << ", kind " << c.kind;
+    EXPECT_EQ(gPlayer.direction, 6) << "the player faces the shift";
+    EXPECT_EQ(gPlayer.pixelTotalX, 0) << "the totals return to 0";
+  }
+}
+
+// Step 2k: the touch scan of the player's own cell runs with its touch triggers when a pixel shift crossed
+// into another half-tile, not for a shift within the half-tile.
+TEST_F(PlayerUpdateTest, PixelShiftAcrossAHalfTileTriggersTheTouchScanHere) {
+  const struct {
+    int32_t fromX, shift;
+    uint8_t started;
+  } cases[] = {{9, 16, 1}, {10, 4, 0}};
+  for (const auto& c : cases) {
+    gMap.events.clear();
+    Zere_Event& e = AddEvent(1, 10, 10, 3, "");  // invisible: entered, so only the scan here starts it
+    e.passThrough = 1;
+    gPlayer.MoveTo(c.fromX, 10, 1);
+    gPlayer.ShiftPixels(c.shift, 0);
+    ASSERT_EQ(gPlayer.x, 10);
+    ASSERT_FALSE(gPlayer.IsMoving());
+    gPlayer.Update(false, true);
+    EXPECT_EQ(e.startRequest, c.started) << "from " << c.fromX << " by " << c.shift;
+  }
+}
+
+// Event step 4: with both pixel totals non-zero, the event-touch test of the cell diagonally ahead.
+TEST_F(PlayerUpdateTest, EventPixelShiftOnBothAxesTestsTheDiagonalCellForTheEventTouch) {
+  const struct {
+    int32_t dx, dy;
+    uint8_t started;
+  } cases[] = {{4, 4, 1}, {4, 0, 0}, {-4, 4, 0}};
+  for (const auto& c : cases) {
+    gMap.events.clear();
+    Zere_Event& e = AddEvent(1, 6, 6, 4);
+    gPlayer.MoveTo(7, 7, 1);
+    e.ShiftPixels(c.dx, c.dy);
+    e.Update();
+    EXPECT_EQ(e.startRequest, c.started) << "shift (" << c.dx << ", " << c.dy << ")";
+  }
+}
+
 }  // namespace

@@ -13,10 +13,12 @@
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "picture/mask_screen.h"
+#include "picture/picture_show.h"
 #include "platform/graphics/screen.h"
 #include "platform/png_file.h"
 #include "runtime/play_scene.h"
 #include "screen_settings.h"
+#include "state/zere_system.h"
 #include "support/cell_images.h"
 #include "support/gl_screen_test.h"
 
@@ -137,6 +139,67 @@ TEST_F(MapScreenGlTest, MaskedTilesAndCharactersShowOnlyWhereTheMaskIsClear) {
     EXPECT_TRUE(test::PixelNear(BackBufferPixel(24, 8), c.overMaskedEvent)) << "tiles masked " << c.tilesMasked;
     EXPECT_TRUE(test::PixelNear(BackBufferPixel(24, 20), c.overPlayer)) << "tiles masked " << c.tilesMasked;
   }
+  gPlayer = Zere_Player();
+  gMap = Zere_Map();
+}
+
+// w x h in one colour where (x, y) lies in the rectangle [x0, x1) x [y0, y1), transparent elsewhere.
+std::vector<uint8_t> PatchPixels(int w, int h, test::Pixel colour, int x0, int y0, int x1, int y1) {
+  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 0);
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      uint8_t* p = rgba.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+      p[0] = uint8_t(colour.r), p[1] = uint8_t(colour.g), p[2] = uint8_t(colour.b), p[3] = 255;
+    }
+  }
+  return rgba;
+}
+
+// The layers in their order: the panorama, pictures of band -2 (numbers -100,000 and below), the lower
+// tiles, band -1 (-99,999 to -1), the characters, and the fog over everything.
+TEST_F(MapScreenGlTest, PanoramaPictureBandsAndFogLieInTheirPlaces) {
+  const test::Pixel pano{200, 0, 0}, low{0, 200, 0}, mid{0, 0, 200}, fog{200, 200, 0};
+  auto write = [&](const std::string& name, int w, int h, test::Pixel c, int x0, int y0, int x1, int y1) {
+    const std::vector<uint8_t> rgba = PatchPixels(w, h, c, x0, y0, x1, y1);
+    ASSERT_TRUE(platform::WritePngFile(folder_.PathOf("Data/" + name), rgba.data(), w, h)) << name;
+  };
+  write("pano.png", kWidth, kHeight, pano, 0, 0, kWidth, kHeight);
+  write("low.png", 16, 24, low, 0, 0, 16, 24);
+  write("mid.png", 16, 8, mid, 0, 0, 16, 8);
+  write("fog.png", kWidth, kHeight, fog, 24, 16, 32, 24);  // only the lower right 8 x 8
+  gMap = Zere_Map();
+  gMap.mapId = 1;
+  gMap.mapData.info.width = 4;
+  gMap.mapData.info.height = 3;
+  gMap.mapData.ResetLayers();
+  gMap.mapData.Cell(0, 0, 0) = 0;  // one lower tile; the rest of the layer is empty
+  gMap.tileFlags.assign(64, 0);
+  gMap.tileSetImageName = "tiles.png";
+  gPlayer = Zere_Player();
+  Place(gPlayer, 1, 1, "hero.png");  // its cell covers x 16-31, y 16-31
+  gSystem.panoramaImage = -2, gSystem.panoramaFile = "pano.png";
+  gSystem.fogImage = -2, gSystem.fogFile = "fog.png";
+  gSystem.fogBlendMode = 0, gSystem.fogOpacity = 255;
+  PictureShowArgs a;
+  a.x = 0, a.y = 0;
+  ShowPictures(-100000, -100000, "low.png", a, false);  // x 0-15, y 0-23
+  a.x = 8, a.y = 12;
+  ShowPictures(-1, -1, "mid.png", a, false);  // x 8-23, y 12-19
+
+  PlayScene scene;
+  scene.RebuildSprites();
+  platform::ClearDrawTarget();
+  scene.DrawMapScreen();
+
+  EXPECT_TRUE(test::PixelNear(BackBufferPixel(28, 4), pano)) << "the panorama where nothing covers it";
+  EXPECT_TRUE(test::PixelNear(BackBufferPixel(4, 4), ColourOf(0))) << "the lower tile covers band -2";
+  EXPECT_TRUE(test::PixelNear(BackBufferPixel(4, 20), low)) << "band -2 over the panorama";
+  EXPECT_TRUE(test::PixelNear(BackBufferPixel(10, 14), mid)) << "band -1 over the lower tile";
+  EXPECT_TRUE(test::PixelNear(BackBufferPixel(10, 18), mid)) << "band -1 over band -2";
+  EXPECT_TRUE(test::PixelNear(BackBufferPixel(20, 14), mid)) << "band -1 over the panorama";
+  EXPECT_TRUE(test::PixelNear(BackBufferPixel(20, 18), ColourOf(1))) << "the player over band -1";
+  EXPECT_TRUE(test::PixelNear(BackBufferPixel(28, 20), fog)) << "the fog over the player";
+  EXPECT_TRUE(test::PixelNear(BackBufferPixel(18, 22), ColourOf(1))) << "the fog's clear part shows it";
   gPlayer = Zere_Player();
   gMap = Zere_Map();
 }

@@ -55,8 +55,12 @@ class DownloadCommandTest : public InterpreterTest {
 
 TEST_F(DownloadCommandTest, TargetsOutsideTheGameFolderAreRefusedInEveryMode) {
   std::filesystem::create_directory_symlink("/tmp", folder.PathOf("out"));
+  std::filesystem::create_directory(folder.PathOf("sub"));
+  std::filesystem::create_directory_symlink("/tmp", folder.PathOf("sub/out"));
   server.Route("/x.txt", {.body = "x"});
-  for (const char* target : {"../x.txt", "C:/x.txt", "/x.txt", "\\x.txt", "out/x.txt", "a/../../x.txt"}) {
+  // Links that lead out are refused whatever the letter case of their names, and in a middle folder too.
+  for (const char* target :
+       {"../x.txt", "C:/x.txt", "/x.txt", "\\x.txt", "out/x.txt", "OUT/x.txt", "SUB/Out/x.txt", "a/../../x.txt"}) {
     for (int32_t mode : {0, 1}) {
       for (int32_t testPlay : {0, 1}) {
         gTestPlay = testPlay;

@@ -1,0 +1,243 @@
+// Every route by which a game opens a file, against links in the game folder that lead out of it: a link
+// named in other letter case, a link in a middle folder and a link to a file. Whatever the route, the files
+// outside stay as they were, nothing new appears there, and nothing read from them reaches the game.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/event_command.h"
+#include "interpreter/common_event_optimizer.h"
+#include "interpreter/main_interpreter.h"
+#include "interpreter/zere_interpreter.h"
+#include "save/save_manager.h"
+#include "save_game_fixture.h"
+#include "variables/zere_variables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kTarget = 3000001, kName = 3000003, kValue = 2000001;
+const std::string kSecret = "secret";
+
+EventCommand Command(std::vector<int32_t> args, std::vector<std::string> texts = {}) {
+  EventCommand c;
+  c.args = std::move(args);
+  c.texts = std::move(texts);
+  return c;
+}
+
+// Command 122 with a file operation on string variable kTarget.
+EventCommand FileOp(int32_t op, const std::string& source) {
+  return Command({122, kTarget, op << 8, 0}, {source});
+}
+
+// How a path reaches a file through a link that leads out of the game folder.
+struct LinkForm {
+  const char* what;
+  std::function<std::string(const std::string& file)> path;
+};
+
+// A route: the commands run on `path`, and what the game got back (empty for writes).
+struct Route {
+  const char* what;
+  const char* file;  // the file (outside) that the route's path names
+  std::function<std::string(const std::string& path)> run;
+};
+
+class EscapeRoutesTest : public test::SaveGameTest {
+ protected:
+  void SetUp() override {
+    test::SaveGameTest::SetUp();
+    for (const char* name : kOutsideFiles) {
+      outside_.WriteFile(name, kSecret);
+      outside_.WriteFile(std::string("deep/") + name, kSecret);
+    }
+    outside_.WriteFile("data.csv", "\"H\",\r\n4242,\r\n");
+    outside_.WriteFile("deep/data.csv", "\"H\",\r\n4242,\r\n");
+    EXPECT_EQ(symlink(outside_.Path().c_str(), game_.PathOf("esc").c_str()), 0);
+    game_.MakeFolder("inner");
+    EXPECT_EQ(symlink(outside_.Path().c_str(), game_.PathOf("inner/esc").c_str()), 0);
+    for (const char* name : kOutsideFiles) {
+      EXPECT_EQ(symlink(outside_.PathOf(name).c_str(), game_.PathOf(std::string("lnk_") + name).c_str()), 0);
+    }
+    EXPECT_EQ(symlink(outside_.PathOf("data.csv").c_str(), game_.PathOf("lnk_data.csv").c_str()), 0);
+  }
+
+  void TearDown() override {
+    gEventsHalted = 0;
+    test::SaveGameTest::TearDown();
+  }
+
+  void Run(std::vector<EventCommand> commands) {
+    program_ = std::move(commands);
+    program_.push_back(Command({-1}));
+    gMainInterpreter->Start(&program_, 0, -1);
+    gMainInterpreter->Update();
+    gEventsHalted = 0;
+  }
+
+  // Every file below the outside folder with its bytes.
+  std::map<std::string, std::string> OutsideTree() const {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(outside_.Path())) {
+      const std::string relative = fs::relative(entry.path(), outside_.Path()).string();
+      tree[relative] = entry.is_regular_file() ? outside_.ReadFile(relative) : "(folder)";
+    }
+    return tree;
+  }
+
+  static constexpr const char* kOutsideFiles[] = {"secret.txt", "note.txt", "save.sav", "vars.sav",
+                                                  "read.sav",   "out.csv",  "shot.jpg", "copy.txt"};
+  test::TempGameFolder outside_;
+  std::vector<EventCommand> program_;
+  test::RuntimeErrorCapture reports_;  // refusals report; the report must not wait for a key
+};
+
+TEST_F(EscapeRoutesTest, NoRouteReadsOrWritesThroughALinkThatLeavesTheGameFolder) {
+  const LinkForm forms[] = {
+      {"a link named in other letter case", [](const std::string& file) { return "ESC/" + file; }},
+      {"a link in a middle folder", [](const std::string& file) { return "Inner/Esc/deep/" + file; }},
+      {"a link to a file", [](const std::string& file) { return "LNK_" + file; }},
+  };
+  auto text = [] { return gVariables.GetString(kTarget); };
+  const Route routes[] = {
+      {"text read", "secret.txt",
+       [&](const std::string& p) {
+         Run({FileOp(5, p)});
+         return text();
+       }},
+      {"Base64 read", "secret.txt",
+       [&](const std::string& p) {
+         Run({FileOp(14, p)});
+         return text();
+       }},
+      {"exists query", "secret.txt",
+       [&](const std::string& p) {
+         Run({FileOp(5, "<<GET_FILE_EXIST>>" + p)});
+         return text() == "1" ? kSecret : text();
+       }},
+      {"folder list", "",
+       [&](const std::string& p) {
+         Run({FileOp(7, p.substr(0, p.rfind('/') == std::string::npos ? p.size() : p.rfind('/')))});
+         return text().find("secret.txt") != std::string::npos ? kSecret : text();
+       }},
+      {"text write", "note.txt",
+       [&](const std::string& p) {
+         Run({FileOp(6, p)});
+         return std::string();
+       }},
+      {"save", "save.sav",
+       [&](const std::string& p) {
+         gVariables.SetString(kName, p);
+         Run({Command({220, 0, kName})});
+         return std::string();
+       }},
+      {"save-file variable write", "vars.sav",
+       [&](const std::string& p) {
+         gVariables.SetString(kName, p);
+         Run({Command({222, kValue, kName, 2000002})});
+         gSaveManager.FlushPendingWrites();
+         return std::string();
+       }},
+      {"save-file variable read", "read.sav",
+       [&](const std::string& p) {
+         gVariables.SetString(kName, p);
+         Run({Command({221, kValue, kName, 2000002})});
+         return std::string();
+       }},
+      {"CSV import", "data.csv",
+       [&](const std::string& p) {
+         Run({Command({251, 0, 0, 1, 0}, {p})});
+         return std::to_string(gVariables.GetValue(test::kSavedCell)) == "4242" ? kSecret : std::string();
+       }},
+      {"CSV export", "out.csv",
+       [&](const std::string& p) {
+         Run({Command({251, 0, 0, 1, 1 << 12}, {p})});
+         return std::string();
+       }},
+      {"screen JPEG", "shot.jpg",
+       [&](const std::string& p) {
+         Run({Command({10001, 17}, {p})});
+         return std::string();
+       }},
+      {"copy into the folder", "secret.txt",
+       [&](const std::string& p) {
+         Run({Command({10001, 18}, {p + ">>copied.txt"})});
+         return game_.ReadFile("copied.txt");
+       }},
+      {"copy out of the folder", "copy.txt",
+       [&](const std::string& p) {
+         game_.WriteFile("mine.txt", "mine");
+         Run({Command({10001, 18}, {"mine.txt>>" + p})});
+         return std::string();
+       }},
+      {"folder creation", "made",
+       [&](const std::string& p) {
+         Run({Command({10001, 16}, {p})});
+         return std::string();
+       }},
+  };
+  const std::map<std::string, std::string> before = OutsideTree();
+  for (const LinkForm& form : forms) {
+    for (const Route& route : routes) {
+      if (std::string(form.what) == "a link to a file" &&
+          std::string(route.file).find('.') == std::string::npos)
+        continue;  // a link to a file names no folder
+      const std::string path = form.path(route.file);
+      SCOPED_TRACE(std::string(route.what) + " through " + form.what + ": " + path);
+      gVariables.SetString(kTarget, "before");
+      const std::string got = route.run(path);
+      EXPECT_EQ(got.find(kSecret), std::string::npos) << "the outside file was read: " << got;
+      EXPECT_EQ(got.find("c2VjcmV0"), std::string::npos) << "the outside file was read as Base64";
+      EXPECT_EQ(OutsideTree(), before) << "a file outside the game folder was changed, made or renamed";
+    }
+  }
+}
+
+// The same routes write and read inside the game folder, so the refusals above are not a route that never
+// works: a link inside the folder that stays inside is followed.
+TEST_F(EscapeRoutesTest, RoutesStillWorkInsideTheGameFolderAndThroughInnerLinks) {
+  game_.MakeFolder("real");
+  ASSERT_EQ(symlink(game_.PathOf("real").c_str(), game_.PathOf("alias").c_str()), 0);
+  Run({Command({122, kTarget, 0, 0}, {"inside"}), FileOp(6, "ALIAS/note.txt")});
+  EXPECT_EQ(game_.ReadFile("real/note.txt"), "inside");
+  Run({FileOp(5, "Alias/NOTE.txt")});
+  EXPECT_EQ(gVariables.GetString(kTarget), "inside");
+  gVariables.SetString(kName, "ALIAS/mine.sav");
+  Run({Command({220, 0, kName})});
+  EXPECT_TRUE(game_.Exists("real/mine.sav"));
+  Run({Command({251, 0, 0, 1, 1 << 12}, {"alias/out.csv"})});
+  EXPECT_TRUE(game_.Exists("real/out.csv"));
+  Run({Command({10001, 18}, {"alias/note.txt>>Alias/copy.txt"})});
+  EXPECT_EQ(game_.ReadFile("real/copy.txt"), "inside");
+  Run({Command({10001, 16}, {"alias/made"})});
+  EXPECT_TRUE(game_.Exists("real/made"));
+}
+
+// The special system command takes the same safe-path rule as the other file commands: names that climb,
+// name a drive or start at the root do nothing and report nothing.
+TEST_F(EscapeRoutesTest, SystemCommandRefusesUnsafePathsSilently) {
+  game_.WriteFile("mine.txt", "mine");
+  const std::string outsideName = fs::path(outside_.Path()).parent_path().filename().string();
+  for (const std::string& target : {"../" + outsideName + "/copy.txt", outside_.PathOf("copy.txt")}) {
+    SCOPED_TRACE(target);
+    Run({Command({10001, 18}, {"mine.txt>>" + target})});
+    Run({Command({10001, 18}, {outside_.PathOf("secret.txt") + ">>got.txt"})});
+    Run({Command({10001, 16}, {outside_.PathOf("made")})});
+    Run({Command({10001, 17}, {outside_.PathOf("shot.jpg")})});
+  }
+  EXPECT_EQ(outside_.ReadFile("copy.txt"), kSecret);
+  EXPECT_EQ(outside_.ReadFile("shot.jpg"), kSecret);
+  EXPECT_FALSE(game_.Exists("got.txt"));
+  EXPECT_FALSE(outside_.Exists("made"));
+  EXPECT_TRUE(reports_.Reports().empty());
+}
+
+}  // namespace

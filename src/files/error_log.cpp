@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "files/exe_folder.h"
 #include "files/path_case.h"
 #include "files/replace_file.h"
@@ -24,6 +26,16 @@ std::string WriteTarget(const std::string& path) {
   return ResolvePathCase(ResolvePathCase(full.substr(0, slash)) + full.substr(slash));
 }
 
+// Opens the log for appending; `created` tells whether this call made the file.
+int OpenLog(const std::string& path, bool& created) {
+  created = false;
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  created = fd >= 0;
+  return created ? fd : open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+}
+
 }  // namespace
 
 std::string ToCrLf(std::string_view text) {
@@ -38,10 +50,12 @@ std::string ToCrLf(std::string_view text) {
 
 bool AppendErrorLogIn(const std::string& folder, std::string_view line) {
   std::string path = folder + "Zere_ErrorLog.txt";
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  bool created = false;
+  int fd = OpenLog(path, created);
   bool ok = fd >= 0 && WriteAll(fd, ToCrLf(line) + "\r\n");
   if (fd >= 0 && close(fd) != 0) ok = false;
   if (!ok) platform::LogLine("cannot append to " + path);
+  if (!ok && created) unlink(path.c_str());  // a failed first line leaves no log behind
   return ok;
 }
 

@@ -8,11 +8,21 @@
 #include <string_view>
 
 // Writes `bytes` to `path` (a full path, taken as it stands) through a temporary file. False when any step
-// fails; the temporary file is then deleted and the old file (if any) stays as it was.
-bool ReplaceFileContents(const std::string& path, std::string_view bytes);
+// fails; the temporary file is then deleted and the old file (if any) stays as it was, and `error` (when
+// given) holds the errno of the failed step. Temporary files that earlier writes of `path` left when they
+// were killed midway are deleted first.
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, int* error = nullptr);
+
+// Deletes the temporary files of killed writes: those beside `path` ("<name>.tmp-XXXXXX"), or every one in
+// `folder` (a path ending in "/").
+void RemoveLeftTemporaries(const std::string& path);
+void RemoveLeftTemporariesIn(const std::string& folder);
+
+// The folder part of a path, with its "/" ("./" when it has none).
+std::string FolderOfPath(const std::string& path);
 
 // The steps, for writers that stream into the temporary file themselves (the download).
-// Writes all bytes to the open descriptor; false on a write error or a short write.
+// Writes all bytes to the open descriptor; false on a write error or a short write (errno says which).
 bool WriteAll(int fd, std::string_view bytes);
 // Flushes the file to disk and closes it; false when either fails (the descriptor is closed in any case).
 bool SyncAndClose(int fd);
@@ -30,3 +40,5 @@ enum ReplaceStage : int32_t {
   REPLACE_FAIL_RENAME,
 };
 extern ReplaceStage gReplaceFileFault;
+// The errno that the failed step reports (EIO unless a test sets another, such as ENOSPC).
+extern int gReplaceFileFaultError;

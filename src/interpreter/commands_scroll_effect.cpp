@@ -48,11 +48,6 @@ int32_t PackedColour(int32_t r, int32_t g, int32_t b) {
   return channel(r) * 65536 + channel(g) * 256 + channel(b);
 }
 
-// The value `remaining` ticks before the target of a change from `start` over `duration` ticks.
-int32_t ValueBeforeTarget(int32_t target, int32_t start, int32_t remaining, int32_t duration) {
-  return SaturateToInt32(target - (int64_t{target} - start) * remaining / std::max(1, duration));
-}
-
 // The picture watch's trace of test play for every watched number of the range.
 void TraceWatchedEffects(int32_t first, int32_t last) {
   if (gDebugWindowOpen < 1 || gPictureWatchList.empty()) return;

@@ -15,6 +15,7 @@
 #include "platform/graphics/draw.h"
 #include "platform/graphics/image_quads.h"
 #include "platform/graphics/mask.h"
+#include "state/saturate.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
@@ -58,6 +59,9 @@ int BlendModeOf(int32_t kind) {
 // Channel k (0 red, 1 green, 2 blue) of a packed colour whose bytes 2, 1, 0 hold channel + 100.
 int32_t PackedChannel(int32_t packed, int k) { return (packed >> (8 * (2 - k))) & 0xFF; }
 
+// Tone offsets beyond this are drawn alike (the brightness is 255 + offset or the offset, kept to 0..255).
+constexpr double kToneOffsetLimit = 512;
+
 // The tone and flash brightness offset per channel; false when neither is active.
 bool ToneOffsets(const Zere_Character& c, int32_t out[3]) {
   const int32_t left = c.colourTone[2], total = c.colourTone[1];
@@ -65,12 +69,14 @@ bool ToneOffsets(const Zere_Character& c, int32_t out[3]) {
   if (left <= 0 && period <= 0) return false;
   const int64_t t = left > 0 ? int64_t(left) * 1000 / std::max(1, total) : 0;
   int64_t factor = t;
-  if (mode == 0) factor = int64_t(std::abs(counter - period)) * 1000 / std::max(1, period);
-  if (mode == 1) factor = int64_t(period - counter) * 1000 / std::max(1, period);
+  // A saved counter may lie anywhere, far outside the period.
+  if (mode == 0) factor = std::abs(int64_t{counter} - period) * 1000 / std::max(1, period);
+  if (mode == 1) factor = (int64_t{period} - counter) * 1000 / std::max(1, period);
   for (int k = 0; k < 3; ++k) {
     const int64_t tone = (PackedChannel(c.colourTone[0], k) - 100) * t;
     const int64_t flash = period > 0 ? (PackedChannel(c.flash[0], k) - 100) * factor : 0;
-    out[k] = int32_t(std::trunc(double(flash / 1000) * 2.55 + std::trunc(double(tone / 1000) * 2.55)));
+    const double offset = std::trunc(double(flash / 1000) * 2.55 + std::trunc(double(tone / 1000) * 2.55));
+    out[k] = int32_t(std::clamp(offset, -kToneOffsetLimit, kToneOffsetLimit));
   }
   return true;
 }
@@ -129,7 +135,7 @@ int32_t SheetCell(int32_t kind, int32_t c, int32_t patterns, int32_t d, int32_t 
 void CharacterSprite::ChooseCells(bool animated) {
   const Zere_Character& o = *owner;
   if (o.tile >= 0) {
-    cell = o.tile + 1;
+    cell = SaturateToInt32(int64_t{o.tile} + 1);
     return;
   }
   const int32_t patterns = std::max(1, CharacterByte(BYTE_ANIMATION_PATTERNS));
@@ -164,10 +170,9 @@ void CharacterSprite::UpdateAndDraw() {
   screenY = o.GetScreenY(true) + gMap.shakePixelsY;
   baseY = o.GetScreenBaseY() + gMap.shakePixelsY;
   priority = o.drawnAbove ? DRAWN_ABOVE_PRIORITY : 0;
-  const auto& change = o.opacityChange;
-  opacity = std::min<int32_t>(o.opacity, 255 - gSoftModeFlag) + change[0] -
-            (change[0] - change[1]) * change[2] / std::max(1, change[3]);
-  opacity = Clamp255(opacity);
+  const auto& change = o.opacityChange;  // any ints: the effect command stores its arguments as given
+  const int64_t offset = ValueBeforeTarget(change[0], change[1], change[2], change[3]);
+  opacity = int32_t(std::clamp<int64_t>(std::min<int32_t>(o.opacity, 255 - gSoftModeFlag) + offset, 0, 255));
   blend = o.blendMode;
   visible = 1;
   if (opacity == 0) return;

@@ -46,7 +46,11 @@ void Zere_Character::Update() {
   }
   if (colourTone[2] > 0) --colourTone[2];
   if (opacityChange[2] > 0) --opacityChange[2];
-  if (flash[1] > 0) flash[2] = (flash[2] + 1) % (flash[3] == 0 ? 2 * flash[1] : flash[1]);
+  if (flash[1] > 0) {
+    // In 64 bits: the period is as the command or the save gave it, and a blink lasts twice that.
+    const int64_t cycle = flash[3] == 0 ? 2 * int64_t{flash[1]} : flash[1];
+    flash[2] = int32_t((int64_t{flash[2]} + 1) % cycle);
+  }
   UpdateVibration();
   UpdateAnimation();
   if (wait >= 1) {

@@ -11,11 +11,14 @@
 #include <chrono>
 #include <climits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "files/contained_path.h"
 #include "files/replace_file.h"
 #include "files/safe_path.h"
 #include "files/text_conversion.h"
+#include "net/download_answer.h"
 #include "net/download_file.h"
 #include "net/download_names.h"
 #include "net/download_request.h"
@@ -171,6 +174,13 @@ bool SetUp(CURL* curl, Transfer& t, const PostContent& content, curl_slist*& hea
   return true;
 }
 
+// The failure kind of an ended transfer, or kAnswerComplete; `whole` when the transfer ran to its end.
+int Outcome(const Transfer& t, bool whole) {
+  if (t.interrupted) return DOWNLOAD_INTERRUPTED;
+  if (t.status != 200 || !t.answered) return DOWNLOAD_FAILED_SILENTLY;
+  return whole ? kAnswerComplete : DOWNLOAD_INTERRUPTED;
+}
+
 // The exchange; the failure kind, or kAnswerComplete.
 int Exchange(Transfer& t) {
   CURL* curl = curl_easy_init();
@@ -181,9 +191,7 @@ int Exchange(Transfer& t) {
   if (SetUp(curl, t, content, headers)) code = curl_easy_perform(curl);
   curl_easy_cleanup(curl);
   curl_slist_free_all(headers);
-  if (t.interrupted) return DOWNLOAD_INTERRUPTED;
-  if (t.status != 200 || !t.answered) return DOWNLOAD_FAILED_SILENTLY;
-  return code == CURLE_OK ? kAnswerComplete : DOWNLOAD_INTERRUPTED;
+  return Outcome(t, code == CURLE_OK);
 }
 
 // The absolute file a download writes, its folders made; empty when it leaves the game folder.
@@ -258,6 +266,24 @@ void DownloadRequest::Run() {
   }
   if (stringMode) return RunToText(*this, t);
   RunToFile(*this, t, target, temp);
+}
+
+int FeedDownloadAnswer(DownloadRequest& r, const std::vector<std::string>& headerLines, std::string_view body,
+                       size_t chunk, int fd) {
+  Transfer t{r};
+  t.cap = r.stringMode ? r.limits.stringBytes : r.limits.fileBytes;
+  t.fd = r.stringMode ? -1 : fd;
+  for (std::string line : headerLines) {
+    if (OnHeader(line.data(), 1, line.size(), &t) != line.size()) return Outcome(t, false);
+  }
+  bool whole = true;
+  for (size_t at = 0; whole && at < body.size(); at += std::max<size_t>(1, chunk)) {
+    std::string part(body.substr(at, std::max<size_t>(1, chunk)));
+    whole = OnBody(part.data(), 1, part.size(), &t) == part.size();
+  }
+  const int outcome = Outcome(t, whole);
+  if (outcome == kAnswerComplete && r.stringMode) r.text = AnswerText(r, std::move(t.body));
+  return outcome == kAnswerComplete ? -1 : outcome;
 }
 
 void DownloadThreadEntry(std::shared_ptr<DownloadRequest> request) { request->Run(); }

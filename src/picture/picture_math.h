@@ -18,8 +18,7 @@ inline int32_t TruncToInt(double v) {
 
 // target + (start - target) x remaining / max(1, total), products first, truncated toward zero.
 inline int32_t TimedInt(int32_t target, int32_t start, int32_t remaining, int32_t total) {
-  const int64_t delta = (int64_t{start} - target) * remaining;  // |...| < 2^63
-  return SaturateToInt32(int64_t{target} + delta / std::max(1, total));
+  return ValueBeforeTarget(target, start, remaining, total);
 }
 
 inline double TimedDouble(double target, double start, int32_t remaining, int32_t total) {

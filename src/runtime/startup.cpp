@@ -1,6 +1,4 @@
-#include "runtime/runtime_error.h"
 #include "runtime/startup.h"
-#include "runtime/layer_hooks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,10 +26,13 @@
 #include "platform/window.h"
 #include "runtime/debug_log.h"
 #include "runtime/game_folder.h"
+#include "runtime/layer_hooks.h"
+#include "runtime/runtime_error.h"
 #include "runtime/shutdown.h"
 #include "runtime/step_list.h"
 #include "runtime/window_title.h"
 #include "runtime/zere_ini.h"
+#include "save/save_keys.h"
 #include "sound/midi_library.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
@@ -185,6 +186,7 @@ bool FontsAndPreload(RunState&) {
   PreloadGameArchives();
   platform::SetWindowMaximizeHook(HookSysCommand);
   std::remove((gZereFolder + "Zere_ErrorLog.txt").c_str());
+  RemoveLeftSaveTemporaries();
   UpdateWindowTitle(1);
   return true;
 }

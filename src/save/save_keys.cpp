@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "files/contained_path.h"
+#include "files/replace_file.h"
 #include "files/text_utils.h"
 #include "state/startup_globals.h"
 
@@ -36,3 +37,8 @@ std::string SaveRelativePath(const std::string& key) {
 }
 
 std::string SaveDiskPath(const std::string& key) { return ContainedPath(gZereFolder, SaveRelativePath(key)); }
+
+void RemoveLeftSaveTemporaries() {
+  const std::string folder = ContainedPath(gZereFolder, "Save");
+  if (!folder.empty()) RemoveLeftTemporariesIn(folder + "/");
+}

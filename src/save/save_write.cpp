@@ -1,6 +1,7 @@
 // Writing a snapshot into its save file: both passes of the save writer, the scrambled body, the header,
 // and the replacement of the file through a temporary file.
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -68,14 +69,18 @@ void FillHeader(uint8_t* data, int32_t size, const std::string& key) {
 
 enum class WriteFailure { kNone, kDiskFull, kCannotCreate };
 
+// The free space is that of the file system the file goes to (a save folder may lie on another one than the
+// game folder), and a write that the disk refuses as full counts as a full disk too.
 WriteFailure WriteBuffer(const std::string& key, int32_t size) {
   CreatePathFolders(SaveRelativePath(key), gZereFolder);
-  const int64_t free = platform::GetFreeDiskSpace(gZereFolder);
+  const ContainedTarget target(gZereFolder, SaveRelativePath(key));
+  if (target.Path().empty()) return WriteFailure::kCannotCreate;
+  const int64_t free = platform::GetFreeDiskSpace(FolderOfPath(target.Path()));
   if (free >= 0 && free < int64_t{size} + kSpareDiskBytes) return WriteFailure::kDiskFull;
   const std::string_view bytes(reinterpret_cast<const char*>(gSaveBuffer.data), size_t(size));
-  const ContainedTarget target(gZereFolder, SaveRelativePath(key));
-  const bool written = !target.Path().empty() && ReplaceFileContents(target.Path(), bytes);
-  return written ? WriteFailure::kNone : WriteFailure::kCannotCreate;
+  int error = 0;
+  if (ReplaceFileContents(target.Path(), bytes, &error)) return WriteFailure::kNone;
+  return error == ENOSPC || error == EDQUOT ? WriteFailure::kDiskFull : WriteFailure::kCannotCreate;
 }
 
 void ReportWriteFailure(int mode, WriteFailure failure, const std::string& key) {

@@ -9,6 +9,7 @@
 #include "files/clipboard_text.h"
 #include "files/error_log.h"
 #include "files/exe_folder.h"
+#include "files/replace_file.h"
 #include "files/safe_path.h"
 #include "files/web_encoding.h"
 #include "state/startup_globals.h"
@@ -109,6 +110,21 @@ TEST_F(FileRoutinesTest, AppendErrorLogAppendsCrLfLinesAndNeverDeletes) {
   blocked.WriteFile("Zere_ErrorLog.txt/keep", "x");
   EXPECT_FALSE(AppendErrorLogIn(blocked.Path(), "line"));
   EXPECT_EQ(blocked.ReadFile("Zere_ErrorLog.txt/keep"), "x");
+}
+
+// A line that cannot be written (a full disk) leaves no empty log where there was none, and a log that was
+// there keeps what it held.
+TEST_F(FileRoutinesTest, AFailedErrorLogWriteLeavesNoNewLog) {
+  test::TempGameFolder fresh, logged;
+  logged.WriteFile("Zere_ErrorLog.txt", "old\r\n");
+  gReplaceFileFault = REPLACE_FAIL_WRITE;
+  const bool freshWritten = AppendErrorLogIn(fresh.Path(), "line");
+  const bool loggedWritten = AppendErrorLogIn(logged.Path(), "line");
+  gReplaceFileFault = REPLACE_FAIL_NONE;
+  EXPECT_FALSE(freshWritten);
+  EXPECT_FALSE(loggedWritten);
+  EXPECT_FALSE(fresh.Exists("Zere_ErrorLog.txt")) << "no empty log left behind";
+  EXPECT_EQ(logged.ReadFile("Zere_ErrorLog.txt"), "old\r\n");
 }
 
 TEST_F(FileRoutinesTest, WriteTextFileWritesCrLfOrShowsItsMessage) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "authoring/temp_game_folder.h"
@@ -59,6 +61,41 @@ TEST(ReplaceFileTest, AMissingFolderOrAFolderInTheWayFails) {
   EXPECT_FALSE(ReplaceFileContents(game.PathOf("dir"), "x")) << "a file cannot replace a folder";
   EXPECT_EQ(game.ReadFile("dir/keep"), "k");
   EXPECT_EQ(FilesIn(game.Path()), 0u);
+}
+
+// Temporary files of writes killed midway ("<name>.tmp-" and six letters or digits) are deleted when their
+// target is written next; other names, and the temporary files of other targets, stay.
+TEST(ReplaceFileTest, AWriteDeletesTheTemporariesThatKilledWritesOfItsTargetLeft) {
+  test::TempGameFolder game;
+  const char* removed[] = {"slot.bin.tmp-a1B2c3", "slot.bin.tmp-XXXXXX"};
+  const char* kept[] = {"other.bin.tmp-a1B2c3", "slot.bin.tmp-a1B2c",   "slot.bin.tmp-a1B2c3d",
+                        "slot.bin.tmp-a1-2c3",  "xslot.bin.tmp-a1B2c3", "slot.bin.tmp"};
+  for (const char* name : removed) game.WriteFile(name, "half");
+  for (const char* name : kept) game.WriteFile(name, "keep");
+  ASSERT_TRUE(ReplaceFileContents(game.PathOf("slot.bin"), "whole"));
+  EXPECT_EQ(game.ReadFile("slot.bin"), "whole");
+  for (const char* name : removed) EXPECT_FALSE(game.Exists(name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(game.Exists(name)) << name;
+  RemoveLeftTemporariesIn(game.Path());
+  const bool keptStill[] = {false, true, true, true, false, true};  // any target's, in the whole folder
+  for (size_t i = 0; i < std::size(kept); ++i) EXPECT_EQ(game.Exists(kept[i]), keptStill[i]) << kept[i];
+}
+
+// A failed step reports its errno, so that a full disk can be told from a refused file.
+TEST(ReplaceFileTest, AFailedStepGivesItsError) {
+  const ReplaceStage stages[] = {REPLACE_FAIL_CREATE, REPLACE_FAIL_WRITE, REPLACE_FAIL_SYNC,
+                                 REPLACE_FAIL_CLOSE, REPLACE_FAIL_RENAME};
+  for (const ReplaceStage stage : stages) {
+    test::TempGameFolder game;
+    gReplaceFileFaultError = ENOSPC;
+    int error = 0;
+    {
+      FaultScope fault(stage);
+      EXPECT_FALSE(ReplaceFileContents(game.PathOf("slot.bin"), "bytes", &error)) << "stage " << stage;
+    }
+    gReplaceFileFaultError = EIO;
+    EXPECT_EQ(error, ENOSPC) << "stage " << stage;
+  }
 }
 
 }  // namespace

@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
+#include <string>
+
 #include "authoring/database_writers.h"
+#include "authoring/save_record_writers.h"
 #include "data/basic_data.h"
 #include "data/database.h"
 #include "draw_fixture.h"
+#include "files/save_buffer.h"
 #include "map/zere_player.h"
 #include "platform/graphics/blend.h"
 #include "platform/graphics/mask.h"
@@ -20,6 +26,7 @@
 
 namespace {
 
+using test::CharacterRecordValues;
 using test::DrawnCell;
 
 TEST(SheetCellTest, CellsOfEachSheetKind) {
@@ -367,6 +374,75 @@ TEST_F(CharacterSpriteTest, TileOwnerReportsItsLayersOnceAndDrawsNone) {
   }
   ASSERT_EQ(errors.Reports().size(), 1u);
   EXPECT_EQ(errors.Reports()[0].line1, "タイル画像には重ねキャラチップは使えません！");
+}
+
+// Opacity changes hold any ints: the effect command stores its arguments as given, and a damaged save may
+// hold anything in the three it keeps (target, ticks left, total; the start is then 0). The drawn opacity is
+// min(opacity, 255) + target - (target - start) x left / total, kept to 0..255.
+TEST_F(CharacterSpriteTest, OpacityChangesOfAnySizeAreDrawnWithinRange) {
+  const struct {
+    const char* what;
+    std::array<int32_t, 4> change;  // target, start, ticks left, total
+    int32_t param;                  // 0: nothing drawn
+  } cases[] = {
+      {"finished change to the largest int", {INT32_MAX, 0, 0, 1}, 255},                  // 255 + 2^31 - 1
+      {"largest int, every tick still left", {INT32_MAX, 0, INT32_MAX, INT32_MAX}, 255},  // 255 + 0
+      {"many ticks left of a short change", {100, 0, INT32_MAX, 1}, 0},    // 255 + 100 - 100 x (2^31 - 1)
+      {"smallest int, half left", {INT32_MIN, 0, 2, 4}, 0},                // 255 - 2^31 + 2^30
+      {"started at the smallest int", {INT32_MAX, INT32_MIN, 20, 20}, 0},  // 255 + INT32_MIN
+      {"halfway down from the largest int",
+       {INT32_MIN, INT32_MAX, 1, 2},
+       254},  // 255 - 2^31 + (2^32 - 1) / 2
+  };
+  for (const auto& c : cases) {
+    for (const bool saved : {false, true}) {
+      if (saved && c.change[1] != 0) continue;  // the save keeps no start
+      if (saved) {
+        CharacterRecordValues values;
+        values.graphic = "hero.png", values.x = 4, values.y = 6, values.height = 0, values.blend = 0;
+        values.opacity = 255, values.layers.clear(), values.flash = {0, 0, 0, 0}, values.forcedCell = 0;
+        values.shiftX = values.shiftY = 0, values.maskMode = 0;
+        values.opacityTarget = c.change[0], values.opacityLeft = c.change[2],
+        values.opacityTotal = c.change[3];
+        SaveBuffer b;
+        test::BeginSaveRead(b,
+                            test::RecordBytes(&test::WriteCharacterRecord, values, test::kCurrentSaveVersion),
+                            test::kCurrentSaveVersion);
+        hero_ = Zere_Character();
+        ASSERT_TRUE(hero_.Load(b)) << c.what;
+      } else {
+        hero_.opacity = 255, hero_.opacityChange = c.change;
+      }
+      const auto draws = DrawOnce();
+      const std::string what = std::string(c.what) + (saved ? ", loaded" : ", live");
+      if (c.param == 0) {
+        EXPECT_TRUE(draws.empty()) << what;
+        continue;
+      }
+      ASSERT_EQ(draws.size(), 1u) << what;
+      EXPECT_EQ(draws[0].state.blendParam, c.param) << what;
+      EXPECT_EQ(draws[0].state.blendMode, c.param == 255 ? platform::BLEND_NONE : platform::BLEND_ALPHA)
+          << what;
+    }
+  }
+}
+
+// A flash's period is as the command gave it and its counter as the save held it: the blink's cycle of twice
+// the period and the counter's distance from the period are worked out in 64 bits.
+TEST_F(CharacterSpriteTest, FlashOfAnyPeriodAndCounterIsDrawnWithinRange) {
+  const int32_t grey = (200 << 16) | (200 << 8) | 200;  // +100% on every channel
+  hero_.flash = {grey, INT32_MAX, 0, 0};                // a blink of the longest period
+  hero_.Update();
+  EXPECT_EQ(hero_.flash[2], 1) << "one tick into a cycle of 2 x (2^31 - 1)";
+  auto draws = DrawOnce();
+  ASSERT_EQ(draws.size(), 2u);
+  // |1 - (2^31 - 1)| x 1000 / (2^31 - 1) = 999; trunc(99900 / 1000 x 2.55) = 252.
+  EXPECT_EQ(draws[1].state.red, 252);
+  hero_.flash = {grey, 1, INT32_MIN, 0};  // a saved counter far below the period
+  draws = DrawOnce();
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0].state.red, 255);
+  EXPECT_EQ(draws[1].state.red, 255) << "a strength far beyond full is drawn full";
 }
 
 }  // namespace

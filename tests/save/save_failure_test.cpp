@@ -2,12 +2,18 @@
 // by the end of the process leaves the previous or the new file; a damaged file never half-loads the live
 // game.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +107,115 @@ TEST_F(SaveFailureTest, AProcessKilledWhileSavingLeavesALoadableSave) {
     EXPECT_GE(SlotValue(), 1) << "after " << delayUs << " us the previous or a new save loads";
     EXPECT_TRUE(reports_.Reports().empty()) << testing::PrintToString(reports_.Lines());
   }
+}
+
+// Runs `body` in a child process with mounts of its own, which vanish with it; its exit code, or kNoMounts
+// where the system allows this process no mounts.
+constexpr int kNoMounts = 99;
+int WithOwnMounts(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      _exit(kNoMounts);
+    }
+    _exit(body());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Mounts a file system of `kilobytes` on the existing `folder`.
+bool MountSmallFileSystem(const std::string& folder, int kilobytes) {
+  const std::string size = "size=" + std::to_string(kilobytes) + "k";
+  return mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) == 0;
+}
+
+// Fills the file system of `folder` with a file of its own.
+void FillFileSystem(const std::string& folder) {
+  const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  const std::vector<char> block(4096, 'f');
+  while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
+  }
+  if (fd >= 0) close(fd);
+}
+
+constexpr char kDiskFull[] = "セーブ処理エラー：ハードディスク容量が足りませんでした";
+
+// The free space is asked of the file system that the save file goes to, not the game folder's: a full
+// save folder on a file system of its own gets the disk-full text, and a save folder with room is written
+// while the game folder's file system is full.
+TEST_F(SaveFailureTest, FreeSpaceIsThatOfTheFileSystemTheSaveGoesTo) {
+  ChangeLiveGame(1);
+  game_.MakeFolder("save");  // as a first save creates it
+  const std::string saveFolder = game_.PathOf("save");
+  const int fullSaveFolder = WithOwnMounts([&] {
+    if (!MountSmallFileSystem(saveFolder, 64)) return kNoMounts;
+    FillFileSystem(saveFolder);
+    reports_.Clear();
+    if (gSaveManager.SaveToFile(1, kPrefix)) return 1;
+    if (reports_.Reports().size() != 1) return 2;
+    return reports_.Reports()[0].line1 == kDiskFull ? 0 : 3;
+  });
+  if (fullSaveFolder == kNoMounts) GTEST_SKIP() << "this system lets the test mount no file system";
+  EXPECT_EQ(fullSaveFolder, 0) << "1: saved, 2: not one report, 3: another text than the disk-full one";
+  const int fullGameFolder = WithOwnMounts([&] {
+    if (!MountSmallFileSystem(game_.Path(), 64)) return kNoMounts;
+    if (mkdir(saveFolder.c_str(), 0755) != 0 || !MountSmallFileSystem(saveFolder, 4096)) return 4;
+    FillFileSystem(game_.Path());
+    reports_.Clear();
+    if (!gSaveManager.SaveToFile(1, kPrefix)) return 1;
+    return game_.Exists(SlotFile(1)) && reports_.Reports().empty() ? 0 : 2;
+  });
+  EXPECT_EQ(fullGameFolder, 0) << "1: refused, 2: no file or a report, 4: no save folder mounted";
+}
+
+// A write that the disk refuses as full gets the disk-full text whatever the free space said before.
+TEST_F(SaveFailureTest, ADiskFullErrorOfTheWriteGetsTheDiskFullText) {
+  ChangeLiveGame(1);
+  for (const ReplaceStage stage : {REPLACE_FAIL_WRITE, REPLACE_FAIL_SYNC, REPLACE_FAIL_CLOSE}) {
+    reports_.Clear();
+    gReplaceFileFault = stage;
+    gReplaceFileFaultError = ENOSPC;
+    const bool saved = gSaveManager.SaveToFile(1, kPrefix);
+    gReplaceFileFault = REPLACE_FAIL_NONE;
+    gReplaceFileFaultError = EIO;
+    EXPECT_FALSE(saved) << "stage " << stage;
+    ASSERT_EQ(reports_.Reports().size(), 1u) << "stage " << stage;
+    EXPECT_EQ(reports_.Reports()[0].line1, kDiskFull) << "stage " << stage;
+  }
+}
+
+// The next save of a slot deletes the temporary files that killed saves of it left beside it.
+TEST_F(SaveFailureTest, ASaveDeletesTheTemporariesOfKilledSavesOfItsFile) {
+  ChangeLiveGame(1);
+  ASSERT_TRUE(gSaveManager.SaveToFile(1, kPrefix));
+  const std::string left = SlotFile(1) + ".tmp-Q1w2E3", other = SlotFile(2) + ".tmp-Q1w2E3";
+  game_.WriteFile(left, "half a save");
+  game_.WriteFile(other, "half a save");
+  ASSERT_TRUE(gSaveManager.SaveToFile(1, kPrefix));
+  EXPECT_FALSE(game_.Exists(left));
+  EXPECT_TRUE(game_.Exists(other)) << "another slot's is left for its own next save";
+}
+
+// Start-up deletes the temporary files of killed writes in the save folder, and only there.
+class SaveFolderSweepTest : public SaveFailureTest {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"Save/SaveData01.sav.tmp-a1B2c3", "Save/notes.txt.tmp-Zz09Aa",
+                             "Save/SaveData02.sav", "notes.txt.tmp-Zz09Aa"}) {
+      game_.WriteFile(name, "bytes");
+    }
+    SaveFailureTest::SetUp();
+  }
+};
+
+TEST_F(SaveFolderSweepTest, StartUpDeletesTheTemporariesOfKilledWritesInTheSaveFolder) {
+  EXPECT_FALSE(game_.Exists("Save/SaveData01.sav.tmp-a1B2c3"));
+  EXPECT_FALSE(game_.Exists("Save/notes.txt.tmp-Zz09Aa"));
+  EXPECT_TRUE(game_.Exists("Save/SaveData02.sav"));
+  EXPECT_TRUE(game_.Exists("notes.txt.tmp-Zz09Aa"))
+      << "outside the save folder: left to its target's next write";
 }
 
 }  // namespace

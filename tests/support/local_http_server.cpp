@@ -160,6 +160,12 @@ void LocalHttpServer::Serve(int socket) {
     WaitWhileOpen(socket, -1);
     return;
   }
+  const std::string head = HttpAnswerHead(route);
+  if (!SendAll(socket, head.data(), head.size())) return;
+  if (record.method != "HEAD") SendBody(socket, route);
+}
+
+std::string HttpAnswerHead(const HttpRoute& route) {
   std::string head = "HTTP/1.1 " + std::to_string(route.status) + " " + Reason(route.status) + "\r\n";
   head += "Connection: close\r\n";
   if (!route.lengthText.empty()) {
@@ -170,8 +176,7 @@ void LocalHttpServer::Serve(int socket) {
   if (!route.location.empty()) head += "Location: " + route.location + "\r\n";
   for (const auto& [name, value] : route.headers) head += name + ": " + value + "\r\n";
   head += "\r\n";
-  if (!SendAll(socket, head.data(), head.size())) return;
-  if (record.method != "HEAD") SendBody(socket, route);
+  return head;
 }
 
 bool LocalHttpServer::SendAll(int socket, const char* data, size_t size) {

@@ -29,6 +29,9 @@ struct HttpRoute {
   bool silent = false;          // no answer at all: the connection is held until the client leaves
 };
 
+// The status line and headers that the server sends for `route`, ending with the empty line.
+std::string HttpAnswerHead(const HttpRoute& route);
+
 // One request as received.
 struct HttpRequestRecord {
   std::string method;

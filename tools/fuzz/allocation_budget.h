@@ -3,12 +3,17 @@
 // -malloc_limit_mb only sees single ones): a reader that grows lists by counts taken from damaged bytes
 // before their records are there goes far over it and the input ends as a crash.
 
-#include <sanitizer/allocator_interface.h>
-
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#else  // the seed replay of a build without clang's sanitizer headers (replay_main.cpp)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+#endif
 
 namespace fuzz {
 

@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -16,8 +18,12 @@
 
 #include "authoring/png_writer.h"
 #include "authoring/temp_game_folder.h"
+#include "platform/graphics/draw.h"
+#include "platform/graphics/draw_stats.h"
 #include "platform/graphics/image.h"
 #include "platform/platform.h"
+#include "platform/window.h"
+#include "thread_cpu_time.h"
 
 namespace {
 
@@ -26,7 +32,7 @@ struct PngFile {
   int width, height;
 };
 
-enum Kind { PICTURE, PHOTO, TILESET };
+enum Kind { PICTURE, PHOTO, TILESET, LARGE, SMALL };
 
 // Pixels of each kind: smooth shading with some noise (compresses as drawn art does); the tileset is made of
 // 16 x 16 tiles of at most 256 colours.
@@ -47,7 +53,9 @@ std::vector<uint8_t> Pixels(Kind kind, int width, int height) {
       p[0] = uint8_t(128 + 100 * wave + (noise & 7));
       p[1] = uint8_t(x * 255 / width);
       p[2] = uint8_t(y * 255 / height + ((noise >> 8) & 3));
-      p[3] = kind == PICTURE ? uint8_t(255 - std::abs(x - width / 2) * 255 / width) : 255;
+      p[3] = kind == PICTURE || kind == LARGE || kind == SMALL
+                 ? uint8_t(255 - std::abs(x - width / 2) * 255 / width)
+                 : 255;
     }
   }
   return px;
@@ -63,8 +71,10 @@ const PngFile& File(Kind kind) {
       test::PngLayout layout;
     } specs[] = {{"picture.png", 640, 480, test::PngLayout::kRgba},
                  {"photo.png", 800, 600, test::PngLayout::kRgb},
-                 {"tileset.png", 512, 512, test::PngLayout::kPalette}};
-    for (int k = 0; k < 3; ++k) {
+                 {"tileset.png", 512, 512, test::PngLayout::kPalette},
+                 {"large.png", 1024, 1024, test::PngLayout::kRgba},
+                 {"small.png", 256, 256, test::PngLayout::kRgba}};
+    for (int k = 0; k < 5; ++k) {
       const auto& s = specs[k];
       folder.WriteFile(s.name,
                        test::EncodePng(Pixels(Kind(k), s.width, s.height), s.width, s.height, s.layout));
@@ -160,11 +170,88 @@ void BM_PngLoad_LayerImage(benchmark::State& state) {
   platform::PlatformQuit();
 }
 
+double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+void BM_LoadAgainstDecodeAndUpload(benchmark::State& state) {
+  const PngFile& file = File(Kind(state.range(0)));
+  if (!platform::PlatformInit(platform::PlatformConfig{.width = 640, .height = 480, .hidden = true})) {
+    state.SkipWithError(platform::LastPlatformError().c_str());
+    return;
+  }
+  const std::vector<uint8_t> blank(size_t(file.width) * file.height * 4, 0);
+  const int target = platform::CreateImageFromPixels(blank.data(), file.width, file.height);
+  double decode = 0, upload = 0, load = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    platform::graphics::DecodedImage decoded;
+    platform::graphics::DecodeImageFile(file.path, &decoded);
+    const auto t1 = std::chrono::steady_clock::now();
+    platform::UpdateImagePixels(target, 0, 0, file.width, file.height, decoded.rgba.data());
+    platform::FlushDraws();
+    const auto t2 = std::chrono::steady_clock::now();
+    const int image = platform::LoadImageFile(file.path);
+    platform::DeleteImage(image);
+    platform::FlushDraws();
+    const auto t3 = std::chrono::steady_clock::now();
+    if (image == -1) {
+      state.SkipWithError("the image loader refused the file");
+      break;
+    }
+    decode += Seconds(t0, t1), upload += Seconds(t1, t2), load += Seconds(t2, t3);
+  }
+  const double n = double(state.iterations());
+  state.counters["decode_ms"] = decode / n * 1e3;
+  state.counters["upload_ms"] = upload / n * 1e3;
+  state.counters["load_delete_ms"] = load / n * 1e3;
+  state.counters["ratio"] = load / (decode + upload);
+  Finish(state, file);
+  platform::PlatformQuit();
+}
+
+// One frame of a game that shows a picture with a new image and erases it again.
+void ShowEraseFrame(const PngFile& file) {
+  const int image = platform::LoadImageFile(file.path);
+  platform::ClearBackBuffer();
+  platform::DrawImage(100, 100, image, true);
+  platform::FlipScreen();
+  platform::DeleteImage(image);
+}
+
+void BM_ShowEraseFrames(benchmark::State& state) {
+  const PngFile& file = File(SMALL);
+  if (!platform::PlatformInit(platform::PlatformConfig{.width = 640, .height = 480, .hidden = true})) {
+    state.SkipWithError(platform::LastPlatformError().c_str());
+    return;
+  }
+  ShowEraseFrame(file);  // the running game has its first atlas page and its shaders already
+  int64_t slowestCpu = 0, totalCpu = 0;
+  double slowestWall = 0;
+  for (auto _ : state) {
+    for (int frame = 0; frame < 100; ++frame) {
+      const int64_t cpu = ThreadCpuNanoseconds();
+      const auto wall = std::chrono::steady_clock::now();
+      ShowEraseFrame(file);
+      const int64_t spent = ThreadCpuNanoseconds() - cpu;
+      slowestCpu = std::max(slowestCpu, spent);
+      totalCpu += spent;
+      slowestWall = std::max(slowestWall, Seconds(wall, std::chrono::steady_clock::now()));
+    }
+  }
+  state.counters["slowest_frame_cpu_ms"] = double(slowestCpu) * 1e-6;
+  state.counters["mean_frame_cpu_ms"] = double(totalCpu) * 1e-6 / (100.0 * double(state.iterations()));
+  state.counters["slowest_frame_wall_ms"] = slowestWall * 1e3;
+  platform::PlatformQuit();
+}
+
 void Kinds(benchmark::internal::Benchmark* b) {
-  b->ArgName("image")->Arg(PICTURE)->Arg(PHOTO)->Arg(TILESET)->Unit(benchmark::kMillisecond);
+  b->ArgName("image")->Arg(PICTURE)->Arg(PHOTO)->Arg(TILESET)->Arg(LARGE)->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_PngDecode_Libpng)->Apply(Kinds);
 BENCHMARK(BM_PngDecode_Layer)->Apply(Kinds);
 BENCHMARK(BM_PngLoad_LayerImage)->Apply(Kinds);
+BENCHMARK(BM_LoadAgainstDecodeAndUpload)->Apply(Kinds);
+BENCHMARK(BM_ShowEraseFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -6,11 +6,6 @@
 
 namespace {
 
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::string WithSlash(std::string path) {
   if (path.empty() || path.back() != '/') path += '/';
   return path;
@@ -26,13 +21,17 @@ std::string Absolute(const std::string& path) {
 
 }  // namespace
 
-std::string FindGameFolder(const std::vector<std::string>& args, const std::string& exeFolder) {
+GameFolderChoice ChooseGameFolder(const std::vector<std::string>& args, const std::string& exeFolder) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-f") {
       ++i;  // the data folder
       continue;
     }
-    if (IsFolder(args[i])) return WithSlash(Absolute(args[i]));
+    struct stat st {};
+    const bool exists = !args[i].empty() && stat(args[i].c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return {WithSlash(Absolute(args[i])), "", false};
+    // Tokens hold no "/": an argument that does names the game folder the player typed.
+    if (args[i].find('/') != std::string::npos) return {"", args[i], exists};
   }
-  return WithSlash(exeFolder);
+  return {WithSlash(exeFolder), "", false};
 }

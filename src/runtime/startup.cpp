@@ -12,6 +12,7 @@
 #include "files/exe_folder.h"
 #include "files/preload_archives.h"
 #include "files/text_utils.h"
+#include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/clock.h"
 #include "platform/display/display.h"
@@ -88,8 +89,20 @@ bool CommandLine(RunState& s) {
   return true;
 }
 
+// A game folder typed on the command line that is not there stops start-up, named as typed.
+bool ReportMissingGameFolder(const GameFolderChoice& choice) {
+  const char16_t* text = choice.missingIsFile
+                             ? u"以下のゲームフォルダはフォルダではありません。起動を中止します。\r\n\r\n %s"
+                             : u"以下のゲームフォルダは存在しません。起動を中止します。\r\n\r\n %s";
+  platform::ShowMessageBox("Error!", FormatText(TranslateText(text), choice.missing.c_str()),
+                           platform::MB_KIND_OK);
+  return false;
+}
+
 bool Folders(RunState& s) {
-  std::string folder = FindGameFolder(s.tokens, platform::GetExecutableFolder());
+  const GameFolderChoice choice = ChooseGameFolder(s.tokens, platform::GetExecutableFolder());
+  if (!choice.missing.empty()) return ReportMissingGameFolder(choice);
+  std::string folder = choice.folder;
   if (folder.size() > 4) folder = folder.substr(0, 4) + ReplaceAll(folder.substr(4), "\\", "/");
   gZereFolder = folder;
   gDataPath = gZereFolder + gDataFolder;
@@ -119,7 +132,7 @@ bool Screen(RunState&) {
   gScreenWidth = size.width, gScreenHeight = size.height, gScreenScale = size.scale;
   platform::SetScreenSize(gScreenWidth, gScreenHeight);
   platform::SetScreenScalingMode(gBasicData.Byte(BYTE_SMOOTH_SCALING) == 1 ? platform::SAMPLING_BILINEAR
-                                                                          : platform::SAMPLING_NEAREST);
+                                                                           : platform::SAMPLING_NEAREST);
   gFrameStep = FrameStepFor(gBasicData.Byte(BYTE_FRAMES_PER_SECOND));
   gSystem.ResetDefaults();
   return true;

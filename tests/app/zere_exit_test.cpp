@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -49,6 +49,39 @@ TEST(ZereExecutableTest, WindowLoopRunsUntilAQuitRequestAndExitsWithZero) {
   ASSERT_FALSE(endedEarly) << "zere ended before the quit request";
   ASSERT_TRUE(WIFEXITED(status)) << "zere was killed instead of ending its loop";
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Runs zere headless in a language; standard error joins standard output.
+std::string RunZere(const std::string& lang, const std::string& args, int* code) {
+  FILE* pipe = popen(("LANG=" + lang + " LC_ALL= LC_MESSAGES= " + kZere + " " + args + " 2>&1").c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  for (size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int status = pipe ? pclose(pipe) : -1;
+  *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+TEST(ZereExecutableTest, AGameFolderTypedThatIsNotThereIsReportedAsTypedAndExitsWithOne) {
+  test::TempGameFolder game;
+  game.WriteFile("notes.txt", "x");
+  const std::string missing = game.Path() + "no-such-game", file = game.PathOf("notes.txt");
+  struct Case {
+    std::string lang, path, message;
+  } cases[] = {
+      {"C", missing, "The following game folder does not exist. Abort startup."},
+      {"ja_JP.UTF-8", missing, "以下のゲームフォルダは存在しません。起動を中止します。"},
+      {"C", file, "The following game folder is not a folder. Abort startup."},
+      {"ja_JP.UTF-8", file, "以下のゲームフォルダはフォルダではありません。起動を中止します。"},
+  };
+  for (const Case& c : cases) {
+    int code = -1;
+    const std::string out = RunZere(c.lang, c.path, &code);
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.lang << ": " << out;
+    EXPECT_NE(out.find(" " + c.path), std::string::npos) << "the folder as typed: " << out;
+    EXPECT_EQ(out.find("Data/"), std::string::npos) << "no data folder beside the executable: " << out;
+  }
 }
 
 }  // namespace

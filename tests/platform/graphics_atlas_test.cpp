@@ -9,6 +9,8 @@
 #include "graphics_gl_fixture.h"
 #include "platform/graphics/draw.h"
 #include "platform/graphics/draw_stats.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/internal/graphics_state.h"
 #include "platform/graphics/screen.h"
 #include "platform/png_file.h"
 
@@ -88,6 +90,61 @@ TEST_F(GraphicsAtlasTest, LargeImagesKeepTexturesOfTheirOwn) {
   for (int image : {a, b, a}) platform::DrawImage(0, 0, image, true);
   platform::FlipScreen();
   EXPECT_EQ(platform::DrawCallCount() - before, 4u) << "three draws from two textures, and the flip";
+}
+
+// Where an image stands: its page texture and its top-left corner there.
+struct Place {
+  int texture, x, y;
+  bool operator==(const Place&) const = default;
+};
+Place PlaceOf(int image) {
+  const platform::graphics::ImageInfo& info = platform::graphics::Gfx()->images.at(image);
+  return {info.texture, info.x, info.y};
+}
+size_t AtlasPages() { return platform::graphics::Gfx()->atlasPages.size(); }
+
+TEST_F(GraphicsAtlasTest, RoomOfADeletedImageIsReusedAndAnEmptiedPageIsKept) {
+  const int a = Solid(100, 100, RED), b = Solid(100, 100, GREEN);
+  const Place first = PlaceOf(a);
+  ASSERT_EQ(AtlasPages(), 1u);
+  platform::DeleteImage(a);
+  const int c = Solid(90, 90, BLUE);
+  EXPECT_EQ(PlaceOf(c), first) << "the smaller image takes the deleted image's room";
+  platform::DrawImage(0, 0, b, true);
+  platform::DrawImage(8, 0, c, true);
+  EXPECT_TRUE(Near(Pixel(4, 4), GREEN));
+  EXPECT_TRUE(Near(Pixel(12, 4), BLUE));
+  platform::DeleteImage(b);
+  platform::DeleteImage(c);
+  EXPECT_EQ(AtlasPages(), 1u) << "the emptied page stays for the next images";
+  const int d = Solid(8, 8, RED);
+  EXPECT_EQ(PlaceOf(d), (Place{first.texture, 1, 1})) << "the emptied page starts its shelves again";
+  platform::DrawImage(0, 0, d, true);
+  EXPECT_TRUE(Near(Pixel(4, 4), RED));
+}
+
+TEST_F(GraphicsAtlasTest, ASlotStaysTakenWhileAViewOfItLives) {
+  const int a = Solid(64, 64, RED);
+  const Place first = PlaceOf(a);
+  const int view = platform::DeriveImage(0, 0, 32, 32, a);
+  platform::DeleteImage(a);
+  const int b = Solid(64, 64, GREEN);
+  EXPECT_NE(PlaceOf(b), first) << "the view still shows the slot";
+  platform::DrawImage(0, 0, view, true);
+  EXPECT_TRUE(Near(Pixel(4, 4), RED));
+  platform::DeleteImage(view);
+  const int c = Solid(64, 64, BLUE);
+  EXPECT_EQ(PlaceOf(c), first) << "the slot is free once its last view went";
+}
+
+TEST_F(GraphicsAtlasTest, OfTheEmptiedPagesOneIsKept) {
+  std::vector<int> images;
+  for (int i = 0; i < 3; ++i) images.push_back(Solid(1024, 1024, RED));  // a page each
+  ASSERT_EQ(AtlasPages(), 3u);
+  const size_t textures = platform::graphics::Gfx()->textures.size();
+  for (int image : images) platform::DeleteImage(image);
+  EXPECT_EQ(AtlasPages(), 1u);
+  EXPECT_EQ(platform::graphics::Gfx()->textures.size(), textures - 2) << "two page textures deleted";
 }
 
 }  // namespace

@@ -113,7 +113,8 @@ TEST(MessageBoxLayoutTest, LinesBreakAtLineFeedsAndWrapAtBlanksOrBetweenCharacte
       {"aaa    bbb", 40, {"aaa", "bbb"}},       // the blanks at the break are dropped
       {"abcdefghij", 40, {"abcde", "fghij"}},   // no blank: between characters
       {"あいうえおかきく", 50, {"あいう", "えおか", "きく"}},
-      {"ab あいうえ", 40, {"ab", "あい", "うえ"}},
+      {"ab あいうえ", 40, {"ab あ", "いう", "え"}},  // a break around any wide character
+      {"ab cdeあ", 40, {"ab", "cdeあ"}},
       {"", 40, {""}},
   };
   for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+#include "runtime/game_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,7 @@
 
 namespace {
 
-TEST(GameFolderTest, ChoosesTheFirstArgumentNamingAFolder) {
+TEST(GameFolderTest, ChoosesTheFirstArgumentNamingAFolderOrReportsAPathThatNamesNone) {
   test::TempGameFolder game;
   game.MakeFolder("Game");
   game.MakeFolder("OtherData");
@@ -15,24 +17,34 @@ TEST(GameFolderTest, ChoosesTheFirstArgumentNamingAFolder) {
   const std::string exe = "/opt/zere/";
   const std::string folder = game.PathOf("Game");
   const std::string data = game.PathOf("OtherData");
+  const std::string file = game.PathOf("file.txt");
   struct Case {
     std::vector<std::string> args;
-    std::string expected;
+    GameFolderChoice expected;
   } cases[] = {
-      {{}, exe},
-      {{"Test_Of_Main"}, exe},
-      {{folder}, folder + "/"},
-      {{folder + "/"}, folder + "/"},
-      {{"Test_Of_Main", folder}, folder + "/"},
-      {{game.PathOf("file.txt")}, exe},        // a file is not a game folder
-      {{"-f", data}, exe},                      // the data folder is never the game folder
-      {{"-f", data, folder}, folder + "/"},
-      {{"/no/such/folder", folder}, folder + "/"},
+      {{}, {exe, "", false}},
+      {{"Test_Of_Main"}, {exe, "", false}},
+      {{folder}, {folder + "/", "", false}},
+      {{folder + "/"}, {folder + "/", "", false}},
+      {{"Test_Of_Main", folder, "Use_Debug_Window"}, {folder + "/", "", false}},
+      {{"-f", data}, {exe, "", false}},  // the data folder is never the game folder
+      {{"-f", data, folder}, {folder + "/", "", false}},
+      {{"-f", "/no/such/data"}, {exe, "", false}},
+      {{"unknown_token", folder}, {folder + "/", "", false}},  // no "/": not a path, passed over
+      // A path that names no folder is the game folder the player meant: it is reported as typed.
+      {{"/no/such/folder"}, {"", "/no/such/folder", false}},
+      {{"Test_Of_Main", "games/missing"}, {"", "games/missing", false}},
+      {{"/no/such/folder", folder}, {"", "/no/such/folder", false}},
+      {{file}, {"", file, true}},
+      {{folder, "/no/such/folder"}, {folder + "/", "", false}},
   };
   for (const Case& c : cases) {
     std::string joined;
     for (const auto& a : c.args) joined += a + " ";
-    EXPECT_EQ(FindGameFolder(c.args, exe), c.expected) << "args: " << joined;
+    const GameFolderChoice got = ChooseGameFolder(c.args, exe);
+    EXPECT_EQ(got.folder, c.expected.folder) << "args: " << joined;
+    EXPECT_EQ(got.missing, c.expected.missing) << "args: " << joined;
+    EXPECT_EQ(got.missingIsFile, c.expected.missingIsFile) << "args: " << joined;
   }
 }
 
@@ -42,12 +54,12 @@ TEST(GameFolderTest, AFolderNamedRelativeToTheCurrentOneBecomesAbsolute) {
   const std::string relative =
       std::filesystem::relative(game.PathOf("Game"), std::filesystem::current_path()).string();
   ASSERT_NE(relative.front(), '/');
-  EXPECT_EQ(FindGameFolder({relative}, "/opt/zere/"), game.PathOf("Game") + "/");
-  EXPECT_EQ(FindGameFolder({relative + "/../Game"}, "/opt/zere/"), game.PathOf("Game") + "/");
+  EXPECT_EQ(ChooseGameFolder({relative}, "/opt/zere/").folder, game.PathOf("Game") + "/");
+  EXPECT_EQ(ChooseGameFolder({relative + "/../Game"}, "/opt/zere/").folder, game.PathOf("Game") + "/");
 }
 
 TEST(GameFolderTest, ExecutableFolderGetsATrailingSlash) {
-  EXPECT_EQ(FindGameFolder({}, "/opt/zere"), "/opt/zere/");
+  EXPECT_EQ(ChooseGameFolder({}, "/opt/zere").folder, "/opt/zere/");
 }
 
 }  // namespace

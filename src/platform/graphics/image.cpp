@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/graphics/image_decode.h"
-#include "platform/graphics/internal/image_atlas.h"
 #include "platform/graphics/internal/graphics_state.h"
+#include "platform/graphics/internal/image_atlas.h"
 #include "platform/graphics/screen.h"
 
 namespace platform {
@@ -43,17 +43,23 @@ bool SlotHasViews(const GraphicsState& g, int image, const ImageInfo& info) {
   return false;
 }
 
+// One image fewer views the texture (and its atlas slot): the last one deletes the texture or frees the slot.
+void ReleaseTexture(GraphicsState& g, const ImageInfo& image) {
+  if (--g.textures[image.texture].refs <= 0) {
+    g.backend->DeleteTexture(image.texture);
+    g.textures.erase(image.texture);
+  }
+  graphics::AtlasRelease(g, image);
+}
+
 // Moves an atlas root image to a new slot (or texture) of the decoded size, releasing the old slot.
 bool MoveToNewSlot(GraphicsState& g, ImageInfo& info, const graphics::DecodedImage& decoded) {
   const int fresh = graphics::MakeImage(g, decoded.width, decoded.height, decoded.rgba.data());
   if (fresh < 0) return false;
-  const int old = info.texture;
+  const ImageInfo old = info;
   info = g.images[fresh];
   g.images.erase(fresh);
-  if (--g.textures[old].refs <= 0) {
-    g.backend->DeleteTexture(old);
-    g.textures.erase(old);
-  }
+  ReleaseTexture(g, old);
   return true;
 }
 
@@ -71,7 +77,8 @@ int ReloadDecoded(int image, const graphics::DecodedImage& decoded) {
       !SlotHasViews(*g, image, info))
     return MoveToNewSlot(*g, info, decoded) ? 1 : 0;
   graphics::TextureInfo& texture = g->textures[info.texture];
-  const bool root = info.x == 0 && info.y == 0 && info.width == texture.width && info.height == texture.height;
+  const bool root =
+      info.x == 0 && info.y == 0 && info.width == texture.width && info.height == texture.height;
   if (root && (decoded.width != info.width || decoded.height != info.height) && texture.refs == 1) {
     int fresh = g->backend->CreateTexture(decoded.width, decoded.height, decoded.rgba.data(), texture.alpha);
     if (fresh < 0) return 0;
@@ -88,7 +95,8 @@ int ReloadDecoded(int image, const graphics::DecodedImage& decoded) {
   const int w = std::min(info.width, decoded.width), h = std::min(info.height, decoded.height);
   std::vector<uint8_t> part(size_t(w) * h * 4);
   for (int y = 0; y < h; ++y)
-    std::copy_n(decoded.rgba.data() + size_t(y) * decoded.width * 4, size_t(w) * 4, part.data() + size_t(y) * w * 4);
+    std::copy_n(decoded.rgba.data() + size_t(y) * decoded.width * 4, size_t(w) * 4,
+                part.data() + size_t(y) * w * 4);
   g->backend->UpdateTexture({info.texture, info.x, info.y, w, h}, part.data());
   graphics::AtlasRefreshBorder(*g, info);
   return 1;
@@ -102,7 +110,8 @@ int Split(int image, int cellWidth, int cellHeight, int columns, int rows, std::
       int64_t(cellWidth) * columns > source->width || int64_t(cellHeight) * rows > source->height)
     return 0;
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < columns; ++c) cells->push_back(DeriveImage(c * cellWidth, r * cellHeight, cellWidth, cellHeight, image));
+    for (int c = 0; c < columns; ++c)
+      cells->push_back(DeriveImage(c * cellWidth, r * cellHeight, cellWidth, cellHeight, image));
   return 1;
 }
 
@@ -117,7 +126,9 @@ int LoadImageFile(const std::string& path) {
 
 int LoadImageFromMemory(const void* data, size_t size) {
   graphics::DecodedImage decoded;
-  int handle = graphics::DecodeImage(static_cast<const uint8_t*>(data), size, &decoded) ? ImageFromDecoded(decoded) : -1;
+  int handle = graphics::DecodeImage(static_cast<const uint8_t*>(data), size, &decoded)
+                   ? ImageFromDecoded(decoded)
+                   : -1;
   graphics::Record("LoadImageFromMemory", handle, {double(size)});
   return handle;
 }
@@ -134,7 +145,8 @@ int CreateImageFromPixels(const uint8_t* pixels, int width, int height, PixelFor
   return handle;
 }
 
-int UpdateImagePixels(int image, int x, int y, int width, int height, const uint8_t* pixels, PixelFormat format) {
+int UpdateImagePixels(int image, int x, int y, int width, int height, const uint8_t* pixels,
+                      PixelFormat format) {
   GraphicsState* g = Gfx();
   const ImageInfo* info = g ? graphics::FindImage(*g, image) : nullptr;
   if (!info || !pixels || width <= 0 || height <= 0 || x < 0 || y < 0 || int64_t(x) + width > info->width ||
@@ -157,7 +169,9 @@ int ReloadImageFile(int image, const std::string& path) {
 
 int ReloadImageFromMemory(int image, const void* data, size_t size) {
   graphics::DecodedImage decoded;
-  int ok = graphics::DecodeImage(static_cast<const uint8_t*>(data), size, &decoded) ? ReloadDecoded(image, decoded) : 0;
+  int ok = graphics::DecodeImage(static_cast<const uint8_t*>(data), size, &decoded)
+               ? ReloadDecoded(image, decoded)
+               : 0;
   graphics::Record("ReloadImageFromMemory", image, {double(ok)});
   return ok;
 }
@@ -170,9 +184,11 @@ int DeriveImage(int x, int y, int width, int height, int source) {
     return -1;
   ImageInfo derived{info->texture, info->x + x, info->y + y, width, height, info->slot};
   g->textures[derived.texture].refs++;
+  graphics::AtlasRetain(*g, derived);
   int handle = graphics::NextHandle();
   g->images[handle] = derived;
-  graphics::Record("DeriveImage", handle, {double(x), double(y), double(width), double(height), double(source)});
+  graphics::Record("DeriveImage", handle,
+                   {double(x), double(y), double(width), double(height), double(source)});
   return handle;
 }
 
@@ -185,7 +201,8 @@ int SplitImageByCount(int image, int columns, int rows, std::vector<int>* cells)
   return Split(image, w / columns, h / rows, columns, rows, cells);
 }
 
-int SplitImageBySize(int image, int cellWidth, int cellHeight, int columns, int rows, std::vector<int>* cells) {
+int SplitImageBySize(int image, int cellWidth, int cellHeight, int columns, int rows,
+                     std::vector<int>* cells) {
   return Split(image, cellWidth, cellHeight, columns, rows, cells);
 }
 
@@ -208,13 +225,10 @@ int DeleteImage(int image) {
   if (!g) return 0;
   auto it = g->images.find(image);
   if (it == g->images.end()) return 0;
-  const int texture = it->second.texture;
+  const ImageInfo info = it->second;
   g->images.erase(it);
   if (g->draw.target == image) SetDrawTarget(BACK_BUFFER);
-  if (--g->textures[texture].refs <= 0) {
-    g->backend->DeleteTexture(texture);
-    g->textures.erase(texture);
-  }
+  ReleaseTexture(*g, info);
   graphics::Record("DeleteImage", image, {});
   return 1;
 }
@@ -238,7 +252,8 @@ int ReadImagePixels(int image, std::vector<uint8_t>* rgba, int* width, int* heig
   const ImageInfo* info = g ? graphics::FindImage(*g, image) : nullptr;
   if (!info || !rgba) return 0;
   rgba->resize(size_t(info->width) * info->height * 4);
-  if (!g->backend->ReadTexture({info->texture, info->x, info->y, info->width, info->height}, rgba->data())) return 0;
+  if (!g->backend->ReadTexture({info->texture, info->x, info->y, info->width, info->height}, rgba->data()))
+    return 0;
   if (width) *width = info->width;
   if (height) *height = info->height;
   return 1;

@@ -17,6 +17,7 @@ constexpr int kBarHeight = 48;  // the button bar below the text
 constexpr int kButtonHeight = 28;
 constexpr int kButtonMinWidth = 88;
 constexpr int kButtonGap = 10;
+constexpr char32_t kFirstWideCharacter = 0x2E80;  // CJK radicals onwards: kana, kanji, full-width forms
 
 int TextWidth(std::string_view text, const GlyphStyle& style) {
   int width = 0;
@@ -39,6 +40,8 @@ void WrapLine(std::string_view line, const GlyphStyle& style, int maxWidth, std:
     const char32_t c = DecodeUtf8(line.data() + i, line.size() - i, &bytes);
     const size_t next = i + size_t(std::max(bytes, 1));
     const int advance = SoftCharAdvance(style, c);
+    const bool wide = c >= kFirstWideCharacter;
+    if (wide) blank = i;  // Japanese text breaks between any two characters
     if (c != ' ' && width + advance > maxWidth && i > start) {
       const size_t end = blank > start ? blank : i;
       std::string_view head = line.substr(start, end - start);
@@ -49,7 +52,7 @@ void WrapLine(std::string_view line, const GlyphStyle& style, int maxWidth, std:
       blank = 0;
       width = TextWidth(line.substr(start, i - start), style);
     }
-    if (c == ' ') blank = next;
+    if (c == ' ' || wide) blank = next;
     width += advance;
     i = next;
   }

@@ -43,9 +43,9 @@ constexpr int MESSAGE_BOX_MAX_TEXT_WIDTH = 560;
 // The style the box draws its text with: IPA Gothic (the fallback family of the game's text), antialiased.
 GlyphStyle MessageBoxTextStyle();
 
-// The text's lines: CR LF and LF break lines; a line wider than maxWidth wraps after its last blank that
-// keeps it within the width (the blanks at the break are dropped), or before the character that would pass
-// it when it has no blank there (Japanese text).
+// The text's lines: CR LF and LF break lines; a line wider than maxWidth wraps at its last break that keeps
+// it within the width: after a blank (the blanks at the break are dropped) or before or after a wide (CJK)
+// character; with no such break, before the character that would pass the width.
 std::vector<std::string> WrapMessageText(std::string_view text, const GlyphStyle& style, int maxWidth);
 
 // The whole box for a MessageBoxKind: OK; OK and Cancel; Yes and No.

@@ -32,10 +32,18 @@ struct ImageInfo {
   AtlasSlot slot;
 };
 
-// A page of the image atlas (image_atlas.h), filled shelf by shelf.
+// A rectangle of an atlas page with its border: a slot in use (with the images that view it) or free room.
+struct AtlasRoom {
+  int x = 0, y = 0, width = 0, height = 0;
+  int refs = 0;
+};
+
+// A page of the image atlas (image_atlas.h), filled shelf by shelf; the room of deleted images is reused.
 struct AtlasPage {
   int texture = -1;
   int shelfY = 0, shelfHeight = 0, cursorX = 0;
+  std::vector<AtlasRoom> used;  // slots with their borders
+  std::vector<AtlasRoom> free;  // room of deleted images below the shelf cursor
 };
 
 struct SoftImage {
@@ -51,7 +59,7 @@ struct MaskImage {
 struct GraphicsState {
   std::unique_ptr<Backend> backend;
   bool recording = false;
-  bool keepCalls = true;  // the recording backend records the calls
+  bool keepCalls = true;                          // the recording backend records the calls
   std::unordered_map<int, TextureInfo> textures;  // by backend id
   std::unordered_map<int, ImageInfo> images;      // by handle
   std::unordered_map<int, SoftImage> softImages;

@@ -17,9 +17,18 @@ constexpr int ATLAS_MAX_HEIGHT = ATLAS_PAGE_SIDE - 2 * ATLAS_BORDER;
 
 // Whether an image of that size goes onto an atlas page.
 bool AtlasTakes(const GraphicsState& g, int width, int height);
-// Places the pixels (rgba, may be null for transparent black) on a page: `out` gets the page texture, the
-// rectangle and the slot. The page's reference count is raised. False when no page can be made.
+// Places the pixels (rgba, may be null for transparent black) on a page: in freed room of a page when some
+// fits, else on a page's shelves, else on a new page. `out` gets the page texture, the rectangle and the
+// slot. The page texture's reference count is raised (a page holds one reference of its own). False when no
+// page can be made.
 bool AtlasPlace(GraphicsState& g, int width, int height, const uint8_t* rgba, ImageInfo* out);
+// An image or view of an atlas slot was made (Retain) or deleted (Release); the last release frees the slot's
+// room for reuse. A page whose last slot goes is emptied and kept for the next images; of the emptied pages
+// at most ATLAS_KEPT_EMPTY_PAGES stay (16 MiB of texture each), the others are deleted. Nothing for an image
+// of a texture of its own.
+constexpr int ATLAS_KEPT_EMPTY_PAGES = 1;
+void AtlasRetain(GraphicsState& g, const ImageInfo& image);
+void AtlasRelease(GraphicsState& g, const ImageInfo& image);
 // Repeats the edge pixels of the image's atlas slot into its border after its pixels changed; nothing for
 // an image of a texture of its own.
 void AtlasRefreshBorder(GraphicsState& g, const ImageInfo& image);

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Writes the screen an X server keeps in an XWD file (Xvfb -fbdir) as a PNG, cropped to what is not black.
+
+Usage: tools/xwd_to_png.py SCREEN.xwd OUT.png [MARGIN]
+
+Used for the README's screenshot of a message box under Xvfb (started with -br, a black root window).
+"""
+
+import struct
+import sys
+import zlib
+
+
+def read_xwd(path):
+    data = open(path, "rb").read()
+    f = struct.unpack(">25I", data[:100])
+    header_size, byte_order, bits, line = f[0], f[7], f[11], f[12]
+    width, height, ncolors = f[4], f[5], f[19]
+    masks = f[14:17]
+    offset = header_size + ncolors * 12
+    order = "<" if byte_order == 0 else ">"
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    rows = []
+    for y in range(height):
+        start = offset + y * line
+        values = struct.unpack(order + f"{width}I", data[start:start + width * bits // 8])
+        rows.append([tuple((v & m) >> s for m, s in zip(masks, shifts)) for v in values])
+    return rows
+
+
+def crop(rows, margin):
+    lit = [(x, y) for y, row in enumerate(rows) for x, p in enumerate(row) if p != (0, 0, 0)]
+    x0, x1 = min(x for x, _ in lit), max(x for x, _ in lit)
+    y0, y1 = min(y for _, y in lit), max(y for _, y in lit)
+    x0, y0 = max(x0 - margin, 0), max(y0 - margin, 0)
+    x1, y1 = min(x1 + margin, len(rows[0]) - 1), min(y1 + margin, len(rows) - 1)
+    return [row[x0:x1 + 1] for row in rows[y0:y1 + 1]]
+
+
+def write_png(rows, path):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in rows)
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+                chunk(b"IEND", b""))
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        sys.exit(__doc__)
+    margin = int(sys.argv[3]) if len(sys.argv) == 4 else 8
+    write_png(crop(read_xwd(sys.argv[1]), margin), sys.argv[2])
+
+
+if __name__ == "__main__":
+    main()

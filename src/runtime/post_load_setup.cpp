@@ -9,6 +9,7 @@
 #include "data/database_names.h"
 #include "files/image_cache.h"
 #include "interpreter/common_event_optimizer.h"
+#include "interpreter/common_event_reload.h"
 #include "interpreter/main_interpreter.h"
 #include "map/zere_map.h"
 #include "platform/graphics/screen.h"
@@ -74,8 +75,7 @@ void PlayScene::SetupAfterLoad() {
   messageWindow.LoadCursorImage();
   ReplaySavedSounds();
   LinkDatabase(gChangeableDatabase);
-  if (gCommonEvents.empty()) gCommonEvents = InitCommonEventList();
-  LoadCommonEvents("BasicData/CommonEvent.dat");
+  ReloadCommonEvents();
   OptimizeCommonEvents();
   if (gSceneController.mapLoading) gMap.ReloadTileLayers(gMap.mapId);
   gMainInterpreter->Setup(true);

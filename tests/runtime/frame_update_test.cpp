@@ -243,6 +243,7 @@ TEST_F(FrameUpdateTest, FrameAfterALoadRegistersSoundsPlayedByFileAndReloadsTheC
     gSystem.bgmFileName = c.file;
     gSystem.bgmPlayVolume = 80;
     gCommonEvents.clear();
+    gCommonEventNameMap = {{"stale", 9}};
     scene_.UpdateFrame();
     EXPECT_EQ(gSystemDatabase.types[1].entries.Strings(2)[0], c.registered) << c.name;
     EXPECT_EQ(gSystemDatabase.types[1].entries.Ints(2)[0], c.registered.empty() ? 0 : 80) << c.name;
@@ -252,6 +253,8 @@ TEST_F(FrameUpdateTest, FrameAfterALoadRegistersSoundsPlayedByFileAndReloadsTheC
     EXPECT_EQ(gSceneController.clearScreenRequest, 0) << c.name;
     EXPECT_EQ(gSystem.textInputState, -1) << c.name;
     EXPECT_EQ(gCommonEvents.size(), size_t(small.commonEvents)) << c.name;
+    EXPECT_EQ(gCommonEventNameMap.count("stale"), 0u) << c.name << ": the name map is built again";
+    EXPECT_EQ(gCommonEventNameMap.size(), size_t(small.commonEvents)) << c.name;
   }
   gDataPath = savedDataPath;
   test::ResetGlobalDatabases();

@@ -10,9 +10,11 @@
 #include "interpreter/parallel_event_entry.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
+#include "platform/audio/sound.h"
 #include "recorded_draws.h"
 #include "runtime/play_scene.h"
 #include "runtime/step_list.h"
+#include "sound/sound_manager.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
@@ -21,6 +23,7 @@
 #include "support/fresh_game.h"
 #include "support/game_writer.h"
 #include "support/runtime_error_capture.h"
+#include "support/sound_writers.h"
 
 namespace {
 
@@ -256,6 +259,57 @@ TEST_F(FrameUpdateTest, FrameAfterALoadRegistersSoundsPlayedByFileAndReloadsTheC
     EXPECT_EQ(gCommonEventNameMap.count("stale"), 0u) << c.name << ": the name map is built again";
     EXPECT_EQ(gCommonEventNameMap.size(), size_t(small.commonEvents)) << c.name;
   }
+  gDataPath = savedDataPath;
+  test::ResetGlobalDatabases();
+}
+
+// A BGM and a BGS played by file name come back after a load: each takes the first spare entry of its list,
+// whose handle is the one the music cache holds for the file, and plays it.
+TEST_F(FrameUpdateTest, SoundsPlayedByFilePlayAgainAfterALoad) {
+  test::TempGameFolder game;
+  test::WriteSmallGame(game, test::SmallGame());
+  const test::PcmClip clip = test::MakeSine(1, 22050, 22050, 440);
+  game.WriteFile("Data/BGM/field.wav", test::MakeWav(clip));
+  game.WriteFile("Data/BGS/rain.wav", test::MakeWav(clip));
+  test::DatabaseFolderScope folders(game);
+  const std::string savedDataPath = gDataPath;
+  gDataFolder = gDataPath = game.Path() + "Data/";
+  gSystemDatabase = Database();
+  gSystemDatabase.types.assign(3, test::MakeDatabaseType({2000, 1000, 1001, 1002}, 12));
+  gSoundManager = SoundManager();
+  gSoundManager.SizeHandleTables();
+  gSceneController.soundListSpareStart = {2, 2, 2};
+  gSceneController.stateReplaced = 1;
+  gSystem = Zere_System();
+  gSystem.bgmId = 4;  // a spare entry: played by file
+  gSystem.bgmFileName = "BGM/field.wav";
+  gSystem.bgsId = -3;
+  gSystem.bgsFileName = "BGS/rain.wav";
+  scene_.UpdateFrame();
+
+  const struct {
+    const char* kind;
+    int32_t id;
+    const std::string& file;
+    int handle;
+    int entryHandle;
+  } sounds[] = {
+      {"BGM", gSystem.bgmId, gSystem.bgmFileName, gSoundManager.bgmHandle,
+       gSoundManager.HandleOf(SOUND_BGM, 2)},
+      {"BGS", gSystem.bgsId, gSystem.bgsFileName, gSoundManager.bgsHandle,
+       gSoundManager.HandleOf(SOUND_BGS, 2)},
+  };
+  const std::string files[] = {"BGM/field.wav", "BGS/rain.wav"};
+  for (size_t k = 0; k < 2; ++k) {
+    const auto& s = sounds[k];
+    EXPECT_EQ(s.id, 2) << s.kind << " takes the first spare entry";
+    EXPECT_EQ(s.file, files[k]) << s.kind << " keeps its file";
+    EXPECT_NE(s.handle, 0) << s.kind << " plays";
+    EXPECT_EQ(s.handle, s.entryHandle) << s.kind << ": the entry's handle plays";
+    EXPECT_EQ(s.handle, CachedSoundFileHandle(SOUND_BGM, files[k])) << s.kind << ": the music cache's handle";
+    EXPECT_EQ(platform::IsSoundPlaying(s.handle), 1) << s.kind;
+  }
+  gSoundManager = SoundManager();
   gDataPath = savedDataPath;
   test::ResetGlobalDatabases();
 }

@@ -114,7 +114,7 @@ TEST_F(SaveFileTest, SaveThenLoadIntoASnapshotAndIntoTheLiveGame) {
 
   // Into the live game, changed meanwhile.
   ChangeLiveGame(4);
-  gPlayer.MoveTo(1, 1);
+  gPlayer.MoveTo(1, 1, 1);
   ASSERT_TRUE(gSaveManager.LoadFile(1, true, false, "Save/SaveData"));
   EXPECT_EQ(gSceneController.stateReplaced, 1);
   EXPECT_TRUE(gSaveManager.snapshots.empty()) << "a live load clears the manager";

@@ -34,6 +34,7 @@ struct DownloadRequest {
   std::string url;
   std::string gameFolder;   // absolute, ending in "/"
   std::string finalTarget;  // file mode: the target relative to the game folder
+  std::string tempBase;     // file mode: the target as given, normalised; + "_tmp" names the temporary file
   std::string contentText;  // the POST body, with its content type between the tags
   std::string proxy;        // "NO": none; empty: the environment's; else host:port
   std::string localeName;   // the game's code page, for `convertCharset`

@@ -192,6 +192,13 @@ std::string PrepareTarget(const DownloadRequest& r) {
   return ContainedPath(r.gameFolder, r.finalTarget);
 }
 
+// The temporary file's name before "_tmp": the target as given, in the final file's folder (the two differ
+// only by the URL's file name that a folder target gets).
+std::string TempBase(const DownloadRequest& r, const std::string& target) {
+  const size_t slash = r.tempBase.rfind('/');
+  return target.substr(0, target.rfind('/') + 1) + r.tempBase.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
 // The answer up to its first zero byte, converted from the game's code page when asked.
 std::string AnswerText(const DownloadRequest& r, std::string body) {
   body.resize(std::min(body.size(), body.find('\0')));
@@ -233,7 +240,7 @@ void DownloadRequest::Run() {
   if (!stringMode) {
     target = PrepareTarget(*this);
     if (!UnlessCancelled([&] {
-          t.fd = target.empty() ? -1 : CreateDownloadTempFile(target, temp);
+          t.fd = target.empty() ? -1 : CreateDownloadTempFile(TempBase(*this, target), temp);
           tempPath_ = temp;
           return false;
         })) {

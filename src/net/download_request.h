@@ -16,6 +16,7 @@ struct DownloadLimits {
   int64_t fileBytes = int64_t{1} << 30;     // an answer for a file
   int32_t connectSeconds = 30;
   int32_t stallSeconds = 60;  // a transfer that receives no byte for this long fails
+  std::string certificateAuthorities;  // PEM file of authorities trusted instead of the system bundle (tests)
 };
 
 // Why a request failed; each kind but the first gives its own report.

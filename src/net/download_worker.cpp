@@ -153,6 +153,9 @@ bool SetUp(CURL* curl, Transfer& t, const PostContent& content, curl_slist*& hea
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
   curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &AcceptAnyCertificateDate);
+  if (!r.limits.certificateAuthorities.empty()) {
+    curl_easy_setopt(curl, CURLOPT_CAINFO, r.limits.certificateAuthorities.c_str());
+  }
   SetProxy(curl, r.proxy);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);

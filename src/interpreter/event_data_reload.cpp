@@ -8,6 +8,7 @@
 #include "data/database_names.h"
 #include "data/tile_set.h"
 #include "interpreter/common_event_optimizer.h"
+#include "interpreter/common_event_reload.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter/zere_interpreter.h"
 #include "variables/zere_variables.h"
@@ -19,11 +20,7 @@
 
 void ReloadEventData() {
   const int32_t displayX = gMap.displayX, displayY = gMap.displayY;
-  ForgetLoadedCommonFiles();
-  gCommonEventNameMap.clear();
-  if (gCommonEvents.empty()) gCommonEvents = InitCommonEventList();
-  LoadCommonEvents("BasicData/CommonEvent.dat");  // a failure leaves what the loader left
-  BuildCommonEventNameMap();
+  ReloadCommonEvents();  // a failure leaves what the loader left
   // Common events the file gained get their self variables; none are taken away from running places.
   if (gVariables.commonSelfInts.size() < gCommonEvents.size()) {
     gVariables.commonSelfInts.resize(gCommonEvents.size(), std::vector<int32_t>(100, 0));

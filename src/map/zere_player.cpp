@@ -32,14 +32,11 @@ Zere_Character MakeFollower(int32_t k) {
   return follower;
 }
 
-void Zere_Player::MoveTo(int32_t toX, int32_t toY) {
-  x = toX, y = toY;
-  drawnX = int32_t(int64_t{x} * gTileSize * 2 + 4 * int64_t{shiftX});
-  drawnY = int32_t(int64_t{y} * gTileSize * 2 + 4 * int64_t{shiftY});
-  NotePositionChange();
+void Zere_Player::ResetAnimation() {
+  if (walkingAnimation || steppingAnimation) pattern = idlePattern;
+  animationCounter = 0.0;
+  framesSinceStep = 0;
 }
-
-void Zere_Player::ResetAnimation() {}
 
 bool Zere_Player::CanStep(int32_t fromX, int32_t fromY, int32_t d) const {
   const int64_t tx = int64_t{fromX} + StepDx(d, stepSize), ty = int64_t{fromY} + StepDy(d, stepSize);

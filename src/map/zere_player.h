@@ -17,9 +17,6 @@ class Zere_Player : public Zere_Character {
   // The input pass (a step by the input direction, then the confirm key) and the movement pass, each when
   // asked (player_update.cpp).
   void Update(bool handleInput, bool move);
-  using Zere_Character::MoveTo;
-  // Places the player on half-tile (x, y) as a map entry asks (not clamped to the map).
-  void MoveTo(int32_t x, int32_t y);
   // Every follower joins the player's cell and drawn position; the step history becomes 100 empty steps
   // and the pixel histories are emptied (party_followers.cpp).
   void GatherFollowers();
@@ -27,7 +24,8 @@ class Zere_Player : public Zere_Character {
   void UpdateFollowers();
   // False when (x, y) stepped in direction d leaves a map axis that does not loop; else CanPass.
   bool CanStep(int32_t x, int32_t y, int32_t d) const;
-  // Puts the walk animation back to its initial pattern and clears its counters.
+  // At a map entry: with the walking or stepping animation on, the pattern returns to the idle pattern;
+  // the animation counter and the frames since the last step become 0.
   void ResetAnimation();
 
   // The player's save record with the party (player_save.cpp). Five followers are always written; a file

@@ -36,12 +36,16 @@ std::string UrlFileName(std::string_view url) {
   return std::string(path.substr(slash + 1));
 }
 
+std::string NormalizedDownloadPath(std::string_view target) {
+  std::string path = ReplaceAll(std::string(target), "\\", "/");
+  while (path.find("//") != std::string::npos) path = ReplaceAll(path, "//", "/");
+  return path;
+}
+
 std::string FinalDownloadTarget(std::string_view target, std::string_view urlFileName) {
   std::string path(target);
   if (!path.empty() && (path.back() == '/' || path.back() == '\\')) path += "/" + std::string(urlFileName);
-  path = ReplaceAll(path, "\\", "/");
-  while (path.find("//") != std::string::npos) path = ReplaceAll(path, "//", "/");
-  return path;
+  return NormalizedDownloadPath(path);
 }
 
 bool IsLoopbackUrl(std::string_view url) {

@@ -11,8 +11,10 @@
 // no "/" follows the first character.
 std::string UrlFileName(std::string_view url);
 
+// A target with every "\" made "/" and doubled "/" made one.
+std::string NormalizedDownloadPath(std::string_view target);
 // The file a download writes: the target, followed by "/" and the URL's file name when it ends in "/" or
-// "\"; every "\" becomes "/" and doubled "/" become one.
+// "\"; normalised as above.
 std::string FinalDownloadTarget(std::string_view target, std::string_view urlFileName);
 
 // The URL starts with "http://localhost:", "https://localhost:", "http://localhost/" or "https://localhost/".

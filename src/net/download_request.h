@@ -16,6 +16,7 @@ struct DownloadLimits {
   int64_t fileBytes = int64_t{1} << 30;     // an answer for a file
   int32_t connectSeconds = 30;
   int32_t stallSeconds = 60;  // a transfer that receives no byte for this long fails
+  std::string certificateAuthorities;  // PEM file of authorities trusted instead of the system bundle (tests)
 };
 
 // Why a request failed; each kind but the first gives its own report.
@@ -34,6 +35,7 @@ struct DownloadRequest {
   std::string url;
   std::string gameFolder;   // absolute, ending in "/"
   std::string finalTarget;  // file mode: the target relative to the game folder
+  std::string tempBase;     // file mode: the target as given, normalised; + "_tmp" names the temporary file
   std::string contentText;  // the POST body, with its content type between the tags
   std::string proxy;        // "NO": none; empty: the environment's; else host:port
   std::string localeName;   // the game's code page, for `convertCharset`

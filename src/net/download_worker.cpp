@@ -156,6 +156,9 @@ bool SetUp(CURL* curl, Transfer& t, const PostContent& content, curl_slist*& hea
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
   curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &AcceptAnyCertificateDate);
+  if (!r.limits.certificateAuthorities.empty()) {
+    curl_easy_setopt(curl, CURLOPT_CAINFO, r.limits.certificateAuthorities.c_str());
+  }
   SetProxy(curl, r.proxy);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
@@ -200,6 +203,13 @@ std::string PrepareTarget(const DownloadRequest& r) {
   return ContainedPath(r.gameFolder, r.finalTarget);
 }
 
+// The temporary file's name before "_tmp": the target as given, in the final file's folder (the two differ
+// only by the URL's file name that a folder target gets).
+std::string TempBase(const DownloadRequest& r, const std::string& target) {
+  const size_t slash = r.tempBase.rfind('/');
+  return target.substr(0, target.rfind('/') + 1) + r.tempBase.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
 // The answer up to its first zero byte, converted from the game's code page when asked.
 std::string AnswerText(const DownloadRequest& r, std::string body) {
   body.resize(std::min(body.size(), body.find('\0')));
@@ -241,7 +251,7 @@ void DownloadRequest::Run() {
   if (!stringMode) {
     target = PrepareTarget(*this);
     if (!UnlessCancelled([&] {
-          t.fd = target.empty() ? -1 : CreateDownloadTempFile(target, temp);
+          t.fd = target.empty() ? -1 : CreateDownloadTempFile(TempBase(*this, target), temp);
           tempPath_ = temp;
           return false;
         })) {

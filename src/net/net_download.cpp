@@ -33,7 +33,8 @@ void InitCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// "Proxy=" and "ProxyPort=": "NO" none, empty the environment's, else host:port.
+// "Proxy=" and "ProxyPort=": "NO" none, empty the environment's, else host:port. An empty port leaves the
+// host alone: libcurl refuses "host:" as a proxy, and the host alone takes its default proxy port.
 std::string ProxySetting() {
   if (gProxy.empty() || gProxy == "NO") return gProxy;
   return gProxyPort.empty() ? gProxy : gProxy + ":" + gProxyPort;
@@ -119,6 +120,7 @@ std::shared_ptr<DownloadRequest> NetDownload::MakeRequest(const std::string& fin
   r->url = url;
   r->gameFolder = GetExeFolder();
   r->finalTarget = finalTarget;
+  r->tempBase = NormalizedDownloadPath(targetPath);  // before a folder target gets the URL's file name
   r->contentText = contentText;
   r->proxy = ProxySetting();
   r->localeName = CurrentLocaleName();

@@ -135,7 +135,7 @@ void PlayScene::EnterMapIfNeeded() {
     if (s.sceneState == SCENE_QUIT) return;
     gMap.StartMapSound();
   }
-  gPlayer.MoveTo(s.transferX, s.transferY);
+  gPlayer.MoveTo(s.transferX, s.transferY, 1);  // reported and clamped beyond the map, shifts cleared
   const int32_t w = gScreenWidth / gScreenScale, h = gScreenHeight / gScreenScale;
   gMap.displayX = EntryOrigin(s.transferX, gSystem.mapEntryOffsetX, gMap.GetWidth(), w, gMap.loopsX);
   gMap.displayY = EntryOrigin(s.transferY, gSystem.mapEntryOffsetY, gMap.GetHeight(), h, gMap.loopsY);

@@ -9,6 +9,7 @@
 #include "data/database_names.h"
 #include "files/image_cache.h"
 #include "interpreter/common_event_optimizer.h"
+#include "interpreter/common_event_reload.h"
 #include "interpreter/main_interpreter.h"
 #include "map/zere_map.h"
 #include "platform/graphics/screen.h"
@@ -42,7 +43,9 @@ int32_t RegisterPlayedSound(int32_t savedId, const PlayedSound& s) {
   gSystemDatabase.WriteInt(s.dbType, spare, 1, s.volume);
   gSystemDatabase.WriteInt(s.dbType, spare, 2, s.pitch);
   gSystemDatabase.WriteInt(s.dbType, spare, 3, s.start);
+  // Both kinds load as music; the entry then plays the handle that the music cache holds for the file.
   gSoundManager.LoadSoundFile(SOUND_BGM, spare, s.file);
+  gSoundManager.SetHandle(s.kind, spare, CachedSoundFileHandle(SOUND_BGM, s.file));
   int32_t& next = scene.nextSpareSound[size_t(s.kind)];
   next = (next + 1) % SPARE_SOUND_ENTRIES;  // the spare entries are used in turn, as by-name plays use them
   return spare;
@@ -74,8 +77,7 @@ void PlayScene::SetupAfterLoad() {
   messageWindow.LoadCursorImage();
   ReplaySavedSounds();
   LinkDatabase(gChangeableDatabase);
-  if (gCommonEvents.empty()) gCommonEvents = InitCommonEventList();
-  LoadCommonEvents("BasicData/CommonEvent.dat");
+  ReloadCommonEvents();
   OptimizeCommonEvents();
   if (gSceneController.mapLoading) gMap.ReloadTileLayers(gMap.mapId);
   gMainInterpreter->Setup(true);

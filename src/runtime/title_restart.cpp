@@ -12,6 +12,7 @@
 #include "data/tile_set.h"
 #include "files/image_cache.h"
 #include "interpreter/common_event_optimizer.h"
+#include "interpreter/common_event_reload.h"
 #include "variables/zere_variables.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
@@ -74,10 +75,8 @@ bool BasicDataAgain(RunState& s) {
 }
 
 bool CommonEvents(RunState&) {
-  gCommonEventNameMap.clear();
   gCommonEvents = InitCommonEventList();
-  if (!LoadCommonEvents("BasicData/CommonEvent.dat")) ShutdownAndExit(1);
-  BuildCommonEventNameMap();
+  if (!ReloadCommonEvents()) ShutdownAndExit(1);
   UpdateWindowTitle(2);
   return true;
 }

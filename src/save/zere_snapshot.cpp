@@ -8,6 +8,8 @@
 #include "data/database_save.h"
 #include "files/image_cache.h"
 #include "files/save_buffer.h"
+#include "interpreter/common_event_optimizer.h"
+#include "interpreter/common_event_reload.h"
 #include "platform/graphics/image.h"
 #include "save/save_runtime_hooks.h"
 #include "sound/sound_manager.h"
@@ -65,6 +67,10 @@ void ClearLiveGame() {
   gPlayer = Zere_Player();
   gPictures.Clear(true);
   gChangeableDatabase = FreshDatabase();
+  if (gTestPlay) {  // the events may have been edited since the game started
+    ReloadCommonEvents();
+    OptimizeCommonEvents();
+  }
   SetFrameSkipMode(gSystem.frameSkipMode);
   gSoundManager.seQueue.clear();
   LoadDatabases(false);
@@ -74,6 +80,8 @@ void ClearLiveGame() {
 // The settings that the loaded system state keeps, applied to the live game.
 void ApplyLoadedSettings() {
   if (gSaveRuntimeHooks.restoreInputAcceptance) gSaveRuntimeHooks.restoreInputAcceptance();
+  if (gPlayer.optionBytes.empty()) gPlayer.optionBytes.resize(1);
+  gPlayer.optionBytes[0] = uint8_t(gSystem.partySharedValue);  // the player's shadow number
   gMap.eventRefreshRequest = 1;
   gSceneController.SetTransitionImage(gSystem.transitionImage, gSystem.transitionDuration,
                                       gSystem.transitionHoldsPlay != 0);

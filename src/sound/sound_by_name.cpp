@@ -38,13 +38,6 @@ struct ByNameRequest {
   std::string file;
 };
 
-// The handle of a file in the kind's file-name cache, 0 when it did not load.
-int CachedHandle(int kind, const std::string& file) {
-  auto& cache = gSoundFileCache[kind / 2];
-  auto it = cache.find(gDataFolder + file);
-  return it == cache.end() ? 0 : it->second;
-}
-
 // The file was loaded before; a start position asks for it afresh.
 void DropCachedFile(const std::string& file) {
   for (auto& cache : gSoundFileCache) {
@@ -105,11 +98,7 @@ int RegisterSpare(SoundManager& m, const ByNameRequest& r, int slot, int handle)
       m.extraSeHandles.push_back(previous);
     }
   }
-  if (handle != 0) {
-    m.handleById[r.kind][slot] = handle;
-  } else {
-    m.handleById[r.kind].erase(slot);
-  }
+  m.SetHandle(r.kind, slot, handle);
   const int type = SoundListType(r.kind);
   gSystemDatabase.WriteString(type, slot, 0, r.file);
   gSystemDatabase.WriteInt(type, slot, 1, r.volume);
@@ -159,7 +148,7 @@ int PlaySoundByName(int kind, int fadeFrames, int item3, int volume, int pitch, 
 
   if (startMs != 0) DropCachedFile(r.file);
   gSoundManager.LoadSoundFile(kind, slot, r.file);
-  const int handle = CachedHandle(kind, r.file);
+  const int handle = CachedSoundFileHandle(kind, r.file);
   if (ChangePlayingMusic(gSoundManager, r, handle)) return -10;
   return RegisterSpare(gSoundManager, r, slot, handle);
 }

@@ -72,6 +72,22 @@ int SoundManager::HandleOf(int kind, int id) const {
   return it == handleById[kind].end() ? 0 : it->second;
 }
 
+void SoundManager::SetHandle(int kind, int id, int handle) {
+  if (kind < 0 || kind > 2) return;
+  if (handle != 0) {
+    handleById[kind][id] = handle;
+  } else {
+    handleById[kind].erase(id);
+  }
+}
+
+int CachedSoundFileHandle(int kind, const std::string& fileName) {
+  if (kind < 0 || kind > 2) return 0;
+  const auto& cache = gSoundFileCache[kind / 2];
+  auto it = cache.find(gDataFolder + fileName);
+  return it == cache.end() ? 0 : it->second;
+}
+
 int SoundManager::MidiStateOf(int id) const {
   return id >= 0 && size_t(id) < midiState.size() ? midiState[size_t(id)] : 0;
 }

@@ -50,8 +50,9 @@ class SoundManager {
   int LengthMs(int kind);
   void SetTempo(int kind, int percent);
 
-  // The handle of an id, 0 when it has none.
+  // The handle of an id, 0 when it has none; SetHandle gives an id a handle (0 takes its handle away).
   int HandleOf(int kind, int id) const;
+  void SetHandle(int kind, int id, int handle);
   int MidiStateOf(int id) const;
 
   std::map<int, int> handleById[3];
@@ -99,6 +100,8 @@ extern SoundManager gSoundManager;
 
 // The two file-name caches (path under the data folder -> handle): [0] BGM and BGS, [1] SE.
 extern std::map<std::string, int> gSoundFileCache[2];
+// The handle that the kind's file-name cache holds for a file under the data folder, 0 when none.
+int CachedSoundFileHandle(int kind, const std::string& fileName);
 
 // Plays SE entry `id` for the windows (a private copy, tag -1); nothing for a negative id or an empty name.
 void PlaySystemSe(int id);

@@ -44,10 +44,12 @@ void SetLoopPoints(const SoundManager& m, int handle, int loopStartMs, bool useL
   if (useLoopEnd && end != m.loopEndSample.end()) out.SetLoopEndSamples(handle, end->second);
 }
 
-// The pitch in effect: the entry's pitch scales the handle's own frequency; none restores it.
-int SetPitch(const SoundManager& m, int handle, int pitchItem) {
+// The pitch in effect: the entry's pitch scales the handle's own frequency; none restores it. A BGM takes
+// only a positive pitch; a BGS any but 0 (`negativeCounts`), whose frequency the output cannot play and
+// leaves at the sound's own.
+int SetPitch(const SoundManager& m, int handle, int pitchItem, bool negativeCounts) {
   SoundOutput& out = GetSoundOutput();
-  if (pitchItem <= 0) {
+  if (pitchItem == 0 || (pitchItem < 0 && !negativeCounts)) {
     out.SetFrequency(handle, -1);
     return 100;
   }
@@ -59,7 +61,6 @@ int SetPitch(const SoundManager& m, int handle, int pitchItem) {
 }  // namespace
 
 void SoundManager::Play(int kind, int id, int fadeFrames, int startMs, int tag) {
-  if (id == 65535) id = -1;
   if (kind == SOUND_BGM || kind == SOUND_BGS) {
     if (!MusicEnabled()) {
       if (id >= -1) (kind == SOUND_BGM ? gSystem.bgmId : gSystem.bgsId) = id;
@@ -68,6 +69,7 @@ void SoundManager::Play(int kind, int id, int fadeFrames, int startMs, int tag) 
   } else if (kind != SOUND_SE || !SoundEffectsEnabled()) {
     return;
   }
+  if (id == 65535) id = -1;  // only past the gate: with music off the id is remembered as it came
   if (!listsScanned) ScanSoundLists();
   const int fade = std::clamp(fadeFrames, 0, MAX_FADE_FRAMES);
   if (kind == SOUND_BGM) PlayBgm(id, fade, startMs);
@@ -177,7 +179,7 @@ void SoundManager::PlaySampledBgm(int id, int fade, int startMs) {
   bgmFadeCounter = bgmFadeLength = fade + 1;
   const int loopStartMs = SoundEntryInt(SOUND_BGM, id, 3);
   SetLoopPoints(*this, bgmHandle, loopStartMs, true);
-  bgmPitch = SetPitch(*this, bgmHandle, SoundEntryInt(SOUND_BGM, id, 2));
+  bgmPitch = SetPitch(*this, bgmHandle, SoundEntryInt(SOUND_BGM, id, 2), false);
   const bool changed = bgmHandle != oldBgmHandle;
   if (changed) out.SetVolume(bgmHandle, 0);
   if (startMs >= 1) {
@@ -237,7 +239,7 @@ void SoundManager::StartBgs(int id, int startMs) {
   bgsVolume = std::max(1, OfMaster(v, gSystem.bgsMasterVolume));
   gSceneController.bgsVolumePercent = v;
   SetLoopPoints(*this, bgsHandle, SoundEntryInt(SOUND_BGS, id, 3), false);
-  bgsPitch = SetPitch(*this, bgsHandle, SoundEntryInt(SOUND_BGS, id, 2));
+  bgsPitch = SetPitch(*this, bgsHandle, SoundEntryInt(SOUND_BGS, id, 2), true);
   if (startMs >= 1) {
     out.SetPositionMs(bgsHandle, startMs);
     out.Play(bgsHandle, true, false);

@@ -46,6 +46,29 @@ TEST_F(DownloadTest, FolderTargetTakesTheUrlsFileName) {
   EXPECT_EQ(server.Requests()[1].target, "/site/page.txt?user=a&n=1") << "the query is sent";
 }
 
+// While the answer arrives it is written to the target as given with "_tmp" after it: a folder target gets
+// the URL's file name only for the final file.
+TEST_F(DownloadTest, TheTemporaryFileIsTheTargetAsGivenWithTmp) {
+  server.Route("/slow/page.txt", {.body = std::string(5000, 's'), .stallAfter = 100});
+  gNetDownload.limits.stallSeconds = 1;
+  const struct {
+    const char* target;
+    const char* temp;
+  } cases[] = {
+      {"Got/", "Got/_tmp"},
+      {"Got\\\\Deep\\page.txt", "Got/Deep/page.txt_tmp"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(StartFile(server.Url("/slow/page.txt"), c.target)) << c.target;
+    PollUntilReceived(100);
+    EXPECT_TRUE(folder.Exists(c.temp)) << c.target << ": " << testing::PrintToString(TempFiles());
+    ASSERT_TRUE(PollToEnd());
+    EXPECT_EQ(SystemVariable(48), -1) << "the stalled answer fails";
+    TakeLines();
+  }
+  EXPECT_TRUE(TempFiles().empty());
+}
+
 TEST_F(DownloadTest, FailedRequestsEndSilentlyAndKeepTheOldFile) {
   server.Route("/missing", {.status = 404, .body = "gone"});
   server.Route("/broken", {.status = 500, .body = "oops"});

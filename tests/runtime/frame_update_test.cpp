@@ -5,6 +5,7 @@
 
 #include "authoring/database_writers.h"
 #include "authoring/game_writer.h"
+#include "authoring/sound_writers.h"
 #include "data/basic_data.h"
 #include "data/common_event.h"
 #include "data/database.h"
@@ -12,9 +13,11 @@
 #include "interpreter/parallel_event_entry.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
+#include "platform/audio/sound.h"
 #include "recorded_draws.h"
 #include "runtime/play_scene.h"
 #include "runtime/step_list.h"
+#include "sound/sound_manager.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
@@ -114,40 +117,88 @@ TEST_F(FrameUpdateTest, FrameCounterCountsModuloTenMillionFromAnySavedValue) {
   }
 }
 
+// The player is placed as a character is (a place beyond the map is reported and clamped, pixel shifts and
+// the direction before an event's start cleared); the display origin follows the requested place.
 TEST_F(FrameUpdateTest, MapEntryPlacesThePlayerAndClampsTheDisplayOrigin) {
+  test::RuntimeErrorCapture errors;
   const struct {
     const char* name;
     int32_t mapWidth;
     uint8_t loops;
     int32_t transferX;
     int32_t expectedX;
+    int32_t playerX;  // half-tiles
   } cases[] = {
-      {"centred on the player", 40, 0, 40, (2 * 40 + 2) * 32 - 2 * 640},
-      {"clamped at the left edge", 40, 0, 2, 0},
-      {"clamped at the right edge", 40, 0, 78, (40 * 32 - 640) * 4},
-      {"a map narrower than the screen shows from 0", 10, 0, 10, 0},
-      {"a looping map is not clamped", 40, 1, 2, (2 * 2 + 2) * 32 - 2 * 640},
-      // positions from event variables far beyond any map
-      {"a far transfer to the right stays at the right edge", 100, 0, 200'000'000, (100 * 32 - 640) * 4},
-      {"a far transfer to the left stays at the left edge", 100, 0, -200'000'000, 0},
+      {"centred on the player", 40, 0, 40, (2 * 40 + 2) * 32 - 2 * 640, 40},
+      {"clamped at the left edge", 40, 0, 2, 0, 2},
+      {"clamped at the right edge", 40, 0, 78, (40 * 32 - 640) * 4, 78},
+      {"a map narrower than the screen shows from 0", 10, 0, 10, 0, 10},
+      {"a looping map is not clamped", 40, 1, 2, (2 * 2 + 2) * 32 - 2 * 640, 2},
+      // positions from event variables far beyond any map: the player to the last half-tile (2 x 99) or to
+      // -200,000,000 mod 200 = 0
+      {"a far transfer to the right stays at the right edge", 100, 0, 200'000'000, (100 * 32 - 640) * 4, 198},
+      {"a far transfer to the left stays at the left edge", 100, 0, -200'000'000, 0, 0},
   };
   gTileSize = 32;
   for (const auto& c : cases) {
     gMap = Zere_Map();
     gMap.mapId = 4;  // the map is loaded; only the player's place and the origin change
     gMap.mapData.info.width = c.mapWidth;
+    gMap.mapData.info.height = 20;
     gMap.mapData.ResetLayers();
     gMap.loopsX = c.loops;
+    gPlayer.shiftX = 3, gPlayer.shiftY = 2;
+    gPlayer.savedDirection = 4;
     gSceneController.transferMapId = 4;
     gSceneController.transferX = c.transferX;
     gSceneController.transferY = 6;
     gSceneController.transferRequested = 1;
+    errors.Clear();
     scene_.EnterMapIfNeeded();
     EXPECT_EQ(gMap.mapId, 4) << c.name;
     EXPECT_EQ(gMap.displayX, c.expectedX) << c.name;
-    EXPECT_EQ(gPlayer.x, c.transferX) << c.name;
+    EXPECT_EQ(gPlayer.x, c.playerX) << c.name;
+    EXPECT_EQ(gPlayer.y, 6) << c.name;
+    EXPECT_EQ(gPlayer.shiftX, 0) << c.name;
+    EXPECT_EQ(gPlayer.shiftY, 0) << c.name;
+    EXPECT_EQ(gPlayer.savedDirection, 0) << c.name;
     EXPECT_EQ(gMap.eventRefreshRequest, 0) << c.name << ": the map's update refreshed the events";
     EXPECT_EQ(gSceneController.transferRequested, 0) << c.name;
+    if (c.transferX == 200'000'000) {
+      ASSERT_EQ(errors.Reports().size(), 1u) << c.name;
+      EXPECT_EQ(errors.Reports()[0].line1,
+                "Error: Attempted to move character [-2] out of map[X200000000 Y6](Map4)");
+      EXPECT_EQ(errors.Reports()[0].line2, "Forced onto map. This mape location is [99,19]");
+    } else {
+      EXPECT_TRUE(errors.Lines().empty()) << c.name << testing::PrintToString(errors.Lines());
+    }
+  }
+}
+
+// The player's animation starts afresh at a map entry: the idle pattern when an animation is on, the
+// counters at 0.
+TEST_F(FrameUpdateTest, MapEntryResetsThePlayersAnimation) {
+  const struct {
+    uint8_t walking, stepping;
+    int16_t pattern;
+  } cases[] = {{1, 0, 1}, {0, 1, 1}, {0, 0, 3}};
+  gMap.mapData.info.width = gMap.mapData.info.height = 20;
+  gMap.mapData.ResetLayers();
+  for (const auto& c : cases) {
+    gPlayer = Zere_Player();
+    gPlayer.walkingAnimation = c.walking, gPlayer.steppingAnimation = c.stepping;
+    gPlayer.idlePattern = 1;
+    gPlayer.pattern = 3;
+    gPlayer.animationCounter = 5.5;
+    gPlayer.framesSinceStep = 9;
+    gSceneController.transferMapId = gMap.mapId;
+    gSceneController.transferX = gSceneController.transferY = 4;
+    scene_.EnterMapIfNeeded();
+    const std::string name =
+        "walking " + std::to_string(c.walking) + ", stepping " + std::to_string(c.stepping);
+    EXPECT_EQ(gPlayer.pattern, c.pattern) << name;
+    EXPECT_EQ(gPlayer.framesSinceStep, 0) << name;
+    EXPECT_EQ(gPlayer.animationCounter, 0.0) << name;
   }
 }
 
@@ -243,6 +294,7 @@ TEST_F(FrameUpdateTest, FrameAfterALoadRegistersSoundsPlayedByFileAndReloadsTheC
     gSystem.bgmFileName = c.file;
     gSystem.bgmPlayVolume = 80;
     gCommonEvents.clear();
+    gCommonEventNameMap = {{"stale", 9}};
     scene_.UpdateFrame();
     EXPECT_EQ(gSystemDatabase.types[1].entries.Strings(2)[0], c.registered) << c.name;
     EXPECT_EQ(gSystemDatabase.types[1].entries.Ints(2)[0], c.registered.empty() ? 0 : 80) << c.name;
@@ -252,7 +304,60 @@ TEST_F(FrameUpdateTest, FrameAfterALoadRegistersSoundsPlayedByFileAndReloadsTheC
     EXPECT_EQ(gSceneController.clearScreenRequest, 0) << c.name;
     EXPECT_EQ(gSystem.textInputState, -1) << c.name;
     EXPECT_EQ(gCommonEvents.size(), size_t(small.commonEvents)) << c.name;
+    EXPECT_EQ(gCommonEventNameMap.count("stale"), 0u) << c.name << ": the name map is built again";
+    EXPECT_EQ(gCommonEventNameMap.size(), size_t(small.commonEvents)) << c.name;
   }
+  gDataPath = savedDataPath;
+  test::ResetGlobalDatabases();
+}
+
+// A BGM and a BGS played by file name come back after a load: each takes the first spare entry of its list,
+// whose handle is the one the music cache holds for the file, and plays it.
+TEST_F(FrameUpdateTest, SoundsPlayedByFilePlayAgainAfterALoad) {
+  test::TempGameFolder game;
+  test::WriteSmallGame(game, test::SmallGame());
+  const test::PcmClip clip = test::MakeSine(1, 22050, 22050, 440);
+  game.WriteFile("Data/BGM/field.wav", test::MakeWav(clip));
+  game.WriteFile("Data/BGS/rain.wav", test::MakeWav(clip));
+  test::DatabaseFolderScope folders(game);
+  const std::string savedDataPath = gDataPath;
+  gDataFolder = gDataPath = game.Path() + "Data/";
+  gSystemDatabase = Database();
+  gSystemDatabase.types.assign(3, test::MakeDatabaseType({2000, 1000, 1001, 1002}, 12));
+  gSoundManager = SoundManager();
+  gSoundManager.SizeHandleTables();
+  gSceneController.soundListSpareStart = {2, 2, 2};
+  gSceneController.stateReplaced = 1;
+  gSystem = Zere_System();
+  gSystem.bgmId = 4;  // a spare entry: played by file
+  gSystem.bgmFileName = "BGM/field.wav";
+  gSystem.bgsId = -3;
+  gSystem.bgsFileName = "BGS/rain.wav";
+  scene_.UpdateFrame();
+
+  const struct {
+    const char* kind;
+    int32_t id;
+    const std::string& file;
+    int handle;
+    int entryHandle;
+  } sounds[] = {
+      {"BGM", gSystem.bgmId, gSystem.bgmFileName, gSoundManager.bgmHandle,
+       gSoundManager.HandleOf(SOUND_BGM, 2)},
+      {"BGS", gSystem.bgsId, gSystem.bgsFileName, gSoundManager.bgsHandle,
+       gSoundManager.HandleOf(SOUND_BGS, 2)},
+  };
+  const std::string files[] = {"BGM/field.wav", "BGS/rain.wav"};
+  for (size_t k = 0; k < 2; ++k) {
+    const auto& s = sounds[k];
+    EXPECT_EQ(s.id, 2) << s.kind << " takes the first spare entry";
+    EXPECT_EQ(s.file, files[k]) << s.kind << " keeps its file";
+    EXPECT_NE(s.handle, 0) << s.kind << " plays";
+    EXPECT_EQ(s.handle, s.entryHandle) << s.kind << ": the entry's handle plays";
+    EXPECT_EQ(s.handle, CachedSoundFileHandle(SOUND_BGM, files[k])) << s.kind << ": the music cache's handle";
+    EXPECT_EQ(platform::IsSoundPlaying(s.handle), 1) << s.kind;
+  }
+  gSoundManager = SoundManager();
   gDataPath = savedDataPath;
   test::ResetGlobalDatabases();
 }

@@ -1,5 +1,6 @@
 // Real pixels of the test-play tools: the darkening of the viewers and the overlay, the screenshot file
-// against the back buffer, and the F2 copy onto the clipboard of a real window.
+// against the back buffer, the F2 copy onto the clipboard of a real window, and which of F2, F3, F7 and F9
+// act outside test play.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,14 @@
 #include "platform/graphics/image.h"
 #include "platform/system/clipboard.h"
 #include "runtime/clipboard_copy.h"
+#include "runtime/debug_log.h"
+#include "runtime/function_keys.h"
 #include "runtime/picture_list_viewer.h"
 #include "runtime/screenshot.h"
 #include "runtime/variable_list_viewer.h"
 #include "runtime/window_info.h"
 #include "screen_settings.h"
+#include "state/debug_log_text.h"
 #include "state/input_state.h"
 #include "state/scene_controller.h"
 #include "state/zere_ini_settings.h"
@@ -144,6 +148,40 @@ TEST_F(TestPlayGlTest, F2CopiesTheChoiceFirstThenTheTopmostVisibleStringPictureU
   platform::SetClipboardText("before");
   CopyTextToClipboard();
   EXPECT_EQ(platform::GetClipboardText(), "before") << "ClipBoard_Use off";
+}
+
+// F2 copies whenever its setting is on; F3 (the debug window), F7 and F9 (the two viewers) act in test play
+// only. A viewer that runs waits once here: the scripted wait then reports the window closing.
+TEST_F(TestPlayGlTest, FunctionKeysF2F3F7AndF9AndTheTestPlayGate) {
+  gClipBoardUse = 1;
+  gSceneController.sceneState = SCENE_PLAY;
+  gSceneController.choiceCursor = 1;
+  gSceneController.choiceTexts[1] = "Yes";
+  const auto press = [](uint8_t InputState::*key) {
+    gInput.*key = 1;
+    HandleFunctionKeys();
+    gInput.*key = 0;
+  };
+  for (const int32_t testPlay : {1, 0}) {
+    SCOPED_TRACE(testPlay);
+    gTestPlay = testPlay;
+    for (const int32_t setting : {0, 1}) {
+      gSelectedTextToClipBoardF2 = setting;
+      platform::SetClipboardText("before");
+      press(&InputState::f2Pressed);
+      EXPECT_EQ(platform::GetClipboardText(), setting ? "Yes" : "before") << "F2, setting " << setting;
+    }
+    press(&InputState::f3Pressed);
+    EXPECT_EQ(gDebugWindowOpen, testPlay) << "F3 opens the debug window";
+    press(&InputState::f3Pressed);
+    EXPECT_EQ(gDebugWindowOpen, 0) << "F3 again closes it";
+    for (uint8_t InputState::*key : {&InputState::f7Pressed, &InputState::f9Pressed}) {
+      gSceneController.sceneState = SCENE_PLAY;
+      test::ScriptedModalWait wait({-1});
+      press(key);
+      EXPECT_EQ(wait.Passes(), testPlay) << (key == &InputState::f7Pressed ? "F7" : "F9");
+    }
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
+#include "support/fake_hooks.h"
 #include "variables/zere_variables.h"
 
 namespace {
@@ -114,7 +115,7 @@ TEST_F(SaveFileTest, SaveThenLoadIntoASnapshotAndIntoTheLiveGame) {
 
   // Into the live game, changed meanwhile.
   ChangeLiveGame(4);
-  gPlayer.MoveTo(1, 1);
+  gPlayer.MoveTo(1, 1, 1);
   ASSERT_TRUE(gSaveManager.LoadFile(1, true, false, "Save/SaveData"));
   EXPECT_EQ(gSceneController.stateReplaced, 1);
   EXPECT_TRUE(gSaveManager.snapshots.empty()) << "a live load clears the manager";
@@ -167,6 +168,44 @@ TEST_F(SaveFileTest, UpTo199BytesAfterTheClosingByteLoad200AreDamaged) {
                                          SaveKeyOf(game_.PathOf("Save/SaveData01.sav")) + " | ");
       EXPECT_TRUE(reports_.Reports()[0].flushSaves);
     }
+  }
+}
+
+// A scrambled file whose checksum differs is moved to ".broken" (one "x" more while that name is taken),
+// reported with its name and the program ends with code 1; the live game is not touched.
+TEST_F(SaveFileTest, AChecksumMismatchRenamesTheFileReportsItAndEnds) {
+  ChangeLiveGame(3);
+  const std::vector<uint8_t> body = SavedBody();
+  test::SaveFrame frame;
+  frame.checksumDelta = 1;
+  for (const bool brokenExists : {false, true}) {
+    SCOPED_TRACE(brokenExists);
+    std::filesystem::remove_all(game_.PathOf("save"));
+    WriteSlot1(body, frame);
+    if (brokenExists) game_.WriteFile(SlotFile(1) + ".broken", "kept");
+    ReplaceSaveManager(SaveManager());
+    reports_.Clear();
+    ChangeLiveGame(5);
+    test::ExitTrap exitTrap;
+    int exitCode = -1;
+    try {
+      gSaveManager.LoadFile(1, true, false, "Save/SaveData");
+    } catch (const test::ProcessExit& exit) {
+      exitCode = exit.code;
+    }
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(gVariables.GetValue(kSavedVariable), 5) << "the live game is untouched";
+    EXPECT_EQ(gSceneController.stateReplaced, 0);
+    EXPECT_FALSE(game_.Exists(SlotFile(1)));
+    EXPECT_TRUE(game_.Exists(SlotFile(1) + (brokenExists ? ".brokenx" : ".broken")));
+    if (brokenExists) EXPECT_EQ(game_.ReadFile(SlotFile(1) + ".broken"), "kept");
+    ASSERT_EQ(reports_.Reports().size(), 1u);
+    const RuntimeErrorRecord& r = reports_.Reports()[0];
+    EXPECT_EQ(r.line1, "ファイル " + game_.PathOf(SlotFile(1)) +
+                           " が改竄されたか、破損している可能性があります。\nファイル名を変更しました。");
+    EXPECT_EQ(r.line2, "");
+    EXPECT_EQ(r.line3, "");
+    EXPECT_TRUE(r.flushSaves);
   }
 }
 

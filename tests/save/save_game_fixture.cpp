@@ -47,7 +47,7 @@ void SaveGameTest::ChangeLiveGame(int32_t value) {
   gVariables.SetValue(kSavedVariable, value);
   gVariables.SetString(kSavedString, "text " + std::to_string(value));
   gVariables.SetValue(kSavedCell, value * 2);
-  gPlayer.MoveTo(4, 6);
+  gPlayer.MoveTo(4, 6, 1);
   gMap.displayX = 12 * value;
   Zere_Picture& picture = gPictures.pictures.emplace_back();
   picture.number = value;

@@ -116,6 +116,21 @@ TEST_F(SoundBgmTest, PitchScalesTheSoundsOwnFrequency) {
   EXPECT_EQ(gSoundManager.bgmPitch, 100);
 }
 
+// A negative pitch: a BGM takes 100 and its own frequency; a BGS keeps the pitch as given (any pitch but 0
+// counts), and its frequency, base x pitch / 100, is none the output can play: it stays the sound's own.
+TEST_F(SoundBgmTest, ANegativePitchIsIgnoredForABgmAndKeptForABgs) {
+  SetEntry(SOUND_BGM, 0, "a.ogg", 0, -50);
+  SetEntry(SOUND_BGS, 0, "b.ogg", 0, -50);
+  gSoundManager.Play(SOUND_BGM, 0, 0, 0, 0);
+  gSoundManager.Play(SOUND_BGS, 0, 0, 0, 0);
+  EXPECT_EQ(gSoundManager.bgmPitch, 100);
+  EXPECT_EQ(gSystem.bgmPlayPitch, 100);
+  EXPECT_EQ(SoundOf(SOUND_BGM, 0).frequency, 44100);
+  EXPECT_EQ(gSoundManager.bgsPitch, -50);
+  EXPECT_EQ(gSystem.bgsPlayPitch, -50);
+  EXPECT_EQ(SoundOf(SOUND_BGS, 0).frequency, 44100);
+}
+
 TEST_F(SoundBgmTest, RequestingThePlayingBgmAgainRestartsItOnlyAtAPosition) {
   gSoundManager.Play(SOUND_BGM, 0, 0, 0, 0);
   Frames(2);
@@ -192,6 +207,10 @@ TEST_F(SoundBgmTest, WithMusicOffOnlyTheRequestedIdIsRemembered) {
   EXPECT_EQ(gSoundManager.listsScanned, 0);
   gSoundManager.Play(SOUND_BGM, -5, 0, 0, 0);
   EXPECT_EQ(gSystem.bgmId, 2) << "ids below -1 are not remembered";
+  gSoundManager.Play(SOUND_BGM, 65535, 0, 0, 0);
+  gSoundManager.Play(SOUND_BGS, 65535, 0, 0, 0);
+  EXPECT_EQ(gSystem.bgmId, 65535) << "65535 becomes -1 only past the gate";
+  EXPECT_EQ(gSystem.bgsId, 65535);
 }
 
 TEST_F(SoundBgmTest, ExtremeFadeLengthsRunClean) {

@@ -98,6 +98,34 @@ TEST_F(TextObjectLayoutTest, LineSpacingFollowsTheTileSizeByte) {
   gBasicData.bytes[BYTE_TILE_SIZE] = savedTile;
 }
 
+// At screen scale 2 the scale factor is 4: fonts are made at twice the size (ASCII 20 wide at size 20), a line
+// moves by 20 x 4 / 2 = 40 and the spacing byte 6 by (6 x 32 / 32) x 4 / 2 = 12.
+TEST_F(TextObjectLayoutTest, LayoutAtScreenScale2) {
+  gScreenScale = 2;
+  EXPECT_EQ(Show(Drawn("AB\nC")), Show({{"A", 0, 0}, {"B", 20, 0}, {"C", 0, 52}}));
+}
+
+// The angle turns the glyphs about the text origin from data version 230; before that it is ignored.
+TEST_F(TextObjectLayoutTest, TheAngleIsIgnoredBeforeDataVersion230) {
+  const struct {
+    int version;
+    double bx, by;  // where "B", 10 pixels right of the origin unturned, is drawn at a quarter turn
+  } cases[] = {{229, 110, 100}, {230, 100, 110}};
+  for (const auto& c : cases) {
+    gDataVersion = c.version;
+    TextObject t = Text("AB");
+    t.originX = t.originY = 100;
+    t.LayoutAndDraw(0, 0.0, 1.0, 1.0);
+    TakeGlyphs();
+    t.LayoutAndDraw(1, 1.5707963267948966, 1.0, 1.0);
+    const std::vector<test::DrawnGlyph> g = TakeGlyphs();
+    ASSERT_EQ(g.size(), 2u) << c.version;
+    EXPECT_NEAR(g[0].x, 100, 1e-9) << c.version;
+    EXPECT_NEAR(g[1].x, c.bx, 1e-9) << c.version;
+    EXPECT_NEAR(g[1].y, c.by, 1e-9) << c.version;
+  }
+}
+
 TEST_F(TextObjectLayoutTest, OldDataDoesNotMoveTheLineOfACodeOnlyFirstLine) {
   gDataVersion = 202;
   EXPECT_EQ(Show(Drawn(Seq(CODE_EDGE_ON) + "\nB")), Show({{"B", 0, 0}}));

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "authoring/temp_game_folder.h"
-#include "runtime/game_folder.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "authoring/database_writers.h"
 #include "data/database.h"
 #include "map/backdrop_layer.h"
 #include "map/zere_player.h"
@@ -11,7 +12,6 @@
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 #include "variables/zere_variables.h"
-#include "support/database_writers.h"
 #include "support/fresh_game.h"
 
 namespace {

@@ -51,7 +51,7 @@ void WriteSaveFileSeeds(const fs::path& out) {
   fuzz::SaveFileGame& game = fuzz::StartSaveFileGame();
   gVariables.SetValue(fuzz::kSavedValueId, 4);
   gVariables.SetString(fuzz::kSavedStringId, "text 4");
-  gPlayer.MoveTo(4, 6);
+  gPlayer.MoveTo(4, 6, 1);
   gMap.displayX = 48;
   Zere_Picture& picture = gPictures.pictures.emplace_back();
   picture.number = 4;

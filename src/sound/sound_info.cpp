@@ -31,6 +31,8 @@ void SoundManager::SetTempo(int kind, int percent) {
   if (kind != SOUND_BGM && kind != SOUND_BGS) return;
   (kind == SOUND_BGM ? bgmPitch : bgsPitch) = percent;
   if (kind == SOUND_BGM && midiPlaying) {
+    // The sound manager keeps no pending MIDI start position, so there is none to drop here.
+    CreateMidiPlayer();
     MidiSetMasterTempo(float(percent * 0.01));
     return;
   }

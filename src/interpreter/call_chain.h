@@ -9,6 +9,8 @@ class Zere_Interpreter;
 int UpdatesInProgress();
 // Forgets an interpreter that goes away as the outermost one of an update or of the current chain.
 void ForgetOutermost(const Zere_Interpreter* in);
+// Forgets a destroyed interpreter whose update is still on the stack: that update leaves it alone.
+void ForgetUpdating(const Zere_Interpreter* in);
 // Calls that would nest updates this deep are refused (above the common events' 500 levels of depth, within
 // what the stack holds).
 constexpr int kMaxCallNesting = 1000;

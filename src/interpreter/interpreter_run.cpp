@@ -11,19 +11,18 @@
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/event_location.h"
 #include "interpreter/zere_interpreter.h"
-#include "variables/zere_variables.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/clock.h"
 #include "platform/input/text_input.h"
-#include "state/live_game_generation.h"
-#include "state/input_state.h"
 #include "state/error_report.h"
+#include "state/input_state.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
+#include "variables/zere_variables.h"
 
 namespace {
 
@@ -64,30 +63,36 @@ std::string TypedText(std::string text) {
   return out;
 }
 
+// The interpreters whose updates run, innermost last; one destroyed meanwhile is left as null.
+std::vector<Zere_Interpreter*>& gRunning = *new std::vector<Zere_Interpreter*>();
+
 // Keeps the update count and the outermost interpreter while an update runs. A load run by the
-// interpreter replaces the whole game, its interpreters included: an interpreter held by value is then
-// gone and its count is not touched; one that its owner let go of is destroyed here.
+// interpreter replaces the whole game: an interpreter renewed in place keeps its count and is counted
+// down here, one destroyed meanwhile is not touched, and one that its owner let go of is destroyed here.
 class UpdateScope {
  public:
-  explicit UpdateScope(Zere_Interpreter& in) : in_(in), generation_(gLiveGameGeneration) {
+  explicit UpdateScope(Zere_Interpreter& in) : in_(in) {
     if (gUpdateNesting++ == 0) gUpdateOutermost = &in;
     ++in.updating;
+    gRunning.push_back(&in);
   }
   ~UpdateScope() {
     --gUpdateNesting;
+    const bool alive = gRunning.back() != nullptr;
+    gRunning.pop_back();
+    if (!alive) return;
     const auto released = std::find(gReleased.begin(), gReleased.end(), &in_);
     if (released != gReleased.end()) {
       if (--in_.updating > 0) return;
       gReleased.erase(released);
       delete &in_;
-    } else if (generation_ == gLiveGameGeneration) {
+    } else {
       --in_.updating;
     }
   }
 
  private:
   Zere_Interpreter& in_;
-  uint64_t generation_;
 };
 
 }  // namespace
@@ -104,6 +109,11 @@ void ReleaseInterpreter(Zere_Interpreter* in) {
   gReleased.push_back(in);
 }
 
+void ForgetUpdating(const Zere_Interpreter* in) {
+  std::replace(gRunning.begin(), gRunning.end(), const_cast<Zere_Interpreter*>(in),
+               static_cast<Zere_Interpreter*>(nullptr));
+}
+
 void ForgetOutermost(const Zere_Interpreter* in) {
   if (gUpdateOutermost == in) gUpdateOutermost = nullptr;
   if (gOutermostInterpreter == in) gOutermostInterpreter = nullptr;
@@ -115,11 +125,13 @@ void Zere_Interpreter::CheckStepLimit() {
   std::string timing;
   if (ms >= 17 * int64_t{gFrameStep}) {
     timing = FormatText(
-        TranslateText(u"1フレームの処理時間が %d msになっています、1フレームの処理はなるべく%dms以下にしてください"),
+        TranslateText(
+            u"1フレームの処理時間が %d msになっています、1フレームの処理はなるべく%dms以下にしてください"),
         int(ms), 16 * gFrameStep);
   }
-  ShowRuntimeError(true, TranslateText(u"1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります"),
-                   timing, FormatEventLocation());
+  ShowRuntimeError(
+      true, TranslateText(u"1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります"),
+      timing, FormatEventLocation());
   waitFrames = kStepLimitWait;
   gCommandSteps = 0;
 }
@@ -145,8 +157,9 @@ bool Zere_Interpreter::RunChild() {
 // False while the input runs.
 bool Zere_Interpreter::FinishTextInput() {
   const bool escape = gInput.escapePressed != 0;
-  const bool decided = (escape && (textInputNoCancel == 0 || gDataVersion <= kDataVersionEscapeAlwaysCancels)) ||
-                       gInput.virtualEnter != 0;
+  const bool decided =
+      (escape && (textInputNoCancel == 0 || gDataVersion <= kDataVersionEscapeAlwaysCancels)) ||
+      gInput.virtualEnter != 0;
   int status = platform::TEXT_INPUT_RUNNING;
   if (!decided) {
     status = platform::GetTextInputStatus(textInputHandle);
@@ -214,7 +227,8 @@ void Zere_Interpreter::Update() {
     }
     if (scene.transitionRunning && (scene.transitionHoldsPlay || scene.mapHiddenForTransition)) return;
     if (Waiting()) return;
-    if ((scene.transferRequested && scene.transferMapId != gMap.mapId) || scene.sceneState == SCENE_TITLE) return;
+    if ((scene.transferRequested && scene.transferMapId != gMap.mapId) || scene.sceneState == SCENE_TITLE)
+      return;
     if (!commands) {
       if (isMain && depth == 0) StartNextEvent();
       if (!commands) return;
@@ -225,10 +239,11 @@ void Zere_Interpreter::Update() {
     gOutermostInterpreter = gUpdateOutermost;
     if (!ExecuteCommands() || scene.sceneState <= SCENE_TITLE) return;
     if (gDatabaseRangeError >= 1) {
-      ShowRuntimeError(true,
-                       FormatText(TranslateText(u"Ev%d Common%d Line%d DBの存在しない部分を読みに行こうとしました"),
-                                  eventId, commonEventId, line),
-                       "", "");
+      ShowRuntimeError(
+          true,
+          FormatText(TranslateText(u"Ev%d Common%d Line%d DBの存在しない部分を読みに行こうとしました"),
+                     eventId, commonEventId, line),
+          "", "");
       gDatabaseRangeError = 0;
     }
     if (gEventsHalted) return;

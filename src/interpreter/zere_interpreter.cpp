@@ -26,6 +26,7 @@ void ForgetInterpreter(const Zere_Interpreter* in) {
   if (gSceneController.choiceInterpreter == in) gSceneController.choiceInterpreter = nullptr;
   if (gCurrentInterpreter == in) gCurrentInterpreter = nullptr;
   ForgetOutermost(in);
+  ForgetUpdating(in);
   gNetDownload.ForgetBusyFlag(&in->downloadWait);
 }
 

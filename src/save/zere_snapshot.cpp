@@ -13,7 +13,6 @@
 #include "platform/graphics/image.h"
 #include "save/save_runtime_hooks.h"
 #include "sound/sound_manager.h"
-#include "state/live_game_generation.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "text/font_cache.h"
@@ -57,7 +56,6 @@ void ClearLiveGame() {
   platform::DeleteAllImages();
   if (gSaveRuntimeHooks.createWorkScreens) gSaveRuntimeHooks.createWorkScreens();
   gSceneController.stateReplaced = 1;
-  ++gLiveGameGeneration;
   gMap.Reset();
   SetupFonts();
   gFontCache.Clear();

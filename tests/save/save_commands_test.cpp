@@ -99,6 +99,7 @@ TEST_F(SaveCommandsTest, LoadInTheMainEventHaltsTheInterpretersParallelLoadIsRef
   EXPECT_EQ(gSceneController.transitionRunning, 1) << "the loaded game comes in through the transition";
   EXPECT_EQ(gSceneController.transitionPrepared, 0) << "frames are drawn again at once";
   EXPECT_TRUE(gMainInterpreter->IsIdle());
+  EXPECT_EQ(gMainInterpreter->updating, 0) << "the renewed interpreter's update has returned";
 }
 
 TEST_F(SaveCommandsTest, LoadAndRestartIsAllowedInAParallelEvent) {

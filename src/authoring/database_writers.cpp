@@ -90,6 +90,15 @@ DatabaseType MakeDatabaseType(const std::vector<int32_t>& kinds, int32_t entryCo
   return type;
 }
 
+Database PlainDatabase(int32_t typeCount) {
+  Database db;
+  for (int32_t t = 0; t < typeCount; ++t) {
+    db.types.push_back(MakeDatabaseType({1000, 1001, 1002}, 1));
+    db.definitions.push_back(MakeDatabaseTypeDef("type" + std::to_string(t), {"a", "b", "c"}, {"entry"}));
+  }
+  return db;
+}
+
 DatabaseTypeDef MakeDatabaseTypeDef(const std::string& name, const std::vector<std::string>& itemNames,
                                     const std::vector<std::string>& entryNames,
                                     const std::vector<int32_t>& defaults) {

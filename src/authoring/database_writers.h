@@ -42,6 +42,9 @@ DatabaseTypeDef MakeDatabaseTypeDef(const std::string& name, const std::vector<s
                                     const std::vector<std::string>& entryNames,
                                     const std::vector<int32_t>& defaults = {});
 
+// `typeCount` types of three plain items (two numbers, one text) and one entry each.
+Database PlainDatabase(int32_t typeCount);
+
 // Replaces the three global databases by fresh ones.
 void ResetGlobalDatabases();
 

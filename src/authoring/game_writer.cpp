@@ -7,18 +7,6 @@
 #include "authoring/database_writers.h"
 
 namespace test {
-namespace {
-
-Database MakeDatabase(int32_t typeCount) {
-  Database db;
-  for (int32_t t = 0; t < typeCount; ++t) {
-    db.types.push_back(MakeDatabaseType({1000, 1001, 1002}, 1));
-    db.definitions.push_back(MakeDatabaseTypeDef("type" + std::to_string(t), {"a", "b", "c"}, {"entry"}));
-  }
-  return db;
-}
-
-}  // namespace
 
 void WriteSmallGame(const TempGameFolder& folder, const SmallGame& game) {
   BasicDataFile basic = BasicDataFile::Defaults();
@@ -38,9 +26,9 @@ void WriteSmallGame(const TempGameFolder& folder, const SmallGame& game) {
   folder.WriteFile("Data/BasicData/CommonEvent.dat", WriteCommonEventFile(events, PlainUtf8File()));
   folder.WriteFile("Data/BasicData/TileSetData.dat", WriteTileSetFile({TileSet()}, 4, PlainUtf8File()));
 
-  WriteDatabaseFiles(folder, "BasicData/DataBase", MakeDatabase(game.userTypes));
-  WriteDatabaseFiles(folder, "BasicData/CDataBase", MakeDatabase(game.changeableTypes));
-  Database system = MakeDatabase(game.systemTypes);
+  WriteDatabaseFiles(folder, "BasicData/DataBase", PlainDatabase(game.userTypes));
+  WriteDatabaseFiles(folder, "BasicData/CDataBase", PlainDatabase(game.changeableTypes));
+  Database system = PlainDatabase(game.systemTypes);
   if (game.systemTypes > 0) {
     // The map list: the start map's file, no change of music or panorama, no loops.
     system.types[0] = MakeDatabaseType({2000, 1000, 1001, 1002, 1003}, game.startMap + 1);

@@ -179,15 +179,6 @@ std::vector<CommonEvent> CommonEvents(const SampleGameOptions& options) {
 
 // ---- Databases ----
 
-Database PlainDatabase(int32_t typeCount) {
-  Database db;
-  for (int32_t t = 0; t < typeCount; ++t) {
-    db.types.push_back(MakeDatabaseType({1000, 1001, 1002}, 1));
-    db.definitions.push_back(MakeDatabaseTypeDef("type" + std::to_string(t), {"a", "b", "c"}, {"entry"}));
-  }
-  return db;
-}
-
 constexpr int32_t kMapListType = 0, kStartPositionType = 7, kShadowType = 9, kWindowImagesType = 10, kNormalVariablesType = 14;
 
 Database SystemDatabase() {

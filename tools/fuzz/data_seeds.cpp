@@ -19,20 +19,13 @@
 #include "data_fuzz_inputs.h"
 #include "files/save_buffer.h"
 #include "runtime/replay_record.h"
+#include "seed_writer.h"
 #include "state/zere_system.h"
 #include "support/archive_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void Save(const fs::path& folder, const std::string& name, std::vector<uint8_t> head,
-          const std::vector<uint8_t>& bytes) {
-  fs::create_directories(folder);
-  head.insert(head.end(), bytes.begin(), bytes.end());
-  std::ofstream(folder / name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
-}
 
 void WriteArchiveSeeds(const fs::path& out) {
   const std::vector<test::ArchivePackFile> small = {
@@ -44,18 +37,18 @@ void WriteArchiveSeeds(const fs::path& out) {
       {"E/", "", test::ArchiveCoding::kPlain},
   };
   test::ArchivePackOptions options;
-  Save(out, "small", {}, test::PackArchive(small, options));
+  fuzz::SaveSeed(out, "small", {}, test::PackArchive(small, options));
   options.huffmanKb = 1;
-  Save(out, "partial-huffman", {}, test::PackArchive(small, options));
+  fuzz::SaveSeed(out, "partial-huffman", {}, test::PackArchive(small, options));
   options.rawTable = true;
-  Save(out, "raw-table", {}, test::PackArchive(small, options));
+  fuzz::SaveSeed(out, "raw-table", {}, test::PackArchive(small, options));
   options = {};
   options.noKey = true;
-  Save(out, "no-key", {}, test::PackArchive(small, options));
+  fuzz::SaveSeed(out, "no-key", {}, test::PackArchive(small, options));
   options = {};
   options.programTag = 314;
-  Save(out, "tag-314", {}, test::PackArchive(small, options));
-  Save(out, "sample", {}, test::PackArchive(test::SampleArchiveFiles(), {}));
+  fuzz::SaveSeed(out, "tag-314", {}, test::PackArchive(small, options));
+  fuzz::SaveSeed(out, "sample", {}, test::PackArchive(test::SampleArchiveFiles(), {}));
 }
 
 void WriteDataFileSeeds(const fs::path& out) {
@@ -66,19 +59,22 @@ void WriteDataFileSeeds(const fs::path& out) {
     const std::string s = suffix;
     test::BasicDataFile basic = test::BasicDataFile::Defaults();
     basic.scattered = "abc";
-    Save(out, "basic" + s, {fuzz::kBasicData}, test::WriteBasicDataFile(basic, options));
-    Save(out, "map" + s, {fuzz::kMapFile}, test::WriteMapFile(test::SampleMap(), options));
-    Save(out, "common-events" + s, {fuzz::kCommonEvents},
-         test::WriteCommonEventFile({test::SampleCommonEvent(), test::SampleCommonEvent()}, options));
+    fuzz::SaveSeed(out, "basic" + s, {fuzz::kBasicData}, test::WriteBasicDataFile(basic, options));
+    fuzz::SaveSeed(out, "map" + s, {fuzz::kMapFile}, test::WriteMapFile(test::SampleMap(), options));
+    fuzz::SaveSeed(
+        out, "common-events" + s, {fuzz::kCommonEvents},
+        test::WriteCommonEventFile({test::SampleCommonEvent(), test::SampleCommonEvent()}, options));
     const TileSet tiles = test::SampleTileSet();
-    Save(out, "tilesets-v1" + s, {fuzz::kTileSets}, test::WriteTileSetFile({tiles, tiles}, 1, options));
-    Save(out, "tilesets-v4" + s, {fuzz::kTileSets}, test::WriteTileSetFile({tiles}, 4, options));
+    fuzz::SaveSeed(out, "tilesets-v1" + s, {fuzz::kTileSets},
+                   test::WriteTileSetFile({tiles, tiles}, 1, options));
+    fuzz::SaveSeed(out, "tilesets-v4" + s, {fuzz::kTileSets}, test::WriteTileSetFile({tiles}, 4, options));
   }
-  Save(out, "common-file", {fuzz::kCommonFile}, test::WriteCommonFile({test::SampleCommonEvent()}, true));
+  fuzz::SaveSeed(out, "common-file", {fuzz::kCommonFile},
+                 test::WriteCommonFile({test::SampleCommonEvent()}, true));
   // Code-page texts of the other character sets (written as plain ASCII, which each of them reads).
   for (const uint8_t charset : {2, 3, 4, 5, 6}) {
-    Save(out, "map-charset-" + std::to_string(charset), {uint8_t(fuzz::kMapFile | charset << 4)},
-         test::WriteMapFile(test::SampleMap(), test::PlainCodePageFile()));
+    fuzz::SaveSeed(out, "map-charset-" + std::to_string(charset), {uint8_t(fuzz::kMapFile | charset << 4)},
+                   test::WriteMapFile(test::SampleMap(), test::PlainCodePageFile()));
   }
   const Database db = fuzz::ChangeableGameDatabase();
   test::DatabaseFileOptions datOptions;
@@ -86,9 +82,10 @@ void WriteDataFileSeeds(const fs::path& out) {
   std::vector<uint8_t> dat = test::WriteDatabaseDat(db.types, datOptions);
   const std::vector<uint8_t> project = test::WriteDatabaseProject(db.definitions);
   dat.insert(dat.end(), project.begin(), project.end());
-  Save(out, "database",
-       {fuzz::kDatabase, uint8_t(dat.size() - project.size()), uint8_t((dat.size() - project.size()) >> 8)},
-       dat);
+  fuzz::SaveSeed(
+      out, "database",
+      {fuzz::kDatabase, uint8_t(dat.size() - project.size()), uint8_t((dat.size() - project.size()) >> 8)},
+      dat);
 }
 
 void WriteSaveBlockSeeds(const fs::path& out) {
@@ -97,51 +94,46 @@ void WriteSaveBlockSeeds(const fs::path& out) {
   system.valueList = {1, 2, 3};
   system.filtersEnabled = 1;
   for (int i = 0; i < fuzz::kSaveVersionCount; i += 4) {
-    Save(out, "system-" + std::to_string(fuzz::kSaveVersions[i]), {fuzz::kSystemBlock, uint8_t(i)},
-         test::WriteSystemBlock(system, fuzz::kSaveVersions[i]));
+    fuzz::SaveSeed(out, "system-" + std::to_string(fuzz::kSaveVersions[i]), {fuzz::kSystemBlock, uint8_t(i)},
+                   test::WriteSystemBlock(system, fuzz::kSaveVersions[i]));
   }
-  Save(out, "system-current", {fuzz::kSystemBlock, uint8_t(fuzz::kSaveVersionCount - 1)},
-       test::SaveBufferBytes([&](SaveBuffer& b) { system.Save(b); }));
+  fuzz::SaveSeed(out, "system-current", {fuzz::kSystemBlock, uint8_t(fuzz::kSaveVersionCount - 1)},
+                 test::SaveBufferBytes([&](SaveBuffer& b) { system.Save(b); }));
   test::ByteWriter replay;
   test::WriteReplayRecord(replay,
                           {{REPLAY_SEED_RECORD, 1234}, {3, REPLAY_UP}, {240, 0}, {REPLAY_SEED_CHECK, 9}});
-  Save(out, "replay", {fuzz::kReplayRecord, 0}, replay.Take());
+  fuzz::SaveSeed(out, "replay", {fuzz::kReplayRecord, 0}, replay.Take());
   Database changeable = fuzz::ChangeableGameDatabase();
   // The block is written through the shared save buffer.
   gSaveBuffer.BeginMeasure();
   SaveChangeableDb(changeable);
   gSaveBuffer.BeginWrite();
   SaveChangeableDb(changeable);
-  Save(out, "changeable-db", {fuzz::kChangeableDbBlock, 0},
-       std::vector<uint8_t>(gSaveBuffer.data, gSaveBuffer.data + gSaveBuffer.position));
+  fuzz::SaveSeed(out, "changeable-db", {fuzz::kChangeableDbBlock, 0},
+                 std::vector<uint8_t>(gSaveBuffer.data, gSaveBuffer.data + gSaveBuffer.position));
   gSaveBuffer.Release();
   const MoveRoute route = test::SampleMoveRoute();
-  Save(out, "move-route", {fuzz::kMoveRoute, 0},
-       test::SaveBufferBytes([&](SaveBuffer& b) { route.Save(b); }));
+  fuzz::SaveSeed(out, "move-route", {fuzz::kMoveRoute, 0},
+                 test::SaveBufferBytes([&](SaveBuffer& b) { route.Save(b); }));
 }
 
 void WriteKeyFileSeeds(const fs::path& out) {
   test::KeyFileSpec spec;
   spec.key = "seed key string";
   spec.extensionIndex = 3;
-  Save(out, "key-file", {fuzz::kKeyFileBesideGame}, test::MakeArchiveKeyFile(spec));
+  fuzz::SaveSeed(out, "key-file", {fuzz::kKeyFileBesideGame}, test::MakeArchiveKeyFile(spec));
   spec.key.clear();
-  Save(out, "key-file-empty", {fuzz::kKeyFileInDataFolder}, test::MakeArchiveKeyFile(spec));
+  fuzz::SaveSeed(out, "key-file-empty", {fuzz::kKeyFileInDataFolder}, test::MakeArchiveKeyFile(spec));
   spec.key = "stored key";
-  Save(out, "key-store", {fuzz::kKeyStore}, test::MakeKeyStore(spec));
+  fuzz::SaveSeed(out, "key-store", {fuzz::kKeyStore}, test::MakeKeyStore(spec));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: data_seeds OUT_FOLDER\n");
-    return 2;
-  }
-  const fs::path out = argv[1];
-  WriteArchiveSeeds(out / "archive");
-  WriteDataFileSeeds(out / "data_file");
-  WriteSaveBlockSeeds(out / "save_block");
-  WriteKeyFileSeeds(out / "key_file");
-  return 0;
+  return fuzz::RunSeedWriter(argc, argv, "data_seeds",
+                             {{"archive", WriteArchiveSeeds},
+                              {"data_file", WriteDataFileSeeds},
+                              {"save_block", WriteSaveBlockSeeds},
+                              {"key_file", WriteKeyFileSeeds}});
 }

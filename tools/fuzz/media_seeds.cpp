@@ -14,16 +14,11 @@
 #include "authoring/sound_writers.h"
 #include "platform/graphics/internal/jpeg_codec.h"
 #include "platform/png_file.h"
+#include "seed_writer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void Save(const fs::path& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
-  fs::create_directories(folder);
-  std::ofstream(folder / name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 std::vector<uint8_t> ReadBack(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -33,11 +28,12 @@ std::vector<uint8_t> ReadBack(const fs::path& path) {
 void WriteSoundSeeds(const fs::path& out) {
   const test::PcmClip mono = test::MakeSweep(1, 22050, 2000);
   const test::PcmClip stereo = test::MakeSweep(2, 48000, 3000);
-  Save(out, "vorbis_mono.ogg", test::EncodeOggVorbis(mono, {"LOOPSTART=100", "LOOPLENGTH=500"}, 0.0f));
-  Save(out, "vorbis_stereo.ogg", test::EncodeOggVorbis(stereo));
-  Save(out, "opus.ogg", test::EncodeOggOpus(stereo, {"LOOPSTART=10"}));
-  Save(out, "loop.wav", test::MakeWav(mono, 100, 900));
-  Save(out, "plain.wav", test::MakeWav(test::MakeSweep(2, 8000, 64)));
+  fuzz::SaveSeed(out, "vorbis_mono.ogg", {},
+                 test::EncodeOggVorbis(mono, {"LOOPSTART=100", "LOOPLENGTH=500"}, 0.0f));
+  fuzz::SaveSeed(out, "vorbis_stereo.ogg", {}, test::EncodeOggVorbis(stereo));
+  fuzz::SaveSeed(out, "opus.ogg", {}, test::EncodeOggOpus(stereo, {"LOOPSTART=10"}));
+  fuzz::SaveSeed(out, "loop.wav", {}, test::MakeWav(mono, 100, 900));
+  fuzz::SaveSeed(out, "plain.wav", {}, test::MakeWav(test::MakeSweep(2, 8000, 64)));
 }
 
 void WriteSmfSeeds(const fs::path& out) {
@@ -46,9 +42,9 @@ void WriteSmfSeeds(const fs::path& out) {
   test::SmfTrack notes;
   notes.Program(0, 0, 5).Note(0, 0, 60, 100, 48).Note(48, 9, 38, 90, 24).Message(60, {0xB0, 111, 0});
   notes.Message(70, {0xE0, 0, 64}).End(200);
-  Save(out, "format0.mid", test::WriteSmf(0, 96, {notes}));
-  Save(out, "format1.mid", test::WriteSmf(1, 480, {conductor, notes}, true));
-  Save(out, "smpte.mid", test::WriteSmf(0, 0xE728, {notes}));
+  fuzz::SaveSeed(out, "format0.mid", {}, test::WriteSmf(0, 96, {notes}));
+  fuzz::SaveSeed(out, "format1.mid", {}, test::WriteSmf(1, 480, {conductor, notes}, true));
+  fuzz::SaveSeed(out, "smpte.mid", {}, test::WriteSmf(0, 0xE728, {notes}));
 }
 
 void WriteImageSeeds(const fs::path& out) {
@@ -56,12 +52,14 @@ void WriteImageSeeds(const fs::path& out) {
   for (int i = 0; i < 6 * 4; ++i)
     pixels.insert(pixels.end(), {uint8_t(i * 10), uint8_t(255 - i), 40, uint8_t(i * 7)});
   const fs::path png = fs::temp_directory_path() / "media_seeds.png";
-  if (platform::WritePngFile(png.string(), pixels.data(), 6, 4)) Save(out, "rgba.png", ReadBack(png));
+  if (platform::WritePngFile(png.string(), pixels.data(), 6, 4))
+    fuzz::SaveSeed(out, "rgba.png", {}, ReadBack(png));
   fs::remove(png);
   std::vector<uint8_t> jpeg;
-  if (platform::graphics::EncodeJpeg(pixels.data(), 6, 4, 80, &jpeg)) Save(out, "rgb.jpg", jpeg);
-  Save(out, "rgb.bmp", test::EncodeBmp(pixels, 6, 4));
-  Save(out, "rgba.tif", test::EncodeTiff(pixels, 6, 4));
+  if (platform::graphics::EncodeJpeg(pixels.data(), 6, 4, 80, &jpeg))
+    fuzz::SaveSeed(out, "rgb.jpg", {}, jpeg);
+  fuzz::SaveSeed(out, "rgb.bmp", {}, test::EncodeBmp(pixels, 6, 4));
+  fuzz::SaveSeed(out, "rgba.tif", {}, test::EncodeTiff(pixels, 6, 4));
 }
 
 void WriteMovieSeeds(const fs::path& out) {
@@ -69,25 +67,20 @@ void WriteMovieSeeds(const fs::path& out) {
   silent.width = 16;
   silent.height = 16;
   silent.frames = 3;
-  Save(out, "silent.ogv", test::EncodeTheoraClip(silent));
+  fuzz::SaveSeed(out, "silent.ogv", {}, test::EncodeTheoraClip(silent));
   test::MovieClipSpec sound = silent;
   sound.width = 24;
   sound.sound = true;
   sound.soundRate = 8000;
-  Save(out, "sound.ogv", test::EncodeTheoraClip(sound));
+  fuzz::SaveSeed(out, "sound.ogv", {}, test::EncodeTheoraClip(sound));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: media_seeds OUT_FOLDER\n");
-    return 2;
-  }
-  const fs::path out = argv[1];
-  WriteSoundSeeds(out / "sound");
-  WriteSmfSeeds(out / "smf");
-  WriteImageSeeds(out / "image");
-  WriteMovieSeeds(out / "movie");
-  return 0;
+  return fuzz::RunSeedWriter(argc, argv, "media_seeds",
+                             {{"sound", WriteSoundSeeds},
+                              {"smf", WriteSmfSeeds},
+                              {"image", WriteImageSeeds},
+                              {"movie", WriteMovieSeeds}});
 }

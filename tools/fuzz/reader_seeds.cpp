@@ -26,6 +26,7 @@
 #include "save/save_keys.h"
 #include "save/save_manager.h"
 #include "save_file_game.h"
+#include "seed_writer.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
 #include "support/local_http_server.h"
@@ -34,18 +35,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void Save(const fs::path& folder, const std::string& name, std::vector<uint8_t> head,
-          std::string_view bytes) {
-  fs::create_directories(folder);
-  head.insert(head.end(), bytes.begin(), bytes.end());
-  std::ofstream(folder / name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
-}
-
-std::string_view AsText(const std::vector<uint8_t>& bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
 
 void WriteSaveFileSeeds(const fs::path& out) {
   fuzz::SaveFileGame& game = fuzz::StartSaveFileGame();
@@ -60,10 +49,10 @@ void WriteSaveFileSeeds(const fs::path& out) {
   if (!gSaveManager.SaveToFile(1, fuzz::kSavePrefix)) return;
   const std::string text = game.folder.ReadFile(SaveRelativePath(SaveKeyOf(SavePath(1, fuzz::kSavePrefix))));
   const std::vector<uint8_t> body = test::PlainSaveBody(std::vector<uint8_t>(text.begin(), text.end()));
-  Save(out, "plain", {0}, AsText(body));
-  Save(out, "scrambled", {fuzz::kScrambled}, AsText(body));
-  Save(out, "code-page", {fuzz::kCodePageFile}, AsText(body));
-  Save(out, "live", {fuzz::kScrambled | fuzz::kLiveLoad}, AsText(body));
+  fuzz::SaveSeed(out, "plain", {0}, fuzz::AsText(body));
+  fuzz::SaveSeed(out, "scrambled", {fuzz::kScrambled}, fuzz::AsText(body));
+  fuzz::SaveSeed(out, "code-page", {fuzz::kCodePageFile}, fuzz::AsText(body));
+  fuzz::SaveSeed(out, "live", {fuzz::kScrambled | fuzz::kLiveLoad}, fuzz::AsText(body));
 }
 
 void WriteCsvSeeds(const fs::path& out) {
@@ -72,12 +61,12 @@ void WriteCsvSeeds(const fs::path& out) {
     std::string text;
     db.BuildCsvText(text, type, 0, 3);
     const std::string name = "type-" + std::to_string(type);
-    Save(out, name, {uint8_t(type | fuzz::kCsvStore), 0, 3}, text);
-    Save(out, name + "-check", {uint8_t(type), 1, uint8_t(INT8_MIN)}, text);
+    fuzz::SaveSeed(out, name, {uint8_t(type | fuzz::kCsvStore), 0, 3}, text);
+    fuzz::SaveSeed(out, name + "-check", {uint8_t(type), 1, uint8_t(INT8_MIN)}, text);
   }
   // Unquoted fields, LF line ends and a code-page text, as other tools write them.
-  Save(out, "unquoted", {uint8_t(fuzz::kCsvStore | 1 << 4), 0, 2},
-       std::string("a,b,c\n1,2,") + Utf8ToCodePage("日本", gLocaleNames[1]) + "\n-3,x,\n");
+  fuzz::SaveSeed(out, "unquoted", {uint8_t(fuzz::kCsvStore | 1 << 4), 0, 2},
+                 std::string("a,b,c\n1,2,") + Utf8ToCodePage("日本", gLocaleNames[1]) + "\n-3,x,\n");
 }
 
 void WriteSettingsSeeds(const fs::path& out) {
@@ -88,7 +77,7 @@ void WriteSettingsSeeds(const fs::path& out) {
   gProxyPort = "8080";
   WriteZereIni(2, 1);
   gZereFolder = saved;
-  Save(out, "zere-ini", {fuzz::kZereIniText}, folder.ReadFile("Zere.ini"));
+  fuzz::SaveSeed(out, "zere-ini", {fuzz::kZereIniText}, folder.ReadFile("Zere.ini"));
   std::vector<uint8_t> keys;
   for (const auto& [code, slot, keyboard] : {std::tuple{140, 0, 1}, {301, 1, 0}, {355, 2, 1}, {320, 0, 0}}) {
     const int32_t value = code;
@@ -97,44 +86,40 @@ void WriteSettingsSeeds(const fs::path& out) {
     keys.push_back(uint8_t(slot));
     keys.push_back(uint8_t(keyboard));
   }
-  Save(out, "key-config", {fuzz::kKeyConfig}, AsText(keys));
+  fuzz::SaveSeed(out, "key-config", {fuzz::kKeyConfig}, fuzz::AsText(keys));
 }
 
 void WriteCodePageSeeds(const fs::path& out) {
   const std::string text = ToCrLf("名前,値\nテキスト「一」\n\x01\x03\x41 plain\n");
-  Save(out, "utf8", {1}, text);
+  fuzz::SaveSeed(out, "utf8", {1}, text);
   for (const uint8_t charset : {1, 2, 3, 4, 5, 6}) {
-    Save(out, "code-page-" + std::to_string(charset), {uint8_t(charset | fuzz::kCodePageGame)},
-         Utf8ToCodePage(text.c_str(), gLocaleNames[charset]));
+    fuzz::SaveSeed(out, "code-page-" + std::to_string(charset), {uint8_t(charset | fuzz::kCodePageGame)},
+                   Utf8ToCodePage(text.c_str(), gLocaleNames[charset]));
   }
 }
 
 void WriteDownloadSeeds(const fs::path& out) {
   test::HttpRoute route;
   route.body = "the answer's body\n";
-  Save(out, "string", {fuzz::kAnswerToString | 2 << 1, 7}, test::HttpAnswerHead(route) + route.body);
-  Save(out, "file-capped", {1 << 1, 3}, test::HttpAnswerHead(route) + route.body);
+  fuzz::SaveSeed(out, "string", {fuzz::kAnswerToString | 2 << 1, 7},
+                 test::HttpAnswerHead(route) + route.body);
+  fuzz::SaveSeed(out, "file-capped", {1 << 1, 3}, test::HttpAnswerHead(route) + route.body);
   route.lengthText = "99999999999";
-  Save(out, "bad-length", {fuzz::kAnswerToString, 0}, test::HttpAnswerHead(route) + route.body);
+  fuzz::SaveSeed(out, "bad-length", {fuzz::kAnswerToString, 0}, test::HttpAnswerHead(route) + route.body);
   test::HttpRoute moved;
   moved.status = 302;
   moved.location = "/next";
-  Save(out, "redirect", {fuzz::kAnswerToString | 8 | 2 << 1, 15},
-       test::HttpAnswerHead(moved) + test::HttpAnswerHead(test::HttpRoute{}) + "x");
+  fuzz::SaveSeed(out, "redirect", {fuzz::kAnswerToString | 8 | 2 << 1, 15},
+                 test::HttpAnswerHead(moved) + test::HttpAnswerHead(test::HttpRoute{}) + "x");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: reader_seeds OUT_FOLDER\n");
-    return 2;
-  }
-  const fs::path out = argv[1];
-  WriteCsvSeeds(out / "csv_import");
-  WriteSettingsSeeds(out / "settings");
-  WriteCodePageSeeds(out / "code_page_text");
-  WriteDownloadSeeds(out / "download_answer");
-  WriteSaveFileSeeds(out / "save_file");
-  return 0;
+  return fuzz::RunSeedWriter(argc, argv, "reader_seeds",
+                             {{"csv_import", WriteCsvSeeds},
+                              {"settings", WriteSettingsSeeds},
+                              {"code_page_text", WriteCodePageSeeds},
+                              {"download_answer", WriteDownloadSeeds},
+                              {"save_file", WriteSaveFileSeeds}});
 }

@@ -18,7 +18,15 @@ namespace {
 using test::CharacterRecordValues;
 using test::kCurrentSaveVersion;
 
-class CharacterSaveTest : public test::MapTest {};
+class CharacterSaveTest : public test::MapTest {
+ protected:
+  // Reads a current-version record into `c`; true when it loads and is read to its end.
+  static bool LoadWhole(const std::vector<uint8_t>& file, Zere_Character& c) {
+    SaveBuffer b;
+    test::BeginSaveRead(b, file, kCurrentSaveVersion);
+    return c.Load(b) && b.position == b.size;
+  }
+};
 
 TEST_F(CharacterSaveTest, CurrentRecordReadsAndWritesBackByteForByte) {
   for (const bool erased : {false, true}) {
@@ -26,11 +34,8 @@ TEST_F(CharacterSaveTest, CurrentRecordReadsAndWritesBackByteForByte) {
     values.erased = erased ? 1 : 0;  // an erased event keeps its saved graphic all the same
     const std::vector<uint8_t> file =
         test::RecordBytes(&test::WriteCharacterRecord, values, kCurrentSaveVersion);
-    SaveBuffer b;
-    test::BeginSaveRead(b, file, kCurrentSaveVersion);
     Zere_Character c;
-    ASSERT_TRUE(c.Load(b));
-    EXPECT_EQ(b.position, b.size) << "the whole record is read";
+    ASSERT_TRUE(LoadWhole(file, c));
     EXPECT_EQ(c.graphic, "chara.png");
     EXPECT_EQ(c.layeredGraphics, values.layers);
     EXPECT_EQ(c.layersChanged, 1) << "the sprite reloads the layers";
@@ -270,12 +275,8 @@ TEST_F(CharacterSaveTest, LayeredGraphicsAreSetSlotBySlotAsTheyAreRead) {
     CharacterRecordValues values;
     values.layers = c.saved;
     values.erased = c.erasedEvent ? 1 : 0;
-    const std::vector<uint8_t> file =
-        test::RecordBytes(&test::WriteCharacterRecord, values, kCurrentSaveVersion);
-    SaveBuffer b;
-    test::BeginSaveRead(b, file, kCurrentSaveVersion);
     Zere_Character ch;
-    ASSERT_TRUE(ch.Load(b));
+    ASSERT_TRUE(LoadWhole(test::RecordBytes(&test::WriteCharacterRecord, values, kCurrentSaveVersion), ch));
     EXPECT_EQ(ch.layeredGraphics, c.loaded) << c.saved.size() << " saved, erased " << c.erasedEvent;
     EXPECT_EQ(ch.layersChanged, 1);
   }

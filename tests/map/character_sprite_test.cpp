@@ -73,6 +73,13 @@ class CharacterSpriteTest : public test::MapDrawTest {
     EXPECT_EQ(hero_.sprite, &sprite) << "the back link follows the sprite";
     return Draws();
   }
+  // Shadows on, shadow 0 a 144x64 sheet of 48x16 cells (half width 24, height 16).
+  void UseShadowSheet() {
+    WriteCellImage("shadow.png", 144, 64, 48, 16);
+    gBasicData.bytes[BYTE_SHADOWS] = 1;
+    gSystemDatabase.types.assign(14, DatabaseType());
+    gSystemDatabase.WriteString(9, 0, 0, "shadow.png");
+  }
   Zere_Character hero_;
 };
 
@@ -121,10 +128,7 @@ TEST_F(CharacterSpriteTest, OnBushTheLowerHalfTileIsDrawnAtAThirdOfTheOpacity) {
 }
 
 TEST_F(CharacterSpriteTest, ShadowShrinksAsTheCharacterRises) {
-  WriteCellImage("shadow.png", 144, 64, 48, 16);  // half width 24, height 16
-  gBasicData.bytes[BYTE_SHADOWS] = 1;
-  gSystemDatabase.types.assign(14, DatabaseType());
-  gSystemDatabase.WriteString(9, 0, 0, "shadow.png");
+  UseShadowSheet();
   hero_.optionBytes = {0};
   for (int32_t height : {0, 40}) {
     hero_.height = height;
@@ -242,10 +246,7 @@ TEST_F(CharacterSpriteTest, PanZoomMovesAndSizesTheCellAndTheOffsetComesAfterThe
 }
 
 TEST_F(CharacterSpriteTest, ZoomedShadowUsesTheZoomedPositionAndSize) {
-  WriteCellImage("shadow.png", 144, 64, 48, 16);  // half width 24, height 16
-  gBasicData.bytes[BYTE_SHADOWS] = 1;
-  gSystemDatabase.types.assign(14, DatabaseType());
-  gSystemDatabase.WriteString(9, 0, 0, "shadow.png");
+  UseShadowSheet();
   hero_.optionBytes = {0};
   hero_.height = 40;  // base y stays 128
   gMap.zoom = 200;

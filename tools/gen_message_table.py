@@ -6,8 +6,8 @@ Usage: tools/gen_message_table.py TABLE.md [OUTPUT.cpp]
 The input holds a section headed "Message table" whose rows read
     - "Japanese key": "English text"
 Inside the quotes only \\r, \\n and \\t are escapes; every other backslash and every double quote belongs to
-the text. Rows keep their order. The worded row of the proxy-address label and the English texts corrected
-below are supplied here.
+the text. Rows keep their order. The worded row of the proxy-address label, the English texts corrected below and
+the runtime's own rows (placed after the row they follow) are supplied here.
 """
 
 import re
@@ -33,6 +33,27 @@ ENGLISH_FIXES = {
     "・タイルセット設定": "- Tile Setting",
     "・ユーザデータベース・システムデータベース": "- User Database / System Database",
 }
+
+# The runtime's own rows, each placed after the row of the key it follows.
+OWN_ROWS = [
+    ("以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\\r\\n\\r\\n %s", [
+        ("以下のゲームフォルダは存在しません。起動を中止します。\\r\\n\\r\\n %s",
+         "The following game folder does not exist. Abort startup.\\r\\n\\r\\n %s"),
+        ("以下のゲームフォルダはフォルダではありません。起動を中止します。\\r\\n\\r\\n %s",
+         "The following game folder is not a folder. Abort startup.\\r\\n\\r\\n %s"),
+    ]),
+    ("強制的にマップ内におさめます、このマップ最大位置は[%d,%d]です", [
+        ("マップ%dのタイルセット番号%dは存在しません", "Map %d uses tileset %d, which does not exist"),
+        ("前のタイルセットをそのまま使います", "The tileset in use stays in use"),
+    ]),
+]
+
+
+def add_own_rows(rows):
+    for after, own in OWN_ROWS:
+        at = next(i for i, (key, _) in enumerate(rows) if key == after) + 1
+        rows[at:at] = own
+    return rows
 
 
 def read_rows(path):
@@ -79,6 +100,7 @@ def main():
     keys = [key for key, _ in rows]
     if len(rows) != EXPECTED_ROWS or len(set(keys)) != len(keys):
         sys.exit(f"expected {EXPECTED_ROWS} unique keys, found {len(rows)} rows, {len(set(keys))} keys")
+    rows = add_own_rows(rows)
     missing = set(ENGLISH_FIXES) - set(keys)
     if missing:
         sys.exit("corrected keys not found: " + ", ".join(sorted(missing)))

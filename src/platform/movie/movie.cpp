@@ -25,6 +25,7 @@ struct Movie {
   double positionUs = 0;
   int64_t lastClockUs = 0;
   double rate = 1.0;
+  int volume = 10000;
   std::shared_ptr<audio::SoundVoice> sound;
 
   int64_t DurationUs() const { return int64_t(clip->Info().frameCount) * clip->Info().frameTimeUs; }
@@ -175,9 +176,15 @@ int SetMovieImagePlayRate(int image, double rate) {
 int SetMovieImageVolume(int image, int volume) {
   return WithMovie(image, [&](Movie& m) {
     int v = std::clamp(volume, 0, 10000);
+    m.volume = v;
     float gain = v == 0 ? 0.0f : float(std::pow(10.0, (v - 10000) / 2000.0));
     WithSound(m, [&](audio::SoundVoice& voice) { voice.SetGain(gain); });
   });
+}
+
+int GetMovieImageVolume(int image) {
+  Movie* m = Find(image);
+  return m ? m->volume : -1;
 }
 
 int GetMovieImageState(int image) {

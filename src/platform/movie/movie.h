@@ -22,6 +22,7 @@ int SeekMovieImage(int image, int64_t ms);
 int SetMovieImagePlayRate(int image, double rate);  // 1.0 normal speed (the sound follows in pitch)
 // 0..10000: hundredths of a decibel above -100 dB (10000 full volume, 0 silent).
 int SetMovieImageVolume(int image, int volume);
+int GetMovieImageVolume(int image);  // the volume last set (10000 from the load), -1 not a movie
 
 int GetMovieImageState(int image);  // 1 playing, 0 paused or at its end, -1 not a movie
 int64_t GetMovieImagePositionMs(int image);

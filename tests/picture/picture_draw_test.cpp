@@ -9,9 +9,11 @@
 
 #include "picture/mask_screen.h"
 #include "picture/picture_context.h"
+#include "picture/picture_draw_fixture.h"
 #include "picture/picture_list.h"
 #include "picture/picture_test_support.h"
 #include "platform/graphics/blend.h"
+#include "platform/graphics/mask.h"
 #include "platform/graphics/recording.h"
 #include "state/data_version.h"
 #include "state/startup_globals.h"
@@ -21,45 +23,7 @@
 namespace {
 
 using platform::RecordedCall;
-
-constexpr std::initializer_list<const char*> kDrawNames = {
-    "DrawStretched", "DrawRotated", "DrawRotatedEx", "DrawFourCorner", "DrawTiled",        "DrawBox",
-    "DrawLine",      "DrawOval",    "DrawTriangle",  "DrawImageQuads", "DrawStripGradient"};
-
-class PictureDrawTest : public test::FreshGameTest {
- protected:
-  PictureDrawTest() {
-    platform::UseRecordingGraphics(640, 480);
-    gScreenScale = 1, gScreenWidth = 640, gScreenHeight = 480;
-    gDataVersion = 325;
-  }
-  ~PictureDrawTest() override { platform::UseGlGraphics(); }
-
-  // A standing image picture whose cell k draws as image handle 100 x number + k.
-  static Zere_Picture Picture(int32_t number, int32_t cells = 4) {
-    Zere_Picture p = test::StandingPicture(number, cells);
-    for (int32_t k = 0; k < cells; ++k) p.cellHandles[size_t(k)] = 100 * number + k + 1;
-    return p;
-  }
-  // The draws recorded by drawing `p` alone (flag 1).
-  static std::vector<RecordedCall> DrawAlone(Zere_Picture& p) {
-    platform::ClearRecordedGraphicsCalls();
-    p.Draw(1);
-    return Draws();
-  }
-  static std::vector<RecordedCall> Draws() {
-    std::vector<RecordedCall> out;
-    for (const RecordedCall& c : platform::RecordedGraphicsCalls()) {
-      for (const char* name : kDrawNames) {
-        if (c.name == name) out.push_back(c);
-      }
-    }
-    return out;
-  }
-  static std::vector<double> Args(const RecordedCall& c, size_t count) {
-    return std::vector<double>(c.args.begin(), c.args.begin() + std::min(count, c.args.size()));
-  }
-};
+using PictureDrawTest = test::PictureDrawFixture;
 
 TEST_F(PictureDrawTest, EachBandDrawsItsNumbersInOrder) {
   gPictures = PictureList();
@@ -332,6 +296,59 @@ TEST_F(PictureDrawTest, EffectCountersWithoutLengthDivideByOne) {
   const auto draws = DrawAlone(p);
   ASSERT_EQ(draws.size(), 2u);
   EXPECT_EQ(draws[1].state.red, 255) << "the flash over one frame adds 510, the one-frame second flash nothing";
+}
+
+// While the mask screen exists each picture switches the mask use by its own setting: 1 on, 0 and -1 off, any
+// other value leaves it as the picture before left it; after the band the use is off. Without a mask screen a
+// setting of 1 does not switch it on.
+TEST_F(PictureDrawTest, EachPictureSwitchesTheMaskUseByItsSetting) {
+  const std::vector<int32_t> settings = {1, 5, 0, 7, 1, -1, 2, 1};
+  const struct {
+    bool maskScreen;
+    bool onBefore;
+    std::vector<bool> drawnWithMask;
+  } cases[] = {{true, false, {true, true, false, false, true, false, false, true}},
+               {false, true, {true, true, false, false, false, false, false, false}}};
+  for (const auto& c : cases) {
+    gMaskScreen = MaskScreenState();
+    if (c.maskScreen) EnsureMaskScreen();
+    platform::SetUseMask(c.onBefore);
+    gPictures = PictureList();
+    for (size_t k = 0; k < settings.size(); ++k) {
+      gPictures.pictures.push_back(Picture(int32_t(k + 1), 1));
+      gPictures.pictures.back().useMask = settings[k];
+    }
+    gPictures.Reindex();
+    platform::ClearRecordedGraphicsCalls();
+    DrawPictureBand(0);
+    std::vector<bool> drawn;
+    for (const RecordedCall& call : Draws()) drawn.push_back(call.state.useMask);
+    EXPECT_EQ(drawn, c.drawnWithMask) << "mask screen " << c.maskScreen;
+    if (c.maskScreen) {
+      EXPECT_FALSE(platform::GetUseMask()) << "switched off after the band";
+    }
+  }
+  gMaskScreen = MaskScreenState();
+}
+
+// A picture with nearest sampling draws both its passes with nearest-neighbour sampling and then leaves the
+// game's draw mode in force again; the pictures without it draw with that mode.
+TEST_F(PictureDrawTest, NearestSamplingHoldsForItsOwnPicture) {
+  gImageSmoothing = platform::SAMPLING_BILINEAR;
+  platform::SetSamplingMode(gImageSmoothing);
+  gPictures = PictureList();
+  for (int32_t n : {1, 2, 3}) gPictures.pictures.push_back(Picture(n, 1));
+  gPictures.pictures[0].nearestSampling = 1;
+  gPictures.pictures[2].nearestSampling = 1;
+  gPictures.pictures[2].tintR = gPictures.pictures[2].startTintR = 100;  // a second, additive pass
+  gPictures.Reindex();
+  platform::ClearRecordedGraphicsCalls();
+  DrawPictureBand(0);
+  std::vector<int> sampling;
+  for (const RecordedCall& call : Draws()) sampling.push_back(call.state.sampling);
+  EXPECT_EQ(sampling, (std::vector<int>{platform::SAMPLING_NEAREST, platform::SAMPLING_BILINEAR,
+                                        platform::SAMPLING_NEAREST, platform::SAMPLING_NEAREST}));
+  EXPECT_EQ(platform::GetSamplingMode(), platform::SAMPLING_BILINEAR);
 }
 
 TEST_F(PictureDrawTest, HugeValuesFromASaveDrawWithoutOverflow) {

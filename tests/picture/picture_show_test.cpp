@@ -21,8 +21,10 @@
 #include "picture/picture_text.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/recording.h"
+#include "platform/window.h"
 #include "state/data_version.h"
 #include "state/startup_globals.h"
+#include "state/zere_system.h"
 #include "support/fresh_game.h"
 #include "support/runtime_error_capture.h"
 
@@ -410,6 +412,74 @@ TEST_F(PictureShowTest, AStringShowReleasesTheImageAndFadesInEveryTime) {
   p.framesLeft = -1, p.startOpacity = 200;
   ShowStringPictures(5, 5, "", a);
   EXPECT_EQ(p.startOpacity, 0) << "another text fades in again";
+}
+
+// The colour of the top-left pixel of a picture's first cell.
+std::vector<int> FirstCellColour(const Zere_Picture& p) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (p.cellHandles.empty() || !platform::ReadImagePixels(p.cellHandles[0], &rgba, &w, &h)) return {};
+  return {rgba[0], rgba[1], rgba[2]};
+}
+
+// "<SCREENSHOT>" shows the full screen as the show found it. A second show in the same frame finds the
+// snapshot taken; a show in a later frame takes a new one, and every picture that shows the name gets it,
+// each with its own split.
+TEST_F(PictureShowTest, ScreenshotShowsTakeTheScreenAndANewSnapshotReachesEveryPictureOfIt) {
+  platform::ClearBackBuffer(255, 0, 0);
+  Shown(1, "<SCREENSHOT>", Args(0, 0, 0));
+  const int32_t first = gSystem.fullSnapshotImage;
+  ASSERT_NE(first, -1);
+  EXPECT_EQ(gSystem.fullSnapshotRequested, 0) << "the snapshot answered the request";
+  {
+    const Zere_Picture& p = *test::PictureNumbered(1);
+    EXPECT_EQ(p.snapshotSource, 2);
+    EXPECT_EQ(p.fileName, "<SCREENSHOT>");
+    EXPECT_EQ(p.imageHandle, first);
+    EXPECT_EQ(std::vector<int32_t>({p.cellWidth, p.cellHeight}), std::vector<int32_t>({640, 480}));
+    EXPECT_EQ(FirstCellColour(p), (std::vector<int>{255, 0, 0}));
+  }
+  platform::ClearBackBuffer(0, 0, 255);
+  PictureShowArgs quarters = Args(0, 0, 0);
+  quarters.splitX = quarters.splitY = 2;
+  Shown(2, "<SCREENSHOT>", quarters);
+  EXPECT_EQ(gSystem.fullSnapshotImage, first) << "one snapshot a frame";
+  EXPECT_EQ(FirstCellColour(*test::PictureNumbered(2)), (std::vector<int>{255, 0, 0}));
+
+  gSystem.fullSnapshotTaken = 0;  // the next frame
+  Shown(3, "<SCREENSHOT>", Args(0, 0, 0));
+  const int32_t second = gSystem.fullSnapshotImage;
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(platform::IsImage(first));
+  const struct {
+    int32_t number, cells, cellWidth;
+  } cases[] = {{1, 1, 640}, {2, 4, 320}, {3, 1, 640}};
+  for (const auto& c : cases) {
+    const Zere_Picture& p = *test::PictureNumbered(c.number);
+    EXPECT_EQ(p.imageHandle, second) << c.number;
+    EXPECT_EQ(p.cellHandles.size(), size_t(c.cells)) << c.number;
+    EXPECT_EQ(p.cellWidth, c.cellWidth) << c.number;
+    EXPECT_EQ(FirstCellColour(p), (std::vector<int>{0, 0, 255})) << c.number;
+  }
+  EXPECT_EQ(gPictureImageCache.names, (std::vector<std::string>{"<SCREENSHOT>", "<SCREENSHOT>"}));
+  EXPECT_TRUE(errors_.Reports().empty());
+}
+
+// Every show takes the nearest-sampling setting of the moment, the re-show of a picture too.
+TEST_F(PictureShowTest, EveryShowTakesTheNearestSamplingSetting) {
+  const struct {
+    int32_t setting;
+    bool window;
+  } cases[] = {{1, false}, {0, false}, {1, true}, {0, true}};
+  for (const auto& c : cases) {
+    gSystem.newPictureValue = c.setting;
+    EXPECT_EQ(Shown(5, c.window ? "<SQUARE>" : "a.png", Args(0, 0, 0), c.window).nearestSampling, c.setting)
+        << c.setting << (c.window ? " window" : " image");
+  }
+  gSystem.newPictureValue = 1;
+  ShowStringPictures(6, 6, "", Args(0, 0, 0));
+  EXPECT_EQ(test::PictureNumbered(6)->nearestSampling, 1) << "a string picture";
+  EXPECT_EQ(test::PictureNumbered(6)->textObject->nearestSampling, 1) << "and its text";
 }
 
 TEST_F(PictureShowTest, HostileArgumentsShowAndDrawClean) {

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "platform/graphics/recording.h"
+#include "state/data_version.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 #include "support/runtime_error_capture.h"
+#include "text/window_hooks.h"
 #include "window_fixture.h"
 
 namespace {
@@ -115,6 +117,80 @@ TEST_F(ChoiceWindowTest, EachWayOfClosingWritesItsSlotValue) {
     Frame(c.input);
     EXPECT_EQ(waiter.branchSlots[0], c.slot) << c.name;
     EXPECT_EQ(choices.open, c.slot == kUnwritten ? 1 : 0) << c.name;
+    choices.Close();
+  }
+}
+
+std::vector<int32_t> gPlayedSe;
+void RecordSe(int32_t id) { gPlayedSe.push_back(id); }
+
+// Each key or click that acts plays its sound effect by the system's ids: cursor 11, decide 12, cancel 13
+// (the extra keys and the right click too); several act in one frame; a key that does nothing plays nothing.
+TEST_F(ChoiceWindowTest, EachKeyThatActsPlaysItsSoundEffect) {
+  gSystem.choiceCursorSe = 11;
+  gSystem.choiceDecideSe = 12;
+  gSystem.choiceCancelSe = 13;
+  gSystem.mouseMode = 1;
+  void (*const previous)(int32_t) = gPlayWindowSe;
+  gPlayWindowSe = &RecordSe;
+  struct Case {
+    const char* name;
+    int32_t cancelResult, options;
+    FrameInput input;
+    std::vector<int32_t> played;
+  } cases[] = {
+      {"down", -1, 0, {.menuDirection = 2}, {11}},
+      {"up", -1, 0, {.menuDirection = 8}, {11}},
+      {"confirm", -1, 0, {.confirm = true}, {12}},
+      {"down and confirm in one frame", -1, 0, {.confirm = true, .menuDirection = 2}, {11, 12}},
+      {"cancel", -2, 0, {.cancel = true}, {13}},
+      {"cancel not allowed", -1, 0, {.cancel = true}, {}},
+      {"extra key 1", -1, 1, {.sub = true}, {13}},
+      {"extra key 2", -1, 2, {.button11 = true}, {13}},
+      {"extra key 2 not allowed", -1, 1, {.button11 = true}, {}},
+      {"left click", -1, 0, {.leftClick = true}, {12}},
+      {"right click", -2, 0, {.rightClick = true}, {13}},
+      {"right click, cancel not allowed", -1, 0, {.rightClick = true}, {}},
+  };
+  for (const Case& c : cases) {
+    OpenChoices(ChoiceLines({"A", "B", "C"}), 3, c.cancelResult, c.options);
+    gPlayedSe.clear();
+    Frame(c.input);
+    EXPECT_EQ(gPlayedSe, c.played) << c.name;
+    choices.Close();
+  }
+  gPlayedSe.clear();
+  PendChoices(ChoiceLines({"A", "B"}), 2);
+  Frame();
+  Frame({.confirm = true, .menuDirection = 2});
+  EXPECT_TRUE(gPlayedSe.empty()) << "nothing sounds during the opening delay";
+  gPlayWindowSe = previous;
+}
+
+// Before data version 230 the text area is 26 larger each way and the text stands q + 2 = 14 in from the
+// window's corner (tile size 32, q = 12). The rows "A" and "B" are 10 wide; the last row's top is 26 and its
+// height 20, so the text is 46 high. At 229 the area is 36 x 72, the window at (320 - 18, 170 - 36) =
+// (302, 134), the text at (316, 148); at 230 with margins 0 the area is 10 x 46, the window and the text at
+// (320 - 5, 170 - 23) = (315, 147).
+TEST_F(ChoiceWindowTest, TheTextAreaIsPaddedBeforeDataVersion230) {
+  gSystem.choiceCursorValueA = gSystem.choiceCursorValueB = 0;
+  const struct {
+    int32_t version;
+    int64_t width, height, windowX, windowY;
+    double textX, textY;
+  } cases[] = {{229, 36, 72, 302, 134, 316, 148}, {230, 10, 46, 315, 147, 315, 147}};
+  for (const auto& c : cases) {
+    gDataVersion = c.version;
+    OpenChoices(ChoiceLines({"A", "B"}), 2);
+    EXPECT_EQ(choices.geometry.contentWidth, c.width) << c.version;
+    EXPECT_EQ(choices.geometry.contentHeight, c.height) << c.version;
+    EXPECT_EQ(choices.geometry.windowX, c.windowX) << c.version;
+    EXPECT_EQ(choices.geometry.windowY, c.windowY) << c.version;
+    const std::vector<test::DrawnGlyph> g = TakeGlyphs();
+    ASSERT_FALSE(g.empty()) << c.version;
+    EXPECT_EQ(g.front().text, "A");
+    EXPECT_EQ(g.front().x, c.textX) << c.version;
+    EXPECT_EQ(g.front().y, c.textY) << c.version;
     choices.Close();
   }
 }

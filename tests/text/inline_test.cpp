@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "authoring/temp_game_folder.h"
 #include "files/image_cache.h"
 #include "layout_fixture.h"
+#include "messages/translate.h"
 #include "platform/graphics/blend.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/recording.h"
@@ -194,6 +196,37 @@ TEST_F(InlineImageTest, ImagesCutsAndCellsAreDrawnStretchedIntoTheLine) {
   EXPECT_EQ(platform::ImageHandleCount(), images) << "each cell image is deleted after it is drawn";
 }
 
+// The report of a missing image names where its text came from, each part through the message catalogue,
+// then the file and the catalogue's text for a missing inline image.
+TEST_F(InlineImageTest, AMissingImageIsReportedWithTheTextsEventLocation) {
+  const std::string notFoundJa = "【エラー】\\i,\\iS,\\img,\\imgSで指定されたファイルが見つかりません！";
+  const std::string notFoundEn = "[Error] The file specified by \\i,\\iS,\\img,\\imgS is not found!";
+  const struct {
+    int32_t language, mapEvent, commonEvent, line;
+    std::string location, notFound;
+  } cases[] = {
+      {0, 3, -1, 4, "処理地点:【マップEv 3 行 4 】", notFoundJa},
+      {0, -1, 7, 12, "処理地点:【コモンEv 7 行 12 】", notFoundJa},
+      {0, 3, 7, 12, "処理地点:【マップEv 3 コモンEv 7 行 12 】", notFoundJa},
+      {1, 3, 7, 12, "Process mark:[MapEv 3 CommonEv 7 Line 12] ", notFoundEn},
+      {1, -1, -1, -1, "Process mark:[Line -1] ", notFoundEn},
+  };
+  for (const auto& c : cases) {
+    gLanguage = c.language;
+    test::RuntimeErrorCapture reports;
+    TextObject t = Text("A" + Seq(CODE_IMAGE) + "nope.png]B");
+    t.originMapEvent = c.mapEvent;
+    t.originCommonEvent = c.commonEvent;
+    t.originLine = c.line;
+    t.LayoutAndDraw(1, 0.0, 1.0, 1.0);
+    std::vector<std::string> ours;
+    for (const RuntimeErrorRecord& r : reports.Reports()) {
+      if (r.line2 == "nope.png") ours.push_back(r.line1 + " | " + r.line2 + " | " + r.line3);
+    }
+    EXPECT_EQ(ours, std::vector<std::string>{c.location + " | nope.png | " + c.notFound}) << c.location;
+  }
+}
+
 TEST_F(InlineImageTest, AMissingImageIsReportedOnceWhateverTheFramesDrawn) {
   test::RuntimeErrorCapture reports;
   TextObject t = Text("A" + Seq(CODE_IMAGE) + "nope.png]B");
@@ -292,6 +325,36 @@ TEST_F(InlineLayoutTest, AHugeRubySizeAsksForNoFontAboveTheFontSizeCeiling) {
       ASSERT_LE(longest, size_t(999 * scale + 1)) << "ruby size " << rubySize << " at scale " << scale;
       EXPECT_EQ(TakeText().substr(0, 2), "AB") << rubySize;
     }
+  }
+}
+
+// Before data version 230 the ruby code counts no extra code byte and its base never stops part way: once the
+// code is read, the whole base and the ruby show, the counter rises to the read position less the base's
+// bytes and the code bytes lose the base's bytes. "X", the code (bytes 1-3), "AB,xy]" (bytes 4-9): the code
+// is read at counter 2; after the ruby the read position is 10, the counter at least 10 - 2 = 8 and the code
+// bytes 3 - 2 = 1, so "C" (read position 11) needs a counter of 10. With the base "ABCD" the read position is
+// 12, the counter at least 8, the code bytes -1, and "C" (read position 13) needs 14.
+TEST_F(InlineLayoutTest, RubyBeforeDataVersion230ShowsItsWholeBaseAndMovesTheCounterOn) {
+  gDataVersion = 229;
+  struct Case {
+    std::string base;
+    double counter;
+    std::string shown;
+    double counterAfter;
+  } cases[] = {
+      {"AB", 1, "X", 1},
+      {"AB", 2, "XABxy", 8},
+      {"AB", 9, "XABxy", 9},
+      {"AB", 10, "XABxyC", 10},
+      {"ABCD", 2, "XABCDxy", 8},
+      {"ABCD", 13, "XABCDxy", 13},
+      {"ABCD", 14, "XABCDxyC", 14},
+  };
+  for (const Case& c : cases) {
+    TextObject t = Text("X" + Seq(CODE_RUBY) + c.base + ",xy]C", c.counter);
+    t.LayoutAndDraw(1, 0.0, 1.0, 1.0);
+    EXPECT_EQ(TakeText(), c.shown) << c.base << " at counter " << c.counter;
+    EXPECT_EQ(t.displayCounter, c.counterAfter) << c.base << " at counter " << c.counter;
   }
 }
 

@@ -62,7 +62,7 @@ void TextLayoutTest::TearDown() {
 std::vector<DrawnGlyph> TextLayoutTest::TakeGlyphs() {
   std::vector<DrawnGlyph> glyphs;
   for (const platform::RecordedString& r : platform::RecordedStringDraws()) {
-    glyphs.push_back(DrawnGlyph{r.text, r.x, r.y, r.color, r.edgeColor});
+    glyphs.push_back(DrawnGlyph{r.text, r.x, r.y, r.color, r.edgeColor, r.zoomX, r.zoomY, r.angle});
   }
   platform::ClearRecordedStringDraws();
   return glyphs;

@@ -16,6 +16,7 @@ struct DrawnGlyph {
   std::string text;
   double x, y;
   uint32_t color, edgeColor;
+  double zoomX = 1, zoomY = 1, angle = 0;  // the scale and turn the glyph was drawn with
 };
 
 // The fonts, colours and screen settings above, over whatever graphics backend is current; and their end.

@@ -213,6 +213,50 @@ TEST_F(MessageWindowTest, TheCursorCellIsDrawnCentredBelowTheTextWhileTheWindowW
   EXPECT_EQ(last.state.blendMode, 0);
 }
 
+// On a screen shown double the cursor cell is cut out and drawn stretched: left (X - w / 2) x 2, right
+// (X + w - w / 2) x 2; with the automatic Y its top is 14.2 fifteenths of the screen height, not doubled;
+// with a Y setting the top is the setting plus the cursor offset, at most 14.5 fifteenths of the height and
+// at least 0, doubled; the bottom is the top + the image's height x 2 / its cells. A 20 x 32 cursor of 4
+// cells centred on X 160 on a 640 x 480 screen: left 300, right 340, cell 1 cut from (0, 8), 20 x 8.
+TEST_F(MessageWindowTest, AtScreenScale2TheCursorCellIsCutOutAndDrawnStretched) {
+  test::TempGameFolder game;
+  test::WriteWindowImages(game, {.width = 20, .height = 32, .count = 4}, {}, {});
+  message.LoadCursorImage();
+  gScreenScale = 2;
+  gSystem.messageWindowWidth = 160;
+  const struct {
+    int32_t y, offset;
+    std::vector<double> rect;  // left, top, right, bottom, transparent
+  } cases[] = {
+      {-1, 0, {300, 454, 340, 470, 1}},    // 480 x 14.2 / 15 = 454.4
+      {100, 50, {300, 300, 340, 316, 1}},  // (100 + 50) x 2
+      {10, -30, {300, 0, 340, 16, 1}},     // 10 - 30 is below 0
+  };
+  for (const auto& c : cases) {
+    gSystem.messageWindowY = c.y;
+    gSystem.messageWindowHeight = int16_t(c.offset);
+    message.cursorCounter = 0;
+    PendMessage("A");
+    Frame();
+    for (int i = 0; i < 6; ++i) Frame();  // the counter reaches cell 1
+    platform::ClearRecordedGraphicsCalls();
+    Frame();
+    int cell = -1;
+    std::vector<double> cut, drawn;
+    bool deleted = false;
+    for (const platform::RecordedCall& call : platform::RecordedGraphicsCalls()) {
+      if (call.name == "DeriveImage" && call.args.back() == message.cursorImage)
+        cell = call.image, cut = call.args;
+      if (call.name == "DrawStretched" && call.image == cell) drawn = call.args;
+      if (call.name == "DeleteImage" && call.image == cell) deleted = true;
+    }
+    EXPECT_EQ(cut, (std::vector<double>{0, 8, 20, 8, double(message.cursorImage)})) << "Y " << c.y;
+    EXPECT_EQ(drawn, c.rect) << "Y " << c.y << ", offset " << c.offset;
+    EXPECT_TRUE(deleted) << "the cut cell is deleted after drawing";
+    message.Close();
+  }
+}
+
 }  // namespace
 
 namespace {

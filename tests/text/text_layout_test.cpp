@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "data/basic_data.h"
 #include "layout_fixture.h"
+#include "messages/translate.h"
 #include "platform/font/font.h"
 #include "state/data_version.h"
 #include "state/startup_globals.h"
+#include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
 #include "support/runtime_error_capture.h"
 #include "text/control_codes.h"
@@ -276,14 +279,17 @@ TEST_F(TextObjectLayoutTest, ColoursEdgesAndShadowsComeFromTheColourTable) {
   EXPECT_EQ(g[4].color, Color(13));
 }
 
-// The shadow stands s pixels right of and below the glyph's final screen position, whatever the zoom and the
-// angle (the offset is not zoomed or turned).
+// The shadow stands s pixels right of and below the glyph's final screen position, whatever the zoom, the
+// angle and the render scale (the offset is not zoomed or turned).
 TEST_F(TextObjectLayoutTest, TheShadowIsOffsetOnTheScreenUnderZoomAndAngle) {
   gSystem.textLayoutSetting = 3;
   const struct {
     double angle, zoom;
-  } cases[] = {{0.0, 1.0}, {0.0, 2.0}, {0.5, 1.0}, {1.2, 2.5}};
+    int renderScale;
+  } cases[] = {{0.0, 1.0, 100}, {0.0, 2.0, 100}, {0.5, 1.0, 100}, {1.2, 2.5, 100},
+               {0.0, 1.0, 200}, {0.0, 2.0, 200}, {0.5, 2.0, 200}};
   for (const auto& c : cases) {
+    gFontCache.renderScale = c.renderScale;
     TextObject t = Text("AB");
     t.originX = t.originY = 100;
     t.LayoutAndDraw(0, 0.0, 1.0, 1.0);
@@ -293,8 +299,10 @@ TEST_F(TextObjectLayoutTest, TheShadowIsOffsetOnTheScreenUnderZoomAndAngle) {
     ASSERT_EQ(g.size(), 4u) << c.angle << " " << c.zoom;
     for (size_t k : {size_t(0), size_t(2)}) {
       EXPECT_EQ(g[k].text, g[k + 1].text);
-      EXPECT_NEAR(g[k].x - g[k + 1].x, 3.0, 1e-9) << g[k].text << " angle " << c.angle << " zoom " << c.zoom;
-      EXPECT_NEAR(g[k].y - g[k + 1].y, 3.0, 1e-9) << g[k].text << " angle " << c.angle << " zoom " << c.zoom;
+      EXPECT_NEAR(g[k].x - g[k + 1].x, 3.0, 1e-9)
+          << g[k].text << " angle " << c.angle << " zoom " << c.zoom << " render scale " << c.renderScale;
+      EXPECT_NEAR(g[k].y - g[k + 1].y, 3.0, 1e-9)
+          << g[k].text << " angle " << c.angle << " zoom " << c.zoom << " render scale " << c.renderScale;
     }
   }
 }
@@ -357,6 +365,40 @@ TEST_F(TextObjectLayoutTest, FaultsDrawnEveryFrameAreReportedOncePerText) {
   t.instant = 1;  // shown whole at once
   t.LayoutAndDraw(1, 0.0, 1.0, 1.0);
   EXPECT_EQ(reports.Lines().size(), 2u) << "a new text reports again";
+}
+
+}  // namespace
+
+namespace {
+
+// The two glyph reports in full. Hardware drawing tests the handle first: one that cannot be cached gives the
+// catalogue text with the character and the font size. Software drawing skips that test, so the glyph draw
+// itself fails: the character, the source text and "Can't Draw Message.".
+TEST_F(TextObjectLayoutTest, TheGlyphReportsNameTheCharacterAndTheFontSize) {
+  const struct {
+    int32_t softMode, language;
+    std::string lines;
+  } cases[] = {
+      {0, 0,
+       "次の文字がキャッシュできませんでした。サイズを小さくしてください =>　文字「A」 フォントサイズ 20 |  "
+       "| "},
+      {0, 1, "The next character could not be cached => Character [A] font size 20 |  | "},
+      {1, 0, "A | AB | Can't Draw Message."},
+      {1, 1, "A | AB | Can't Draw Message."},
+  };
+  for (const auto& c : cases) {
+    gSoftModeFlag = c.softMode;
+    gLanguage = c.language;
+    TextObject t = Text("AB");
+    t.LayoutAndDraw(0, 0.0, 1.0, 1.0);  // makes the font handle
+    platform::DeleteFontHandle(gFontCache.Row(0, 0, gFontCache.defaultMode)[20]);
+    test::RuntimeErrorCapture reports;
+    t.LayoutAndDraw(1, 0.0, 1.0, 1.0);
+    EXPECT_EQ(reports.Lines(), std::vector<std::string>{c.lines})
+        << "soft mode " << c.softMode << ", language " << c.language;
+    EXPECT_EQ(TakeText(), "") << "nothing drawn";
+    gFontCache.Clear();
+  }
 }
 
 }  // namespace

@@ -54,9 +54,10 @@ LayoutPass::LayoutPass(TextObject& text, bool drawPass, double angleArg, double 
   previousSpeed = std::trunc(t.defaultSpeed);
   thickness = gSystem.fontThickness;
   t.scaleFactor = 2 * gScreenScale;
-  if (renderScale == 200) t.scaleFactor /= 2;
   verticalFactor = gDataVersion <= 202 ? 2 : t.scaleFactor;
-  if (renderScale == 200) verticalFactor /= 2;
+  // Render scale 200 halves both once, so the vertical factor stays the scale factor: glyphs and inline
+  // images still stand on the line's bottom, and an image keeps its width.
+  if (renderScale == 200) t.scaleFactor /= 2, verticalFactor /= 2;
   screenScale = gScreenScale, tileSize = gTileSize, screenWidth = gScreenWidth, screenHeight = gScreenHeight;
   place.zoomX = zoomX, place.zoomY = zoomY, place.angle = angle;
   plain = angle == 0.0 && zoomX == 1.0 && zoomY == 1.0;

@@ -196,6 +196,54 @@ TEST_F(InlineImageTest, ImagesCutsAndCellsAreDrawnStretchedIntoTheLine) {
   EXPECT_EQ(platform::ImageHandleCount(), images) << "each cell image is deleted after it is drawn";
 }
 
+// Image corners worked by hand for "A", the 40 x 20 image and "B" at the origin (100, 100), h = 20.
+// Render scale 100, zoom 2: the rectangle (10, 0)-(50, 20) in text pixels, doubled. Render scale 200: the
+// letter is 5 wide at screen scale 1 (scale factor 1) and 10 at screen scale 2 (scale factor 2); the image
+// reaches 40 x vertical factor / screen scale to the right, its bottom is vertical factor x 20 / 2 and its
+// top 20 above that, all doubled by the zoom; the pen moves on by scale factor x (40 x 2 / screen scale) / 2.
+// The angle (cos 0.6, sin 0.8) turns each corner's offset (x, y) from the origin to
+// (0.6x - 0.8y, 0.8x + 0.6y); the corners are top left, top right, bottom left, bottom right.
+TEST_F(InlineImageTest, ImageCornersUnderAnAngleAZoomAndRenderScale200) {
+  const double turn = std::atan2(0.8, 0.6);
+  struct Case {
+    const char* name;
+    int renderScale, screenScale;
+    double angle, zoom;
+    std::vector<double> corners;  // four corners when turned, else the stretched rectangle's two
+    double nextX, nextY;          // where "B" is drawn
+  } cases[] = {
+      {"zoom 2", 100, 1, 0, 2, {120, 100, 200, 140}, 200, 100},
+      {"zoom 2, turned", 100, 1, turn, 2, {112, 116, 160, 180, 80, 140, 128, 204}, 160, 180},
+      {"render scale 200", 200, 1, 0, 1, {110, 80, 190, 120}, 190, 100},
+      {"render scale 200, screen scale 2", 200, 2, 0, 1, {120, 100, 200, 140}, 200, 100},
+      {"render scale 200, turned", 200, 1, turn, 1, {122, 96, 170, 160, 90, 120, 138, 184}, 154, 172},
+  };
+  for (const Case& c : cases) {
+    gFontCache.renderScale = c.renderScale;
+    gScreenScale = c.screenScale;
+    TextObject t = Text("A" + Seq(CODE_IMAGE) + "pic.png]B");
+    t.originX = t.originY = 100;
+    t.LayoutAndDraw(0, 0.0, 1.0, 1.0);
+    platform::ClearRecordedGraphicsCalls();
+    TakeGlyphs();
+    t.LayoutAndDraw(1, c.angle, c.zoom, c.zoom);
+    std::vector<std::vector<double>> draws;
+    for (const platform::RecordedCall& call : platform::RecordedGraphicsCalls()) {
+      if (call.name == (c.angle == 0 ? "DrawStretchedF" : "DrawFourCorner")) {
+        draws.emplace_back(call.args.begin(), call.args.end() - 1);  // without the transparency flag
+      }
+    }
+    ASSERT_EQ(draws.size(), 1u) << c.name;
+    ASSERT_EQ(draws[0].size(), c.corners.size()) << c.name;
+    for (size_t i = 0; i < c.corners.size(); ++i)
+      EXPECT_NEAR(draws[0][i], c.corners[i], 1e-3) << c.name << ", " << i;
+    const std::vector<test::DrawnGlyph> g = TakeGlyphs();
+    ASSERT_EQ(g.size(), 2u) << c.name;
+    EXPECT_NEAR(g[1].x, c.nextX, 1e-9) << c.name;
+    EXPECT_NEAR(g[1].y, c.nextY, 1e-9) << c.name;
+  }
+}
+
 // The report of a missing image names where its text came from, each part through the message catalogue,
 // then the file and the catalogue's text for a missing inline image.
 TEST_F(InlineImageTest, AMissingImageIsReportedWithTheTextsEventLocation) {

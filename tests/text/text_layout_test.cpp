@@ -129,6 +129,66 @@ TEST_F(TextObjectLayoutTest, TheAngleIsIgnoredBeforeDataVersion230) {
   }
 }
 
+// Glyph places worked by hand at the origin (100, 100). Render scale 100: a letter is 10 wide, the next line
+// 20 + 6 down (scale factor 2), all times the zoom. Render scale 200 doubles the zoom and halves the scale
+// factor: at screen scale 1 it is 1, so the font is made at size 10 (a letter 5 wide) and the next line is
+// 20 / 2 + 6 / 2 = 13 down; at screen scale 2 it is 2 (a letter 10 wide, the next line 26 down).
+// The angle (cos 0.6, sin 0.8) turns each glyph's offset (x, y) from the origin to
+// (0.6x - 0.8y, 0.8x + 0.6y). A glyph of size 20 on a line made 30 high stands on the line's bottom: it is
+// vertical factor x 10 / 2 text pixels lower, the vertical factor being the scale factor; the zoom makes that
+// 10 screen pixels at screen scale 1 and 20 at screen scale 2.
+TEST_F(TextObjectLayoutTest, GlyphPlacesUnderAnAngleAZoomAndRenderScale200) {
+  const double turn = std::atan2(0.8, 0.6);
+  const std::string small =
+      Seq(CODE_FONT_SIZE, Digits2(30) + kTrailer) + Seq(CODE_FONT_SIZE, Digits2(20) + kTrailer) + "A";
+  const std::vector<Pen> twoLines = {{"A", 100, 100}, {"B", 120, 100}, {"C", 100, 152}};
+  struct Case {
+    const char* name;
+    int renderScale, screenScale;
+    double angle, zoom;
+    std::string text;
+    std::vector<Pen> expected;
+    double drawnZoom;
+  } cases[] = {
+      {"zoom 2", 100, 1, 0, 2, "AB\nC", twoLines, 2},
+      {"zoom 2, turned", 100, 1, turn, 2, "AB\nC", {{"A", 100, 100}, {"B", 112, 116}, {"C", 58.4, 131.2}}, 2},
+      {"render scale 200", 200, 1, 0, 1, "AB\nC", {{"A", 100, 100}, {"B", 110, 100}, {"C", 100, 126}}, 2},
+      {"render scale 200, turned",
+       200,
+       1,
+       turn,
+       1,
+       "AB\nC",
+       {{"A", 100, 100}, {"B", 106, 108}, {"C", 79.2, 115.6}},
+       2},
+      {"render scale 200, zoom 2", 200, 1, 0, 2, "AB\nC", twoLines, 4},
+      {"render scale 200, screen scale 2", 200, 2, 0, 1, "AB\nC", twoLines, 2},
+      {"on the line's bottom", 100, 1, 0, 1, small, {{"A", 100, 110}}, 1},
+      {"on the line's bottom, render scale 200", 200, 1, 0, 1, small, {{"A", 100, 110}}, 2},
+      {"on the line's bottom, render scale 200, screen scale 2", 200, 2, 0, 1, small, {{"A", 100, 120}}, 2},
+      {"on the line's bottom, render scale 200, turned", 200, 1, turn, 1, small, {{"A", 92, 106}}, 2},
+  };
+  for (const Case& c : cases) {
+    gFontCache.renderScale = c.renderScale;
+    gScreenScale = c.screenScale;
+    TextObject t = Text(c.text);
+    t.originX = t.originY = 100;
+    t.LayoutAndDraw(0, 0.0, 1.0, 1.0);
+    TakeGlyphs();
+    t.LayoutAndDraw(1, c.angle, c.zoom, c.zoom);
+    const std::vector<test::DrawnGlyph> g = TakeGlyphs();
+    ASSERT_EQ(g.size(), c.expected.size()) << c.name;
+    for (size_t i = 0; i < g.size(); ++i) {
+      EXPECT_EQ(g[i].text, c.expected[i].text) << c.name;
+      EXPECT_NEAR(g[i].x, c.expected[i].x, 1e-9) << c.name << ": " << g[i].text;
+      EXPECT_NEAR(g[i].y, c.expected[i].y, 1e-9) << c.name << ": " << g[i].text;
+      EXPECT_EQ(g[i].zoomX, c.drawnZoom) << c.name << ": " << g[i].text;
+      EXPECT_EQ(g[i].zoomY, c.drawnZoom) << c.name << ": " << g[i].text;
+      EXPECT_NEAR(g[i].angle, c.angle, 1e-12) << c.name << ": the glyph itself is turned";
+    }
+  }
+}
+
 TEST_F(TextObjectLayoutTest, OldDataDoesNotMoveTheLineOfACodeOnlyFirstLine) {
   gDataVersion = 202;
   EXPECT_EQ(Show(Drawn(Seq(CODE_EDGE_ON) + "\nB")), Show({{"B", 0, 0}}));

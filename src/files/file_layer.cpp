@@ -40,12 +40,22 @@ OpenFile* Lookup(uint32_t handle) {
   return index < uint32_t(MAX_OPEN_FILES) ? gOpenFiles[index].get() : nullptr;
 }
 
-bool OpenArchived(OpenFile& f, std::string_view path, bool async) {
+// Whether a file that a game names may be read from `archive`: an archive below the game folder must pass
+// `ContainedPath` (one that is a link leading out, or lies behind one, is refused whatever the letter case);
+// one above the game folder stands for the folder itself, where a game cannot place files.
+bool ArchiveContained(const PackedArchive& archive) {
+  const std::string& folder = GetFileLayerState().gameFolder;
+  if (folder.empty() || archive.path.compare(0, folder.size(), folder) != 0) return true;
+  return !ContainedPath(folder, std::string_view(archive.path).substr(folder.size())).empty();
+}
+
+bool OpenArchived(OpenFile& f, std::string_view path, bool async, bool contained) {
   int index = -1;
   std::string inner;
   if (ResolveArchivePathLocked(path, index, inner) != 0) return false;
   PackedArchive* archive = ArchiveAt(index);
-  if (!archive || OpenArchiveStream(f.stream, *archive, inner, async) != 0) {
+  if (!archive || (contained && !ArchiveContained(*archive)) ||
+      OpenArchiveStream(f.stream, *archive, inner, async) != 0) {
     ReleaseArchiveReference(index);
     return false;
   }
@@ -124,9 +134,9 @@ uint32_t OpenRecord(std::string_view path, bool async, bool contained) {
   if (!s.useArchives) {
     opened = OpenPlain(*f, path, contained);
   } else if (s.plainFirst) {
-    opened = OpenPlain(*f, path, contained) || OpenArchived(*f, path, async);
+    opened = OpenPlain(*f, path, contained) || OpenArchived(*f, path, async, contained);
   } else {
-    opened = OpenArchived(*f, path, async) || OpenPlain(*f, path, contained);
+    opened = OpenArchived(*f, path, async, contained) || OpenPlain(*f, path, contained);
   }
   if (!opened) return 0;
   gOpenFiles[size_t(index)] = std::move(f);

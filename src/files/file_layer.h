@@ -16,8 +16,9 @@ constexpr int MAX_OPEN_FILES = 0x8000;
 
 // Opens a file for reading (mode is accepted and ignored; asynchronous opens read synchronously).
 uint32_t ArchiveFileOpen(std::string_view path, int mode = 0, bool async = false);
-// Opens a file that a game names: as ArchiveFileOpen, but a path with a ".." step is refused, and a plain
-// file below the game folder must pass `ContainedPath` (files/contained_path.h), its descriptor checked.
+// Opens a file that a game names: as ArchiveFileOpen, but a path with a ".." step is refused, a plain file
+// below the game folder must pass `ContainedPath` (files/contained_path.h), its descriptor checked, and so
+// must an archive file below the game folder that the path leads into.
 uint32_t ArchiveFileOpenContained(std::string_view path);
 int ArchiveFileClose(uint32_t handle);                             // 0, or -1 for an unknown handle
 int64_t ArchiveFileTell(uint32_t handle);                          // position, or -1

@@ -54,7 +54,7 @@ bool ReadWholeDescriptor(int fd, std::vector<uint8_t>& out) {
 }  // namespace
 
 bool GameFileExists(const std::string& path) {
-  const uint32_t handle = ArchiveFileOpen(path);
+  const uint32_t handle = ArchiveFileOpenContained(path);
   if (handle == 0) return false;
   ArchiveFileClose(handle);
   return true;

@@ -17,7 +17,8 @@ bool ReadWholeGameFile(const std::string& path, std::vector<uint8_t>& out);
 // nothing.
 bool ReadGameNamedFile(const std::string& path, std::vector<uint8_t>& out);
 
-// Whether the file layer finds a game file (in an archive or on disk), reading nothing and reporting nothing.
+// Whether the file layer finds a file that a game named (in an archive or on disk), reading nothing and
+// reporting nothing; false where `ReadGameNamedFile` would read nothing for the name's place.
 bool GameFileExists(const std::string& path);
 
 // Reads a file from disk only ("\" separates too; letter case is ignored when the exact name is missing).

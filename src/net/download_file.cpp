@@ -1,22 +1,45 @@
 #include "net/download_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "files/contained_path.h"
+#include "files/replace_file.h"
 
 namespace {
 
 constexpr int kTempNames = 10;
 
+// Opens `name` in the open folder `folder` for writing, emptied; -1 when the name is a link, a file that
+// other names share, or anything but a plain file. (Without O_NONBLOCK a pipe at the name would block.)
+int OpenOwnFileAt(int folder, const std::string& name) {
+  const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || ftruncate(fd, 0) != 0 ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
-int CreateDownloadTempFile(const std::string& base, std::string& path) {
-  for (int i = 0; i < kTempNames; ++i) {
-    std::string name = base + "_tmp" + (i == 0 ? std::string() : std::to_string(i));
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      path = name;
-      return fd;
+int CreateDownloadTempFile(const std::string& gameFolder, const std::string& base, std::string& path) {
+  const std::string folderPath = FolderOfPath(base);
+  const int folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return -1;
+  int fd = -1;
+  if (DescriptorInsideFolder(folder, gameFolder)) {
+    const std::string leaf = base.substr(base.rfind('/') + 1);  // npos + 1: the whole name
+    for (int i = 0; fd < 0 && i < kTempNames; ++i) {
+      const std::string name = leaf + "_tmp" + (i == 0 ? std::string() : std::to_string(i));
+      fd = OpenOwnFileAt(folder, name);
+      if (fd >= 0) path = base + name.substr(leaf.size());
     }
   }
-  return -1;
+  close(folder);
+  return fd;
 }

@@ -227,13 +227,23 @@ void RunToText(DownloadRequest& r, Transfer& t) {
   r.Finish(1);
 }
 
-void RunToFile(DownloadRequest& r, Transfer& t, const std::string& target, const std::string& temp) {
+// Moves the temporary file over the target inside the target's folder, held open once found inside the game
+// folder, so that a folder swapped for a link during the transfer cannot redirect the move. When the folder
+// no longer lies inside, the temporary file is left where it is: its name would now lead out.
+bool PlaceFile(const DownloadRequest& r, const std::string& temp) {
+  const ContainedTarget held(r.gameFolder, r.finalTarget);
+  if (held.Path().empty()) return false;
+  const std::string heldTemp = FolderOfPath(held.Path()) + temp.substr(temp.rfind('/') + 1);
+  return MoveOverTarget(heldTemp, held.Path());
+}
+
+void RunToFile(DownloadRequest& r, Transfer& t, const std::string& temp) {
   const bool synced = SyncAndClose(t.fd);
   t.fd = -1;
   bool placed = false;
   if (!r.UnlessCancelled([&] {
-        placed = synced && MoveOverTarget(temp, target);
-        if (!placed) unlink(temp.c_str());
+        placed = synced && PlaceFile(r, temp);
+        if (!placed && !synced) unlink(temp.c_str());
         return placed;
       })) {
     return;
@@ -251,7 +261,7 @@ void DownloadRequest::Run() {
   if (!stringMode) {
     target = PrepareTarget(*this);
     if (!UnlessCancelled([&] {
-          t.fd = target.empty() ? -1 : CreateDownloadTempFile(TempBase(*this, target), temp);
+          t.fd = target.empty() ? -1 : CreateDownloadTempFile(gameFolder, TempBase(*this, target), temp);
           tempPath_ = temp;
           return false;
         })) {
@@ -275,7 +285,7 @@ void DownloadRequest::Run() {
     return Finish(-1);
   }
   if (stringMode) return RunToText(*this, t);
-  RunToFile(*this, t, target, temp);
+  RunToFile(*this, t, temp);
 }
 
 int FeedDownloadAnswer(DownloadRequest& r, const std::vector<std::string>& headerLines, std::string_view body,

@@ -5,18 +5,24 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/event_command.h"
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter/zere_interpreter.h"
+#include "net/net_download.h"
 #include "save/save_manager.h"
 #include "save_game_fixture.h"
+#include "state/zere_ini_settings.h"
+#include "support/local_http_server.h"
 #include "variables/zere_variables.h"
 
 namespace {
@@ -72,6 +78,7 @@ class EscapeRoutesTest : public test::SaveGameTest {
 
   void TearDown() override {
     gEventsHalted = 0;
+    gNetDownload.Reset();
     test::SaveGameTest::TearDown();
   }
 
@@ -219,6 +226,47 @@ TEST_F(EscapeRoutesTest, RoutesStillWorkInsideTheGameFolderAndThroughInnerLinks)
   EXPECT_EQ(game_.ReadFile("real/copy.txt"), "inside");
   Run({Command({10001, 16}, {"alias/made"})});
   EXPECT_TRUE(game_.Exists("real/made"));
+}
+
+// A download writes its answer to the target's name with "_tmp" after it, then moves that file over the
+// target: a name planted there that leads out of the game folder is passed over for the next free name.
+TEST_F(EscapeRoutesTest, ADownloadNeverWritesThroughAPlantedTemporaryName) {
+  struct Case {
+    const char* what;
+    const char* target;
+    std::function<int(const std::string& planted)> plant;
+  };
+  const Case cases[] = {
+      {"a link to a file outside", "got.txt",
+       [&](const std::string& planted) { return symlink(outside_.PathOf("note.txt").c_str(), planted.c_str()); }},
+      {"a link to a missing file outside", "new.txt",
+       [&](const std::string& planted) { return symlink(outside_.PathOf("made.txt").c_str(), planted.c_str()); }},
+      {"a second name of a file outside", "hard.txt",
+       [&](const std::string& planted) { return link(outside_.PathOf("copy.txt").c_str(), planted.c_str()); }},
+  };
+  test::LocalHttpServer server;
+  server.Route("/answer.txt", {.body = "answer"});
+  gProxy = "NO";
+  const std::map<std::string, std::string> before = OutsideTree();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string planted = game_.PathOf(std::string(c.target) + "_tmp");
+    if (c.plant(planted) != 0) {
+      ADD_FAILURE() << "cannot plant " << planted << " (errno " << errno << ")";
+      continue;
+    }
+    Run({Command({260, 0, 0}, {server.Url("/answer.txt"), c.target})});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (gNetDownload.busy && std::chrono::steady_clock::now() < end) {
+      gNetDownload.Poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(gNetDownload.busy);
+    EXPECT_EQ(OutsideTree(), before) << "a file outside the game folder was changed or made";
+    EXPECT_EQ(game_.ReadFile(c.target), "answer") << "the download still arrives";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(game_.PathOf(c.target)))) << "a file of the game's own";
+  }
+  gNetDownload.Reset();
 }
 
 // The special system command takes the same safe-path rule as the other file commands: names that climb,

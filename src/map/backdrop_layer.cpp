@@ -234,7 +234,9 @@ void BackdropLayer::DrawWrapped(int image, int32_t dx8, int32_t dy8, bool opaque
     return std::array<Part, 4>{Part{0, 0, w - dx, h - dy, dx, dy}, Part{w - dx, h - dy, dx, dy, 0, 0},
                                Part{w - dx, 0, dx, h - dy, 0, dy}, Part{0, h - dy, w - dx, dy, dx, 0}};
   };
-  if (zoom * s == 100) {
+  // The zoom and the pan centre are any ints that a command or a save holds: worked out in 64 bits and in
+  // real numbers.
+  if (int64_t{zoom} * s == 100) {
     for (const Part& p : parts(dx8 / 8, dy8 / 8))
       if (p.width > 0 && p.height > 0) platform::DrawImageRect(p.x, p.y, p.srcX, p.srcY, p.width, p.height, image, !opaque);
     return;
@@ -245,11 +247,11 @@ void BackdropLayer::DrawWrapped(int image, int32_t dx8, int32_t dy8, bool opaque
   // Screen coordinate of an image edge: X x s moved about the pan centre; the offset edge keeps its eighths.
   auto edgeX = [&](int32_t X, bool offsetEdge) {
     const double base = offsetEdge ? double(dx8) * s / 8 : double(X) * s;
-    return base + (X - gMap.panX) * double(zoom - 100) * s / 100;
+    return base + (double(X) - gMap.panX) * (double(zoom) - 100) * s / 100;
   };
   auto edgeY = [&](int32_t Y, bool offsetEdge) {
     const double base = offsetEdge ? double(dy8) * s / 8 : double(Y) * s;
-    return base + (Y - gMap.panY) * double(zoom - 100) * s / 100;
+    return base + (double(Y) - gMap.panY) * (double(zoom) - 100) * s / 100;
   };
   for (const Part& p : parts(dx, dy)) {
     if (p.width <= 0 || p.height <= 0) continue;

@@ -8,6 +8,7 @@
 #include "map/zere_character.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
+#include "state/saturate.h"
 
 namespace {
 
@@ -76,14 +77,15 @@ bool PlayerBlocks(const Zere_Character& mover, const Target& t) {
 
 }  // namespace
 
+// A saved step size may be any int: its negation saturates.
 int32_t StepDx(int32_t d, int32_t s) {
-  if (d == 1 || d == 4 || d == 7) return -s;
+  if (d == 1 || d == 4 || d == 7) return SaturateToInt32(-int64_t{s});
   return d == 3 || d == 6 || d == 9 ? s : 0;
 }
 
 int32_t StepDy(int32_t d, int32_t s) {
   if (d == 1 || d == 2 || d == 3) return s;
-  return d == 7 || d == 8 || d == 9 ? -s : 0;
+  return d == 7 || d == 8 || d == 9 ? SaturateToInt32(-int64_t{s}) : 0;
 }
 
 bool Zere_Character::CanPassOnce(int32_t fromX, int32_t fromY, int32_t d) const {

@@ -43,7 +43,8 @@ void Zere_Character::ShiftAxis(bool horizontal, int32_t delta) {
   const int32_t otherShift = horizontal ? shiftY : shiftX;
   // The side cell beside the next half-tile must let the character's other shift through.
   auto sideBlocked = [&](int32_t step) {
-    return otherShift > 0 && (horizontal ? !CanPass(x + step, y, side) : !CanPass(x, y + step, side));
+    return otherShift > 0 &&
+           (horizontal ? !CanPass(MovedPosition(x, step), y, side) : !CanPass(x, MovedPosition(y, step), side));
   };
   // Each direction keeps its own tests until the whole distance is used, even when crossing into the next
   // half-tile leaves a remainder of the other sign.
@@ -59,7 +60,7 @@ void Zere_Character::ShiftAxis(bool horizontal, int32_t delta) {
         drawn = AddClamped(drawn, 4 * int64_t{delta});
         return;
       }
-      ++pos;
+      pos = MovedPosition(pos, 1);
       halfTileCrossed = 1;
       drawn = AddClamped(drawn, 4 * int64_t{h});
       delta -= h;
@@ -78,7 +79,7 @@ void Zere_Character::ShiftAxis(bool horizontal, int32_t delta) {
       drawn = AddClamped(drawn, 4 * int64_t{delta});
       return;
     }
-    --pos;
+    pos = MovedPosition(pos, -1);
     halfTileCrossed = 1;
     drawn = AddClamped(drawn, -4 * int64_t{h});
     delta += h;

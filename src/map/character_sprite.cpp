@@ -14,6 +14,7 @@
 #include "messages/translate.h"
 #include "platform/graphics/image.h"
 #include "state/error_report.h"
+#include "state/saturate.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 
@@ -67,7 +68,7 @@ bool CharacterSprite::LoadSheet() {
   if (owner->tile >= 0) {
     const int32_t t = std::max(1, gTileSize);
     image = gImageCache.Load(t, t, 1, gMap.tileSetImageName) ? gImageCache.names[gMap.tileSetImageName] : -1;
-    cell = owner->tile + 1;
+    cell = SaturateToInt32(int64_t{owner->tile} + 1);  // a tile of the largest int gives no cell
     cellWidth = cellHeight = t;
     columns = 8;
   } else if (owner->graphic.empty()) {

@@ -9,6 +9,7 @@
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "state/error_report.h"
+#include "state/saturate.h"
 #include "state/startup_globals.h"
 
 namespace {
@@ -42,6 +43,8 @@ DiagonalShifts ShiftsAfter(int32_t d) {
 
 }  // namespace
 
+int32_t MovedPosition(int32_t position, int32_t step) { return SaturateToInt32(int64_t{position} + step); }
+
 void Zere_Character::MoveTo(int32_t toX, int32_t toY, int32_t unitIsHalfTile) {
   const int64_t u = unitIsHalfTile ? 1 : 0, w = gMap.GetWidth(), h = gMap.GetHeight();
   int64_t nx = toX, ny = toY;
@@ -68,8 +71,8 @@ void Zere_Character::MoveTo(int32_t toX, int32_t toY, int32_t unitIsHalfTile) {
 }
 
 void Zere_Character::StepBy(int32_t dx, int32_t dy) {
-  x += dx;
-  y += dy;
+  x = MovedPosition(x, dx);
+  y = MovedPosition(y, dy);
   framesSinceStep = 0;
   NotePositionChange();
 }
@@ -105,7 +108,8 @@ void Zere_Character::MoveDiagonal(int32_t d, bool turn) {
   if (turn) Face(facing);
   const DiagonalShifts shifts = ShiftsAfter(d);
   uint8_t clear = 0;
-  if (CanPass(x, y, v) && CanPass(x, y + dy, h) && CanPass(x, y, h) && CanPass(x + dx, y, v)) {
+  if (CanPass(x, y, v) && CanPass(x, MovedPosition(y, dy), h) && CanPass(x, y, h) &&
+      CanPass(MovedPosition(x, dx), y, v)) {
     Face(facing);
     StepBy(dx, dy);
     lastStepDirection = d;

@@ -125,7 +125,7 @@ void Zere_Event::MoveForward() {
 
 void Zere_Event::TouchBeforeStep(int32_t d) {
   if (!CanPass(x, y, d) || TouchRangeX() != 0 || TouchRangeY() != 0) {
-    CheckEventTouch(x + StepDx(d, stepSize), y + StepDy(d, stepSize));
+    CheckEventTouch(MovedPosition(x, StepDx(d, stepSize)), MovedPosition(y, StepDy(d, stepSize)));
   }
 }
 
@@ -161,8 +161,8 @@ void Zere_Event::CheckTouchHere() {
 void Zere_Event::CheckPixelTouch() {
   if (pixelTotalX == 0 || pixelTotalY == 0) return;
   const int32_t a = shiftY >= 1 ? 1 : 0, c = shiftX >= 1 ? 1 : 0;
-  const int32_t tx = pixelTotalX > 0 ? x + 1 : x - 1 + c;
-  const int32_t ty = pixelTotalY > 0 ? y + 1 : y - 1 + a;
+  const int32_t tx = MovedPosition(x, pixelTotalX > 0 ? 1 : c - 1);
+  const int32_t ty = MovedPosition(y, pixelTotalY > 0 ? 1 : a - 1);
   CheckEventTouch(tx, ty);
 }
 

@@ -32,7 +32,7 @@ bool QuarterBlocks(int32_t f, int32_t cx, int32_t ry) {
   return (!Odd(ry) && (f & TILE_BLOCK_RIGHT)) || (Odd(ry) && (f & TILE_BLOCK_DOWN));
 }
 
-int32_t Zere_Map::GetTileIndex(int32_t x, int32_t y, int32_t layer) const {
+int32_t Zere_Map::GetTileIndex(int64_t x, int64_t y, int32_t layer) const {
   const int64_t w = 2 * int64_t{GetWidth()}, h = 2 * int64_t{GetHeight()};
   if (w <= 0 || h <= 0 || layer < 0 || layer >= MAP_LAYER_COUNT) return -1;
   if (mapData.cells.size() < size_t(MAP_LAYER_COUNT) * size_t(w / 2) * size_t(h / 2)) return -1;
@@ -108,7 +108,7 @@ bool Zere_Map::CounterInLayer(int32_t x, int32_t y, int32_t layer, bool fullTile
   int32_t indices[6];
   int n = 0;
   for (int32_t dy = 0; dy <= 1; ++dy) {
-    for (int32_t dx = -1; dx <= 1; ++dx) indices[n++] = GetTileIndex(x + dx, y + dy, layer);
+    for (int32_t dx = -1; dx <= 1; ++dx) indices[n++] = GetTileIndex(int64_t{x} + dx, int64_t{y} + dy, layer);
   }
   for (int32_t t : indices) {
     if (t == -1) return false;  // a layer that cannot be read is passed over
@@ -131,13 +131,13 @@ bool Zere_Map::IsCounterAt(int32_t x, int32_t y) const {
 uint8_t Zere_Map::GetTerrainTag(int32_t x, int32_t y) const {
   if (mapId == -1) return 0;
   constexpr int32_t kNone = -10000;
-  auto tagAt = [&](int32_t cx, int32_t layer) {
-    const int32_t t = GetTileIndex(cx, y + 1, layer);
+  auto tagAt = [&](int64_t cx, int32_t layer) {
+    const int32_t t = GetTileIndex(cx, int64_t{y} + 1, layer);
     const int32_t tag = t < 0 || size_t(t) >= terrainTags.size() ? 0 : terrainTags[size_t(t)];
     return tag == 0 ? kNone : tag;
   };
   for (int32_t layer = 2; layer >= 0; --layer) {
-    const int32_t best = std::max(tagAt(x, layer), tagAt(x + 1, layer));
+    const int32_t best = std::max(tagAt(x, layer), tagAt(int64_t{x} + 1, layer));
     if (best != kNone) return uint8_t(best);
   }
   return 0;

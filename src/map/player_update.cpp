@@ -90,7 +90,7 @@ void Zere_Player::InputStep() {
                                                             : FourDirectionStep(gInput.direction4);
   if (d == 0) return;
   if (gDataVersion < 326 || !CanStep(x, y, d)) {
-    CheckTouchAt(x + StepDx(d, stepSize), y + StepDy(d, stepSize), 0);
+    CheckTouchAt(MovedPosition(x, StepDx(d, stepSize)), MovedPosition(y, StepDy(d, stepSize)), 0);
   }
   MoveInDirection(d, true);
 }
@@ -137,8 +137,8 @@ void Zere_Player::TouchAfterPixelShift() {
   const int32_t tx = pixelTotalX, ty = pixelTotalY;
   if (tx == 0 && ty == 0) return;
   const int32_t a = shiftY >= 1 ? 1 : 0, c = shiftX >= 1 ? 1 : 0;
-  const int32_t cx = tx > 0 ? x + 1 : tx < 0 ? x + c - 1 : x;
-  const int32_t cy = ty > 0 ? y + 1 : ty < 0 ? y + a - 1 : y;
+  const int32_t cx = MovedPosition(x, tx > 0 ? 1 : tx < 0 ? c - 1 : 0);
+  const int32_t cy = MovedPosition(y, ty > 0 ? 1 : ty < 0 ? a - 1 : 0);
   static constexpr int32_t kDirection[3][3] = {{7, 8, 9}, {4, 0, 6}, {1, 2, 3}};
   const int32_t d = kDirection[ty > 0 ? 2 : ty == 0 ? 1 : 0][tx > 0 ? 2 : tx == 0 ? 1 : 0];
   CheckTouchAt(cx, cy, d);

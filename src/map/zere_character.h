@@ -205,3 +205,6 @@ bool IsCellFreeOfEvents(int32_t x, int32_t y);
 // Step offsets of direction d for step size s (0 for 0, 5 and 10).
 int32_t StepDx(int32_t d, int32_t s);
 int32_t StepDy(int32_t d, int32_t s);
+// A half-tile position moved by `step`, saturating at the ends of the int range: on a looping map a position
+// grows with every step, and a saved one may lie anywhere.
+int32_t MovedPosition(int32_t position, int32_t step);

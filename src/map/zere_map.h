@@ -72,8 +72,9 @@ class Zere_Map {
   int32_t GetHeight() const { return mapData.info.height; }
 
   // Tile queries (map_tiles.cpp). Cells wrap onto the map whatever the loop flags; -1 for a map without
-  // cells or a layer outside 0-2.
-  int32_t GetTileIndex(int32_t x, int32_t y, int32_t layer) const;
+  // cells or a layer outside 0-2. The position is wide so that a neighbour of a cell at the end of the int
+  // range wraps as well.
+  int32_t GetTileIndex(int64_t x, int64_t y, int32_t layer) const;
   // Tile passability of a character at (x, y) leaving or entering in direction d (2, 4, 6, 8; other
   // values test the cell itself) with step size s and its collision box reaching up or not.
   bool IsPassable(int32_t x, int32_t y, int32_t d, int32_t s, int32_t reachesUp) const;

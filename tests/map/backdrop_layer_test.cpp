@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 
 #include "authoring/database_writers.h"
@@ -253,6 +254,35 @@ TEST_F(BackdropLayerTest, ZoomedDrawRaisesAnOffsetUnderOnePixelToOne) {
     ASSERT_EQ(draws.size(), c.parts) << "zoom " << c.zoom << " offset " << c.offsetX;
     for (const auto& d : draws) EXPECT_EQ(d.call, c.call);
   }
+}
+
+// The zoom and the pan centre hold any int that the pan/zoom command or a save gave them: the unscaled test
+// (zoom x scale = 100) and the corners X x s + (X - pan) x (zoom - 100) x s / 100 are worked out beyond the
+// int range, and a zoomed layer at offset 0 is one stretched part.
+TEST_F(BackdropLayerTest, ZoomAndPanCentreOfAnySizeDrawOneStretchedPart) {
+  const struct {
+    int32_t zoom, pan, scale;
+  } cases[] = {
+      {INT32_MAX, 0, 2},  // (2^31 - 1) x 2
+      {INT32_MIN, 0, 1},  // -2^31 - 100
+      {200, INT32_MIN, 1},  // 0 - -2^31
+      {INT32_MIN, INT32_MAX, 2},
+  };
+  for (const auto& c : cases) {
+    gScreenScale = c.scale;
+    gMap.zoom = c.zoom;
+    gMap.panX = gMap.panY = c.pan;
+    ShowByName(false, "far.png");
+    BackdropLayer layer;
+    layer.ChangePanorama();
+    layer.pairA = {0, 0};
+    ClearDraws();
+    layer.DrawPanorama();
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), 1u) << "zoom " << c.zoom << " pan " << c.pan << " scale " << c.scale;
+    EXPECT_EQ(draws[0].call, "DrawImageQuads");
+  }
+  gScreenScale = 1;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,40 @@ TEST_F(CharacterMovementTest, StepTestsAtTheMapEdgesAndOnLoopingMaps) {
   gMap.loopsX = 0;
   EXPECT_FALSE(c.CanPass(38, 4, 6)) << "pass-through does not leave the map";
   EXPECT_TRUE(c.CanPass(38, 3, 4)) << "but ignores the tiles";
+}
+
+// On a looping map a position grows with each step, and a saved one (or a saved step size) may be any int:
+// a step or a pixel shift past the end of the int range stops there.
+TEST_F(CharacterMovementTest, StepsAndShiftsPastTheEndsOfTheIntRangeStopThere) {
+  gMap.loopsX = gMap.loopsY = 1;
+  const struct {
+    const char* what;
+    int32_t x, y, stepSize;
+    void (*move)(Zere_Character&);
+    int32_t toX, toY;
+  } cases[] = {
+      {"right from the largest x", INT32_MAX, 4, 1, [](Zere_Character& c) { c.MoveRight(true); }, INT32_MAX, 4},
+      {"left from the smallest x", INT32_MIN, 4, 1, [](Zere_Character& c) { c.MoveLeft(true); }, INT32_MIN, 4},
+      {"up from the smallest y", 4, INT32_MIN, 2, [](Zere_Character& c) { c.MoveUp(true); }, 4, INT32_MIN},
+      {"down-right from the largest corner", INT32_MAX, INT32_MAX, 1,
+       [](Zere_Character& c) { c.MoveDownRight(true); }, INT32_MAX, INT32_MAX},
+      {"up-left from the smallest corner", INT32_MIN, INT32_MIN, 2,
+       [](Zere_Character& c) { c.MoveUpLeft(true); }, INT32_MIN, INT32_MIN},
+      // A step of -(-2^31) = 2^31 half-tiles to the left: 4 + 2^31 lies past the largest int.
+      {"left by the smallest step size", 4, 4, INT32_MIN, [](Zere_Character& c) { c.MoveLeft(true); }, INT32_MAX,
+       4},
+      {"a pixel shift across half a tile", INT32_MAX, 4, 1, [](Zere_Character& c) { c.ShiftPixels(16, 0); },
+       INT32_MAX, 4},
+      {"a pixel shift back across half a tile", 4, INT32_MIN, 1,
+       [](Zere_Character& c) { c.ShiftPixels(0, -16); }, 4, INT32_MIN},
+  };
+  for (const auto& c : cases) {
+    Zere_Character ch;
+    ch.x = c.x, ch.y = c.y, ch.stepSize = c.stepSize;
+    c.move(ch);
+    EXPECT_EQ(ch.x, c.toX) << c.what;
+    EXPECT_EQ(ch.y, c.toY) << c.what;
+  }
 }
 
 TEST_F(CharacterMovementTest, ABoxReachingUpIsStoppedByTheHalfRowAboveAlone) {

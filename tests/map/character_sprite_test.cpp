@@ -176,6 +176,20 @@ TEST_F(CharacterSpriteTest, FailedSheetDrawsNothingFromThenOn) {
   EXPECT_TRUE(Draws().empty());
 }
 
+// A saved position may lie at the end of the int range while the drawn one is on the screen: the bush test
+// reads the tiles under the feet wrapped onto the 20 x 15 map. x = 2^31 - 1 is half-tile column 7 (tile 3) and
+// x + 1 column 8 (tile 4); the feet row y + 1 = 2^31 is half-tile row 8 (tile 4).
+TEST_F(CharacterSpriteTest, BushUnderAPositionAtTheEndOfTheIntRangeIsReadOnTheWrappedTiles) {
+  test::SetBaseFlags(3, 0x40);
+  test::SetTile(0, 3, 4, test::BaseTile(3));
+  test::SetTile(0, 4, 4, test::BaseTile(3));
+  hero_.x = hero_.y = INT32_MAX;
+  const auto draws = DrawOnce();
+  ASSERT_EQ(draws.size(), 2u) << "the lower half tile and the rest";
+  EXPECT_EQ(draws[0].state.blendParam, 85);
+  EXPECT_EQ(draws[1].args, (std::vector<double>{64, 80, 0, 0, 32, 32, 1}));
+}
+
 TEST_F(CharacterSpriteTest, TileOwnerDrawsATileOfTheTilesetWithoutShadow) {
   WriteCellImage("tiles.png", 256, 64, 32, 32);
   gMap.tileSetImageName = "tiles.png";
@@ -186,6 +200,8 @@ TEST_F(CharacterSpriteTest, TileOwnerDrawsATileOfTheTilesetWithoutShadow) {
   EXPECT_EQ(draws[0].cell, 10);
   EXPECT_EQ(draws[0].args, (std::vector<double>{80 - 16, 128 - 32, 1}));
   EXPECT_EQ(hero_.cellHeight, 32) << "the owner takes the sprite's cell size";
+  hero_.tile = INT32_MAX;  // cell 2^31 lies past the end of the int range: no cell of the image
+  EXPECT_TRUE(DrawOnce().empty());
 }
 
 TEST_F(CharacterSpriteTest, MaskModeSwitchesTheMaskForEveryDrawOfTheSpriteWhileTheMaskScreenExists) {

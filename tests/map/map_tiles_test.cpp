@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 #include "data/basic_data.h"
 #include "map/tile_flags.h"
 #include "small_map.h"
@@ -188,6 +191,19 @@ TEST_F(MapTilesTest, TerrainTagIsTheLargerUnderTheFeetFromTheTopmostTaggedLayer)
   EXPECT_EQ(gMap.GetTerrainTag(1, 0), 7) << "a tagged top layer decides";
   gMap.mapId = -1;
   EXPECT_EQ(gMap.GetTerrainTag(1, 0), 0);
+}
+
+// A saved position may lie at the end of the int range: the cells beside and below it wrap onto the map as
+// every other cell does. On a 5 x 3 map (10 x 6 half-tiles) x = 2^31 - 1 is column 7 (tile 3) and x + 1 column
+// 8 (tile 4); y = 2^31 - 1 is row 1 (tile 0) and y + 1 row 2 (tile 1).
+TEST_F(MapTilesTest, TagsAndCountersBesideAPositionAtTheEndOfTheIntRangeWrapOntoTheMap) {
+  test::MakeSmallMap(5, 3);
+  SetBaseFlags(9, TILE_COUNTER, 5);
+  SetTile(0, 4, 1, BaseTile(9));
+  gBasicData.bytes[BYTE_STEP_SIZE] = 0;
+  EXPECT_EQ(gMap.GetTerrainTag(INT32_MAX, INT32_MAX), 5) << "the feet cover tiles (3, 1) and (4, 1)";
+  EXPECT_TRUE(gMap.IsCounterAt(INT32_MAX, INT32_MAX)) << "tile (4, 1) lies beside and below the cell";
+  EXPECT_EQ(gMap.GetTileIndex(int64_t{INT32_MAX} + 1, int64_t{INT32_MAX} + 1, 0), gMap.GetTileIndex(8, 2, 0));
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ void Zere_Character::ShiftAxis(bool horizontal, int32_t delta) {
   const int32_t otherShift = horizontal ? shiftY : shiftX;
   // The side cell beside the next half-tile must let the character's other shift through.
   auto sideBlocked = [&](int32_t step) {
-    return otherShift > 0 &&
-           (horizontal ? !CanPass(MovedPosition(x, step), y, side) : !CanPass(x, MovedPosition(y, step), side));
+    return otherShift > 0 && (horizontal ? !CanPass(MovedPosition(x, step), y, side)
+                                         : !CanPass(x, MovedPosition(y, step), side));
   };
   // Each direction keeps its own tests until the whole distance is used, even when crossing into the next
   // half-tile leaves a remainder of the other sign.

@@ -151,8 +151,8 @@ bool CharacterSprite::OnBush() const {
     int32_t f1 = 0, f2 = 0;
     const int64_t feet = int64_t{o.y} + 1;  // a saved position may lie at the end of the int range
     const bool both = gMap.FlagsOf(gMap.GetTileIndex(o.x, feet, layer), f1) &&
-                      gMap.FlagsOf(gMap.GetTileIndex(int64_t{o.x} + 1, feet, layer), f2) && (f1 & BUSH_FLAG) &&
-                      (f2 & BUSH_FLAG);
+                      gMap.FlagsOf(gMap.GetTileIndex(int64_t{o.x} + 1, feet, layer), f2) &&
+                      (f1 & BUSH_FLAG) && (f2 & BUSH_FLAG);
     if (both) return o.jumpRemaining <= 0 && o.height <= 0;
   }
   return false;

@@ -263,8 +263,8 @@ TEST_F(BackdropLayerTest, ZoomAndPanCentreOfAnySizeDrawOneStretchedPart) {
   const struct {
     int32_t zoom, pan, scale;
   } cases[] = {
-      {INT32_MAX, 0, 2},  // (2^31 - 1) x 2
-      {INT32_MIN, 0, 1},  // -2^31 - 100
+      {INT32_MAX, 0, 2},    // (2^31 - 1) x 2
+      {INT32_MIN, 0, 1},    // -2^31 - 100
       {200, INT32_MIN, 1},  // 0 - -2^31
       {INT32_MIN, INT32_MAX, 2},
   };

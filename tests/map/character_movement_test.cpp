@@ -141,16 +141,18 @@ TEST_F(CharacterMovementTest, StepsAndShiftsPastTheEndsOfTheIntRangeStopThere) {
     void (*move)(Zere_Character&);
     int32_t toX, toY;
   } cases[] = {
-      {"right from the largest x", INT32_MAX, 4, 1, [](Zere_Character& c) { c.MoveRight(true); }, INT32_MAX, 4},
-      {"left from the smallest x", INT32_MIN, 4, 1, [](Zere_Character& c) { c.MoveLeft(true); }, INT32_MIN, 4},
+      {"right from the largest x", INT32_MAX, 4, 1, [](Zere_Character& c) { c.MoveRight(true); }, INT32_MAX,
+       4},
+      {"left from the smallest x", INT32_MIN, 4, 1, [](Zere_Character& c) { c.MoveLeft(true); }, INT32_MIN,
+       4},
       {"up from the smallest y", 4, INT32_MIN, 2, [](Zere_Character& c) { c.MoveUp(true); }, 4, INT32_MIN},
       {"down-right from the largest corner", INT32_MAX, INT32_MAX, 1,
        [](Zere_Character& c) { c.MoveDownRight(true); }, INT32_MAX, INT32_MAX},
       {"up-left from the smallest corner", INT32_MIN, INT32_MIN, 2,
        [](Zere_Character& c) { c.MoveUpLeft(true); }, INT32_MIN, INT32_MIN},
       // A step of -(-2^31) = 2^31 half-tiles to the left: 4 + 2^31 lies past the largest int.
-      {"left by the smallest step size", 4, 4, INT32_MIN, [](Zere_Character& c) { c.MoveLeft(true); }, INT32_MAX,
-       4},
+      {"left by the smallest step size", 4, 4, INT32_MIN, [](Zere_Character& c) { c.MoveLeft(true); },
+       INT32_MAX, 4},
       {"a pixel shift across half a tile", INT32_MAX, 4, 1, [](Zere_Character& c) { c.ShiftPixels(16, 0); },
        INT32_MAX, 4},
       {"a pixel shift back across half a tile", 4, INT32_MIN, 1,

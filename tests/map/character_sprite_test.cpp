@@ -177,8 +177,8 @@ TEST_F(CharacterSpriteTest, FailedSheetDrawsNothingFromThenOn) {
 }
 
 // A saved position may lie at the end of the int range while the drawn one is on the screen: the bush test
-// reads the tiles under the feet wrapped onto the 20 x 15 map. x = 2^31 - 1 is half-tile column 7 (tile 3) and
-// x + 1 column 8 (tile 4); the feet row y + 1 = 2^31 is half-tile row 8 (tile 4).
+// reads the tiles under the feet wrapped onto the 20 x 15 map. x = 2^31 - 1 is half-tile column 7 (tile 3)
+// and x + 1 column 8 (tile 4); the feet row y + 1 = 2^31 is half-tile row 8 (tile 4).
 TEST_F(CharacterSpriteTest, BushUnderAPositionAtTheEndOfTheIntRangeIsReadOnTheWrappedTiles) {
   test::SetBaseFlags(3, 0x40);
   test::SetTile(0, 3, 4, test::BaseTile(3));

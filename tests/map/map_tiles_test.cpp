@@ -194,8 +194,8 @@ TEST_F(MapTilesTest, TerrainTagIsTheLargerUnderTheFeetFromTheTopmostTaggedLayer)
 }
 
 // A saved position may lie at the end of the int range: the cells beside and below it wrap onto the map as
-// every other cell does. On a 5 x 3 map (10 x 6 half-tiles) x = 2^31 - 1 is column 7 (tile 3) and x + 1 column
-// 8 (tile 4); y = 2^31 - 1 is row 1 (tile 0) and y + 1 row 2 (tile 1).
+// every other cell does. On a 5 x 3 map (10 x 6 half-tiles) x = 2^31 - 1 is column 7 (tile 3) and x + 1
+// column 8 (tile 4); y = 2^31 - 1 is row 1 (tile 0) and y + 1 row 2 (tile 1).
 TEST_F(MapTilesTest, TagsAndCountersBesideAPositionAtTheEndOfTheIntRangeWrapOntoTheMap) {
   test::MakeSmallMap(5, 3);
   SetBaseFlags(9, TILE_COUNTER, 5);

@@ -238,11 +238,17 @@ TEST_F(EscapeRoutesTest, ADownloadNeverWritesThroughAPlantedTemporaryName) {
   };
   const Case cases[] = {
       {"a link to a file outside", "got.txt",
-       [&](const std::string& planted) { return symlink(outside_.PathOf("note.txt").c_str(), planted.c_str()); }},
+       [&](const std::string& planted) {
+         return symlink(outside_.PathOf("note.txt").c_str(), planted.c_str());
+       }},
       {"a link to a missing file outside", "new.txt",
-       [&](const std::string& planted) { return symlink(outside_.PathOf("made.txt").c_str(), planted.c_str()); }},
+       [&](const std::string& planted) {
+         return symlink(outside_.PathOf("made.txt").c_str(), planted.c_str());
+       }},
       {"a second name of a file outside", "hard.txt",
-       [&](const std::string& planted) { return link(outside_.PathOf("copy.txt").c_str(), planted.c_str()); }},
+       [&](const std::string& planted) {
+         return link(outside_.PathOf("copy.txt").c_str(), planted.c_str());
+       }},
   };
   test::LocalHttpServer server;
   server.Route("/answer.txt", {.body = "answer"});
@@ -264,7 +270,8 @@ TEST_F(EscapeRoutesTest, ADownloadNeverWritesThroughAPlantedTemporaryName) {
     ASSERT_FALSE(gNetDownload.busy);
     EXPECT_EQ(OutsideTree(), before) << "a file outside the game folder was changed or made";
     EXPECT_EQ(game_.ReadFile(c.target), "answer") << "the download still arrives";
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(game_.PathOf(c.target)))) << "a file of the game's own";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(game_.PathOf(c.target))))
+        << "a file of the game's own";
   }
   gNetDownload.Reset();
 }

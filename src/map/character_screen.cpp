@@ -1,5 +1,5 @@
 // Where a character is drawn: its screen position from the drawn position, the display origin, the loop
-// flags, the jump arc, its height and the vibration.
+// flags, the jump arc, its height and the vibration (added in 64 bits: a command may set any amplitude).
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "map/map_frame_context.h"
 #include "map/zere_character.h"
 #include "map/zere_map.h"
+#include "state/saturate.h"
 #include "state/startup_globals.h"
 
 namespace {
@@ -47,7 +48,7 @@ int32_t Zere_Character::GetScreenX(bool wrap) const {
     const int32_t margin = (mapPixels - view) / 2;
     if (sx > std::max(0, margin) + view) sx -= mapPixels;
   }
-  return sx + vibration[5];
+  return SaturateToInt32(int64_t{sx} + vibration[5]);
 }
 
 int32_t Zere_Character::GetScreenBaseY() const {
@@ -63,7 +64,7 @@ int32_t Zere_Character::GetScreenBaseY() const {
     }
     if (sy > mapPixels) sy -= mapPixels;
   }
-  return sy + vibration[6];
+  return SaturateToInt32(int64_t{sy} + vibration[6]);
 }
 
 int32_t Zere_Character::GetScreenY(bool wrap) const {
@@ -80,5 +81,5 @@ int32_t Zere_Character::GetScreenY(bool wrap) const {
     if (sy > mapPixels) sy -= mapPixels;
     if (sy <= bound) sy += mapPixels;
   }
-  return sy + vibration[6];
+  return SaturateToInt32(int64_t{sy} + vibration[6]);
 }

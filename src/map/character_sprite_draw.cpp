@@ -167,9 +167,9 @@ void CharacterSprite::UpdateAndDraw() {
   platform::ApplyMaskSetting(o.maskMode);
   const bool animated = o.moving || o.movingBefore || o.movingTwoBefore || o.walkingInPlace == 1;
   ChooseCells(animated);
-  screenX = o.GetScreenX(true) + gMap.shakePixelsX;
-  screenY = o.GetScreenY(true) + gMap.shakePixelsY;
-  baseY = o.GetScreenBaseY() + gMap.shakePixelsY;
+  screenX = SaturateToInt32(int64_t{o.GetScreenX(true)} + gMap.shakePixelsX);
+  screenY = SaturateToInt32(int64_t{o.GetScreenY(true)} + gMap.shakePixelsY);
+  baseY = SaturateToInt32(int64_t{o.GetScreenBaseY()} + gMap.shakePixelsY);
   priority = o.drawnAbove ? DRAWN_ABOVE_PRIORITY : 0;
   const auto& change = o.opacityChange;  // any ints: the effect command stores its arguments as given
   const int64_t offset = ValueBeforeTarget(change[0], change[1], change[2], change[3]);

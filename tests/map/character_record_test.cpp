@@ -115,6 +115,28 @@ TEST_F(CharacterRecordTest, ScreenYAddsTheJumpArcAndHeightWhileTheBaseRowDoesNot
   }
 }
 
+// A vibration offset at the end of the int range (an amplitude of any size from a command or a save) moves
+// the screen position only up to that end: standing at x 16 and base y 96 on the origin, as above.
+TEST_F(CharacterRecordTest, AVibrationAtTheEndsOfTheIntRangeStopsThere) {
+  const struct {
+    int32_t offset, sx, sy;
+  } cases[] = {
+      {INT32_MAX, INT32_MAX, INT32_MAX},
+      {INT32_MAX - 16, INT32_MAX, INT32_MAX},
+      {INT32_MIN, 16 + INT32_MIN, 96 + INT32_MIN},
+      {-100, -84, -4},
+  };
+  for (const auto& c : cases) {
+    test::MakeSmallMap(20, 15, false);
+    Zere_Character ch;
+    ch.drawnY = 256;
+    ch.vibration[5] = ch.vibration[6] = c.offset;
+    EXPECT_EQ(ch.GetScreenX(true), c.sx) << c.offset;
+    EXPECT_EQ(ch.GetScreenBaseY(), c.sy) << c.offset;
+    EXPECT_EQ(ch.GetScreenY(true), c.sy) << c.offset;
+  }
+}
+
 TEST_F(CharacterRecordTest, GraphicKindFollowsTheFileNameAndErasedEventsKeepTheirs) {
   const struct {
     const char* file;

@@ -127,6 +127,19 @@ TEST_F(CharacterSpriteTest, OnBushTheLowerHalfTileIsDrawnAtAThirdOfTheOpacity) {
   EXPECT_EQ(DrawOnce().size(), 1u) << "a jumping character is not in the bush";
 }
 
+// The screen shake adds to a vibration at the end of the int range only up to that end.
+TEST_F(CharacterSpriteTest, AShakeOverAVibrationAtTheEndOfTheIntRangeStopsThere) {
+  for (const int32_t offset : {INT32_MAX, INT32_MIN}) {
+    hero_.vibration[5] = hero_.vibration[6] = offset;
+    gMap.shakePixelsX = gMap.shakePixelsY = offset > 0 ? 200 : -200;
+    CharacterSprite sprite(&hero_);
+    sprite.UpdateAndDraw();
+    EXPECT_EQ(sprite.screenX, offset) << offset;
+    EXPECT_EQ(sprite.screenY, offset) << offset;
+    EXPECT_EQ(sprite.baseY, offset) << offset;
+  }
+}
+
 TEST_F(CharacterSpriteTest, ShadowShrinksAsTheCharacterRises) {
   UseShadowSheet();
   hero_.optionBytes = {0};

@@ -1,49 +1,108 @@
 #include "files/download_merge.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "files/contained_path.h"
 #include "files/path_case.h"
+#include "files/replace_file.h"
 
 namespace {
 
 constexpr const char* kDownloadFolder = "_NetDownloadData";
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+// An open folder, closed with its owner.
+class HeldFolder {
+ public:
+  explicit HeldFolder(int fd) : fd_(fd) {}
+  ~HeldFolder() {
+    if (fd_ >= 0) close(fd_);
+  }
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+  int Fd() const { return fd_; }
+  // The folder's entry `name` as a path through this descriptor (no link on the way is followed).
+  std::string PathOf(const std::string& name) const {
+    return "/proc/self/fd/" + std::to_string(fd_) + "/" + name;
+  }
 
-bool MoveFile(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-  if (errno != EXDEV) return false;
-  std::error_code ec;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-  return !ec && unlink(from.c_str()) == 0;
+ private:
+  int fd_;
+};
+
+// The names of the open folder `folder`, without "." and "..".
+std::vector<std::string> EntryNames(int folder) {
+  std::vector<std::string> names;
+  const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // a listing position of its own
+  if (fd < 0) return names;
+  if (DIR* dir = fdopendir(fd)) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  } else {
+    close(fd);
+  }
+  return names;
 }
 
 // The entry of `folder` that `name` stands for: an existing one whose name differs only in letter case is
 // merged into (game files are looked up without case, so a second spelling beside it would shadow or be
 // shadowed); otherwise `name` itself.
-std::string TargetEntry(const std::string& folder, const std::string& name) {
-  return ResolvePathCase(folder + name);
+std::string TargetName(int folder, const std::string& name) {
+  struct stat st;
+  if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  for (const std::string& existing : EntryNames(folder)) {
+    if (EqualsIgnoringCase(existing, name)) return existing;
+  }
+  return name;
 }
 
-std::vector<std::string> EntryNames(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+// A plain file moved to another file system: copied whole through a temporary file beside the target (never
+// through a name planted there), then deleted.
+bool CopyAcross(const HeldFolder& from, const std::string& name, const HeldFolder& to,
+                const std::string& target) {
+  const int fd = openat(from.Fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::ifstream in("/proc/self/fd/" + std::to_string(fd), std::ios::binary);
+  const std::string bytes = plain ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+  close(fd);
+  return plain && !in.bad() && ReplaceFileContents(to.PathOf(target), bytes) &&
+         unlinkat(from.Fd(), name.c_str(), 0) == 0;
+}
+
+// Moves the entries of the open folder `from` into the open folder `to`. Every name is taken relative to a
+// held folder and no link is followed: a link among the entries is moved as the link itself, and a target
+// entry that is a link (to a folder outside, say) is not merged into, so nothing lands outside the folder.
+bool MoveEntries(const HeldFolder& from, const HeldFolder& to) {
+  for (const std::string& name : EntryNames(from.Fd())) {
+    if (name[0] == '.') continue;
+    const std::string target = TargetName(to.Fd(), name);
+    struct stat st;
+    if (fstatat(from.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (S_ISDIR(st.st_mode)) {
+      if (mkdirat(to.Fd(), target.c_str(), 0777) != 0 && errno != EEXIST) return false;
+      const HeldFolder source(openat(from.Fd(), name.c_str(), kFolderFlags));
+      const HeldFolder destination(openat(to.Fd(), target.c_str(), kFolderFlags));
+      if (source.Fd() < 0 || destination.Fd() < 0 || !MoveEntries(source, destination) ||
+          unlinkat(from.Fd(), name.c_str(), AT_REMOVEDIR) != 0)
+        return false;
+    } else if (renameat(from.Fd(), name.c_str(), to.Fd(), target.c_str()) != 0) {
+      if (errno != EXDEV || !S_ISREG(st.st_mode) || !CopyAcross(from, name, to, target)) return false;
     }
-    closedir(dir);
   }
-  return names;
+  return true;
 }
 
 }  // namespace
@@ -52,30 +111,31 @@ int MoveFolderTree(const std::string& source, const std::string& target) {
   if (source.empty() || target.empty()) return 0;
   std::string from = source.back() == '/' ? source : source + "/";
   std::string to = target.back() == '/' ? target : target + "/";
-  if (!IsFolder(from) || EqualsIgnoringCase(from, to)) return 0;
+  if (EqualsIgnoringCase(from, to)) return 0;
   // A target inside the source would move the tree into itself without end.
   if (to.size() > from.size() && EqualsIgnoringCase(to.substr(0, from.size()), from)) return 0;
-  if (mkdir(to.c_str(), 0777) != 0 && !IsFolder(to)) return 0;
-  for (const std::string& name : EntryNames(from)) {
-    std::string entry = from + name;
-    std::string destination = TargetEntry(to, name);
-    struct stat st;
-    if (lstat(entry.c_str(), &st) != 0) return 0;
-    if (S_ISDIR(st.st_mode)) {
-      if (!MoveFolderTree(entry, destination) || rmdir(entry.c_str()) != 0) return 0;
-    } else if (!MoveFile(entry, destination)) {
-      return 0;
-    }
-  }
-  return 1;
+  // Opened without their last "/", which would follow a link standing at the name.
+  from.pop_back(), to.pop_back();
+  const HeldFolder sourceFolder(open(from.c_str(), kFolderFlags));
+  if (sourceFolder.Fd() < 0) return 0;
+  if (mkdir(to.c_str(), 0777) != 0 && errno != EEXIST) return 0;
+  const HeldFolder targetFolder(open(to.c_str(), kFolderFlags));
+  return targetFolder.Fd() >= 0 && MoveEntries(sourceFolder, targetFolder) ? 1 : 0;
 }
 
 void MergeDownloadedData(const DataFolders& folders) {
-  std::string data = folders.DataPath();
-  std::string waiting = data + kDownloadFolder;
-  if (!IsFolder(waiting + "/")) return;
-  MoveFolderTree(waiting, data.substr(0, data.size() - 1));
-  rmdir(waiting.c_str());
+  // The data folder as the containment check finds it, held open; the waiting folder inside it only when it
+  // is a folder of its own, not a link.
+  const std::string data = ContainedPath(folders.gameFolder, folders.DataFolderStem());
+  if (data.empty()) return;
+  const HeldFolder dataFolder(open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dataFolder.Fd() < 0 || !DescriptorInsideFolder(dataFolder.Fd(), folders.gameFolder)) return;
+  {
+    const HeldFolder waiting(openat(dataFolder.Fd(), kDownloadFolder, kFolderFlags));
+    if (waiting.Fd() < 0) return;
+    MoveEntries(waiting, dataFolder);
+  }
+  unlinkat(dataFolder.Fd(), kDownloadFolder, AT_REMOVEDIR);
 }
 
 void MergeDownloadedData() { MergeDownloadedData(CurrentDataFolders()); }

@@ -40,15 +40,6 @@ OpenFile* Lookup(uint32_t handle) {
   return index < uint32_t(MAX_OPEN_FILES) ? gOpenFiles[index].get() : nullptr;
 }
 
-// Whether a file that a game names may be read from `archive`: an archive below the game folder must pass
-// `ContainedPath` (one that is a link leading out, or lies behind one, is refused whatever the letter case);
-// one above the game folder stands for the folder itself, where a game cannot place files.
-bool ArchiveContained(const PackedArchive& archive) {
-  const std::string& folder = GetFileLayerState().gameFolder;
-  if (folder.empty() || archive.path.compare(0, folder.size(), folder) != 0) return true;
-  return !ContainedPath(folder, std::string_view(archive.path).substr(folder.size())).empty();
-}
-
 bool OpenArchived(OpenFile& f, std::string_view path, bool async, bool contained) {
   int index = -1;
   std::string inner;
@@ -146,6 +137,15 @@ uint32_t OpenRecord(std::string_view path, bool async, bool contained) {
 }
 
 }  // namespace
+
+// An archive below the game folder must pass `ContainedPath` (one that is a link leading out, or lies behind
+// one, is refused whatever the letter case); one above the game folder stands for the folder itself, where a
+// game cannot place files.
+bool ArchiveContained(const PackedArchive& archive) {
+  const std::string& folder = GetFileLayerState().gameFolder;
+  if (folder.empty() || archive.path.compare(0, folder.size(), folder) != 0) return true;
+  return !ContainedPath(folder, std::string_view(archive.path).substr(folder.size())).empty();
+}
 
 uint32_t ArchiveFileOpen(std::string_view path, int, bool async) { return OpenRecord(path, async, false); }
 

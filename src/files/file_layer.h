@@ -30,7 +30,8 @@ int ArchiveFileAtEnd(uint32_t handle);       // -1 when a read hit the end or th
 int ArchiveFileIdle(uint32_t handle);        // 1, or -1 for an unknown handle
 int ArchiveFileIsArchived(uint32_t handle);  // 1 archived, 0 plain, -1 unknown
 
-// Listings: a find handle (never reused) with the first match in `data`, or -1.
+// Listings: a find handle (never reused) with the first match in `data`, or -1. An archive below the game
+// folder that leads out of it (see ArchiveFileOpenContained) lists nothing.
 int ArchiveFindFirst(std::string_view pattern, FindData& data);
 int ArchiveFindNext(int find, FindData& data);  // 0, or -1 at the end
 int ArchiveFindClose(int find);                 // 0, or -1 for an unknown handle

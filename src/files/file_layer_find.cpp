@@ -63,8 +63,9 @@ bool ListArchived(std::string_view pattern, FindRecord& record, FindData& data) 
   if (ResolveArchivePathLocked(pattern, index, inner) != 0) return false;
   record.archived = true;
   record.archiveIndex = index;
+  // Listed as a game's reads find files: an archive that leads out of the game folder shows nothing.
   PackedArchive* archive = ArchiveAt(index);
-  if (archive) record.archiveFind = FindFirstInArchive(*archive, inner, data);
+  if (archive && ArchiveContained(*archive)) record.archiveFind = FindFirstInArchive(*archive, inner, data);
   if (!record.archiveFind) ReleaseArchiveReference(index);
   return true;  // the archive stands for the folder: no plain listing, even when nothing matched
 }

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+struct PackedArchive;
+
 struct FileLayerState {
   bool useArchives = false;
   std::string extension;  // without the dot; empty means "DXA"
@@ -23,6 +25,8 @@ std::mutex& FileLayerLock();
 void StartFileLayerIfNeeded();
 // The resolution of a path under the lock (ResolveArchivePath without taking it).
 int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::string& innerPath);
+// Whether a file that a game names may be read from, or listed in, `archive` (see file_layer.cpp).
+bool ArchiveContained(const PackedArchive& archive);
 // The absolute path of `path` against the game folder.
 std::string FileLayerFullPath(std::string_view path);
 // Closing everything at the end of the file layer.

@@ -1,12 +1,13 @@
 #include "files/safe_path.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 #include "files/contained_path.h"
 #include "files/exe_folder.h"
-#include "files/path_case.h"
 #include "files/text_utils.h"
 
 namespace {
@@ -48,14 +49,23 @@ std::string CreatePathFolders(std::string_view path, std::string_view baseFolder
   // mean "from the base" here.
   const size_t first = std::min(rest.find_first_not_of('/'), rest.size());
   if (ContainedPath(folder, std::string_view(rest).substr(first)).empty()) return {};
+  // Each folder is made in its parent held open and checked, so a link swapped in after the check above
+  // cannot carry the folders outside.
+  int parent = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   size_t start = 0;
   for (size_t slash; rest.size() > 1 && (slash = rest.find('/', start)) != std::string::npos;) {
-    std::string component = rest.substr(start, slash - start);
+    const std::string_view component = std::string_view(rest).substr(start, slash - start);
     start = slash + 1;
-    if (component.empty()) continue;
+    if (component.empty() || component == "." || parent < 0) continue;
     // An existing folder whose name differs only in letter case is the one the game means.
-    folder = ResolvePathCase(folder + component) + "/";
-    mkdir(folder.c_str(), 0777);  // an existing folder is fine; a later open reports other failures
+    const std::string spelt = ContainedPath(folder, std::string_view(rest).substr(first, slash - first));
+    const std::string name = spelt.empty() ? std::string() : spelt.substr(spelt.rfind('/') + 1);
+    if (!name.empty()) mkdirat(parent, name.c_str(), 0777);  // an existing folder is fine
+    const int child = name.empty() ? -1 : openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(parent);
+    parent = child >= 0 && DescriptorInsideFolder(child, folder) ? child : -1;
+    if (parent < 0 && child >= 0) close(child);
   }
-  return rest.substr(start);
+  if (parent >= 0) close(parent);
+  return rest.substr(start);  // a later open reports folders that could not be made
 }

@@ -52,11 +52,16 @@ void CreateFolder(const std::string& path) {
   if (!folder.empty()) mkdir(folder.c_str(), 0777);
 }
 
+// The JPEG goes through a temporary file made fresh beside the target, so no name planted there (a link,
+// or a second name of a file outside) receives it.
 void SaveScreen(const std::string& path) {
   const ContainedTarget target(GetExeFolder(), path);
   const std::string file = WritePath(target, path);
-  if (file.empty()) return;
-  platform::SaveImageJpeg(file, platform::BACK_BUFFER, 0, 0, gScreenWidth, gScreenHeight, kScreenJpegQuality);
+  std::vector<uint8_t> jpeg;
+  if (file.empty() || !platform::EncodeImageJpeg(platform::BACK_BUFFER, 0, 0, gScreenWidth, gScreenHeight,
+                                                 kScreenJpegQuality, &jpeg))
+    return;
+  ReplaceFileContents(file, std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
 }
 
 // The whole plain file below the game folder, or false when it cannot be read or is refused.

@@ -1,5 +1,9 @@
 #include "runtime/screenshot.h"
 
+#include <vector>
+
+#include "files/contained_path.h"
+#include "files/replace_file.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/clock.h"
@@ -78,13 +82,19 @@ std::string ScreenshotFileName(std::time_t time) {
                     local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
+// Written in the game folder held open, through a temporary file made fresh beside the target: no name
+// planted there (a link, or a second name of a file outside) receives the image.
 bool SaveScreenshot(const std::string& fileName) {
   const int image = platform::MakeScreen(gScreenWidth, gScreenHeight, false);
   if (image == -1) return false;
   platform::CaptureDrawTarget(0, 0, gScreenWidth, gScreenHeight, image);
-  const int saved = platform::SaveImagePng(gZereFolder + fileName, image, 0, 0, gScreenWidth, gScreenHeight, 6);
+  std::vector<uint8_t> png;
+  const int encoded = platform::EncodeImagePng(image, 0, 0, gScreenWidth, gScreenHeight, 6, &png);
   platform::DeleteImage(image);
-  return saved == 1;
+  const ContainedTarget target(gZereFolder, fileName);
+  return encoded == 1 && !target.Path().empty() &&
+         ReplaceFileContents(target.Path(),
+                             std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }
 
 void TakeScreenshot() {

@@ -2,11 +2,14 @@
 // named in other letter case, a link in a middle folder and a link to a file. Whatever the route, the files
 // outside stay as they were, nothing new appears there, and nothing read from them reaches the game.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,11 +17,15 @@
 #include <thread>
 #include <vector>
 
+#include "authoring/archive_packer.h"
 #include "data/event_command.h"
+#include "files/download_merge.h"
+#include "files/safe_path.h"
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter/zere_interpreter.h"
 #include "net/net_download.h"
+#include "runtime/screenshot.h"
 #include "save/save_manager.h"
 #include "save_game_fixture.h"
 #include "state/zere_ini_settings.h"
@@ -274,6 +281,139 @@ TEST_F(EscapeRoutesTest, ADownloadNeverWritesThroughAPlantedTemporaryName) {
         << "a file of the game's own";
   }
   gNetDownload.Reset();
+}
+
+// The start-up merge of waiting downloads moves only what lies inside the game folder and follows no link:
+// a download folder that is a link is not merged, and a merge target that is a link is not merged into
+// (what would go there waits).
+TEST_F(EscapeRoutesTest, TheDownloadMergeMovesNothingThroughALink) {
+  struct Case {
+    const char* what;
+    const char* link;     // made in the game folder, leading to the outside folder's "deep"
+    const char* planted;  // a file waiting in the download folder ("" for none)
+  };
+  const Case cases[] = {
+      {"the download folder is a link", "Data/_NetDownloadData", ""},
+      {"a merge target is a link", "Data/x", "Data/_NetDownloadData/x/planted.txt"},
+      {"a merge target named in other letter case is a link", "Data/Up",
+       "Data/_NetDownloadData/UP/planted.txt"},
+      {"a merge target in a middle folder is a link", "Data/mid/esc",
+       "Data/_NetDownloadData/Mid/Esc/planted.txt"},
+  };
+  const std::map<std::string, std::string> before = OutsideTree();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempGameFolder game;
+    game.MakeFolder("Data/mid");
+    if (*c.planted) game.WriteFile(c.planted, "planted");
+    ASSERT_EQ(symlink(outside_.PathOf("deep").c_str(), game.PathOf(c.link).c_str()), 0);
+    MergeDownloadedData({game.Path(), "Data/"});
+    EXPECT_EQ(OutsideTree(), before) << "a file outside the game folder was moved away, changed or made";
+    EXPECT_FALSE(game.Exists("Data/secret.txt")) << "a file of the outside folder was moved in";
+    if (*c.planted) EXPECT_EQ(game.ReadFile(c.planted), "planted") << "what cannot be merged waits";
+  }
+}
+
+// The merge still moves real files into real folders, and a link waiting in the download folder moves as
+// the link itself (what it leads to stays where it is).
+TEST_F(EscapeRoutesTest, TheDownloadMergeMovesRealFilesAndALinkAsItself) {
+  test::TempGameFolder game;
+  game.WriteFile("Data/Map/old.png", "old");
+  game.WriteFile("Data/_NetDownloadData/Map/new.png", "new");
+  game.WriteFile("Data/_NetDownloadData/MAP/old.png", "newer");
+  ASSERT_EQ(symlink(outside_.PathOf("secret.txt").c_str(),
+                    game.PathOf("Data/_NetDownloadData/Map/lnk.txt").c_str()),
+            0);
+  const std::map<std::string, std::string> before = OutsideTree();
+  MergeDownloadedData({game.Path(), "Data/"});
+  EXPECT_EQ(game.ReadFile("Data/Map/new.png"), "new");
+  EXPECT_EQ(game.ReadFile("Data/Map/old.png"), "newer");
+  EXPECT_TRUE(fs::is_symlink(game.PathOf("Data/Map/lnk.txt"))) << "the link itself, not a copy through it";
+  EXPECT_EQ(fs::read_symlink(game.PathOf("Data/Map/lnk.txt")), outside_.PathOf("secret.txt"));
+  EXPECT_FALSE(game.Exists("Data/_NetDownloadData"));
+  EXPECT_EQ(OutsideTree(), before);
+}
+
+// The screen JPEG (command 10001) and the player's screenshot go through a temporary file made fresh beside
+// the target: a name planted where a temporary file was once made (a link, or a second name of a file
+// outside) never receives the image, and the image still arrives. (A link planted at the JPEG's old
+// temporary name was never followed; that case pins that it still is not.)
+TEST_F(EscapeRoutesTest, ScreenImagesNeverWriteThroughAPlantedTemporaryName) {
+  outside_.WriteFile("shot.png", kSecret);
+  struct Case {
+    const char* what;
+    const char* outsideFile;
+    const char* target;
+    bool hardLink;
+    std::function<void()> save;
+  };
+  const Case cases[] = {
+      {"screen JPEG, a second name of a file outside", "shot.jpg", "own.jpg", true,
+       [&] {
+         Run({Command({10001, 17}, {"own.jpg"})});
+       }},
+      {"screen JPEG, a link to a file outside", "shot.jpg", "mine.jpg", false,
+       [&] {
+         Run({Command({10001, 17}, {"mine.jpg"})});
+       }},
+      {"screenshot, a second name of a file outside", "shot.png", "ScreenShot_a.png", true,
+       [&] { EXPECT_TRUE(SaveScreenshot("ScreenShot_a.png")); }},
+      {"screenshot, a link to a file outside", "shot.png", "ScreenShot_b.png", false,
+       [&] { EXPECT_TRUE(SaveScreenshot("ScreenShot_b.png")); }},
+  };
+  const std::map<std::string, std::string> before = OutsideTree();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string planted = game_.PathOf(std::string(c.target) + ".tmp");
+    const std::string file = outside_.PathOf(c.outsideFile);
+    ASSERT_EQ(c.hardLink ? link(file.c_str(), planted.c_str()) : symlink(file.c_str(), planted.c_str()), 0)
+        << "errno " << errno;
+    c.save();
+    EXPECT_EQ(OutsideTree(), before) << "a file outside the game folder was written";
+    if (std::string(c.target) == "mine.jpg") continue;  // was never written before: no claim on arrival
+    const std::string image = game_.ReadFile(c.target);
+    EXPECT_TRUE(image.rfind("\xFF\xD8", 0) == 0 || image.rfind("\x89PNG", 0) == 0) << "the image arrives";
+  }
+}
+
+// Folders made for a file's path are made in their parent held open and checked: a thread that swaps a
+// folder of the path for a link leading out, again and again, never gets one made outside.
+TEST_F(EscapeRoutesTest, FolderCreationNeverFollowsAFolderSwappedForALink) {
+  test::TempGameFolder game;
+  game.MakeFolder("swap");
+  ASSERT_EQ(symlink(outside_.Path().c_str(), game.PathOf("other").c_str()), 0);
+  const std::map<std::string, std::string> before = OutsideTree();
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    const std::string a = game.PathOf("swap"), b = game.PathOf("other");
+    while (!stop) renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+  });
+  for (int i = 0; i < 3000; ++i) CreatePathFolders("swap/made" + std::to_string(i) + "/f.txt", game.Path());
+  stop = true;
+  swapper.join();
+  EXPECT_EQ(OutsideTree(), before) << "a folder was made outside the game folder";
+}
+
+// The folder query reads an archive that stands for a folder only as a game's reads do: one that is a link
+// leading out answers as if nothing were there; one inside answers.
+TEST_F(EscapeRoutesTest, TheFolderQueryDoesNotLookIntoAnArchiveThatLeadsOut) {
+  outside_.WriteFile("pack.tarv", test::PackArchive({{"sub/inner.txt", kSecret}}, {}));
+  ASSERT_EQ(symlink(outside_.PathOf("pack.tarv").c_str(), game_.PathOf("Pack.tarv").c_str()), 0);
+  game_.WriteFile("Own.tarv", test::PackArchive({{"sub/inner.txt", "own"}}, {}));
+  const struct {
+    const char* query;
+    const char* answer;
+  } cases[] = {
+      {"Pack/sub", "0"},
+      {"PACK/sub/", "0"},
+      {"Own/sub", "1"},
+      {"own/sub/", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    Run({FileOp(5, std::string("<<GET_DIRECTORY_EXIST>>") + c.query)});
+    EXPECT_EQ(gVariables.GetString(kTarget), c.answer);
+  }
 }
 
 // The special system command takes the same safe-path rule as the other file commands: names that climb,

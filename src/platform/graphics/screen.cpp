@@ -178,4 +178,20 @@ int SaveImageJpeg(const std::string& path, int image, int x1, int y1, int x2, in
   return ok;
 }
 
+int EncodeImagePng(int image, int x1, int y1, int x2, int y2, int level, std::vector<uint8_t>* out) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  out->clear();
+  return ReadRect(image, x1, y1, x2, y2, &rgba, &w, &h) &&
+         EncodePngBytes(rgba.data(), w, h, std::clamp(level, 0, 9), out);
+}
+
+int EncodeImageJpeg(int image, int x1, int y1, int x2, int y2, int quality, std::vector<uint8_t>* out) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  out->clear();
+  return ReadRect(image, x1, y1, x2, y2, &rgba, &w, &h) &&
+         graphics::EncodeJpeg(rgba.data(), w, h, std::clamp(quality, 1, 100), out);
+}
+
 }  // namespace platform

@@ -35,5 +35,8 @@ const std::vector<uint8_t>* SoftImagePixels(int soft);  // nullptr for a bad han
 // (quality 1..100). Written to a temporary file renamed over the target.
 int SaveImagePng(const std::string& path, int image, int x1, int y1, int x2, int y2, int level = 6);
 int SaveImageJpeg(const std::string& path, int image, int x1, int y1, int x2, int y2, int quality = 90);
+// The same rectangle encoded into `out`, for a caller that writes the file itself. 1, or 0 on failure.
+int EncodeImagePng(int image, int x1, int y1, int x2, int y2, int level, std::vector<uint8_t>* out);
+int EncodeImageJpeg(int image, int x1, int y1, int x2, int y2, int quality, std::vector<uint8_t>* out);
 
 }  // namespace platform

@@ -41,6 +41,12 @@ OWN_ROWS = [
          "The following game folder does not exist. Abort startup.\\r\\n\\r\\n %s"),
         ("以下のゲームフォルダはフォルダではありません。起動を中止します。\\r\\n\\r\\n %s",
          "The following game folder is not a folder. Abort startup.\\r\\n\\r\\n %s"),
+        ("以下のフォルダまたはファイルはゲームフォルダの外を指しているため、起動を中止します。\\r\\n\\r\\n %s",
+         "The following folder or file leads outside the game folder. Abort startup.\\r\\n\\r\\n %s"),
+        ("/proc が使えないため、ファイルの場所を確かめられません。起動を中止します。"
+         "/proc をマウントしてから起動してください。",
+         "/proc is not available, so where files lie cannot be checked. Abort startup. "
+         "Mount /proc and start again."),
     ]),
     ("強制的にマップ内におさめます、このマップ最大位置は[%d,%d]です", [
         ("マップ%dのタイルセット番号%dは存在しません", "Map %d uses tileset %d, which does not exist"),

@@ -1,7 +1,13 @@
 #include "files/data_location.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
+#include "files/contained_path.h"
 #include "files/download_merge.h"
 #include "files/file_layer.h"
 #include "files/key_file.h"
@@ -53,12 +59,38 @@ bool ScanDataFolder(const DataFolders& folders, const std::string& extension, in
   return true;
 }
 
+// The folder (or file) that every later read or write of the game trusts, `name` below the game folder,
+// must lie inside it: a data folder, data archive or save folder that leads out would half-work (its data
+// read here, its images and sounds refused there), so start-up stops and names it. Links and mount points
+// inside the folder are fine; a missing name is left to the steps that need it. The command line's data
+// folder counts from the game folder, whatever slashes lead it.
+bool CheckInsideGameFolder(const DataFolders& folders, std::string_view name) {
+  const std::string_view relative = name.substr(std::min(name.find_first_not_of('/'), name.size()));
+  if (!ContainedPath(folders.gameFolder, relative).empty()) return true;
+  return StopWith(FormatText(
+      TranslateText(u"以下のフォルダまたはファイルはゲームフォルダの外を指しているため、起動を中止し"
+                    u"ます。\r\n\r\n %s"),
+      (folders.gameFolder + std::string(relative)).c_str()));
+}
+
+// Every check of a file against the game folder reads where an open descriptor leads through /proc; without
+// it each image, sound and save would fail without a word, so start-up stops and says why.
+bool CheckDescriptorsReadable(const std::string& gameFolder) {
+  const int fd = open(gameFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;  // a game folder that does not open is reported by the steps that read it
+  const bool works = DescriptorInsideFolder(fd, gameFolder);
+  close(fd);
+  return works || StopWith(TranslateText(u"/proc が使えないため、ファイルの場所を確かめられません。起動を中止"
+                                         u"します。/proc をマウントしてから起動してください。"));
+}
+
 }  // namespace
 
 bool LocateGameData(const DataFolders& folders, const std::string& extension, DataLocation& location) {
   location = DataLocation{};
   location.extension = extension;
   const std::string key1 = ReadArchiveKeyFile(folders, -1, location.extension);
+  if (!CheckInsideGameFolder(folders, folders.DataFolderStem() + location.extension)) return false;
   const std::string archive = folders.gameFolder + folders.DataFolderStem() + location.extension;
   int kind = ProbeArchive(archive);
   if (kind == PROBE_MISSING) {
@@ -96,6 +128,9 @@ bool LocateGameData(const DataFolders& folders, const std::string& extension, Da
 bool StartDataLocation(const DataFolders& folders) {
   SetFileLayerGameFolder(folders.gameFolder);
   SetUseArchives(true);
+  if (!CheckDescriptorsReadable(folders.gameFolder) ||
+      !CheckInsideGameFolder(folders, folders.DataFolderStem()) || !CheckInsideGameFolder(folders, "Save"))
+    return false;
   MergeDownloadedData(folders);
   DataLocation location;
   if (!LocateGameData(folders, gArchiveExtension, location)) return false;

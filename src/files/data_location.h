@@ -16,10 +16,13 @@ struct DataLocation {
 };
 
 // Reads the key files, probes the data and decides the key string, starting from `extension` (with its dot).
-// When the data cannot be used, shows the stopping message (caption "Error!") and returns false.
+// When the data cannot be used, or the data archive leads out of the game folder, shows the stopping
+// message (caption "Error!") and returns false.
 bool LocateGameData(const DataFolders& folders, const std::string& extension, DataLocation& location);
 
-// The start-up steps before any data is read: archives on, the waiting downloads merged, the data located,
+// The start-up steps before any data is read: archives on, the checks that start-up stops at (the
+// descriptor check cannot work without /proc; the data folder or "Save" leads out of the game folder), the
+// waiting downloads merged, the data located,
 // and the file layer given the extension, the key string and the archive-first order; gArchiveExtension
 // follows the key files. False after a stopping message.
 bool StartDataLocation(const DataFolders& folders);

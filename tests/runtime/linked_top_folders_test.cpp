@@ -103,13 +103,14 @@ TEST_F(LinkedTopFoldersTest, AFolderOrArchiveLeadingOutStopsStartUpNamingIt) {
         c.climb ? std::vector<std::string>{"-f", climbed} : std::vector<std::string>{};
     test::MessageBoxRecorder boxes;
     EXPECT_FALSE(StartUp(game, tokens)) << "start-up stops";
-    ASSERT_EQ(boxes.Boxes().size(), 1u) << "one message, and nothing else was told";
+    EndFileLayer();
+    platform::PlatformQuit();
+    EXPECT_EQ(boxes.Boxes().size(), 1u) << "one message, and nothing else was told";
+    if (boxes.Boxes().empty()) continue;
     EXPECT_EQ(boxes.Boxes()[0].title, "Error!");
     const std::string& text = boxes.Boxes()[0].text;
     const std::string path = game.Path() + (c.climb ? climbed : c.named);
     EXPECT_TRUE(text == kStopEnglish + path || text == kStopJapanese + path) << text;
-    EndFileLayer();
-    platform::PlatformQuit();
   }
 }
 

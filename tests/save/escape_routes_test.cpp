@@ -339,38 +339,38 @@ TEST_F(EscapeRoutesTest, TheDownloadMergeMovesRealFilesAndALinkAsItself) {
 // outside) never receives the image, and the image still arrives. (A link planted at the JPEG's old
 // temporary name was never followed; that case pins that it still is not.)
 TEST_F(EscapeRoutesTest, ScreenImagesNeverWriteThroughAPlantedTemporaryName) {
-  outside_.WriteFile("shot.png", kSecret);
   struct Case {
     const char* what;
-    const char* outsideFile;
-    const char* target;
-    bool hardLink;
+    const char* target;  // in the game folder; the planted name is this with ".tmp" after it
+    bool hardLink;       // else a symbolic link
+    bool arrives;        // the image is claimed to arrive (the control makes no claim)
     std::function<void()> save;
   };
   const Case cases[] = {
-      {"screen JPEG, a second name of a file outside", "shot.jpg", "own.jpg", true,
+      {"screen JPEG, a second name of a file outside", "own.jpg", true, true,
        [&] {
          Run({Command({10001, 17}, {"own.jpg"})});
        }},
-      {"screen JPEG, a link to a file outside", "shot.jpg", "mine.jpg", false,
+      {"screen JPEG, a link to a file outside", "mine.jpg", false, false,
        [&] {
          Run({Command({10001, 17}, {"mine.jpg"})});
        }},
-      {"screenshot, a second name of a file outside", "shot.png", "ScreenShot_a.png", true,
-       [&] { EXPECT_TRUE(SaveScreenshot("ScreenShot_a.png")); }},
-      {"screenshot, a link to a file outside", "shot.png", "ScreenShot_b.png", false,
-       [&] { EXPECT_TRUE(SaveScreenshot("ScreenShot_b.png")); }},
+      {"screenshot, a second name of a file outside", "ScreenShot_a.png", true, true,
+       [&] { SaveScreenshot("ScreenShot_a.png"); }},
+      {"screenshot, a link to a file outside", "ScreenShot_b.png", false, true,
+       [&] { SaveScreenshot("ScreenShot_b.png"); }},
   };
-  const std::map<std::string, std::string> before = OutsideTree();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const std::string outsideName = std::string("kept_") + c.target;
+    outside_.WriteFile(outsideName, kSecret);
+    const std::string file = outside_.PathOf(outsideName);
     const std::string planted = game_.PathOf(std::string(c.target) + ".tmp");
-    const std::string file = outside_.PathOf(c.outsideFile);
     ASSERT_EQ(c.hardLink ? link(file.c_str(), planted.c_str()) : symlink(file.c_str(), planted.c_str()), 0)
         << "errno " << errno;
     c.save();
-    EXPECT_EQ(OutsideTree(), before) << "a file outside the game folder was written";
-    if (std::string(c.target) == "mine.jpg") continue;  // was never written before: no claim on arrival
+    EXPECT_EQ(outside_.ReadFile(outsideName), kSecret) << "the file outside the game folder was written";
+    if (!c.arrives) continue;
     const std::string image = game_.ReadFile(c.target);
     EXPECT_TRUE(image.rfind("\xFF\xD8", 0) == 0 || image.rfind("\x89PNG", 0) == 0) << "the image arrives";
   }

@@ -2,9 +2,11 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -51,15 +53,20 @@ TEST(ZereExecutableTest, WindowLoopRunsUntilAQuitRequestAndExitsWithZero) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// Runs zere headless in a language; standard error joins standard output.
-std::string RunZere(const std::string& lang, const std::string& args, int* code) {
-  FILE* pipe = popen(("LANG=" + lang + " LC_ALL= LC_MESSAGES= " + kZere + " " + args + " 2>&1").c_str(), "r");
+// Runs a shell command line in a language; standard error joins standard output.
+std::string RunInLanguage(const std::string& lang, const std::string& command, int* code) {
+  FILE* pipe = popen(("LANG=" + lang + " LC_ALL= LC_MESSAGES= " + command + " 2>&1").c_str(), "r");
   std::string out;
   char buffer[4096];
   for (size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
   const int status = pipe ? pclose(pipe) : -1;
   *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return out;
+}
+
+// Runs zere headless in a language.
+std::string RunZere(const std::string& lang, const std::string& args, int* code) {
+  return RunInLanguage(lang, kZere + " " + args, code);
 }
 
 TEST(ZereExecutableTest, AGameFolderTypedThatIsNotThereIsReportedAsTypedAndExitsWithOne) {
@@ -82,6 +89,61 @@ TEST(ZereExecutableTest, AGameFolderTypedThatIsNotThereIsReportedAsTypedAndExits
     EXPECT_NE(out.find(" " + c.path), std::string::npos) << "the folder as typed: " << out;
     EXPECT_EQ(out.find("Data/"), std::string::npos) << "no data folder beside the executable: " << out;
   }
+}
+
+// The start-up stops that guard the game folder, as a player meets them: the message names the cause and
+// the program ends with code 1.
+TEST(TopFoldersExitTest, AFolderOrArchiveLeadingOutEndsWithItsMessageAndOne) {
+  for (const char* name : {"Data", "Data.tarv", "Save"}) {
+    SCOPED_TRACE(name);
+    test::TempGameFolder game, outside;
+    if (std::string(name) == "Data") {
+      test::WriteSmallGame(outside);
+    } else {
+      test::WriteSmallGame(game);
+    }
+    outside.WriteFile("file.tarv", "not an archive");
+    outside.MakeFolder("folder");
+    const std::string target = std::string(name) == "Data"        ? outside.PathOf("Data")
+                               : std::string(name) == "Data.tarv" ? outside.PathOf("file.tarv")
+                                                                  : outside.PathOf("folder");
+    ASSERT_EQ(symlink(target.c_str(), game.PathOf(name).c_str()), 0);
+    int code = -1;
+    const std::string out = RunInLanguage("C", "timeout 30 " + kZere + " " + game.Path(), &code);
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_NE(out.find("The following folder or file leads outside the game folder. Abort startup."),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(" " + game.Path() + name), std::string::npos) << "the place is named: " << out;
+  }
+}
+
+// Without /proc the containment check cannot read where a descriptor leads: start-up says so and stops,
+// rather than running a game whose every image, sound and save would fail without a word. /proc is taken
+// away in a private mount namespace, where the system lets the test make one.
+TEST(TopFoldersExitTest, WithoutProcStartUpStopsWithItsMessageAndOne) {
+  const char* prefix = nullptr;
+  for (const char* candidate : {"unshare -m", "unshare -rm"}) {
+    if (std::system((std::string(candidate) + " true >/dev/null 2>&1").c_str()) == 0) {
+      prefix = candidate;
+      break;
+    }
+  }
+  if (prefix == nullptr) GTEST_SKIP() << "no private mount namespace can be made here";
+  test::TempGameFolder game;
+  test::WriteSmallGame(game);
+  constexpr int kNoProcMade = 77;
+  const std::string script =
+      "umount -l /proc 2>/dev/null || mount -t tmpfs none /proc 2>/dev/null || exit 77; "
+      "test -e /proc/self && exit 77; exec timeout 30 " +
+      kZere + " " + game.Path();
+  int code = -1;
+  const std::string out = RunInLanguage("C", std::string(prefix) + " sh -c '" + script + "'", &code);
+  if (code == kNoProcMade) GTEST_SKIP() << "/proc could not be taken away: " << out;
+  EXPECT_EQ(code, 1) << out;
+  EXPECT_NE(out.find("/proc is not available, so where files lie cannot be checked. Abort startup."),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace

@@ -53,7 +53,11 @@ TEST(ZereExecutableTest, WindowLoopRunsUntilAQuitRequestAndExitsWithZero) {
 
 // Runs zere headless in a language; standard error joins standard output.
 std::string RunZere(const std::string& lang, const std::string& args, int* code) {
-  FILE* pipe = popen(("LANG=" + lang + " LC_ALL= LC_MESSAGES= " + kZere + " " + args + " 2>&1").c_str(), "r");
+  // Headless, so every message box goes to standard error; the timeout ends a run that would not stop.
+  FILE* pipe = popen(("LANG=" + lang + " LC_ALL= LC_MESSAGES= SDL_VIDEODRIVER=offscreen timeout 120 " + kZere +
+                      " " + args + " 2>&1")
+                         .c_str(),
+                     "r");
   std::string out;
   char buffer[4096];
   for (size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
@@ -82,6 +86,18 @@ TEST(ZereExecutableTest, AGameFolderTypedThatIsNotThereIsReportedAsTypedAndExits
     EXPECT_NE(out.find(" " + c.path), std::string::npos) << "the folder as typed: " << out;
     EXPECT_EQ(out.find("Data/"), std::string::npos) << "no data folder beside the executable: " << out;
   }
+}
+
+TEST(ZereExecutableTest, AStartMapThatCannotBeReadEndsTheGameWithOne) {
+  test::TempGameFolder game;
+  test::WriteSmallGame(game);
+  game.WriteFile("Data/MapData/Start.mps", game.ReadFile("Data/MapData/Start.mps").substr(0, 40));
+  int code = -1;
+  const std::string out = RunZere("ja_JP.UTF-8", game.Path(), &code);
+  EXPECT_EQ(code, 1) << out;
+  EXPECT_NE(out.find("エラー：マップデータ MapData/Start.mps が破損しているか、\r\nマップファイル形式ではありません。"),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace

@@ -66,8 +66,7 @@ bool ImageCache::Load(int columnsOrWidth, int rowsOrHeight, int sizeMode, const 
     } else {
       ReportRuntimeError(
           TranslateText(u"【アクセスエラー】ファイルにアクセスできませんでした。 "),
-          TranslateText(
-              u"WindowsVistaの場合「管理者として実行」でゲームを起動することで問題が解消されます。"),
+          TranslateText(u"ファイルが破損しているか、画像として読み込めません。"),
           name);
     }
     return false;

@@ -199,7 +199,9 @@ TEST_F(SaveFileTest, AChecksumMismatchRenamesTheFileReportsItAndEnds) {
     EXPECT_EQ(gSceneController.stateReplaced, 0);
     EXPECT_FALSE(game_.Exists(SlotFile(1)));
     EXPECT_TRUE(game_.Exists(SlotFile(1) + (brokenExists ? ".brokenx" : ".broken")));
-    if (brokenExists) EXPECT_EQ(game_.ReadFile(SlotFile(1) + ".broken"), "kept");
+    if (brokenExists) {
+      EXPECT_EQ(game_.ReadFile(SlotFile(1) + ".broken"), "kept");
+    }
     ASSERT_EQ(reports_.Reports().size(), 1u);
     const RuntimeErrorRecord& r = reports_.Reports()[0];
     EXPECT_EQ(r.line1, "ファイル " + game_.PathOf(SlotFile(1)) +

@@ -64,10 +64,8 @@ bool ImageCache::Load(int columnsOrWidth, int rowsOrHeight, int sizeMode, const 
     if (IsMovieName(name)) {
       ReportRuntimeError(TranslateText(u"■LoadGraphic error:動画ファイルは読み込めません"), name, "");
     } else {
-      ReportRuntimeError(
-          TranslateText(u"【アクセスエラー】ファイルにアクセスできませんでした。 "),
-          TranslateText(u"ファイルが破損しているか、画像として読み込めません。"),
-          name);
+      ReportRuntimeError(TranslateText(u"【アクセスエラー】ファイルにアクセスできませんでした。 "),
+                         TranslateText(u"ファイルが破損しているか、画像として読み込めません。"), name);
     }
     return false;
   }

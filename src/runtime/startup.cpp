@@ -146,9 +146,9 @@ bool Settings(RunState& s) {
     gWindowMode = 1;
     platform::ShowMessageBox(
         TranslateText(u"起動中です、初期化処理を行っています"),
-        TranslateText(
-            u"前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下をお試し"
-            u"ください。\r\n\r\n-「Zere.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。"));
+        TranslateText(u"前回の起動失敗を検知しました。\r\n"
+                      u"このあと起動に失敗した場合は、【ゲームを閉じた後】、以下をお試しください。\r\n\r\n"
+                      u"-「Zere.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。"));
   }
   platform::SetWindowMode(gWindowMode == 1);
   if (gSoftModeFlag != 1) WriteZereIni(1, 0);  // the marker of a start in progress
@@ -217,13 +217,16 @@ void ReportMissingMidi(int missing) {
   std::string text;
   if (missing == platform::MIDI_NO_SOUNDFONT) {
     std::string paths;
-    for (const std::string& path : platform::MidiSoundFontPaths()) paths += (paths.empty() ? "" : ", ") + path;
-    text = FormatText(TranslateText(u"MIDI再生に使う General MIDI のサウンドフォントが見つかりませんでした。\r\n"
-                                    u"探した場所： %s\r\nMIDI再生なしで起動します。"),
-                      paths.c_str());
+    for (const std::string& path : platform::MidiSoundFontPaths())
+      paths += (paths.empty() ? "" : ", ") + path;
+    text =
+        FormatText(TranslateText(u"MIDI再生に使う General MIDI のサウンドフォントが見つかりませんでした。\r\n"
+                                 u"探した場所： %s\r\nMIDI再生なしで起動します。"),
+                   paths.c_str());
   } else {
-    text = TranslateText(u"MIDI再生に使うソフトウェアシンセサイザー FluidSynth（libfluidsynth）が見つかりませんでし"
-                         u"た。\r\nMIDI再生なしで起動します。");
+    text = TranslateText(
+        u"MIDI再生に使うソフトウェアシンセサイザー FluidSynth（libfluidsynth）が見つかりませんでした。\r\n"
+        u"MIDI再生なしで起動します。");
   }
   platform::ShowMessageBox(TranslateText(u"初期化失敗"), text, platform::MB_KIND_OK_CANCEL);
 }

@@ -54,8 +54,8 @@ TEST(ZereExecutableTest, WindowLoopRunsUntilAQuitRequestAndExitsWithZero) {
 // Runs zere headless in a language; standard error joins standard output.
 std::string RunZere(const std::string& lang, const std::string& args, int* code) {
   // Headless, so every message box goes to standard error; the timeout ends a run that would not stop.
-  FILE* pipe = popen(("LANG=" + lang + " LC_ALL= LC_MESSAGES= SDL_VIDEODRIVER=offscreen timeout 120 " + kZere +
-                      " " + args + " 2>&1")
+  FILE* pipe = popen(("LANG=" + lang + " LC_ALL= LC_MESSAGES= SDL_VIDEODRIVER=offscreen timeout 120 " +
+                      kZere + " " + args + " 2>&1")
                          .c_str(),
                      "r");
   std::string out;
@@ -95,8 +95,10 @@ TEST(ZereExecutableTest, AStartMapThatCannotBeReadEndsTheGameWithOne) {
   int code = -1;
   const std::string out = RunZere("ja_JP.UTF-8", game.Path(), &code);
   EXPECT_EQ(code, 1) << out;
-  EXPECT_NE(out.find("エラー：マップデータ MapData/Start.mps が破損しているか、\r\nマップファイル形式ではありません。"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find(
+          "エラー：マップデータ MapData/Start.mps が破損しているか、\r\nマップファイル形式ではありません。"),
+      std::string::npos)
       << out;
 }
 

@@ -32,8 +32,10 @@ e2e::ToolRun RunRoad(const test::TempGameFolder& folder, const std::string& game
       e2e::RunTool("zere-driver", game + " --midi-soundfont " + soundFont + " --frames " +
                                       std::to_string(e2e::kRoadFrames) + " --keys " +
                                       folder.PathOf("keys.txt") + e2e::SaveLoadVarsArgument());
-  if (saved) setenv("ALSOFT_DRIVERS", savedValue.c_str(), 1);
-  else unsetenv("ALSOFT_DRIVERS");
+  if (saved)
+    setenv("ALSOFT_DRIVERS", savedValue.c_str(), 1);
+  else
+    unsetenv("ALSOFT_DRIVERS");
   return run;
 }
 
@@ -44,8 +46,10 @@ TEST(MidiPlayTest, AMissingSoundfontIsNamedOnceAndNoSoundDeviceIsOneLineAndTheRo
   folder.WriteFile("keys.txt", e2e::RoadScript());
   const std::string noFont = folder.PathOf("none.sf2");
   // Without a display the message box goes to standard error as "[title]" and its text.
-  const std::string fontBox = "[初期化失敗]\nMIDI再生に使う General MIDI のサウンドフォントが見つかりませんでした。\r\n"
-                              "探した場所： " + noFont + "\r\nMIDI再生なしで起動します。";
+  const std::string fontBox =
+      "[初期化失敗]\nMIDI再生に使う General MIDI のサウンドフォントが見つかりませんでした。\r\n"
+      "探した場所： " +
+      noFont + "\r\nMIDI再生なしで起動します。";
   const std::string noDevice = "midi: no sound output device; starting without MIDI playback\n";
   const struct {
     const char* what;

@@ -87,9 +87,13 @@ TEST_F(MidiPlayerTest, MissingSynthesizerOrSoundFontFailsCleanly) {
     std::vector<std::string> soundFonts;
     int result;  // what the load says is missing
   } cases[] = {
-      {"no library", {"libzere-no-such-synth.so.9"}, {"/usr/share/sounds/sf2/TimGM6mb.sf2"},
+      {"no library",
+       {"libzere-no-such-synth.so.9"},
+       {"/usr/share/sounds/sf2/TimGM6mb.sf2"},
        platform::MIDI_NO_SYNTHESIZER},
-      {"no soundfont", {"libfluidsynth.so.3", "libfluidsynth.so"}, {"/nonexistent/zere.sf2"},
+      {"no soundfont",
+       {"libfluidsynth.so.3", "libfluidsynth.so"},
+       {"/nonexistent/zere.sf2"},
        platform::MIDI_NO_SOUNDFONT},
   };
   std::vector<uint8_t> smf = ChordSong();

@@ -207,9 +207,10 @@ TEST_F(StartUpRunTest, MissingDataStopsWithTheMessageAndAFailedStartIsReported) 
   ASSERT_EQ(boxes_.Boxes().size(), 2u);
   EXPECT_EQ(boxes_.Boxes()[1].title, "起動中です、初期化処理を行っています");
   // The advice names only what exists on this system: the soft-mode line of "Zere.ini".
-  EXPECT_EQ(boxes_.Boxes()[1].text,
-            "前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下をお試しくだ"
-            "さい。\r\n\r\n-「Zere.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。");
+  EXPECT_EQ(
+      boxes_.Boxes()[1].text,
+      "前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下をお試しくだ"
+      "さい。\r\n\r\n-「Zere.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。");
   EXPECT_EQ(gWindowMode, 1) << "after a failed start the game runs in a window";
 }
 
@@ -249,8 +250,8 @@ TEST_F(StartUpRunTest, AMissingSynthesizerOrSoundfontIsNamedInTheMidiBox) {
     RunState state = State();
     const bool started = RunStartUp(state);
     platform::SetMidiSynthLibraryNames({"libfluidsynth.so.3", "libfluidsynth.so.2", "libfluidsynth.so"});
-    platform::SetMidiSoundFontPaths({font, "/usr/share/sounds/sf2/default-GM.sf2",
-                                     "/usr/share/sounds/sf2/FluidR3_GM.sf2"});
+    platform::SetMidiSoundFontPaths(
+        {font, "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2"});
     platform::PlatformQuit();
     EXPECT_TRUE(started);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
@@ -334,7 +335,8 @@ TEST_F(StartUpRunTest, SmoothScalingOfTheGameReachesEveryFlipWhateverTheDrawsSam
     test::WriteSmallGame(game_, small);
     RunState state = State();
     ASSERT_TRUE(RunStartUp(state));
-    EXPECT_EQ(platform::GetScreenScalingMode(), smooth ? platform::SAMPLING_BILINEAR : platform::SAMPLING_NEAREST);
+    EXPECT_EQ(platform::GetScreenScalingMode(),
+              smooth ? platform::SAMPLING_BILINEAR : platform::SAMPLING_NEAREST);
     {
       test::ScopedRecordingGraphics recording;
       platform::SetSamplingMode(smooth ? platform::SAMPLING_NEAREST : platform::SAMPLING_BILINEAR);

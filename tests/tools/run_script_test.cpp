@@ -1,5 +1,5 @@
-// run.sh takes the game folder relative to the caller's folder, names the folder the caller gave when there is
-// none, and stops without a display before it builds anything. The build folder under test is the script's
+// run.sh takes the game folder relative to the caller's folder, names the folder the caller gave when there
+// is none, and stops without a display before it builds anything. The build folder under test is the script's
 // (ZERE_BUILD_DIR), so nothing is rebuilt.
 
 #include <gtest/gtest.h>
@@ -90,12 +90,12 @@ TEST(RunScriptTest, AFileOrNoDisplayStopsBeforeTheBuildWithItsReason) {
     const ScriptRun run = RunScript(folder.PathOf("games"), c.arguments, c.display);
     EXPECT_EQ(run.status, 1) << c.arguments << " under " << c.display << ": " << run.output;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << " under " << c.display << ":\n"
-                                                           << run.output;
+                                                          << run.output;
     if (std::string(c.says).find("display") != std::string::npos) {
       EXPECT_NE(run.output.find("zere-driver"), std::string::npos) << "points to the headless driver";
     }
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), c.lines) << "nothing is built:\n"
-                                                                           << run.output;
+                                                                               << run.output;
   }
 }
 

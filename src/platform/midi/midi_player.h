@@ -15,10 +15,10 @@ void SetMidiSoundFontPaths(std::vector<std::string> paths);
 std::vector<std::string> MidiSoundFontPaths();
 
 // Results of LoadMidiPlayer: what was missing, tested in this order.
-constexpr int MIDI_LOADED = 0;            // also when already loaded
-constexpr int MIDI_NO_SOUND_OUTPUT = 1;   // no sound device can be opened (or played on)
-constexpr int MIDI_NO_SYNTHESIZER = 2;    // the synthesizer library is not installed (or cannot start)
-constexpr int MIDI_NO_SOUNDFONT = 3;      // none of the soundfonts loads
+constexpr int MIDI_LOADED = 0;           // also when already loaded
+constexpr int MIDI_NO_SOUND_OUTPUT = 1;  // no sound device can be opened (or played on)
+constexpr int MIDI_NO_SYNTHESIZER = 2;   // the synthesizer library is not installed (or cannot start)
+constexpr int MIDI_NO_SOUNDFONT = 3;     // none of the soundfonts loads
 int LoadMidiPlayer();
 bool IsMidiPlayerLoaded();
 void CloseMidiPlayer();  // stops, empties the list and releases the synthesizer

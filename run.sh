@@ -3,16 +3,33 @@
 # Without a folder it plays the sample game, written into build/sample-game. ZERE_BUILD_DIR names another
 # build folder (relative to this script's folder); it is configured only when it has no configuration yet.
 set -euo pipefail
-# The game folder is resolved before the change of folder below, so a relative one names what the caller
-# meant; a folder that does not exist is reported under the name the caller gave.
+# The arguments and the display are checked before anything is built. The game folder is resolved before the
+# change of folder below, so a relative one names what the caller meant; a folder that is not there is
+# reported under the name the caller gave.
 args=("$@")
 if [ ${#args[@]} -gt 0 ]; then
-  if [ ! -d "${args[0]}" ]; then
+  if [ ! -e "${args[0]}" ]; then
     echo "run.sh: the game folder ${args[0]} does not exist" >&2
+    exit 1
+  fi
+  if [ ! -d "${args[0]}" ]; then
+    echo "run.sh: the game folder ${args[0]} is not a folder" >&2
     exit 1
   fi
   args[0]="$(CDPATH='' cd -- "${args[0]}" && pwd)"
 fi
+# Without a display the game would run unseen until it is killed. SDL_VIDEODRIVER may name another video
+# system that needs neither (not the headless ones).
+case "${SDL_VIDEODRIVER:-}" in
+  "" | offscreen | dummy)
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      echo "run.sh: there is no display (DISPLAY and WAYLAND_DISPLAY are not set), so the game cannot be shown." >&2
+      echo "run.sh: to run a game without a display, use the headless driver" \
+        "(cmake --build build --target zere-driver; build/tools/zere-driver GAME_FOLDER --frames N; see README.md)" >&2
+      exit 1
+    fi
+    ;;
+esac
 cd "$(dirname "$0")"
 build="${ZERE_BUILD_DIR:-build}"
 scripts/bootstrap
@@ -21,10 +38,5 @@ cmake --build "$build" -j "$(nproc)" --target zere zere-sample-game
 if [ ${#args[@]} -eq 0 ]; then
   "$build/tools/zere-sample-game" "$build/sample-game"
   args=("$(cd "$build/sample-game" && pwd)")
-fi
-# Without a display, run headless.
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
-  export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 fi
 exec "$build/src/app/zere" "${args[@]}"

@@ -34,8 +34,32 @@ ENGLISH_FIXES = {
     "・ユーザデータベース・システムデータベース": "- User Database / System Database",
 }
 
-# The runtime's own rows, each placed after the row of the key it follows.
+# The runtime's own rows, each placed after the row of the key it follows. The start-up boxes and the image
+# report that gave Windows-only advice (a library file looked for beside the executable, a "Config" program,
+# running as administrator) use the rows after them, which say what holds on Linux.
 OWN_ROWS = [
+    ("実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\\r\\nMIDI再生なしで起動します。", [
+        ("MIDI再生に使うソフトウェアシンセサイザー FluidSynth（libfluidsynth）が見つかりませんでした。\\r\\n"
+         "MIDI再生なしで起動します。",
+         "The software synthesizer FluidSynth (libfluidsynth), which plays MIDI, could not be found.\\r\\n"
+         "Starting without MIDI playback."),
+        ("MIDI再生に使う General MIDI のサウンドフォントが見つかりませんでした。\\r\\n探した場所： %s\\r\\n"
+         "MIDI再生なしで起動します。",
+         "No General MIDI soundfont for MIDI playback could be found.\\r\\nLooked for: %s\\r\\n"
+         "Starting without MIDI playback."),
+    ]),
+    ("前回の起動失敗を検知しました。\\r\\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のどちらかをお試しく"
+     "ださい。\\r\\n\\r\\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモード」にする。\\r\\n\\r\\n- "
+     "または「Zere.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。", [
+        ("前回の起動失敗を検知しました。\\r\\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下をお試しください。"
+         "\\r\\n\\r\\n-「Zere.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。",
+         "A previous start-up failure was detected.\\r\\nIf start-up fails after this, [after closing the game], "
+         "please try the following.\\r\\n\\r\\n- Open Zere.ini and change the SoftModeFlag line to "
+         "SoftModeFlag=1."),
+    ]),
+    ("WindowsVistaの場合「管理者として実行」でゲームを起動することで問題が解消されます。", [
+        ("ファイルが破損しているか、画像として読み込めません。", "The file is damaged or cannot be read as an image."),
+    ]),
     ("以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\\r\\n\\r\\n %s", [
         ("以下のゲームフォルダは存在しません。起動を中止します。\\r\\n\\r\\n %s",
          "The following game folder does not exist. Abort startup.\\r\\n\\r\\n %s"),

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the screen an X server keeps in an XWD file (Xvfb -fbdir) as a PNG, cropped to what is not black.
+"""Writes the screen an X server keeps in an XWD file (Xvfb -fbdir, or `xwd -root`) as a PNG, cropped to what
+is not black; a screen that is black all over is written whole.
 
 Usage: tools/xwd_to_png.py SCREEN.xwd OUT.png [MARGIN]
 
 Used for the README's screenshot of a message box under Xvfb (started with -br, a black root window).
+Reads true-colour screens of 16, 24 or 32 bits a pixel in either byte order.
 """
 
 import struct
@@ -11,25 +13,41 @@ import sys
 import zlib
 
 
+def channel(value, mask):
+    """The colour channel of `mask` in a pixel value, scaled to 0..255."""
+    if mask == 0:
+        return 0
+    shift = (mask & -mask).bit_length() - 1
+    top = mask >> shift
+    return ((value & mask) >> shift) * 255 // top
+
+
 def read_xwd(path):
     data = open(path, "rb").read()
-    f = struct.unpack(">25I", data[:100])
+    f = struct.unpack(">25I", data[:100])  # the header is written most significant byte first
     header_size, byte_order, bits, line = f[0], f[7], f[11], f[12]
     width, height, ncolors = f[4], f[5], f[19]
     masks = f[14:17]
-    offset = header_size + ncolors * 12
-    order = "<" if byte_order == 0 else ">"
-    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    if bits not in (16, 24, 32):
+        sys.exit(f"{path}: {bits} bits a pixel are not read (true-colour screens of 16, 24 or 32 bits only)")
+    offset = header_size + ncolors * 12  # the window name ends the header; the colour entries follow
+    step = bits // 8
+    order = "little" if byte_order == 0 else "big"
     rows = []
     for y in range(height):
         start = offset + y * line
-        values = struct.unpack(order + f"{width}I", data[start:start + width * bits // 8])
-        rows.append([tuple((v & m) >> s for m, s in zip(masks, shifts)) for v in values])
+        pixels = data[start:start + width * step]
+        if len(pixels) < width * step:
+            sys.exit(f"{path}: the file ends in row {y} of {height}")
+        values = (int.from_bytes(pixels[x:x + step], order) for x in range(0, width * step, step))
+        rows.append([tuple(channel(v, m) for m in masks) for v in values])
     return rows
 
 
 def crop(rows, margin):
     lit = [(x, y) for y, row in enumerate(rows) for x, p in enumerate(row) if p != (0, 0, 0)]
+    if not lit:
+        return rows
     x0, x1 = min(x for x, _ in lit), max(x for x, _ in lit)
     y0, y1 = min(y for _, y in lit), max(y for _, y in lit)
     x0, y0 = max(x0 - margin, 0), max(y0 - margin, 0)
@@ -51,7 +69,10 @@ def main():
     if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
     margin = int(sys.argv[3]) if len(sys.argv) == 4 else 8
-    write_png(crop(read_xwd(sys.argv[1]), margin), sys.argv[2])
+    rows = read_xwd(sys.argv[1])
+    if not rows or not rows[0]:
+        sys.exit(f"{sys.argv[1]}: an empty screen")
+    write_png(crop(rows, margin), sys.argv[2])
 
 
 if __name__ == "__main__":

@@ -10,10 +10,11 @@ namespace test {
 
 void WriteSmallGame(const TempGameFolder& folder, const SmallGame& game) {
   BasicDataFile basic = BasicDataFile::Defaults();
-  basic.bytes[3] = 0;  // no MIDI
+  basic.bytes[3] = game.midi;
   basic.bytes[4] = game.framesPerSecond;
   basic.bytes[18] = game.smoothScaling;
   basic.bytes[19] = game.runInactive;
+  basic.bytes[20] = game.language;
   basic.bytes[21] = 1;  // the stored screen size is used
   basic.shorts[15] = game.dataVersion;
   basic.shorts[16] = game.screenWidth;

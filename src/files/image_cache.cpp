@@ -64,11 +64,8 @@ bool ImageCache::Load(int columnsOrWidth, int rowsOrHeight, int sizeMode, const 
     if (IsMovieName(name)) {
       ReportRuntimeError(TranslateText(u"■LoadGraphic error:動画ファイルは読み込めません"), name, "");
     } else {
-      ReportRuntimeError(
-          TranslateText(u"【アクセスエラー】ファイルにアクセスできませんでした。 "),
-          TranslateText(
-              u"WindowsVistaの場合「管理者として実行」でゲームを起動することで問題が解消されます。"),
-          name);
+      ReportRuntimeError(TranslateText(u"【アクセスエラー】ファイルにアクセスできませんでした。 "),
+                         TranslateText(u"ファイルが破損しているか、画像として読み込めません。"), name);
     }
     return false;
   }

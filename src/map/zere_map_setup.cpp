@@ -12,6 +12,7 @@
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "state/error_report.h"
+#include "state/program_end.h"
 #include "state/scene_controller.h"
 #include "state/zere_system.h"
 
@@ -66,6 +67,7 @@ void BuildParallelCommonEvents(std::vector<ParallelEventEntry>& list) {
 bool LoadMapFile(int32_t n, MapData& into) {
   if (into.LoadFile(gSystemDatabase.ReadString(MAP_LIST_TYPE, n, 0))) return true;
   gSceneController.sceneState = SCENE_QUIT;
+  gEndedByError = true;
   return false;
 }
 

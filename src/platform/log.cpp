@@ -14,7 +14,10 @@ void SetLogEnabled(bool enabled) { gEnabled = enabled; }
 bool IsLogEnabled() { return gEnabled; }
 
 void LogLine(std::string_view text) {
-  if (!gEnabled) return;
+  if (gEnabled) LogNotice(text);
+}
+
+void LogNotice(std::string_view text) {
   std::lock_guard<std::mutex> lock(gLogLock);
   std::fwrite(text.data(), 1, text.size(), stderr);
   if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);

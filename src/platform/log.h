@@ -7,6 +7,7 @@ namespace platform {
 
 void SetLogEnabled(bool enabled);
 bool IsLogEnabled();
-void LogLine(std::string_view text);  // writes when enabled; text is UTF-8
+void LogLine(std::string_view text);    // writes when enabled; text is UTF-8
+void LogNotice(std::string_view text);  // writes always: what a player should learn even outside test play
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "runtime/startup.h"
 #include "runtime/title_restart.h"
 #include "save/save_manager.h"
+#include "state/program_end.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 
@@ -63,5 +64,5 @@ int RunZere(const std::vector<std::string>& args, const RunOptions& options) {
   }
   gActiveOptions = nullptr;
   gSaveManager.FlushPendingWrites();
-  return 0;
+  return gEndedByError ? -1 : 0;
 }

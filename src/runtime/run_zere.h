@@ -16,7 +16,7 @@ struct RunOptions {
 };
 
 // Runs the game found by the command-line arguments (without the program name) until the window closes or
-// the game ends. Returns 0, or -1 when start-up stopped with a message.
+// the game ends. Returns 0, or -1 when start-up stopped with a message or an error ended the game.
 int RunZere(const std::vector<std::string>& args, const RunOptions& options = {});
 
 // The play loop's call at the end of every pass: false ends the run.

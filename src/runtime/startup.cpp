@@ -21,6 +21,7 @@
 #include "platform/hooks.h"
 #include "platform/input/mouse.h"
 #include "platform/log.h"
+#include "platform/midi/midi_player.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/system/locale.h"
@@ -145,12 +146,9 @@ bool Settings(RunState& s) {
     gWindowMode = 1;
     platform::ShowMessageBox(
         TranslateText(u"起動中です、初期化処理を行っています"),
-        TranslateText(
-            u"前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のど"
-            u"ちらか"
-            u"をお試しください。\r\n\r\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモード」"
-            u"にする。\r\n\r\n- "
-            u"または「Zere.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。"));
+        TranslateText(u"前回の起動失敗を検知しました。\r\n"
+                      u"このあと起動に失敗した場合は、【ゲームを閉じた後】、以下をお試しください。\r\n\r\n"
+                      u"-「Zere.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。"));
   }
   platform::SetWindowMode(gWindowMode == 1);
   if (gSoftModeFlag != 1) WriteZereIni(1, 0);  // the marker of a start in progress
@@ -209,13 +207,35 @@ bool DebugWindow(RunState& s) {
   return true;
 }
 
+// The MIDI box names what is missing; without a sound device the game is silent anyway, so one line on
+// standard error says it and no box stops the start.
+void ReportMissingMidi(int missing) {
+  if (missing == platform::MIDI_NO_SOUND_OUTPUT) {
+    platform::LogNotice("midi: no sound output device; starting without MIDI playback");
+    return;
+  }
+  std::string text;
+  if (missing == platform::MIDI_NO_SOUNDFONT) {
+    std::string paths;
+    for (const std::string& path : platform::MidiSoundFontPaths())
+      paths += (paths.empty() ? "" : ", ") + path;
+    text =
+        FormatText(TranslateText(u"MIDI再生に使う General MIDI のサウンドフォントが見つかりませんでした。\r\n"
+                                 u"探した場所： %s\r\nMIDI再生なしで起動します。"),
+                   paths.c_str());
+  } else {
+    text = TranslateText(
+        u"MIDI再生に使うソフトウェアシンセサイザー FluidSynth（libfluidsynth）が見つかりませんでした。\r\n"
+        u"MIDI再生なしで起動します。");
+  }
+  platform::ShowMessageBox(TranslateText(u"初期化失敗"), text, platform::MB_KIND_OK_CANCEL);
+}
+
 bool Midi(RunState&) {
   if (gBasicData.Byte(BYTE_MIDI_ON) != 1) return true;
-  if (LoadMidiLibrary() != 0) {
-    platform::ShowMessageBox(TranslateText(u"初期化失敗"),
-                             TranslateText(u"実行ファイルの場所に「 GuruGuruSMF4.dll "
-                                           u"」が見つかりませんでした。\r\nMIDI再生なしで起動します。"),
-                             platform::MB_KIND_OK_CANCEL);
+  int missing = platform::MIDI_LOADED;
+  if (LoadMidiLibrary(&missing) != 0) {
+    ReportMissingMidi(missing);
     gMidiAvailable = 0;
     return true;
   }

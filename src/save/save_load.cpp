@@ -128,7 +128,7 @@ bool ApplyLive() {
                    TranslateText(u"マップならびに可変DB情報が保存されていないセーブデータをロードしました、ゲームを終了します"),
                    CurrentEventLocation(), "");
   gSceneController.sceneState = SCENE_QUIT;
-  EndProgram(0);
+  EndProgram(1);
 }
 
 }  // namespace

@@ -63,9 +63,11 @@ void BindMidiLibrary(MidiLibrary& lib, MidiEntryFinder find) {
   for (const char* name : MIDI_ENTRY_NAMES) BindEntryPoint(lib, name, find(name));
 }
 
-int LoadMidiLibrary() {
+int LoadMidiLibrary(int* missing) {
   if (gMidiLibrary.loaded) return 0;
-  if (platform::LoadMidiPlayer() != 0) return 1;
+  const int result = platform::LoadMidiPlayer();
+  if (missing) *missing = result;
+  if (result != platform::MIDI_LOADED) return 1;
   MidiLibrary lib;
   lib.loaded = true;
   BindMidiLibrary(lib, &platform::FindMidiEntryPoint);

@@ -27,8 +27,9 @@ extern MidiLibrary gMidiLibrary;
 using MidiEntryFinder = void* (*)(const char* name);
 void BindMidiLibrary(MidiLibrary& lib, MidiEntryFinder find);
 
-// 0 when the MIDI player is loaded (or was already), 1 when it cannot be.
-int LoadMidiLibrary();
+// 0 when the MIDI player is loaded (or was already), 1 when it cannot be; `missing` (when given) receives the
+// player's reason (platform::MIDI_NO_SOUND_OUTPUT, MIDI_NO_SYNTHESIZER or MIDI_NO_SOUNDFONT).
+int LoadMidiLibrary(int* missing = nullptr);
 // The player object is the library's own; nothing to make here.
 void CreateMidiPlayer();
 // Opens the MIDI device; 15 when the player is not loaded.

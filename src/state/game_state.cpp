@@ -4,6 +4,7 @@
 #include "state/data_version.h"
 #include "state/debug_log_text.h"
 #include "state/input_state.h"
+#include "state/program_end.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
@@ -22,4 +23,5 @@ void ResetGameState() {
   gSceneController = SceneController();
   gCommandSteps = 0;
   gTitleReturnCode = 0;
+  gEndedByError = false;
 }

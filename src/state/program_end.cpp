@@ -4,6 +4,7 @@
 
 ProgramEnd gProgramEnd = nullptr;
 bool gRestartRequested = false;
+bool gEndedByError = false;
 
 void EndProgram(int exitCode) {
   if (gProgramEnd) gProgramEnd(exitCode);

@@ -8,6 +8,9 @@ extern ProgramEnd gProgramEnd;
 // Ends the program with `exitCode` through the installed shutdown (std::exit while none is installed).
 [[noreturn]] void EndProgram(int exitCode);
 
+// Set where an error ends the game (a map that cannot be loaded): the run then exits with status 1.
+extern bool gEndedByError;
+
 // Set by RestartProgram: the shutdown starts a new instance of the program with this run's arguments after it
 // released everything, and the process ends with 0 (1 when the new instance could not be started).
 extern bool gRestartRequested;

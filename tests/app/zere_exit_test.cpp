@@ -64,9 +64,10 @@ std::string RunInLanguage(const std::string& lang, const std::string& command, i
   return out;
 }
 
-// Runs zere headless in a language.
+// Runs zere headless in a language, so every message box goes to standard error; the timeout ends a run
+// that would not stop.
 std::string RunZere(const std::string& lang, const std::string& args, int* code) {
-  return RunInLanguage(lang, kZere + " " + args, code);
+  return RunInLanguage(lang, "SDL_VIDEODRIVER=offscreen timeout 120 " + kZere + " " + args, code);
 }
 
 TEST(ZereExecutableTest, AGameFolderTypedThatIsNotThereIsReportedAsTypedAndExitsWithOne) {
@@ -143,6 +144,20 @@ TEST(TopFoldersExitTest, WithoutProcStartUpStopsWithItsMessageAndOne) {
   EXPECT_EQ(code, 1) << out;
   EXPECT_NE(out.find("/proc is not available, so where files lie cannot be checked. Abort startup."),
             std::string::npos)
+      << out;
+}
+
+TEST(ZereExecutableTest, AStartMapThatCannotBeReadEndsTheGameWithOne) {
+  test::TempGameFolder game;
+  test::WriteSmallGame(game);
+  game.WriteFile("Data/MapData/Start.mps", game.ReadFile("Data/MapData/Start.mps").substr(0, 40));
+  int code = -1;
+  const std::string out = RunZere("ja_JP.UTF-8", game.Path(), &code);
+  EXPECT_EQ(code, 1) << out;
+  EXPECT_NE(
+      out.find(
+          "エラー：マップデータ MapData/Start.mps が破損しているか、\r\nマップファイル形式ではありません。"),
+      std::string::npos)
       << out;
 }
 

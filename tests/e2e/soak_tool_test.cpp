@@ -56,7 +56,7 @@ TEST(SoakToolTest, LoopsWithinTheBoundAndFailsOnAReportThatWasNotExpected) {
 
 TEST(SoakToolTest, WrongArgumentsGiveTheUsage) {
   test::TempGameFolder folder;
-  for (const std::string arguments :
+  for (const std::string& arguments :
        {std::string(""), folder.Path() + " --seconds 3", folder.Path() + " --seed 0 --seconds 1",
         folder.Path() + "missing --seconds 1 --seed 1"}) {
     const e2e::ToolRun run = e2e::RunTool("zere-soak", arguments);

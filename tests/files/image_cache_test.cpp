@@ -134,6 +134,9 @@ TEST_F(ImageCacheTest, FailuresReportAndCacheNothing) {
   EXPECT_NE(reports_[0].line2.find("missing.png"), std::string::npos);
   EXPECT_NE(reports_[1].line1.find("LoadGraphic"), std::string::npos);
   EXPECT_EQ(reports_[1].line2, "intro.OGV");
+  // A file that does not decode is said to be damaged or unreadable (the fresh game's language is English).
+  EXPECT_EQ(reports_[2].line1, "[Access Error] Cannot access file.");
+  EXPECT_EQ(reports_[2].line2, "The file is damaged or cannot be read as an image.");
   EXPECT_EQ(reports_[2].line3, "bad.png");
   EXPECT_TRUE(gImageCache.names.empty());
   EXPECT_TRUE(gImageCache.slots.empty());

@@ -120,7 +120,9 @@ TEST_F(MapEventTest, RandomMovementWaitsTwentyTimesTheFrequencySquared) {
     e.Update();  // the frame's own tick brings it past 720
     EXPECT_EQ(e.x, c.x) << "seed " << c.seed;
     EXPECT_EQ(e.y, c.y) << "seed " << c.seed;
-    if (c.waitsAgain) EXPECT_EQ(e.framesSinceStep, 0) << "seed " << c.seed << " restarts the wait";
+    if (c.waitsAgain) {
+      EXPECT_EQ(e.framesSinceStep, 0) << "seed " << c.seed << " restarts the wait";
+    }
   }
   NextRandom(RANDOM_SET, 1);
   Zere_Event f(Event(2, {p}), 1);

@@ -234,7 +234,9 @@ TEST_F(PlayerUpdateTest, InvisiblePassThroughTouchEventStartsOnArrivalNotOnAppro
   int frames = 0;
   while (gPlayer.IsMoving() && frames++ < 64) {
     gPlayer.Update(false, true);
-    if (gPlayer.IsMoving()) EXPECT_EQ(e.startRequest, 0) << "still on the way";
+    if (gPlayer.IsMoving()) {
+      EXPECT_EQ(e.startRequest, 0) << "still on the way";
+    }
   }
   EXPECT_EQ(e.startRequest, 1) << "the player arrived on it";
 }

@@ -85,9 +85,16 @@ TEST_F(MidiPlayerTest, MissingSynthesizerOrSoundFontFailsCleanly) {
     const char* name;
     std::vector<std::string> libraries;
     std::vector<std::string> soundFonts;
+    int result;  // what the load says is missing
   } cases[] = {
-      {"no library", {"libzere-no-such-synth.so.9"}, {"/usr/share/sounds/sf2/TimGM6mb.sf2"}},
-      {"no soundfont", {"libfluidsynth.so.3", "libfluidsynth.so"}, {"/nonexistent/zere.sf2"}},
+      {"no library",
+       {"libzere-no-such-synth.so.9"},
+       {"/usr/share/sounds/sf2/TimGM6mb.sf2"},
+       platform::MIDI_NO_SYNTHESIZER},
+      {"no soundfont",
+       {"libfluidsynth.so.3", "libfluidsynth.so"},
+       {"/nonexistent/zere.sf2"},
+       platform::MIDI_NO_SOUNDFONT},
   };
   std::vector<uint8_t> smf = ChordSong();
   for (const auto& c : cases) {
@@ -95,7 +102,7 @@ TEST_F(MidiPlayerTest, MissingSynthesizerOrSoundFontFailsCleanly) {
     platform::CloseMidiPlayer();
     platform::SetMidiSynthLibraryNames(c.libraries);
     platform::SetMidiSoundFontPaths(c.soundFonts);
-    EXPECT_EQ(platform::LoadMidiPlayer(), 1);
+    EXPECT_EQ(platform::LoadMidiPlayer(), c.result);
     EXPECT_FALSE(platform::IsMidiPlayerLoaded());
     EXPECT_EQ(platform::MidiOpenDevice(-1, 0), platform::MIDI_ERROR_NOT_LOADED);
     EXPECT_EQ(platform::MidiAddListFromMemory(smf.data(), int(smf.size()), 1, 1),

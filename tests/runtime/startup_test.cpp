@@ -13,6 +13,7 @@
 #include "data/database.h"
 #include "messages/translate.h"
 #include "platform/graphics/blend.h"
+#include "platform/midi/midi_player.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "recorded_draws.h"
@@ -204,8 +205,60 @@ TEST_F(StartUpRunTest, MissingDataStopsWithTheMessageAndAFailedStartIsReported) 
   game_.WriteFile("Zere.ini", "Start=1\r\nWindowModeFlag=0\r\n");
   ASSERT_TRUE(RunStartUp(state));
   ASSERT_EQ(boxes_.Boxes().size(), 2u);
-  EXPECT_EQ(boxes_.Boxes()[1].title, TranslateText(u"起動中です、初期化処理を行っています"));
+  EXPECT_EQ(boxes_.Boxes()[1].title, "起動中です、初期化処理を行っています");
+  // The advice names only what exists on this system: the soft-mode line of "Zere.ini".
+  EXPECT_EQ(
+      boxes_.Boxes()[1].text,
+      "前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下をお試しくだ"
+      "さい。\r\n\r\n-「Zere.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。");
   EXPECT_EQ(gWindowMode, 1) << "after a failed start the game runs in a window";
+}
+
+// A game that plays MIDI where the synthesizer or the soundfont is missing: the box names what is missing,
+// in the game's language, and the game starts without MIDI.
+TEST_F(StartUpRunTest, AMissingSynthesizerOrSoundfontIsNamedInTheMidiBox) {
+  const std::string synth = "libfluidsynth.so.3";
+  const std::string font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  const std::string noFont = game_.PathOf("none.sf2");
+  const struct {
+    int8_t language;
+    std::string library, soundFont, title, text;
+  } cases[] = {
+      {0, "libzere-no-such-synth.so", font, "初期化失敗",
+       "MIDI再生に使うソフトウェアシンセサイザー FluidSynth（libfluidsynth）が見つかりませんでした。\r\n"
+       "MIDI再生なしで起動します。"},
+      {1, "libzere-no-such-synth.so", font, "Initialization failed",
+       "The software synthesizer FluidSynth (libfluidsynth), which plays MIDI, could not be found.\r\n"
+       "Starting without MIDI playback."},
+      {0, synth, noFont, "初期化失敗",
+       "MIDI再生に使う General MIDI のサウンドフォントが見つかりませんでした。\r\n探した場所： " + noFont +
+           "\r\nMIDI再生なしで起動します。"},
+      {1, synth, noFont, "Initialization failed",
+       "No General MIDI soundfont for MIDI playback could be found.\r\nLooked for: " + noFont +
+           "\r\nStarting without MIDI playback."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    test::SmallGame small;
+    small.midi = 1;
+    small.language = c.language;
+    test::WriteSmallGame(game_, small);
+    platform::CloseMidiPlayer();
+    platform::SetMidiSynthLibraryNames({c.library});
+    platform::SetMidiSoundFontPaths({c.soundFont});
+    test::MessageBoxRecorder boxes;
+    RunState state = State();
+    const bool started = RunStartUp(state);
+    platform::SetMidiSynthLibraryNames({"libfluidsynth.so.3", "libfluidsynth.so.2", "libfluidsynth.so"});
+    platform::SetMidiSoundFontPaths(
+        {font, "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2"});
+    platform::PlatformQuit();
+    EXPECT_TRUE(started);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].title, c.title);
+    EXPECT_EQ(boxes.Boxes()[0].text, c.text);
+    EXPECT_EQ(gMidiAvailable, 0);
+  }
 }
 
 TEST_F(StartUpRunTest, DebugWindowTokenOpensTheWindowUnlessTheGameRunsFullScreen) {
@@ -282,7 +335,8 @@ TEST_F(StartUpRunTest, SmoothScalingOfTheGameReachesEveryFlipWhateverTheDrawsSam
     test::WriteSmallGame(game_, small);
     RunState state = State();
     ASSERT_TRUE(RunStartUp(state));
-    EXPECT_EQ(platform::GetScreenScalingMode(), smooth ? platform::SAMPLING_BILINEAR : platform::SAMPLING_NEAREST);
+    EXPECT_EQ(platform::GetScreenScalingMode(),
+              smooth ? platform::SAMPLING_BILINEAR : platform::SAMPLING_NEAREST);
     {
       test::ScopedRecordingGraphics recording;
       platform::SetSamplingMode(smooth ? platform::SAMPLING_NEAREST : platform::SAMPLING_BILINEAR);

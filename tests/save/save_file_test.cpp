@@ -16,6 +16,7 @@
 #include "save/save_keys.h"
 #include "save/save_manager.h"
 #include "save_game_fixture.h"
+#include "state/program_end.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
@@ -198,7 +199,9 @@ TEST_F(SaveFileTest, AChecksumMismatchRenamesTheFileReportsItAndEnds) {
     EXPECT_EQ(gSceneController.stateReplaced, 0);
     EXPECT_FALSE(game_.Exists(SlotFile(1)));
     EXPECT_TRUE(game_.Exists(SlotFile(1) + (brokenExists ? ".brokenx" : ".broken")));
-    if (brokenExists) EXPECT_EQ(game_.ReadFile(SlotFile(1) + ".broken"), "kept");
+    if (brokenExists) {
+      EXPECT_EQ(game_.ReadFile(SlotFile(1) + ".broken"), "kept");
+    }
     ASSERT_EQ(reports_.Reports().size(), 1u);
     const RuntimeErrorRecord& r = reports_.Reports()[0];
     EXPECT_EQ(r.line1, "ファイル " + game_.PathOf(SlotFile(1)) +
@@ -207,6 +210,28 @@ TEST_F(SaveFileTest, AChecksumMismatchRenamesTheFileReportsItAndEnds) {
     EXPECT_EQ(r.line3, "");
     EXPECT_TRUE(r.flushSaves);
   }
+}
+
+// A save that holds no changeable database cannot be played on: the report says so and the game ends as an
+// error end, with status 1.
+TEST_F(SaveFileTest, ASaveWithoutTheChangeableDatabaseEndsTheGameWithOne) {
+  gChangeableDatabase.types.clear();
+  ASSERT_TRUE(gSaveManager.SaveToFile(1, "Save/SaveData"));
+  ReplaceSaveManager(SaveManager());
+  reports_.Clear();
+  const ProgramEnd savedEnd = gProgramEnd;
+  gProgramEnd = [](int code) { throw test::ProcessExit{code}; };
+  int exitCode = -1;
+  try {
+    gSaveManager.LoadFile(1, true, false, "Save/SaveData");
+  } catch (const test::ProcessExit& exit) {
+    exitCode = exit.code;
+  }
+  gProgramEnd = savedEnd;
+  EXPECT_EQ(exitCode, 1);
+  ASSERT_EQ(reports_.Reports().size(), 1u);
+  EXPECT_EQ(reports_.Reports()[0].line1,
+            "マップならびに可変DB情報が保存されていないセーブデータをロードしました、ゲームを終了します");
 }
 
 TEST_F(SaveFileTest, AnotherGameOrANewerVersionIsRenamedAndNotLoaded) {

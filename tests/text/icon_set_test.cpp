@@ -96,7 +96,9 @@ TEST_F(IconSetTest, TheListFileWinsOverTheFolderAndASecondLoadFreesTheFirstSet) 
   EXPECT_EQ(fonts_.deleteAllCalls, clears + 1) << "the font cache is cleared";
   EXPECT_EQ(Loaded(), (std::vector<int>{1, 10}));
   for (int handle : first) {
-    if (handle > 0) EXPECT_FALSE(platform::IsImage(handle)) << "handle " << handle << " of the first load";
+    if (handle > 0) {
+      EXPECT_FALSE(platform::IsImage(handle)) << "handle " << handle << " of the first load";
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -86,6 +87,23 @@ bool StartContext(ALCdevice* device, const ALCint* attributes, bool loopback) {
   return true;
 }
 
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card, OpenAL and the ALSA library it loads print a dozen lines of their own on standard
+// error; the runtime says it in one line where it matters (the MIDI start-up, the log in test play). A log
+// level the user set for OpenAL is kept.
+void QuietSoundLibraries() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY);  // the instance OpenAL's ALSA backend will use
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (setHandler) setHandler(&IgnoreAlsaError);
+}
+
 }  // namespace
 
 std::mutex& AudioMutex() { return E().mutex; }
@@ -93,6 +111,7 @@ std::mutex& AudioMutex() { return E().mutex; }
 bool EnsureAudioDeviceLocked() {
   Engine& e = E();
   if (e.device) return true;
+  QuietSoundLibraries();
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     LogLine("audio: no sound output device");

@@ -72,20 +72,21 @@ void ReleaseLocked(Player& p) {
   p.lib = nullptr;
 }
 
-bool CreateSynth(Player& p, int rate) {
+// MIDI_LOADED, or what is missing.
+int CreateSynth(Player& p, int rate) {
   for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
     p.lib->setLogFunction(level, nullptr, nullptr);
   p.settings = p.lib->newSettings();
-  if (!p.settings) return false;
+  if (!p.settings) return MIDI_NO_SYNTHESIZER;
   p.lib->setNum(p.settings, "synth.sample-rate", double(rate));
   p.lib->setInt(p.settings, "synth.threadsafe-api", 0);  // the sequencer serialises every call itself
   p.synth = p.lib->newSynth(p.settings);
-  if (!p.synth) return false;
+  if (!p.synth) return MIDI_NO_SYNTHESIZER;
   for (const std::string& path : p.soundFonts) {
-    if (p.lib->sfload(p.synth, path.c_str(), 1) != FLUID_FAILED) return true;
+    if (p.lib->sfload(p.synth, path.c_str(), 1) != FLUID_FAILED) return MIDI_LOADED;
   }
   LogLine("midi: no General MIDI soundfont found");
-  return false;
+  return MIDI_NO_SOUNDFONT;
 }
 
 // Starts the endless output voice on the open sound device.
@@ -132,22 +133,27 @@ void SetMidiSoundFontPaths(std::vector<std::string> paths) {
   P().soundFonts = std::move(paths);
 }
 
+std::vector<std::string> MidiSoundFontPaths() {
+  std::lock_guard<std::mutex> lock(P().mutex);
+  return P().soundFonts;
+}
+
 int LoadMidiPlayer() {
   std::lock_guard<std::mutex> lock(P().mutex);
   Player& p = P();
-  if (Loaded()) return 0;
+  if (Loaded()) return MIDI_LOADED;
   ReleaseLocked(p);  // an output closed with the sound device is started afresh
+  const int rate = OpenAudioDevice() ? AudioOutputRate() : 0;
+  if (rate <= 0) return MIDI_NO_SOUND_OUTPUT;
   p.lib = midi::LoadSynthLibrary(p.libraryNames);
   if (!p.lib) {
     LogLine("midi: synthesizer library not found");
-    return 1;
+    return MIDI_NO_SYNTHESIZER;
   }
-  int rate = OpenAudioDevice() ? AudioOutputRate() : 0;
-  if (rate <= 0 || !CreateSynth(p, rate) || !StartOutput(p, rate)) {
-    ReleaseLocked(p);
-    return 1;
-  }
-  return 0;
+  int result = CreateSynth(p, rate);
+  if (result == MIDI_LOADED && !StartOutput(p, rate)) result = MIDI_NO_SOUND_OUTPUT;
+  if (result != MIDI_LOADED) ReleaseLocked(p);
+  return result;
 }
 
 bool IsMidiPlayerLoaded() {

@@ -1,7 +1,8 @@
 #pragma once
 // The MIDI player layer: a list of Standard MIDI Files by list number, played one at a time on a software
 // synthesizer (FluidSynth, loaded at run time) with a General MIDI soundfont, mixed into the sound output.
-// When the synthesizer or a soundfont is missing, loading fails and every operation reports "not loaded".
+// When the sound output, the synthesizer or a soundfont is missing, loading fails and every operation reports
+// "not loaded".
 
 #include <string>
 #include <vector>
@@ -11,8 +12,13 @@ namespace platform {
 // Where the layer looks for the synthesizer library and the soundfont; the first that loads is used.
 void SetMidiSynthLibraryNames(std::vector<std::string> names);
 void SetMidiSoundFontPaths(std::vector<std::string> paths);
+std::vector<std::string> MidiSoundFontPaths();
 
-// 0 on success or when already loaded; 1 when the library, a soundfont or the sound output is missing.
+// Results of LoadMidiPlayer: what was missing, tested in this order.
+constexpr int MIDI_LOADED = 0;           // also when already loaded
+constexpr int MIDI_NO_SOUND_OUTPUT = 1;  // no sound device can be opened (or played on)
+constexpr int MIDI_NO_SYNTHESIZER = 2;   // the synthesizer library is not installed (or cannot start)
+constexpr int MIDI_NO_SOUNDFONT = 3;     // none of the soundfonts loads
 int LoadMidiPlayer();
 bool IsMidiPlayerLoaded();
 void CloseMidiPlayer();  // stops, empties the list and releases the synthesizer

@@ -20,6 +20,7 @@
 #include "data/map_data.h"
 #include "files/damaged_file.h"
 #include "files/file_layer.h"
+#include "folder_tree.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter/zere_interpreter.h"
 #include "picture/mask_screen.h"
@@ -108,16 +109,6 @@ class EscapeReadersTest : public test::SaveGameTest {
     gMainInterpreter->Update();
   }
 
-  // Every file below the outside folder with its bytes.
-  std::map<std::string, std::string> OutsideTree() const {
-    std::map<std::string, std::string> tree;
-    for (const auto& entry : fs::recursive_directory_iterator(outside_.Path())) {
-      const std::string relative = fs::relative(entry.path(), outside_.Path()).string();
-      tree[relative] = entry.is_regular_file() ? outside_.ReadFile(relative) : "(folder)";
-    }
-    return tree;
-  }
-
   // The name of the folder that holds the outside files, seen from the folder that holds the game folder.
   std::string OutsideName() const { return fs::path(outside_.Path()).parent_path().filename().string(); }
 
@@ -132,23 +123,20 @@ class EscapeReadersTest : public test::SaveGameTest {
     return {w, h};
   }
 
+  // Command 290 fills the mask screen and draws the mask image `name` into it; true when the image loaded.
+  bool DrawsMask(const std::string& name) {
+    Run({Command({290, 3 | (4 << 4)}), Command({290, 3 | (5 << 4), 0, 0, 0, 0, 0, 0}, {name})});
+    const bool loaded = gMaskScreen.maskImages.count(name) && gMaskScreen.maskImages[name] != -1;
+    Run({Command({290, 3 | (0 << 4)})});
+    return loaded;
+  }
+
   // Routes by which the game's data or commands name a file; true when the outside file was loaded.
   std::vector<Route> Routes() {
     return {
-        {"mask draw", "Data/", "", "mask.png",
-         [&](const std::string& name) {
-           Run({Command({290, 3 | (4 << 4)}), Command({290, 3 | (5 << 4), 0, 0, 0, 0, 0, 0}, {name})});
-           const bool loaded = gMaskScreen.maskImages.count(name) && gMaskScreen.maskImages[name] != -1;
-           Run({Command({290, 3 | (0 << 4)})});
-           return loaded;
-         }},
+        {"mask draw", "Data/", "", "mask.png", [&](const std::string& name) { return DrawsMask(name); }},
         {"mask draw of a \"<<\" name", "", "<<", "mask.png",
-         [&](const std::string& name) {
-           Run({Command({290, 3 | (4 << 4)}), Command({290, 3 | (5 << 4), 0, 0, 0, 0, 0, 0}, {name})});
-           const bool loaded = gMaskScreen.maskImages.count(name) && gMaskScreen.maskImages[name] != -1;
-           Run({Command({290, 3 | (0 << 4)})});
-           return loaded;
-         }},
+         [&](const std::string& name) { return DrawsMask(name); }},
         {"transition rule image", "Data/", "", "rule.png",
          [&](const std::string& name) {
            EXPECT_TRUE(gSystemDatabase.WriteString(kTransitionImageType, 0, 0, name));
@@ -189,7 +177,7 @@ const LinkForm kForms[] = {
 
 TEST_F(EscapeReadersTest, NoReaderLoadsOrRenamesAFileOutsideTheGameFolder) {
   gSystemDatabase.types[size_t(kTransitionImageType)] = DatabaseType();
-  const std::map<std::string, std::string> before = OutsideTree();
+  const std::map<std::string, std::string> before = test::FolderTree(outside_);
   for (const Route& route : Routes()) {
     // From the route's folder to the folder above the game folder, then down to the outside files.
     std::string up = std::string(route.base).empty() ? "../" : "../../";
@@ -198,7 +186,8 @@ TEST_F(EscapeReadersTest, NoReaderLoadsOrRenamesAFileOutsideTheGameFolder) {
       const std::string name = form.name(route.prefix, up, route.file);
       SCOPED_TRACE(std::string(route.what) + " through " + form.what + ": " + name);
       EXPECT_FALSE(route.loads(name)) << "the file outside was loaded";
-      EXPECT_EQ(OutsideTree(), before) << "a file outside the game folder was changed or renamed";
+      EXPECT_EQ(test::FolderTree(outside_), before)
+          << "a file outside the game folder was changed or renamed";
     }
   }
 }
@@ -272,7 +261,7 @@ TEST_F(EscapeReadersTest, DataFilesAreNotReadOrRenamedThroughALinkedSubFolder) {
          Link(outside_.PathOf("basic/CommonEvent.dat"), "Data/BasicData/CommonEvent.dat");
        }},
   };
-  const std::map<std::string, std::string> before = OutsideTree();
+  const std::map<std::string, std::string> before = test::FolderTree(outside_);
   test::ExitTrap exitTrap;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -285,7 +274,7 @@ TEST_F(EscapeReadersTest, DataFilesAreNotReadOrRenamedThroughALinkedSubFolder) {
     } catch (const test::ProcessExit&) {
       ADD_FAILURE() << "the file outside was read and taken as damaged";
     }
-    EXPECT_EQ(OutsideTree(), before) << "nothing outside is renamed";
+    EXPECT_EQ(test::FolderTree(outside_), before) << "nothing outside is renamed";
   }
 }
 

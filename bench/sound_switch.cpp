@@ -113,7 +113,7 @@ void BgmSwitch(benchmark::State& state, int seconds, bool archived) {
   int id = 0;
   for (auto _ : state) {
     double t0 = Now();
-    ReadWholeGameFile(bench.DataPath("BGM/a.ogg"), read);
+    ReadGameNamedFile(bench.DataPath("BGM/a.ogg"), read);
     double t1 = Now();
     gSoundManager.Play(SOUND_BGM, id, 0, 0, 0);
     gSoundManager.Update();

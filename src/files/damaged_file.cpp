@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "files/path_case.h"
+#include "files/contained_path.h"
+#include "files/exe_folder.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
@@ -30,14 +31,20 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 }  // namespace
 
 std::string RenameDamagedFile(const std::string& path, const std::string& suffix) {
-  if (path.empty()) return {};
-  const std::string real = ResolvePathCase(path);
-  std::string target = real + suffix;
+  // Only a file of the game folder is moved, and only inside its own folder, held open once checked: a
+  // link leading out (to the file or to a folder on the way) moves nothing.
+  const std::string folder = GetExeFolder();
+  if (path.empty() || path.compare(0, folder.size(), folder) != 0) return {};
+  const std::string_view relative = std::string_view(path).substr(folder.size());
+  const ContainedTarget held(folder, relative);
+  const std::string real = ContainedPath(folder, relative);
+  if (held.Path().empty() || real.empty()) return {};
+  std::string added = suffix;
   for (int i = 0; i < kMaxRenameTries; ++i) {
-    int error = RenameNoReplace(real, target);
-    if (error == 0) return target;
+    int error = RenameNoReplace(held.Path(), held.Path() + added);
+    if (error == 0) return real + added;
     if (error != EEXIST) return {};
-    target += "x";
+    added += "x";
   }
   return {};
 }

@@ -13,7 +13,7 @@ FileDataStream gFileDataStream;
 bool FileDataStream::Load(const std::string& path) {
   Release();
   std::vector<uint8_t> bytes;
-  if (!ReadWholeGameFile(path, bytes)) return false;
+  if (!ReadGameNamedFile(path, bytes)) return false;
   LoadFromMemory(std::move(bytes));
   return true;
 }

@@ -60,10 +60,6 @@ bool GameFileExists(const std::string& path) {
   return true;
 }
 
-bool ReadWholeGameFile(const std::string& path, std::vector<uint8_t>& out) {
-  return ReadWholeHandle(ArchiveFileOpen(path), out);
-}
-
 bool ReadGameNamedFile(const std::string& path, std::vector<uint8_t>& out) {
   return ReadWholeHandle(ArchiveFileOpenContained(path), out);
 }

@@ -9,12 +9,10 @@
 // The largest file read into memory whole.
 constexpr int64_t MAX_WHOLE_FILE_SIZE = int64_t(1) << 30;
 
-// Reads a game file (from an archive or the plain file, as the file layer finds it) into `out`. False when it
-// cannot be opened or read, or is larger than MAX_WHOLE_FILE_SIZE.
-bool ReadWholeGameFile(const std::string& path, std::vector<uint8_t>& out);
-// The same for a file whose name a game gave (texts, images, sounds, CSV files): opened through
-// `ArchiveFileOpenContained`, so a name that climbs or a link that leads out of the game folder reads
-// nothing.
+// Reads a game file (from an archive or the plain file, as the file layer finds it) into `out`: the data
+// files, and every file whose name a game or its data gave (texts, images, sounds, CSV files, maps). Opened
+// through `ArchiveFileOpenContained`, so a name that climbs or a link that leads out of the game folder reads
+// nothing. False when it cannot be opened or read, or is larger than MAX_WHOLE_FILE_SIZE.
 bool ReadGameNamedFile(const std::string& path, std::vector<uint8_t>& out);
 
 // Whether the file layer finds a file that a game named (in an archive or on disk), reading nothing and

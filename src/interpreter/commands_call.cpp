@@ -16,6 +16,7 @@
 #include "interpreter/event_data_reload.h"
 #include "interpreter/event_location.h"
 #include "interpreter/interpreter_frame.h"
+#include "interpreter/string_operation.h"
 #include "interpreter/zere_interpreter.h"
 #include "variables/zere_variables.h"
 #include "map/zere_map.h"
@@ -179,8 +180,8 @@ bool Zere_Interpreter::CommandCallByName() {
   return CallCommonEvent(index);
 }
 
-// A ".common" file: refused outside the main interpreter; loaded once, appended to the common events with
-// their self variables and names, and optimised with all of them.
+// A ".common" file below the game folder: refused outside the main interpreter; loaded once, appended to the
+// common events with their self variables and names, and optimised with all of them.
 bool Zere_Interpreter::LoadCommonFile(const std::string& name, int32_t& index) {
   if (!isMain) {
     ShowRuntimeError(true, TranslateText(u"【エラー】並列イベント中では.commonファイルの読み込みはできません。"),
@@ -197,8 +198,9 @@ bool Zere_Interpreter::LoadCommonFile(const std::string& name, int32_t& index) {
     index = loaded->second;
     return true;
   }
+  // A name that leaves the game folder (a drive, "..", an absolute name, a link leading out) opens nothing.
   const int32_t first = int32_t(gCommonEvents.size());
-  const int32_t added = LoadCommonEventFile(name, first);
+  const int32_t added = IsReadablePath(name) ? LoadCommonEventFile(name, first) : -1;
   if (added < 0) return false;
   gVariables.commonSelfInts.resize(gCommonEvents.size(), std::vector<int32_t>(100, 0));
   gVariables.commonSelfStrings.resize(gCommonEvents.size(), std::vector<std::string>(5));

@@ -20,7 +20,7 @@ constexpr int kRuleBorderRange = 64;
 // A rule image from the game's data; -1 when it cannot be read.
 int LoadRuleImage(const std::string& path) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeGameFile(path, bytes)) return -1;
+  if (!ReadGameNamedFile(path, bytes)) return -1;
   return platform::LoadImageFromMemory(bytes.data(), bytes.size());
 }
 

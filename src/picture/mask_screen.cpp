@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
+#include "files/game_file.h"
 #include "messages/translate.h"
 #include "platform/graphics/mask.h"
 #include "state/error_report.h"
@@ -17,7 +19,9 @@ int32_t MaskImageOf(const std::string& name) {
   auto it = gMaskScreen.maskImages.find(name);
   if (it != gMaskScreen.maskImages.end()) return it->second;
   const std::string path = name.rfind("<<", 0) == 0 ? name : gDataPath + name;
-  const int32_t image = platform::LoadMaskImage(path);
+  std::vector<uint8_t> bytes;
+  const int32_t image =
+      ReadGameNamedFile(path, bytes) ? platform::LoadMaskImage(bytes.data(), bytes.size()) : -1;
   gMaskScreen.maskImages[name] = image;
   if (image == -1) {
     ShowRuntimeError(true, TranslateText(u"■LoadGraphic error:以下のファイルが見つかりません"), name,

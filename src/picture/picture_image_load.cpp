@@ -33,10 +33,6 @@ void ReportLoadError(const char16_t* line2Format, const std::string& path) {
                    FormatText(TranslateText(line2Format), path.c_str()), "");
 }
 
-std::string PathOf(const std::string& name) {
-  return (name.rfind("<<", 0) == 0 ? GetExeFolder() : gDataPath) + name;
-}
-
 // The file's image through the file layer (archives first); movies become playing movie images elsewhere.
 int32_t ReadImage(const std::string& name, const std::string& path) {
   std::vector<uint8_t> data;
@@ -97,6 +93,10 @@ int32_t SnapshotImageOf(const std::string& name) {
 
 }  // namespace
 
+std::string PictureFilePath(const std::string& name) {
+  return (name.rfind("<<", 0) == 0 ? GetExeFolder() : gDataPath) + name;
+}
+
 bool PictureSplitAllowed(const Zere_Picture& p, int32_t& sx, int32_t& sy) {
   sx = std::max(sx, 1), sy = std::max(sy, 1);
   if (int64_t{sx} * sy < 10000) return true;
@@ -116,7 +116,7 @@ bool LoadPictureImage(Zere_Picture& picture, int32_t sx, int32_t sy, const std::
   PictureImageCache& cache = gPictureImageCache;
   int i = cache.Find(name, sx, sy);
   if (i < 0) {
-    const std::string path = PathOf(name);
+    const std::string path = PictureFilePath(name);
     LoadedImage img;
     img.whole = IsSnapshotName(name) ? SnapshotImageOf(name) : ReadImage(name, path);
     if (img.whole == -1) return false;
@@ -136,7 +136,7 @@ bool LoadPictureImage(Zere_Picture& picture, int32_t sx, int32_t sy, const std::
 
 bool LoadPictureImageCopy(Zere_Picture& picture, int32_t sx, int32_t sy, const std::string& name) {
   if (!PictureSplitAllowed(picture, sx, sy)) return false;
-  const std::string path = PathOf(name);
+  const std::string path = PictureFilePath(name);
   LoadedImage img;
   img.whole = ReadImage(name, path);
   if (img.whole == -1) return false;

@@ -8,6 +8,9 @@
 
 #include "picture/zere_picture.h"
 
+// The path a picture's file is read from: a "<<" name below the game folder, any other below the data
+// folder.
+std::string PictureFilePath(const std::string& name);
 // Raises a split below 1 to 1; false, with the show's report, when sx x sy is 10,000 or more.
 bool PictureSplitAllowed(const Zere_Picture& picture, int32_t& sx, int32_t& sy);
 // Gives the picture the file's image divided into sx x sy cells, through the cache. A split below 1 counts as

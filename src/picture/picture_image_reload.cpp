@@ -37,7 +37,9 @@ void LoadAgain(Zere_Picture& p) {
 void ReloadCacheEntry(int i, int mode) {
   PictureImageCache& cache = gPictureImageCache;
   std::vector<uint8_t> data;
-  const bool read = !IsSnapshotName(cache.names[i]) && ReadWholeGameFile(gDataPath + cache.names[i], data);
+  // The same contained read as the first load, so the file comes from where it came from then.
+  const std::string path = PictureFilePath(cache.names[i]);
+  const bool read = !IsSnapshotName(cache.names[i]) && ReadGameNamedFile(path, data);
   if (mode == 0) {
     if (read) platform::ReloadImageFromMemory(cache.wholeImages[i], data.data(), data.size());
     return;
@@ -45,7 +47,7 @@ void ReloadCacheEntry(int i, int mode) {
   for (int32_t cell : cache.cells[i]) platform::DeleteImage(cell);
   cache.cells[i].clear();
   DeleteWholeImage(cache.wholeImages[i]);
-  cache.wholeImages[i] = read ? MakePictureImage(gDataPath + cache.names[i], data) : -1;
+  cache.wholeImages[i] = read ? MakePictureImage(path, data) : -1;
   if (cache.wholeImages[i] == -1) return;
   int w = 0, h = 0;
   platform::GetImageSize(cache.wholeImages[i], &w, &h);

@@ -68,7 +68,7 @@ int ReadZereIniText(std::string_view fileText, int32_t& start, int32_t& softMode
 
 int ReadZereIni(int32_t& start, int32_t& softMode, int32_t& windowMode, int32_t& sound, int32_t& frameSkip) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeGameFile(GetExeFolder() + "Zere.ini", bytes)) bytes.clear();
+  if (!ReadGameNamedFile(GetExeFolder() + "Zere.ini", bytes)) bytes.clear();
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   gZereIniRead = true;
   return ReadZereIniText(text, start, softMode, windowMode, sound, frameSkip);

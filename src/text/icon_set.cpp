@@ -93,7 +93,7 @@ void LoadIconSet() {
   gIconSet.heights.assign(ICON_COUNT, 0);
   std::vector<uint8_t> list;
   std::vector<IconEntry> entries;
-  if (ReadWholeGameFile(gDataPath + ICON_FOLDER + ICON_LIST, list)) {
+  if (ReadGameNamedFile(gDataPath + ICON_FOLDER + ICON_LIST, list)) {
     entries = IconEntriesFromList(std::string(list.begin(), list.end()));
   } else {
     entries = IconEntriesFromFolder(ResolvePathCase(gDataPath + "BasicData"));

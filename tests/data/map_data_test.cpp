@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "authoring/data_writers.h"
+#include "authoring/database_writers.h"
 #include "authoring/temp_game_folder.h"
 #include "files/file_data_stream.h"
 #include "messages/translate.h"
@@ -60,6 +61,7 @@ class MapDataTest : public ::testing::Test {
     return Load(map, test::WriteMapFile(stored, test::PlainUtf8File(), form));
   }
   test::TempGameFolder folder_;
+  test::DatabaseFolderScope gameFolder_{folder_};  // a damaged map is renamed inside the game folder
   test::MessageBoxRecorder boxes_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "authoring/byte_writer.h"
+#include "authoring/database_writers.h"
 #include "authoring/scramble_writer.h"
 #include "authoring/temp_game_folder.h"
 #include "files/data_file_header.h"
@@ -143,6 +144,7 @@ TEST(DataFileHeaderTest, AllZeroSeedsSkipTheChecksum) {
 
 TEST(DataFileHeaderTest, DamagedBodyTakesTheDamagedFilePath) {
   test::TempGameFolder folder;
+  test::DatabaseFolderScope gameFolder(folder);
   test::MessageBoxRecorder boxes;
   test::ExitTrap trap;
   std::vector<uint8_t> file = test::WriteDataFile(DATA_FILE_TILESET, SampleBody());

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "authoring/database_writers.h"
 #include "authoring/temp_game_folder.h"
 #include "files/damaged_file.h"
 #include "messages/translate.h"
@@ -145,6 +146,7 @@ TEST(ScrambleTest, BadRangesAreLeftAlone) {
 
 TEST(ScrambleTest, FailedChecksumRenamesReportsAndExitsWithOne) {
   test::TempGameFolder folder;
+  test::DatabaseFolderScope gameFolder(folder);
   std::string path = folder.WriteFile("Data/BasicData/CommonEvent.dat", "abc");
   folder.WriteFile("Data/BasicData/CommonEvent.dat.broken", "older");
   test::MessageBoxRecorder boxes;
@@ -169,6 +171,7 @@ TEST(ScrambleTest, FailedChecksumRenamesReportsAndExitsWithOne) {
 
 TEST(ScrambleTest, RenameLoopAddsOneXPerTakenName) {
   test::TempGameFolder folder;
+  test::DatabaseFolderScope gameFolder(folder);
   std::string path = folder.WriteFile("a.dat", "new");
   for (const char* taken : {"a.dat.broken", "a.dat.brokenx", "a.dat.brokenxx"})
     folder.WriteFile(taken, taken);

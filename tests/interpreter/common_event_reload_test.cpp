@@ -11,6 +11,8 @@
 #include "authoring/game_writer.h"
 #include "authoring/temp_game_folder.h"
 #include "data/common_event.h"
+#include "files/file_layer.h"
+#include "files/file_layer_state.h"
 #include "interpreter/common_event_reload.h"
 #include "interpreter/interpreter_harness.h"
 #include "state/startup_globals.h"
@@ -28,23 +30,30 @@ EventCommand CallByName(const std::string& name) { return Command({300, 0, 0}, 0
 
 class CommonEventReloadTest : public test::InterpreterTest {
  protected:
-  CommonEventReloadTest() : folders_(game_), dataPath_(gDataPath) {
+  CommonEventReloadTest()
+      : folders_(game_), dataPath_(gDataPath), fileLayerFolder_(GetFileLayerState().gameFolder) {
     test::WriteSmallGame(game_);  // common events "ce0" .. "ce3"
     gDataPath = game_.Path() + "Data/";
+    SetFileLayerGameFolder(game_.Path());
   }
-  ~CommonEventReloadTest() override { gDataPath = dataPath_; }
-  // A ".common" file of one event that adds 1 to variable `v`.
+  ~CommonEventReloadTest() override {
+    gDataPath = dataPath_;
+    SetFileLayerGameFolder(fileLayerFolder_);
+  }
+  // A ".common" file of one event that adds 1 to variable `v`, in the game folder; its name.
   std::string WriteCommonFile(const std::string& file, const std::string& name, int32_t v) {
     CommonEvent event;
     event.name = name;
     event.commands = Program({Add(kV + v, 1)});
-    return game_.WriteFile(file, test::WriteCommonFile({event}, true));
+    game_.WriteFile(file, test::WriteCommonFile({event}, true));
+    return file;
   }
   int32_t V(int32_t i) { return gVariables.GetValue(kV + i); }
 
   test::TempGameFolder game_;
   test::DatabaseFolderScope folders_;
   std::string dataPath_;
+  std::string fileLayerFolder_;
 };
 
 TEST_F(CommonEventReloadTest, AFileLoadedBeforeTheReloadIsLoadedAgainAndNamesComeFromTheFileRead) {

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "authoring/data_writers.h"
 #include "authoring/database_writers.h"
 #include "authoring/game_writer.h"
 #include "authoring/temp_game_folder.h"
 #include "data/common_event.h"
+#include "files/file_layer.h"
+#include "files/file_layer_state.h"
 #include "interpreter/call_chain.h"
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/event_data_reload.h"
@@ -187,15 +191,26 @@ TEST_F(EventCallTest, AParallelPageThatRefreshesItsOwnEventAwayStopsThere) {
   EXPECT_TRUE(TakeReports().empty());
 }
 
+// ".common" files lie in the game folder and are named relative to it.
 class CommonFileTest : public EventCallTest {
  protected:
+  void SetUp() override {
+    savedFileLayerFolder_ = GetFileLayerState().gameFolder;
+    SetFileLayerGameFolder(folder_.Path());
+  }
+  void TearDown() override { SetFileLayerGameFolder(savedFileLayerFolder_); }
+
+  // Writes the file "extra.common" with one common event; its name as a game gives it.
   std::string WriteCommonFile(const std::vector<EventCommand>& program, const std::string& name) {
     CommonEvent event;
     event.name = name;
     event.commands = program;
-    return folder_.WriteFile("extra.common", test::WriteCommonFile({event}, true));
+    folder_.WriteFile("extra.common", test::WriteCommonFile({event}, true));
+    return "extra.common";
   }
   test::TempGameFolder folder_;
+  test::DatabaseFolderScope folders_{folder_};
+  std::string savedFileLayerFolder_;
 };
 
 TEST_F(CommonFileTest, ALoadAppendsWhileOtherInterpretersRunCommonEvents) {
@@ -232,6 +247,32 @@ TEST_F(CommonFileTest, ALoadRepointsAMapEventsParallelPageInsideACalledCommonEve
   test::RunFrames(3);
   EXPECT_EQ(V(0), 11) << "the called common event went on in its moved list";
   EXPECT_EQ(V(2), 1) << "and returned to the page";
+}
+
+// The name of a ".common" file is a path below the game folder: an absolute name, a drive name or a name
+// with ".." loads nothing, even where it would land on the game's own file, and the call does nothing.
+TEST_F(CommonFileTest, NamesThatLeaveTheRulesOfGamePathsLoadNothing) {
+  WriteCommonFile(Program({Add(kV + 1, 1)}), "loaded one");
+  folder_.WriteFile("sub/keep.txt", "");
+  const std::string gameName = std::filesystem::path(folder_.Path()).parent_path().filename().string();
+  const std::string refused[] = {
+      folder_.PathOf("extra.common"),        // absolute
+      "../" + gameName + "/extra.common",    // climbs out and back in
+      "sub/../extra.common",                 // a ".." inside the name
+      "sub\\..\\extra.common",               // the same with "\"
+      "C:extra.common",                      // a drive
+      "C:\\" + gameName + "\\extra.common",  // a drive and a folder
+  };
+  const size_t before = gCommonEvents.size();
+  for (const std::string& name : refused) {
+    SCOPED_TRACE(name);
+    RunMain(Program({Command({300, 0, 0}, 0, {name})}));
+    EXPECT_EQ(gCommonEvents.size(), before) << "nothing is loaded";
+    EXPECT_EQ(V(1), 0) << "nothing is called";
+  }
+  RunMain(Program({Command({300, 0, 0}, 0, {"extra.common"})}));
+  EXPECT_EQ(gCommonEvents.size(), before + 1) << "the same file by its name in the game folder";
+  EXPECT_EQ(V(1), 1);
 }
 
 TEST_F(EventCallTest, TheEndCommandQuitsAndEndsTheProcess) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "authoring/temp_game_folder.h"
 #include "font_test_files.h"
@@ -56,6 +57,21 @@ TEST_F(FontFaceTest, FolderScanAddsOnlyTheGivenExtensionsInOrder) {
   EXPECT_EQ(added, (std::vector<std::string>{"c.ttf", "d.ttf", "a.ttc"}))
       << "each extension in turn, sorted names, no subfolders, unreadable fonts refused";
   EXPECT_TRUE(platform::AddPrivateFontFiles(game.PathOf("Missing"), {".ttf"}).empty());
+}
+
+// Only the game's own font files are added: a link in the folder, to a font outside the game folder or to
+// one inside it, is never followed.
+TEST_F(FontFaceTest, FolderScanAddsNoLinkedFile) {
+  test::TempGameFolder game, outside;
+  game.WriteFile("own.ttf", fonttest::RenamedIpaGothic("ZereTestC"));
+  outside.WriteFile("far.ttf", fonttest::RenamedIpaGothic("ZereTestD"));
+  ASSERT_EQ(symlink(outside.PathOf("far.ttf").c_str(), game.PathOf("far.ttf").c_str()), 0);
+  ASSERT_EQ(symlink(outside.PathOf("far.ttf").c_str(), game.PathOf("FAR2.TTF").c_str()), 0);
+  ASSERT_EQ(symlink(game.PathOf("own.ttf").c_str(), game.PathOf("same.ttf").c_str()), 0);
+  ASSERT_EQ(symlink(outside.Path().c_str(), game.PathOf("folder.ttf").c_str()), 0);
+  EXPECT_EQ(platform::AddPrivateFontFiles(game.Path(), {".ttf"}), std::vector<std::string>{"own.ttf"});
+  EXPECT_EQ(platform::IsFontInstalled("ZereTestC"), 1);
+  EXPECT_EQ(platform::IsFontInstalled("ZereTestD"), 0) << "the font outside is not added";
 }
 
 TEST_F(FontFaceTest, UnknownAndWindowsFacesFallBackToIpaGothic) {

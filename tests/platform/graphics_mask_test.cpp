@@ -25,7 +25,8 @@ class GraphicsMaskTest : public test::GlGraphicsTest {
         for (int c = 0; c < 3; ++c) px[(y * 8 + x) * 4 + c] = 230;
     const std::string path = folder_.PathOf("mask.png");
     EXPECT_TRUE(platform::WritePngFile(path, px.data(), 8, 4));
-    return platform::LoadMaskImage(path);
+    const std::string bytes = folder_.ReadFile("mask.png");
+    return platform::LoadMaskImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }
   // Clears the back buffer and draws a white image and a white box over all of it.
   void PaintWhite() {
@@ -94,7 +95,9 @@ TEST_F(GraphicsMaskTest, WithoutAMaskScreenTheFlagMasksNothing) {
 TEST_F(GraphicsMaskTest, MaskImagesFailCleanlyAndAreDeletedAll) {
   const int mask = HalfAndHalfMask();
   ASSERT_EQ(platform::CreateMaskScreen(), 1);
-  EXPECT_EQ(platform::LoadMaskImage(folder_.PathOf("missing.png")), -1);
+  const std::string noImage = "not an image";
+  EXPECT_EQ(platform::LoadMaskImage(reinterpret_cast<const uint8_t*>(noImage.data()), noImage.size()), -1);
+  EXPECT_EQ(platform::LoadMaskImage(nullptr, 0), -1);
   EXPECT_EQ(platform::DrawMaskImage(0, 0, mask, 2), 0) << "only modes 0 and 1 exist";
   EXPECT_EQ(platform::DrawMaskImage(0, 0, 12345, 0), 0);
   EXPECT_EQ(platform::DrawMaskImage(-100000, 1 << 30, mask, 1), 1) << "a mask image off the screen draws nothing";

@@ -1,6 +1,9 @@
 #include "platform/font/face_lookup.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -90,12 +93,19 @@ bool HasExtension(const std::string& name, const std::string& extension) {
   });
 }
 
+// The names of the regular files directly in the folder, sorted. An entry is looked at without following
+// it, so a link (to a file anywhere, or to a folder) is never a font of the game.
 std::vector<std::string> SortedFileNames(const std::string& folder) {
   std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (entry.is_regular_file(error)) names.push_back(entry.path().filename().string());
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = readdir(dir)) {
+    struct stat st;
+    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      names.emplace_back(entry->d_name);
+    }
   }
+  closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -20,9 +20,9 @@ struct FaceLocation {
 // Adds one font file for the rest of the run. Returns 1 on success, 0 when fontconfig refuses it.
 int AddPrivateFontFile(const std::string& path);
 
-// Adds every file directly in the folder whose name ends in one of the extensions (compared without regard to
-// case), one extension after the other and names in sorted order within one extension. Returns the names of the
-// files added, relative to the folder.
+// Adds every regular file (never a link) directly in the folder whose name ends in one of the extensions
+// (compared without regard to case), one extension after the other and names in sorted order within one
+// extension. Returns the names of the files added, relative to the folder.
 std::vector<std::string> AddPrivateFontFiles(const std::string& folder, const std::vector<std::string>& extensions);
 
 // Forgets every private font file added so far.

@@ -70,9 +70,9 @@ int DrawMaskImage(int x, int y, int maskImage, int mode) {
   return 1;
 }
 
-int LoadMaskImage(const std::string& path) {
+int LoadMaskImage(const uint8_t* data, size_t size) {
   graphics::DecodedImage decoded;
-  if (!graphics::DecodeImageFile(path, &decoded)) return -1;
+  if (!graphics::DecodeImage(data, size, &decoded)) return -1;
   graphics::MaskImage m{decoded.width, decoded.height, std::vector<uint8_t>(size_t(decoded.width) * decoded.height)};
   for (size_t i = 0; i < m.bits.size(); ++i) {
     const uint8_t* p = decoded.rgba.data() + i * 4;

@@ -3,6 +3,8 @@
 // the mask is 0. Mask images are 1-bit maps loaded from image files: 1 where the pixel is bright
 // (luminance 128 or more), 0 where it is dark.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,8 @@ int FillMaskScreen(int value);  // 0 or 1
 // Mode 0: the mask image's bright pixels are transparent (its dark pixels write 0);
 // mode 1: its dark pixels are transparent (its bright pixels write 1).
 int DrawMaskImage(int x, int y, int maskImage, int mode);
-int LoadMaskImage(const std::string& path);  // -1 on failure
+// A mask image from an image file's bytes (the caller reads the file); -1 when they are no image.
+int LoadMaskImage(const uint8_t* data, size_t size);
 int GetMaskImageSize(int maskImage, int* width, int* height);
 int DeleteMaskImage(int maskImage);
 void DeleteAllMaskImages();

@@ -1,0 +1,281 @@
+// The readers of game files that a game's data or its commands name (mask images, transition rule images,
+// pictures read again, ".common" files, map files, data files of fixed names and the rename of a damaged
+// one), against links in the game folder that lead out of it and names that climb out: nothing outside is
+// read, renamed or changed. The same files inside the game folder, and behind links that stay inside, load.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "authoring/archive_packer.h"
+#include "authoring/data_writers.h"
+#include "authoring/png_writer.h"
+#include "data/common_event.h"
+#include "data/database.h"
+#include "data/map_data.h"
+#include "files/damaged_file.h"
+#include "files/file_layer.h"
+#include "folder_tree.h"
+#include "interpreter/main_interpreter.h"
+#include "interpreter/zere_interpreter.h"
+#include "picture/mask_screen.h"
+#include "picture/picture_image_cache.h"
+#include "picture/picture_image_load.h"
+#include "picture/picture_image_reload.h"
+#include "platform/graphics/image.h"
+#include "save_game_fixture.h"
+#include "state/scene_controller.h"
+#include "state/startup_globals.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTransitionImageType = 11;
+
+// An image file of one size: the size tells which file was read.
+std::vector<uint8_t> Png(int width, int height) {
+  return test::EncodePng(std::vector<uint8_t>(size_t(4 * width * height), 90), width, height,
+                         test::PngLayout::kRgba);
+}
+
+std::vector<uint8_t> CommonFile(const std::string& eventName) {
+  CommonEvent event;
+  event.name = eventName;
+  event.commands = {test::MakeCommand({-1})};
+  return test::WriteCommonFile({event}, true);
+}
+
+EventCommand Command(std::vector<int32_t> args, std::vector<std::string> texts = {}) {
+  EventCommand c;
+  c.args = std::move(args);
+  c.texts = std::move(texts);
+  return c;
+}
+
+// How a name reaches a file outside, from the folder the route names files in (`up` climbs from there to
+// the folder that holds the game folder). `prefix` goes in front of the name ("<<" names).
+struct LinkForm {
+  const char* what;
+  std::function<std::string(const std::string& prefix, const std::string& up, const std::string& file)> name;
+};
+
+// A route: the folder its names start in, an optional name prefix, and whether it loaded the named file.
+struct Route {
+  const char* what;
+  const char* base;    // "" the game folder, "Data/" the data folder
+  const char* prefix;  // "<<" or ""
+  const char* file;
+  std::function<bool(const std::string& name)> loads;
+};
+
+class EscapeReadersTest : public test::SaveGameTest {
+ protected:
+  void SetUp() override {
+    test::SaveGameTest::SetUp();
+    for (const std::string folder : {"", "deep/"}) {
+      outside_.WriteFile(folder + "mask.png", Png(8, 2));
+      outside_.WriteFile(folder + "rule.png", Png(8, 2));
+      outside_.WriteFile(folder + "outside.common", CommonFile("from outside"));
+      outside_.WriteFile(folder + "m.mps", test::WriteMapFile(MapData(), test::PlainUtf8File()));
+      outside_.WriteFile(folder + "damaged.dat", "damaged");
+    }
+    // The same links beside the game's names and beside its data folder's, also behind "<<".
+    for (const std::string base : {"", "Data/"}) {
+      for (const std::string prefix : {"", "<<"}) {
+        Link(outside_.Path(), base + prefix + "esc");
+        game_.MakeFolder(base + prefix + "inner");
+        Link(outside_.Path(), base + prefix + "inner/esc");
+        for (const char* file : {"mask.png", "rule.png", "outside.common", "m.mps", "damaged.dat"}) {
+          Link(outside_.PathOf(file), base + prefix + "lnk_" + file);
+        }
+      }
+    }
+  }
+
+  void Link(const std::string& target, const std::string& relative) {
+    EXPECT_EQ(symlink(target.c_str(), game_.PathOf(relative).c_str()), 0) << relative;
+  }
+
+  void Run(std::vector<EventCommand> commands) {
+    program_ = std::move(commands);
+    program_.push_back(Command({-1}));
+    gMainInterpreter->Start(&program_, 0, -1);
+    gMainInterpreter->Update();
+  }
+
+  // The name of the folder that holds the outside files, seen from the folder that holds the game folder.
+  std::string OutsideName() const { return fs::path(outside_.Path()).parent_path().filename().string(); }
+
+  // The size of the picture cache's image of `name`, loaded and then read again as after a new screen.
+  std::pair<int, int> ImageSizeAfterReload(const std::string& name) {
+    Zere_Picture picture;
+    EXPECT_TRUE(LoadPictureImage(picture, 1, 1, name)) << "the first load reads the file inside";
+    ReloadPictureImages(1);
+    const int i = gPictureImageCache.Find(name, 1, 1);
+    int w = 0, h = 0;
+    if (i >= 0) platform::GetImageSize(gPictureImageCache.wholeImages[size_t(i)], &w, &h);
+    return {w, h};
+  }
+
+  // Command 290 fills the mask screen and draws the mask image `name` into it; true when the image loaded.
+  bool DrawsMask(const std::string& name) {
+    Run({Command({290, 3 | (4 << 4)}), Command({290, 3 | (5 << 4), 0, 0, 0, 0, 0, 0}, {name})});
+    const bool loaded = gMaskScreen.maskImages.count(name) && gMaskScreen.maskImages[name] != -1;
+    Run({Command({290, 3 | (0 << 4)})});
+    return loaded;
+  }
+
+  // Routes by which the game's data or commands name a file; true when the outside file was loaded.
+  std::vector<Route> Routes() {
+    return {
+        {"mask draw", "Data/", "", "mask.png", [&](const std::string& name) { return DrawsMask(name); }},
+        {"mask draw of a \"<<\" name", "", "<<", "mask.png",
+         [&](const std::string& name) { return DrawsMask(name); }},
+        {"transition rule image", "Data/", "", "rule.png",
+         [&](const std::string& name) {
+           EXPECT_TRUE(gSystemDatabase.WriteString(kTransitionImageType, 0, 0, name));
+           gSceneController.SetTransitionImage(0, 30, false);
+           const bool loaded = gSceneController.transitionRuleImage > 0;
+           gSceneController.SetTransitionImage(-1, 0, false);
+           return loaded;
+         }},
+        {"\".common\" call", "", "", "outside.common",
+         [&](const std::string& name) {
+           Run({Command({300, 0, 0}, {name})});
+           return gCommonEventNameMap.count("from outside") != 0;
+         }},
+        {"map file named by the system database", "Data/", "", "m.mps",
+         [&](const std::string& name) { return MapData().LoadFile(name); }},
+        {"damaged-file rename", "", "", "damaged.dat",
+         [&](const std::string& name) { return !RenameDamagedFile(game_.Path() + name).empty(); }},
+    };
+  }
+
+  test::TempGameFolder outside_;
+  std::vector<EventCommand> program_;
+  test::RuntimeErrorCapture reports_;  // refusals report; the report must not wait for a key
+};
+
+const LinkForm kForms[] = {
+    {"a link named in other letter case", [](const std::string& prefix, const std::string&,
+                                             const std::string& file) { return prefix + "ESC/" + file; }},
+    {"a link in a middle folder", [](const std::string& prefix, const std::string&,
+                                     const std::string& file) { return prefix + "Inner/Esc/deep/" + file; }},
+    {"a link to a file", [](const std::string& prefix, const std::string&,
+                            const std::string& file) { return prefix + "LNK_" + file; }},
+    {"a name that climbs",
+     [](const std::string& prefix, const std::string& up, const std::string& file) {
+       return (prefix.empty() ? "" : prefix + "/../") + up + file;
+     }},
+};
+
+TEST_F(EscapeReadersTest, NoReaderLoadsOrRenamesAFileOutsideTheGameFolder) {
+  gSystemDatabase.types[size_t(kTransitionImageType)] = DatabaseType();
+  const std::map<std::string, std::string> before = test::FolderTree(outside_);
+  for (const Route& route : Routes()) {
+    // From the route's folder to the folder above the game folder, then down to the outside files.
+    std::string up = std::string(route.base).empty() ? "../" : "../../";
+    up += OutsideName() + "/";
+    for (const LinkForm& form : kForms) {
+      const std::string name = form.name(route.prefix, up, route.file);
+      SCOPED_TRACE(std::string(route.what) + " through " + form.what + ": " + name);
+      EXPECT_FALSE(route.loads(name)) << "the file outside was loaded";
+      EXPECT_EQ(test::FolderTree(outside_), before)
+          << "a file outside the game folder was changed or renamed";
+    }
+  }
+}
+
+// The same routes load the game's own files, directly and through a link that stays inside.
+TEST_F(EscapeReadersTest, TheSameReadersLoadFilesInsideTheGameFolder) {
+  gSystemDatabase.types[size_t(kTransitionImageType)] = DatabaseType();
+  for (const std::string base : {"", "Data/"}) {
+    for (const std::string prefix : {"", "<<"}) {
+      for (const std::string folder : {"own/", "own/deep/"}) {
+        game_.WriteFile(base + prefix + folder + "mask.png", Png(8, 2));
+        game_.WriteFile(base + prefix + folder + "rule.png", Png(8, 2));
+        game_.WriteFile(base + prefix + folder + "outside.common", CommonFile("from outside"));
+        game_.WriteFile(base + prefix + folder + "m.mps",
+                        test::WriteMapFile(MapData(), test::PlainUtf8File()));
+        game_.WriteFile(base + prefix + folder + "damaged.dat", "damaged");
+      }
+      Link(game_.PathOf(base + prefix + "own"), base + prefix + "alias");
+    }
+  }
+  for (const Route& route : Routes()) {
+    for (const std::string folder : {"Own/", "ALIAS/deep/"}) {
+      const std::string name = std::string(route.prefix) + folder + route.file;
+      SCOPED_TRACE(std::string(route.what) + ": " + name);
+      EXPECT_TRUE(route.loads(name)) << "the game's own file loads";
+      gCommonEventNameMap.erase("from outside");
+    }
+  }
+}
+
+// A picture's image is read again, after the screen is made anew, from where it was read the first time:
+// a "<<" name from the game folder, and an image that plain-first order found only in an archive (its
+// plain name being a link that leads out) from the archive again.
+TEST_F(EscapeReadersTest, PicturesAreReadAgainFromWhereTheyFirstCame) {
+  outside_.WriteFile("big.png", Png(8, 2));
+  game_.WriteFile("<<pic.png", Png(4, 4));
+  Link(outside_.PathOf("big.png"), "Data/<<pic.png");
+  EXPECT_EQ(ImageSizeAfterReload("<<pic.png"), std::make_pair(4, 4)) << "a \"<<\" name";
+
+  SetArchiveExt("tarv");
+  SetArchiveKeyString(nullptr);
+  const std::vector<uint8_t> packedPng = Png(4, 4);
+  game_.WriteFile("Data/Picture.tarv",
+                  test::PackArchive({{"arc.png", std::string(packedPng.begin(), packedPng.end())}}, {}));
+  Link(outside_.PathOf("big.png"), "Data/Picture/arc.png");
+  SetArchivePriority(true);
+  EXPECT_EQ(ImageSizeAfterReload("Picture/arc.png"), std::make_pair(4, 4))
+      << "plain first, found in the archive";
+  SetArchivePriority(false);
+}
+
+// The data files of fixed names are not read through a data sub-folder, or a file, that is a link leading
+// out of the game folder: a damaged file there is neither read nor renamed, and the program does not end.
+TEST_F(EscapeReadersTest, DataFilesAreNotReadOrRenamedThroughALinkedSubFolder) {
+  CommonEvent event;
+  event.name = "outside";
+  std::vector<uint8_t> damaged = test::WriteCommonEventFile({event}, {});
+  damaged[2] ^= 0xFF;  // the checksum byte: the body parses, its sum does not match
+  outside_.WriteFile("basic/CommonEvent.dat", damaged);
+  fs::rename(game_.PathOf("Data/BasicData"), game_.PathOf("Data/own"));
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a linked sub-folder", [&] { Link(outside_.PathOf("basic"), "Data/BasicData"); }},
+      {"a linked sub-folder in other letter case", [&] { Link(outside_.PathOf("basic"), "Data/BASICDATA"); }},
+      {"a link to the file",
+       [&] {
+         game_.MakeFolder("Data/BasicData");
+         Link(outside_.PathOf("basic/CommonEvent.dat"), "Data/BasicData/CommonEvent.dat");
+       }},
+  };
+  const std::map<std::string, std::string> before = test::FolderTree(outside_);
+  test::ExitTrap exitTrap;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(game_.PathOf("Data/BasicData"));
+    fs::remove_all(game_.PathOf("Data/BASICDATA"));
+    c.plant();
+    std::vector<CommonEvent> list;
+    try {
+      EXPECT_EQ(LoadCommonEvents(list, "BasicData/CommonEvent.dat"), 0) << "nothing is read";
+    } catch (const test::ProcessExit&) {
+      ADD_FAILURE() << "the file outside was read and taken as damaged";
+    }
+    EXPECT_EQ(test::FolderTree(outside_), before) << "nothing outside is renamed";
+  }
+}
+
+}  // namespace

@@ -63,36 +63,38 @@ std::string TypedText(std::string text) {
   return out;
 }
 
-// The interpreters whose updates run, innermost last; one destroyed meanwhile is left as null.
-std::vector<Zere_Interpreter*>& gRunning = *new std::vector<Zere_Interpreter*>();
-
 // Keeps the update count and the outermost interpreter while an update runs. A load run by the
 // interpreter replaces the whole game: an interpreter renewed in place keeps its count and is counted
 // down here, one destroyed meanwhile is not touched, and one that its owner let go of is destroyed here.
+// The scopes of the updates in progress form a chain from the innermost one outward.
 class UpdateScope {
  public:
-  explicit UpdateScope(Zere_Interpreter& in) : in_(in) {
+  explicit UpdateScope(Zere_Interpreter& in) : in_(&in), outer_(innermost_) {
     if (gUpdateNesting++ == 0) gUpdateOutermost = &in;
     ++in.updating;
-    gRunning.push_back(&in);
+    innermost_ = this;
   }
   ~UpdateScope() {
     --gUpdateNesting;
-    const bool alive = gRunning.back() != nullptr;
-    gRunning.pop_back();
-    if (!alive) return;
-    const auto released = std::find(gReleased.begin(), gReleased.end(), &in_);
-    if (released != gReleased.end()) {
-      if (--in_.updating > 0) return;
-      gReleased.erase(released);
-      delete &in_;
-    } else {
-      --in_.updating;
+    innermost_ = outer_;
+    if (!in_ || --in_->updating > 0 || !in_->released) return;
+    gReleased.erase(std::find(gReleased.begin(), gReleased.end(), in_));
+    delete in_;
+  }
+  UpdateScope(const UpdateScope&) = delete;
+  UpdateScope& operator=(const UpdateScope&) = delete;
+
+  // The updates of a destroyed interpreter leave it alone.
+  static void Forget(const Zere_Interpreter* in) {
+    for (UpdateScope* scope = innermost_; scope; scope = scope->outer_) {
+      if (scope->in_ == in) scope->in_ = nullptr;
     }
   }
 
  private:
-  Zere_Interpreter& in_;
+  static inline UpdateScope* innermost_ = nullptr;
+  Zere_Interpreter* in_;
+  UpdateScope* outer_;
 };
 
 }  // namespace
@@ -109,10 +111,7 @@ void ReleaseInterpreter(Zere_Interpreter* in) {
   gReleased.push_back(in);
 }
 
-void ForgetUpdating(const Zere_Interpreter* in) {
-  std::replace(gRunning.begin(), gRunning.end(), const_cast<Zere_Interpreter*>(in),
-               static_cast<Zere_Interpreter*>(nullptr));
-}
+void ForgetUpdating(const Zere_Interpreter* in) { UpdateScope::Forget(in); }
 
 void ForgetOutermost(const Zere_Interpreter* in) {
   if (gUpdateOutermost == in) gUpdateOutermost = nullptr;

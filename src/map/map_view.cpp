@@ -16,16 +16,16 @@ constexpr size_t FOLLOWER_COUNT = 5;
 
 }  // namespace
 
+// A new sprite loads its owner's layers (and reports a wrong size) at its construction: the layers are not
+// marked changed again, which would load and report them once more at the next draw.
 void MapView::Rebuild() {
   playerSprite = CharacterSprite(&gPlayer);
   playerSprite.UpdateAndDraw();
-  gPlayer.layersChanged = 1;
   followerSprites.resize(FOLLOWER_COUNT);
   for (size_t k = 0; k < FOLLOWER_COUNT; ++k) {
     Zere_Character* follower = k < gPlayer.followers.size() ? &gPlayer.followers[k] : nullptr;
     followerSprites[k] = CharacterSprite(follower);
     followerSprites[k].UpdateAndDraw();
-    if (follower) follower->layersChanged = 1;
   }
   eventSprites.clear();
   eventSprites.reserve(gMap.events.size());

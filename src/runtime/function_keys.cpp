@@ -1,7 +1,10 @@
 #include "runtime/function_keys.h"
 
+#include <utility>
+
 #include "data/basic_data.h"
 #include "files/image_cache.h"
+#include "interpreter/common_event_optimizer.h"
 #include "interpreter/event_data_reload.h"
 #include "messages/translate.h"
 #include "net/net_download.h"
@@ -34,6 +37,10 @@ int32_t gWinKeyRebuildPending = 0;
 namespace {
 
 ClientSizeQuery gClientSizeQuery = nullptr;
+
+int gModalKeyWaits = 0;
+// The reload and the reset asked for inside a modal wait.
+bool gReloadAsked = false, gResetAsked = false;
 
 bool Enabled(int byte) { return size_t(byte) < gBasicData.bytes.size() && gBasicData.Byte(byte) != 0; }
 
@@ -158,6 +165,20 @@ bool ScreenshotRequested() {
 
 bool Quitting() { return gSceneController.sceneState == SCENE_QUIT; }
 
+// Runs the action now, or, inside a modal wait, stops every running event the way a load does (the reports
+// that follow are silent) and leaves the action to the play loop.
+void RunOrAsk(void (*action)(), bool& asked) {
+  if (gModalKeyWaits == 0) return action();
+  asked = true;
+  gSceneController.stateReplaced = 1;
+  gEventsHalted = 1;
+}
+
+void RunAsked() {
+  if (std::exchange(gReloadAsked, false)) ReloadWithNotice();
+  if (std::exchange(gResetAsked, false)) ResetToTitle();
+}
+
 }  // namespace
 
 int NextWindowSize(double magnification, int fullWidth, int fullHeight, bool maximized) {
@@ -190,10 +211,14 @@ void HandleFunctionKeys() {
     if (gTestPlay ? in.shiftHeld != 0 : Enabled(BYTE_ENABLE_F11)) {
       ToggleFullScreen();
     } else if (gTestPlay) {
-      ReloadWithNotice();
+      RunOrAsk(&ReloadWithNotice, gReloadAsked);
     }
   }
-  if (in.f12Pressed && gF12Reset != 0 && Enabled(BYTE_ENABLE_F12)) ResetToTitle();
+  if (in.f12Pressed && gF12Reset != 0 && Enabled(BYTE_ENABLE_F12)) RunOrAsk(&ResetToTitle, gResetAsked);
   HandleSuperKey();
   if (!ScreenshotWaiting() && ScreenshotRequested()) TakeScreenshot();
+  if (gModalKeyWaits == 0) RunAsked();
 }
+
+ModalKeyWaitScope::ModalKeyWaitScope() { ++gModalKeyWaits; }
+ModalKeyWaitScope::~ModalKeyWaitScope() { --gModalKeyWaits; }

@@ -106,6 +106,7 @@ int WaitBetweenPolls() {
 // Waits until the player dismisses the report; false when the window is closing.
 bool WaitForPlayer() {
   ReportWaitScope outsideTheRecord;  // the player's real keys dismiss the report, also in replay mode
+  ModalKeyWaitScope keyWait;
   if (!platform::GetHooks().modalWaitPass && !PumpTwice()) return false;
   int held = 0;
   for (;;) {

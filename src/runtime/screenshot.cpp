@@ -54,6 +54,7 @@ void EndTheGame() {
 
 // Until a key or a click; F11 or F12 held hands over to the function keys once.
 void WaitForDismissal() {
+  ModalKeyWaitScope keyWait;
   gWaiting = true;
   for (bool open = ModalPump(); open; open = ModalWait() && ModalPump()) {
     InputState::Update();

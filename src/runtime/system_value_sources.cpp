@@ -1,6 +1,7 @@
 #include "runtime/system_value_sources.h"
 
 #include "interpreter/call_trace.h"
+#include "interpreter/event_location.h"
 #include "interpreter/main_interpreter.h"
 #include "net/net_download.h"
 #include "runtime/key_config.h"
@@ -54,7 +55,7 @@ bool ReadString(int32_t n, std::string& out) {
     return true;
   }
   if (n == 55) {
-    out = BuildCallTraceText(gCurrentInterpreter, gCurrentInterpreter, false);
+    out = BuildCallTraceText(gOutermostInterpreter, gCurrentInterpreter, false);
     return true;
   }
   return ReadPadString(n, out);

@@ -12,6 +12,7 @@
 #include "state/scene_controller.h"
 #include "state/zere_system.h"
 #include "support/fresh_game.h"
+#include "support/runtime_error_capture.h"
 
 namespace {
 
@@ -94,6 +95,34 @@ TEST_F(MapViewMaskTest, CharactersAndTileRowsBetweenThemEachFollowTheirOwnMaskSe
   }
   EXPECT_EQ(characters, 2);
   EXPECT_EQ(tiles, 1);
+}
+
+// Entering a map: the hero's 192x192 layer over its 96x192 sheet (cells 32x48) is reported once, through
+// the rebuild and the first draw, with the sheet-reload flag up as the new events' graphics leave it.
+class MapViewLayerTest : public test::MapDrawTest {};
+
+TEST_F(MapViewLayerTest, AHeroLayerOfTheWrongSizeIsReportedOnceAtMapEntry) {
+  const test::FirstLanguageReports japanese;
+  WriteCellImage("hero.png", 96, 192, 32, 48);
+  WriteCellImage("wide.png", 192, 192, 64, 48);
+  gPlayer.SetGraphic("hero.png");
+  gPlayer.optionBytes = {255};  // no shadow
+  gPlayer.SetLayeredGraphic("wide.png", 1);
+  gSceneController.characterGraphicsDirty = 1;
+  test::RuntimeErrorCapture errors;
+  MapView view;
+  view.Rebuild();
+  const int brightness[3] = {255, 255, 255};
+  view.DrawCharacters(brightness);
+  ASSERT_EQ(errors.Reports().size(), 1u);
+  EXPECT_EQ(errors.Reports()[0].line1,
+            "重ねキャラチップのサイズがベースと異なります！ > 横192 縦192 (ベース 96 x 192)");
+  ClearDraws();
+  view.DrawCharacters(brightness);
+  EXPECT_EQ(errors.Reports().size(), 1u) << "later frames load nothing again";
+  bool layerDrawn = false;
+  for (const test::DrawnCell& d : Draws()) layerDrawn |= d.file == "wide.png";
+  EXPECT_TRUE(layerDrawn) << "the layer stays loaded";
 }
 
 }  // namespace

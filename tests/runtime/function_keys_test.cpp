@@ -10,6 +10,9 @@
 #include "authoring/temp_game_folder.h"
 #include "data/basic_data.h"
 #include "data/common_event.h"
+#include "interpreter/common_event_optimizer.h"
+#include "interpreter/main_interpreter.h"
+#include "interpreter/zere_interpreter.h"
 #include "map/zere_map.h"
 #include "picture/picture_list.h"
 #include "picture/zere_picture.h"
@@ -20,8 +23,10 @@
 #include "runtime/clipboard_copy.h"
 #include "runtime/function_keys.h"
 #include "runtime/graphics_recreation.h"
+#include "runtime/runtime_error.h"
 #include "runtime/screenshot.h"
 #include "runtime/window_title.h"
+#include "state/error_report.h"
 #include "state/scene_controller.h"
 #include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
@@ -293,6 +298,81 @@ TEST_F(FunctionKeysTest, ClosingTheWindowDuringTheConfirmationEndsTheGame) {
   Press({183});
   EXPECT_EQ(gSceneController.sceneState, SCENE_QUIT);
   EXPECT_EQ(gCommandSteps, COMMAND_STEP_LIMIT);
+}
+
+EventCommand Line(std::vector<int32_t> args) {
+  EventCommand c;
+  c.args = std::move(args);
+  return c;
+}
+
+// Keys held in the runtime error report's wait, raised by a command of a called common event: the reload and
+// the reset leave the calling chain and the common events alone until the play loop handles the keys.
+TEST_F(FunctionKeysTest, F11AndF12InAReportsWaitTakeEffectAtThePlayLoopsKeyPass) {
+  struct Case {
+    const char* name;
+    std::set<int> keys;  // held at the report's first poll
+    std::vector<Frame> script;
+    bool reload;  // else the reset to the title
+  };
+  const Case cases[] = {
+      {"F11", {test::KEY_F11}, {}, true},
+      {"F12", {test::KEY_F12}, {}, false},
+      {"F11 and Print Screen: the screenshot's wait on the way", {test::KEY_F11, 183}, {{{KEY_ENTER}}}, true},
+  };
+  test::TempGameFolder game;
+  test::WriteSmallGame(game);
+  test::DatabaseFolderScope folders(game);
+  const std::string dataPath = gDataPath;
+  gDataPath = game.Path() + "Data/";
+  InstallRuntimeErrorReport();
+  // Map event 5 calls common event 0, whose first line calls the missing common event 99.
+  const std::vector<EventCommand> mapEvent = {Line({210, 500000}), Line({COMMAND_END})};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gSceneController.sceneState = SCENE_PLAY;
+    gSceneController.stateReplaced = 0;
+    gEventsHalted = 0;
+    gF12Reset = 1;
+    gScreenShotFlag = 1;
+    SetScreenshotClock(&FixedTime);
+    gMap.mapId = 3;
+    gPictures.pictures.assign(3, Zere_Picture());
+    gCommonEvents.assign(1, CommonEvent());
+    gCommonEvents[0].commands = {Line({210, 500099}), Line({COMMAND_END})};
+    gMainInterpreter->Setup(true);
+    gMainInterpreter->Start(&mapEvent, 5, -1);
+    gCommandSteps = 0;
+    Pass({});
+    SetDevices({c.keys});
+    Script(c.script);
+    gMainInterpreter->Update();
+
+    ASSERT_EQ(gMainInterpreter->children.size(), 1u) << "the caller's child is not destroyed under it";
+    EXPECT_EQ(gMainInterpreter->children[0].commonEventId, 0);
+    EXPECT_EQ(gMainInterpreter->children[0].line, 0) << "no later line runs";
+    EXPECT_EQ(gCommonEvents.size(), 1u) << "the running list is not read again";
+    EXPECT_EQ(gPictures.pictures.size(), 3u);
+    EXPECT_EQ(gSceneController.sceneState, SCENE_PLAY);
+    EXPECT_EQ(gSceneController.stateReplaced, 1) << "the rest of the frame is skipped";
+
+    Pass({c.keys});  // the play loop's pass: still held, not pressed again
+    HandleFunctionKeys();
+    if (c.reload) {
+      EXPECT_EQ(gCommonEvents.size(), 4u) << "the common events of the file";
+      EXPECT_TRUE(gMainInterpreter->children.empty());
+      EXPECT_EQ(gSceneController.sceneState, SCENE_PLAY);
+    } else {
+      EXPECT_EQ(gSceneController.sceneState, SCENE_TITLE);
+      EXPECT_TRUE(gPictures.pictures.empty());
+    }
+    EXPECT_EQ(gSceneController.stateReplaced, 1);
+  }
+  gDataPath = dataPath;
+  gEventsHalted = 0;
+  gSceneController.stateReplaced = 0;
+  SetRuntimeErrorReport(nullptr);
+  SetRuntimeErrorSink(nullptr);
 }
 
 }  // namespace

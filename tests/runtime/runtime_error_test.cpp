@@ -21,6 +21,7 @@
 #include "platform/system/launcher.h"
 #include "recorded_draws.h"
 #include "runtime/debug_log.h"
+#include "runtime/function_keys.h"
 #include "runtime/replay_record.h"
 #include "runtime/runtime_error.h"
 #include "state/error_report.h"
@@ -150,7 +151,7 @@ TEST_F(RuntimeErrorTest, PlayerDismissesWithAClickAPressOrAConfirmHeldForElevenP
   const Case cases[] = {
       {"click", false, true, false, 0},
       {"confirm held when the report opens", true, false, false, 10},
-      {"F12 runs the function keys (the reset to the title) and closes", false, false, true, 0, SCENE_TITLE},
+      {"F12 closes it; the reset to the title follows at the key pass", false, false, true, 0, SCENE_TITLE},
   };
   const std::vector<int8_t> savedBytes = gBasicData.bytes;
   gBasicData.bytes.assign(32, 1);  // the reset key enabled
@@ -163,6 +164,8 @@ TEST_F(RuntimeErrorTest, PlayerDismissesWithAClickAPressOrAConfirmHeldForElevenP
     test::ScriptedModalWait wait(std::vector<int>(20, 0));
     ShowRuntimeError(false, "a", "", "");
     EXPECT_EQ(wait.Passes(), c.waits) << c.name;
+    EXPECT_EQ(gSceneController.sceneState, SCENE_PLAY) << c.name << ": the caller goes on in the same game";
+    HandleFunctionKeys();  // the play loop's pass over the keys after the frame
     EXPECT_EQ(gSceneController.sceneState, c.scene) << c.name;
     gSceneController.sceneState = SCENE_PLAY;
     Key(kEnter, false);

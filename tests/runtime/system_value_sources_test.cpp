@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "data/basic_data.h"
+#include "data/common_event.h"
+#include "interpreter/main_interpreter.h"
 #include "map/zere_map.h"
 #include "platform/input/scripted_devices.h"
 #include "platform/platform.h"
@@ -205,6 +207,30 @@ TEST_F(SystemWindowValueTest, ZoomAndScreenModeRecreateTheGraphicsOnlyAcrossFull
   Set(138, 9);
   EXPECT_EQ(gWindowMode, 1) << "other modes do nothing";
   GraphicsSteps() = saved;
+}
+
+// Filler lines (code 0 does nothing) up to `line`, where the command stands, then the end.
+std::vector<EventCommand> CommandAtLine(int line, std::vector<int32_t> args) {
+  std::vector<EventCommand> program(size_t(line) + 2);
+  program[size_t(line)].args = std::move(args);
+  program.back().args = {COMMAND_END};
+  return program;
+}
+
+TEST_F(SystemValueSourceTest, CallChainStringStartsAtTheOutermostCallerWhileACalledCommonEventRuns) {
+  constexpr int32_t kCallCommon = 500000, kCallChain = 9900055;
+  // Map event 5 calls common event 30 from line 12, which calls common event 31 from line 3; common event 31
+  // waits at line 6, its stored line then 7.
+  gCommonEvents.resize(32);
+  gCommonEvents[30].commands = CommandAtLine(3, {210, kCallCommon + 31});
+  gCommonEvents[31].commands = CommandAtLine(6, {180, 10});
+  const std::vector<EventCommand> mapEvent = CommandAtLine(12, {210, kCallCommon + 30});
+  gSceneController.sceneState = SCENE_PLAY;
+  gMainInterpreter->Start(&mapEvent, 5, -1);
+  gCommandSteps = 0;
+  gMainInterpreter->Update();
+  // Each caller's line has moved past its call; the called common events run for map event 5.
+  EXPECT_EQ(gVariables.GetString(kCallChain), "Ev5  line12 -> \r\nEv5 Common30 line3 -> \r\nEv5 Common31 line7");
 }
 
 }  // namespace

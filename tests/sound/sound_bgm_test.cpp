@@ -10,6 +10,7 @@
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
+#include "variables/zere_variables.h"
 
 namespace sound_test {
 namespace {
@@ -259,6 +260,21 @@ TEST_F(SoundInfoTest, PositionLengthAndTempoOfThePlayingMusic) {
   gSoundManager.SetTempo(SOUND_BGM, 80);
   EXPECT_EQ(MidiCalls(), std::vector<std::string>{"tempo 80"});
   EXPECT_EQ(gSoundManager.bgmPitch, 80);
+}
+
+// System variable 96, the playing BGM's tempo in percent, reaches the library as 0.01 per percent.
+TEST_F(SoundInfoTest, TheBgmTempoVariableSetsTheMasterTempoOfAMidiBgm) {
+  constexpr int32_t kBgmTempo = 9000096;
+  MakeSoundLists(12, 12, 12);
+  InstallFakeMidiLibrary();
+  WriteSound("m.mid", "MThd");
+  SetEntry(SOUND_BGM, 1, "m.mid");
+  gSoundManager.Play(SOUND_BGM, 1, 0, 0, 0);
+  MidiCalls().clear();
+  gVariables.SetValue(kBgmTempo, 125);
+  EXPECT_EQ(MidiCalls(), std::vector<std::string>{"tempo 125"});
+  EXPECT_EQ(gSoundManager.bgmPitch, 125);
+  EXPECT_EQ(gVariables.GetValue(kBgmTempo), 125);
 }
 
 }  // namespace

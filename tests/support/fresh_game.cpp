@@ -44,6 +44,7 @@ void ResetTestGameState() {
   gSoundFileCache[1].clear();
   gMidiLibrary = MidiLibrary();
   gEventsHalted = 0;
+  gDatabaseRangeError = 0;
   gCurrentInterpreter = nullptr;
   gCurrentMapEventId = gCurrentCommonEventId = -1;
   gCurrentLine = 0;

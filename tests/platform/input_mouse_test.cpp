@@ -49,6 +49,20 @@ TEST_F(MouseTest, ButtonsAreHeldUntilReleased) {
   EXPECT_EQ(platform::GetMouseButtons(), 0) << "buttons released while the focus is away never report it";
 }
 
+TEST_F(MouseTest, AClickQuickerThanAFrameCountsAsHeldForOneRead) {
+  platform::PushMouseButton(platform::MOUSE_BUTTON_LEFT, true, 10, 10);
+  platform::PushMouseButton(platform::MOUSE_BUTTON_LEFT, false, 10, 10);
+  Pump();
+  EXPECT_EQ(platform::GetMouseButtons(), platform::MOUSE_BUTTON_LEFT)
+      << "pressed and released between two reads";
+  EXPECT_EQ(platform::GetMouseButtons(), 0) << "and reported once";
+  platform::PushMouseButton(platform::MOUSE_BUTTON_RIGHT, true, 10, 10);
+  platform::PushMouseButton(platform::MOUSE_BUTTON_RIGHT, false, 10, 10);
+  platform::PushWindowFocus(false);
+  Pump();
+  EXPECT_EQ(platform::GetMouseButtons(), 0) << "a click before the focus went away is dropped with it";
+}
+
 TEST_F(MouseTest, WheelAddsUpUntilRead) {
   platform::PushMouseWheel(1);
   platform::PushMouseWheel(2);

@@ -1,20 +1,11 @@
 // The message box in a real window on an X server (Xvfb, which bootstrap installs): it stands where it is
 // placed with the pixels the drawing function gives, and answers keys and clicks. Skipped where no Xvfb
 // binary exists.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,52 +16,16 @@
 #include "platform/message_box/message_box_input.h"
 #include "platform/message_box/message_box_window.h"
 #include "support/scoped_env.h"
-
-extern char** environ;
+#include "support/x_server.h"
 
 namespace {
 
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
 
-std::string FindXvfb() {
-  std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin");
-  for (std::string dir; std::getline(path, dir, ':');)
-    if (access((dir + "/Xvfb").c_str(), X_OK) == 0) return dir + "/Xvfb";
-  return "";
-}
-
-// An Xvfb server whose screen is kept in a file (XWD format) that the test reads.
-class Xvfb {
+// The screen of an Xvfb server, kept in a file (XWD format) that the test reads.
+class XvfbScreen {
  public:
-  explicit Xvfb(const std::string& folder) : screenFile_(folder + "/Xvfb_screen0") {
-    const std::string binary = FindXvfb();
-    int fds[2];
-    if (binary.empty() || pipe(fds) != 0) return;
-    // -noreset: the server stays up between clients (a reset refuses the next box's connection).
-    const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-    std::vector<std::string> args = {binary,      "-displayfd", std::to_string(fds[1]),
-                                     "-screen",   "0",          screen,
-                                     "-nolisten", "tcp",        "-noreset",
-                                     "-fbdir",    folder};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, binary.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
-    while (pid_ && poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~Xvfb() {
-    if (pid_) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& Display() const { return display_; }
+  explicit XvfbScreen(const std::string& folder) : screenFile_(folder + "/Xvfb_screen0") {}
 
   // The screen's pixel at (x, y) as 0xRRGGBB, read from the server's screen file.
   bool ReadScreen() {
@@ -95,13 +50,12 @@ class Xvfb {
     return v;
   }
 
-  pid_t pid_ = 0;
-  std::string display_, screenFile_;
+  std::string screenFile_;
   std::vector<char> screen_;
 };
 
 struct Shown {
-  Xvfb* server = nullptr;
+  XvfbScreen* screen = nullptr;
   std::string text;
   int kind = 0;
   std::vector<int> clicked;  // the button clicked, or none for keys
@@ -115,13 +69,13 @@ void OnShown(const platform::BoxRect& placed) {
   const platform::MessageBoxLayout box = platform::LayoutMessageBox(gShown.text, gShown.kind);
   platform::MessageBoxImage image;
   platform::DrawMessageBox(box, 0, -1, &image);
-  if (gShown.server->ReadScreen() && placed.width == image.width && placed.height == image.height) {
+  if (gShown.screen->ReadScreen() && placed.width == image.width && placed.height == image.height) {
     gShown.differing = 0;
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) {
         const uint8_t* p = image.rgba.data() + (size_t(y) * size_t(image.width) + size_t(x)) * 4;
         gShown.differing +=
-            gShown.server->Pixel(placed.x + x, placed.y + y) != uint32_t(p[0] << 16 | p[1] << 8 | p[2]);
+            gShown.screen->Pixel(placed.x + x, placed.y + y) != uint32_t(p[0] << 16 | p[1] << 8 | p[2]);
       }
     }
   }
@@ -140,9 +94,10 @@ void OnShown(const platform::BoxRect& placed) {
 }
 
 TEST(MessageBoxXvfbTest, BoxStandsCentredOnTheScreenWithItsPixelsAndAnswers) {
-  if (FindXvfb().empty()) GTEST_SKIP() << "no Xvfb binary on this machine";
+  if (test::FindProgram("Xvfb").empty()) GTEST_SKIP() << "no Xvfb binary on this machine";
   test::TempGameFolder folder;
-  Xvfb server(folder.Path());
+  test::XServer server(kScreenWidth, kScreenHeight, folder.Path());
+  XvfbScreen screen(folder.Path());
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   test::ScopedEnv display("DISPLAY", server.Display().c_str()), driver("SDL_VIDEODRIVER", "x11");
   platform::SetMessageBoxShownHook(&OnShown);
@@ -167,7 +122,7 @@ TEST(MessageBoxXvfbTest, BoxStandsCentredOnTheScreenWithItsPixelsAndAnswers) {
       {"Ask", "Sure?", platform::MB_KIND_YES_NO, {1}, platform::MB_ANSWER_NO},
   };
   for (const Case& c : cases) {
-    gShown = Shown{&server, c.text, c.kind, c.clicked, {}, -1};
+    gShown = Shown{&screen, c.text, c.kind, c.clicked, {}, -1};
     EXPECT_EQ(platform::ShowMessageBox(c.title, c.text, c.kind), c.answer) << c.text;
     const platform::MessageBoxLayout box = platform::LayoutMessageBox(c.text, c.kind);
     EXPECT_EQ(gShown.placed.x, (kScreenWidth - box.width) / 2) << c.text;

@@ -9,9 +9,13 @@
 #include "platform/input/scripted_devices.h"
 #include "platform/internal/main_window.h"
 #include "platform/internal/services.h"
+#include "platform/platform.h"
 
 namespace platform {
 namespace {
+
+// How long a restore waits for the window system to give the window its normal size back.
+constexpr Uint32 kRestoreWaitMs = 1000;
 
 struct DisplayState {
   int screenWidth = 0, screenHeight = 0;  // 0: take the window's size when it opens
@@ -24,6 +28,8 @@ struct DisplayState {
   int requestedWidth = 0, requestedHeight = 0;  // the size the magnification last asked for
   int style = WINDOW_STYLE_FRAMED;
   bool maximized = false;
+  bool systemMaximized = false;  // the window system resized the window while it was maximised
+  bool sizeChanged = false;      // a size change came through the event pump
   bool active = true;
   int displayIndex = -1;
   void (*maximizeHook)(bool) = nullptr;
@@ -56,11 +62,13 @@ void FollowUserResize(int w, int h) {
   s.requestedWidth = w, s.requestedHeight = h;
 }
 
+// The borderless style only drops the frame: the window stays resizable, since a window whose size the
+// window system may not change (minimum = maximum) cannot be maximised.
 void ApplyStyle() {
   if (!Window()) return;
   bool framed = State().style != WINDOW_STYLE_BORDERLESS;
   SDL_SetWindowBordered(Window(), framed ? SDL_TRUE : SDL_FALSE);
-  SDL_SetWindowResizable(Window(), framed ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowResizable(Window(), SDL_TRUE);
 }
 
 void ApplyWindowMode() {
@@ -90,14 +98,26 @@ void OnEvent(const SDL_Event& event, void*) {
       SetMaximized(true);
       break;
     case SDL_WINDOWEVENT_RESTORED:
+      State().systemMaximized = false;
       SetMaximized(false);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      State().sizeChanged = true;
+      if (State().maximized) State().systemMaximized = true;
       FollowUserResize(event.window.data1, event.window.data2);
       break;
     default:
       break;
   }
+}
+
+// The window system restores a maximised window in its own time, back to where and how large it was: sizes
+// and positions set before that would be undone by it, so the restore waits for the window's size to change.
+void AwaitRestore() {
+  DisplayState& s = State();
+  s.sizeChanged = false;
+  const Uint32 start = SDL_GetTicks();
+  while (!s.sizeChanged && SDL_GetTicks() - start < kRestoreWaitMs && ProcessMessages()) SDL_Delay(1);
 }
 
 void Stop() {
@@ -198,6 +218,8 @@ void MaximizeWindow() {
 
 void RestoreWindow() {
   if (Window()) SDL_RestoreWindow(Window());
+  if (Window() && State().systemMaximized) AwaitRestore();
+  State().systemMaximized = false;
   SetMaximized(false);
 }
 

@@ -16,6 +16,7 @@ namespace {
 struct MouseState {
   int windowX = 0, windowY = 0;  // window coordinates of the last motion
   int buttons = 0;
+  int pressedSinceRead = 0;  // buttons that went down since the last read, even if already up again
   int wheel = 0, hwheel = 0;
   bool confined = false;
   bool outside = false;  // the pointer left the window
@@ -49,10 +50,12 @@ void OnEvent(const SDL_Event& event, void*) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       s.windowX = event.button.x, s.windowY = event.button.y;
-      if (event.type == SDL_MOUSEBUTTONDOWN)
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
         s.buttons |= ButtonBit(event.button.button);
-      else
+        s.pressedSinceRead |= ButtonBit(event.button.button);
+      } else {
         s.buttons &= ~ButtonBit(event.button.button);
+      }
       break;
     case SDL_MOUSEWHEEL: {
       int sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
@@ -61,7 +64,7 @@ void OnEvent(const SDL_Event& event, void*) {
       break;
     }
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.buttons = 0;
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.buttons = s.pressedSinceRead = 0;
       if (event.window.event == SDL_WINDOWEVENT_LEAVE) s.outside = true;
       if (event.window.event == SDL_WINDOWEVENT_ENTER) s.outside = false;
       break;
@@ -120,7 +123,8 @@ bool GetDesktopMousePosition(int* x, int* y) {
 
 int GetMouseButtons() {
   if (ScriptedDevices* script = GetScriptedDevices()) return script->mouseButtons;
-  return State().buttons;
+  // A click quicker than a frame (a tap on a touchpad) counts as held for one read.
+  return State().buttons | std::exchange(State().pressedSinceRead, 0);
 }
 
 int ReadMouseWheel() {

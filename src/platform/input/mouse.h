@@ -14,7 +14,7 @@ void GetMousePosition(int* x, int* y);
 bool GetDesktopMousePosition(int* x, int* y);
 // Moves the cursor to a point of the game screen.
 void SetMousePosition(int x, int y);
-// MouseButtonBit flags of the buttons held.
+// MouseButtonBit flags of the buttons held, and of those pressed and released again since the last call.
 int GetMouseButtons();
 // Wheel notches turned away from the user since the last read (towards the user negative); the read
 // resets the count.

@@ -17,6 +17,7 @@
 #include "authoring/temp_game_folder.h"
 #include "files/file_layer.h"
 #include "files/key_file.h"
+#include "files/preload_archives.h"
 #include "platform/platform.h"
 #include "runtime/startup.h"
 #include "state/scene_controller.h"
@@ -178,6 +179,25 @@ TEST_F(LinkedTopFoldersTest, AnArchiveOfTheDataFolderLeadingOutIsNotProbed) {
     if (inside)
       EXPECT_NE(boxes.Boxes()[0].text.find("Extra.tarv"), std::string::npos) << boxes.Boxes()[0].text;
   }
+}
+
+// Start-up preloads the data folder's archives that fit in memory: one that is a link to a file outside the
+// game folder is not read; a link to an archive inside is preloaded as before.
+TEST_F(LinkedTopFoldersTest, AnArchiveOfTheDataFolderLeadingOutIsNotPreloaded) {
+  test::TempGameFolder game, outside;
+  game.WriteFile("keep/in.bin", std::string(1024, 'x'));
+  outside.WriteFile("out.bin", std::string(1024, 'x'));
+  game.MakeFolder("Data");
+  Link(game.PathOf("keep/in.bin"), game.PathOf("Data/In.tarv"));
+  Link(outside.PathOf("out.bin"), game.PathOf("Data/Out.tarv"));
+  std::vector<std::string> asked;
+  const PreloadServices services{[&](const std::string& path) {
+                                   asked.push_back(path);
+                                   return true;
+                                 },
+                                 nullptr};
+  PreloadArchives({game.Path(), "Data/"}, ".tarv", int64_t(1) << 30, services);
+  EXPECT_EQ(asked, std::vector<std::string>{game.PathOf("Data/In.tarv")});
 }
 
 // Links and a mount point's place inside the game folder are followed as before: a data folder and a

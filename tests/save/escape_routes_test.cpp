@@ -98,6 +98,15 @@ class EscapeRoutesTest : public test::SaveGameTest {
     gEventsHalted = 0;
   }
 
+  // The folder query's answer ("1" or "0") to each query.
+  void ExpectFolderAnswers(const std::vector<std::pair<std::string, std::string>>& cases) {
+    for (const auto& [query, answer] : cases) {
+      SCOPED_TRACE(query);
+      Run({FileOp(5, "<<GET_DIRECTORY_EXIST>>" + query)});
+      EXPECT_EQ(gVariables.GetString(kTarget), answer);
+    }
+  }
+
   // Every file below the outside folder with its bytes.
   std::map<std::string, std::string> OutsideTree() const {
     std::map<std::string, std::string> tree;
@@ -401,20 +410,12 @@ TEST_F(EscapeRoutesTest, TheFolderQueryDoesNotLookIntoAnArchiveThatLeadsOut) {
   outside_.WriteFile("pack.tarv", test::PackArchive({{"sub/inner.txt", kSecret}}, {}));
   ASSERT_EQ(symlink(outside_.PathOf("pack.tarv").c_str(), game_.PathOf("Pack.tarv").c_str()), 0);
   game_.WriteFile("Own.tarv", test::PackArchive({{"sub/inner.txt", "own"}}, {}));
-  const struct {
-    const char* query;
-    const char* answer;
-  } cases[] = {
+  ExpectFolderAnswers({
       {"Pack/sub", "0"},
       {"PACK/sub/", "0"},
       {"Own/sub", "1"},
       {"own/sub/", "1"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.query);
-    Run({FileOp(5, std::string("<<GET_DIRECTORY_EXIST>>") + c.query)});
-    EXPECT_EQ(gVariables.GetString(kTarget), c.answer);
-  }
+  });
 }
 
 // A folder query with a wildcard lists the folder: an entry that is a link leading out of the game folder
@@ -422,21 +423,13 @@ TEST_F(EscapeRoutesTest, TheFolderQueryDoesNotLookIntoAnArchiveThatLeadsOut) {
 TEST_F(EscapeRoutesTest, TheFolderQueryDoesNotFollowAListedLinkThatLeadsOut) {
   game_.MakeFolder("keep/room");
   ASSERT_EQ(symlink(game_.PathOf("keep/room").c_str(), game_.PathOf("hall").c_str()), 0);
-  const struct {
-    const char* query;
-    const char* answer;
-  } cases[] = {
+  ExpectFolderAnswers({
       {"es*", "0"},        // "esc", a link to the outside folder
       {"inner/e?c", "0"},  // the same in a folder below
       {"ha*", "1"},        // "hall", a link to a folder inside
       {"kee?", "1"},       // a folder
       {"keep/r*", "1"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.query);
-    Run({FileOp(5, std::string("<<GET_DIRECTORY_EXIST>>") + c.query)});
-    EXPECT_EQ(gVariables.GetString(kTarget), c.answer);
-  }
+  });
 }
 
 // The error log takes lines of a game's own text; it is appended to only as a plain file of its own: a

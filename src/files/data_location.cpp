@@ -33,7 +33,7 @@ bool ScanDataFolder(const DataFolders& folders, const std::string& extension, in
   kind = PROBE_FOLDER;
   std::string kindName;
   for (const std::string& name : ListFilesWithExtension(folders.DataPath(), extension)) {
-    int probe = ProbeArchive(folders.DataPath() + name);
+    int probe = ProbeContainedArchive(folders.gameFolder, folders.DataFolderBelowGame() + name);
     if (IsArchiveKind(probe)) {
       if (kind != PROBE_FOLDER && probe != kind) {
         return StopWith(FormatText(
@@ -92,7 +92,9 @@ bool LocateGameData(const DataFolders& folders, const std::string& extension, Da
   const std::string key1 = ReadArchiveKeyFile(folders, -1, location.extension);
   if (!CheckInsideGameFolder(folders, folders.DataFolderStem() + location.extension)) return false;
   const std::string archive = folders.gameFolder + folders.DataFolderStem() + location.extension;
-  int kind = ProbeArchive(archive);
+  const std::string below = folders.DataFolderBelowGame();
+  int kind = ProbeContainedArchive(
+      folders.gameFolder, below.substr(0, below.empty() ? 0 : below.size() - 1) + location.extension);
   if (kind == PROBE_MISSING) {
     return StopWith(FormatText(
         TranslateText(u"以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s"),

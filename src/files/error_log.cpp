@@ -1,6 +1,7 @@
 #include "files/error_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,14 +27,25 @@ std::string WriteTarget(const std::string& path) {
   return ResolvePathCase(ResolvePathCase(full.substr(0, slash)) + full.substr(slash));
 }
 
-// Opens the log for appending; `created` tells whether this call made the file.
+// Opens the log for appending; `created` tells whether this call made the file. The log is never a link:
+// a symbolic link is not followed (nor a pipe waited on), and a file that is not plain or has another name (a
+// hard link) is left alone, so the lines cannot be added to a file outside the game folder.
 int OpenLog(const std::string& path, bool& created) {
   created = false;
-  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd >= 0 || errno != ENOENT) return fd;
-  fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  created = fd >= 0;
-  return created ? fd : open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  constexpr int kAppend = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = open(path.c_str(), kAppend);
+  if (fd < 0 && errno == ENOENT) {
+    fd = open(path.c_str(), kAppend | O_CREAT | O_EXCL, 0666);
+    created = fd >= 0;
+    if (!created) fd = open(path.c_str(), kAppend);
+  }
+  struct stat st;
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
+    close(fd);
+    created = false;
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace

@@ -23,9 +23,12 @@ std::string KeyCharacters(const std::vector<uint8_t>& bytes, const KeyFileLayout
   return key;
 }
 
-// Reads and descrambles a key file; false when it is missing or shorter than its sentinel.
-bool LoadKeyFile(const std::string& path, const KeyFileLayout& layout, std::vector<uint8_t>& bytes) {
-  if (!ReadWholePlainFile(path, bytes) || bytes.size() <= layout.sentinelOffset) return false;
+// Reads and descrambles a key file, `relative` below the game folder; false when it is missing, leads out of
+// the game folder or is shorter than its sentinel.
+bool LoadKeyFile(const DataFolders& folders, const std::string& relative, const KeyFileLayout& layout,
+                 std::vector<uint8_t>& bytes) {
+  if (!ReadWholeContainedFile(folders.gameFolder, relative, bytes) || bytes.size() <= layout.sentinelOffset)
+    return false;
   ScrambleKeyFile(bytes.data(), bytes.size(), layout);
   return true;
 }
@@ -34,11 +37,12 @@ bool SentinelHolds(const std::vector<uint8_t>& bytes, const KeyFileLayout& layou
   return bytes[layout.sentinelOffset] == layout.sentinel;
 }
 
-std::string FindKeyFile(const std::string& baseFolder) {
+// The key file in `baseFolder` (below the game folder), as a name below the game folder, or empty.
+std::string FindKeyFile(const DataFolders& folders, const std::string& baseFolder) {
   for (const char* name : KEY_FILE_BASE_NAMES) {
     for (const char* extension : ARCHIVE_EXTENSIONS) {
       std::string candidate = baseFolder + name + extension;
-      if (ProbeArchive(candidate) == PROBE_NOT_ARCHIVE) return candidate;
+      if (ProbeContainedArchive(folders.gameFolder, candidate) == PROBE_NOT_ARCHIVE) return candidate;
     }
   }
   return {};
@@ -54,10 +58,9 @@ void ScrambleKeyFile(unsigned char* bytes, size_t size, const KeyFileLayout& lay
 
 std::string ReadArchiveKeyFile(const DataFolders& folders, int mode, std::string& extension) {
   if (mode != -1 && mode != 0) return {};
-  std::string base = mode == -1 ? folders.gameFolder : folders.gameFolder + folders.dataFolder;
-  std::string path = FindKeyFile(base);
+  std::string path = FindKeyFile(folders, mode == -1 ? std::string() : folders.DataFolderBelowGame());
   std::vector<uint8_t> bytes;
-  if (path.empty() || !LoadKeyFile(path, ARCHIVE_KEY_FILE_LAYOUT, bytes)) return {};
+  if (path.empty() || !LoadKeyFile(folders, path, ARCHIVE_KEY_FILE_LAYOUT, bytes)) return {};
   size_t length = bytes[KEY_FILE_LENGTH_OFFSET];
   if (mode == 0 && length == 0) return AccessKeyStore(folders, 0);
   size_t extensionIndex = bytes[KEY_FILE_EXTENSION_OFFSET];
@@ -70,7 +73,7 @@ std::string ReadArchiveKeyFile(const DataFolders& folders, int mode, std::string
 std::string AccessKeyStore(const DataFolders& folders, int mode) {
   if (mode != 0) return {};
   std::vector<uint8_t> bytes;
-  if (!LoadKeyFile(folders.gameFolder + folders.dataFolder + KEY_STORE_NAME, KEY_STORE_LAYOUT, bytes))
+  if (!LoadKeyFile(folders, folders.DataFolderBelowGame() + KEY_STORE_NAME, KEY_STORE_LAYOUT, bytes))
     return {};
   size_t length = bytes[KEY_STORE_LENGTH_OFFSET];
   if (length > KEY_STORE_MAX_LENGTH || !SentinelHolds(bytes, KEY_STORE_LAYOUT)) return {};

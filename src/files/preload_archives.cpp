@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "files/contained_path.h"
 #include "files/data_location.h"
 #include "files/file_layer.h"
 #include "files/path_case.h"
@@ -14,10 +15,12 @@
 
 namespace {
 
-// Size of a regular file, or -1.
-int64_t FileSize(const std::string& path) {
+// Where the regular file `relative` below the game folder lies, and its size; -1 when it is missing or
+// leads out of the game folder (an archive there is never read).
+int64_t FileSize(const DataFolders& folders, const std::string& relative, std::string& path) {
+  path = ContainedPath(folders.gameFolder, relative);
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return int64_t(st.st_size);
 }
 
@@ -34,8 +37,9 @@ std::vector<std::string> PreloadArchives(const DataFolders& folders, const std::
                                          int64_t availableBytes, const PreloadServices& services) {
   std::vector<std::string> done;
   int64_t budget = PreloadBudget(availableBytes);
-  std::string single = ResolvePathCase(folders.gameFolder + ReplaceAll(folders.dataFolder, "/", extension));
-  int64_t size = FileSize(single);
+  const std::string below = folders.DataFolderBelowGame();
+  std::string single;
+  int64_t size = FileSize(folders, ReplaceAll(below, "/", extension), single);
   if (size >= 0) {
     if (Fits(size, budget) && services.preload(single)) done.push_back(single);
     return done;
@@ -43,8 +47,8 @@ std::vector<std::string> PreloadArchives(const DataFolders& folders, const std::
   std::string dataPath = ResolvePathCase(folders.DataPath());
   if (!dataPath.empty() && dataPath.back() != '/') dataPath += '/';
   for (const std::string& name : ListFilesWithExtension(dataPath, extension)) {
-    std::string path = dataPath + name;
-    size = FileSize(path);
+    std::string path;
+    size = FileSize(folders, below + name, path);
     if (!Fits(size, budget)) continue;
     budget -= size;
     if (services.preload(path)) done.push_back(path);

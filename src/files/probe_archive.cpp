@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "files/archive_format.h"
+#include "files/contained_path.h"
 #include "files/path_case.h"
 
 int ProbeArchiveHeader(const unsigned char header[64]) {
@@ -26,9 +27,11 @@ int ProbeArchiveHeader(const unsigned char header[64]) {
   }
 }
 
-int ProbeArchive(const std::string& path) {
-  const std::string resolved = ResolvePathCase(path);
-  int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+// The kind of the opened file `fd` by its first 64 bytes (closed here), or PROBE_MISSING when nothing
+// opened or it is a folder: the caller then looks for the folder of the same stem.
+int ProbeDescriptor(int fd) {
   struct stat st;
   if (fd >= 0 && fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) {
     unsigned char header[64];
@@ -44,10 +47,28 @@ int ProbeArchive(const std::string& path) {
     return ProbeArchiveHeader(header);
   }
   if (fd >= 0) close(fd);
-  size_t dot = resolved.rfind('.');
-  size_t slash = resolved.rfind('/');
-  std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash)
-                         ? resolved
-                         : resolved.substr(0, dot);
-  return access(ResolvePathCase(stem).c_str(), F_OK) == 0 ? PROBE_FOLDER : PROBE_MISSING;
+  return PROBE_MISSING;
+}
+
+// `path` without the extension of its last name.
+std::string Stem(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.rfind('/');
+  return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path : path.substr(0, dot);
+}
+
+}  // namespace
+
+int ProbeArchive(const std::string& path) {
+  const std::string resolved = ResolvePathCase(path);
+  const int kind = ProbeDescriptor(open(resolved.c_str(), O_RDONLY | O_CLOEXEC));
+  if (kind != PROBE_MISSING) return kind;
+  return access(ResolvePathCase(Stem(resolved)).c_str(), F_OK) == 0 ? PROBE_FOLDER : PROBE_MISSING;
+}
+
+int ProbeContainedArchive(const std::string& gameFolder, const std::string& relative) {
+  const int kind = ProbeDescriptor(OpenContained(gameFolder, relative, O_RDONLY));
+  if (kind != PROBE_MISSING) return kind;
+  const std::string folder = ContainedPath(gameFolder, Stem(relative));
+  return !folder.empty() && access(folder.c_str(), F_OK) == 0 ? PROBE_FOLDER : PROBE_MISSING;
 }

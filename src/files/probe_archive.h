@@ -16,6 +16,9 @@ enum ArchiveProbeResult {
 
 // Probes the file at `path` (letter case ignored) by its first 64 bytes.
 int ProbeArchive(const std::string& path);
+// The same for `relative` below the game folder, opened as `OpenContained` opens it: a file or a folder
+// that leads out of the game folder is probed as missing.
+int ProbeContainedArchive(const std::string& gameFolder, const std::string& relative);
 
 // The kind that a 64-byte header (missing bytes 0) gives.
 int ProbeArchiveHeader(const unsigned char header[64]);

@@ -8,12 +8,16 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "authoring/archive_packer.h"
 #include "authoring/database_writers.h"
 #include "authoring/game_writer.h"
+#include "authoring/key_file_writer.h"
 #include "authoring/temp_game_folder.h"
 #include "files/file_layer.h"
+#include "files/key_file.h"
+#include "files/preload_archives.h"
 #include "platform/platform.h"
 #include "runtime/startup.h"
 #include "state/scene_controller.h"
@@ -112,6 +116,88 @@ TEST_F(LinkedTopFoldersTest, AFolderOrArchiveLeadingOutStopsStartUpNamingIt) {
     const std::string path = game.Path() + (c.climb ? climbed : c.named);
     EXPECT_TRUE(text == kStopEnglish + path || text == kStopJapanese + path) << text;
   }
+}
+
+// The key files that start-up reads beside the game and in the data folder, and the key store, are read
+// only inside the game folder: one that is a link to a file outside holds no key; a link to a key file
+// inside is read as before.
+TEST_F(LinkedTopFoldersTest, KeyFilesLeadingOutHoldNoKey) {
+  test::KeyFileSpec spec;
+  spec.key = "far key";
+  const std::vector<uint8_t> keyFile = test::MakeArchiveKeyFile(spec);
+  const std::vector<uint8_t> keyStore = test::MakeKeyStore(spec);
+  const DataFolders* folders = nullptr;
+  const struct {
+    const char* what;
+    const char* name;  // below the game folder: the link
+    const std::vector<uint8_t>& bytes;
+    std::function<std::string()> read;
+  } cases[] = {
+      {"the key file beside the game", "Zere.tarv", keyFile,
+       [&] {
+         std::string extension;
+         return ReadArchiveKeyFile(*folders, -1, extension);
+       }},
+      {"the key file in the data folder", "Data/List.data", keyFile,
+       [&] {
+         std::string extension;
+         return ReadArchiveKeyFile(*folders, 0, extension);
+       }},
+      {"the key store", "Data/ZereFile.data", keyStore, [&] { return AccessKeyStore(*folders, 0); }},
+  };
+  for (const auto& c : cases) {
+    for (const bool inside : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (inside ? ", a link inside" : ", a link leading out"));
+      test::TempGameFolder game, outside;
+      game.MakeFolder("Data");
+      test::TempGameFolder& holder = inside ? game : outside;
+      holder.WriteFile("keep/key.bin", c.bytes);
+      Link(holder.PathOf("keep/key.bin"), game.PathOf(c.name));
+      const DataFolders here{game.Path(), "Data/"};
+      folders = &here;
+      EXPECT_EQ(c.read(), inside ? "far key" : "");
+    }
+  }
+}
+
+// Start-up probes each archive of the data folder and stops at one of an unknown version, naming it; one
+// that is a link to a file outside the game folder counts as not there, so nothing of it is read or named.
+TEST_F(LinkedTopFoldersTest, AnArchiveOfTheDataFolderLeadingOutIsNotProbed) {
+  for (const bool inside : {false, true}) {
+    SCOPED_TRACE(inside ? "a link inside" : "a link leading out");
+    test::TempGameFolder game, outside;
+    test::DatabaseFolderScope scope(game);
+    test::WriteSmallGame(game);
+    test::TempGameFolder& holder = inside ? game : outside;
+    holder.WriteFile("keep/unknown.bin", test::MakeArchiveHeaderFile(8, 315));
+    Link(holder.PathOf("keep/unknown.bin"), game.PathOf("Data/Extra.tarv"));
+    test::MessageBoxRecorder boxes;
+    EXPECT_EQ(StartUp(game), !inside);
+    EndFileLayer();
+    platform::PlatformQuit();
+    ASSERT_EQ(boxes.Boxes().size(), inside ? 1u : 0u);
+    if (inside)
+      EXPECT_NE(boxes.Boxes()[0].text.find("Extra.tarv"), std::string::npos) << boxes.Boxes()[0].text;
+  }
+}
+
+// Start-up preloads the data folder's archives that fit in memory: one that is a link to a file outside the
+// game folder is not read; a link to an archive inside is preloaded as before.
+TEST_F(LinkedTopFoldersTest, AnArchiveOfTheDataFolderLeadingOutIsNotPreloaded) {
+  test::TempGameFolder game, outside;
+  game.WriteFile("keep/in.bin", std::string(1024, 'x'));
+  outside.WriteFile("out.bin", std::string(1024, 'x'));
+  game.MakeFolder("Data");
+  Link(game.PathOf("keep/in.bin"), game.PathOf("Data/In.tarv"));
+  Link(outside.PathOf("out.bin"), game.PathOf("Data/Out.tarv"));
+  std::vector<std::string> asked;
+  const PreloadServices services{[&](const std::string& path) {
+                                   asked.push_back(path);
+                                   return true;
+                                 },
+                                 nullptr};
+  PreloadArchives({game.Path(), "Data/"}, ".tarv", int64_t(1) << 30, services);
+  EXPECT_EQ(asked, std::vector<std::string>{game.PathOf("Data/In.tarv")});
 }
 
 // Links and a mount point's place inside the game folder are followed as before: a data folder and a

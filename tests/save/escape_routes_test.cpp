@@ -20,6 +20,7 @@
 #include "authoring/archive_packer.h"
 #include "data/event_command.h"
 #include "files/download_merge.h"
+#include "files/error_log.h"
 #include "files/safe_path.h"
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/main_interpreter.h"
@@ -95,6 +96,15 @@ class EscapeRoutesTest : public test::SaveGameTest {
     gMainInterpreter->Start(&program_, 0, -1);
     gMainInterpreter->Update();
     gEventsHalted = 0;
+  }
+
+  // The folder query's answer ("1" or "0") to each query.
+  void ExpectFolderAnswers(const std::vector<std::pair<std::string, std::string>>& cases) {
+    for (const auto& [query, answer] : cases) {
+      SCOPED_TRACE(query);
+      Run({FileOp(5, "<<GET_DIRECTORY_EXIST>>" + query)});
+      EXPECT_EQ(gVariables.GetString(kTarget), answer);
+    }
   }
 
   // Every file below the outside folder with its bytes.
@@ -400,19 +410,50 @@ TEST_F(EscapeRoutesTest, TheFolderQueryDoesNotLookIntoAnArchiveThatLeadsOut) {
   outside_.WriteFile("pack.tarv", test::PackArchive({{"sub/inner.txt", kSecret}}, {}));
   ASSERT_EQ(symlink(outside_.PathOf("pack.tarv").c_str(), game_.PathOf("Pack.tarv").c_str()), 0);
   game_.WriteFile("Own.tarv", test::PackArchive({{"sub/inner.txt", "own"}}, {}));
-  const struct {
-    const char* query;
-    const char* answer;
-  } cases[] = {
+  ExpectFolderAnswers({
       {"Pack/sub", "0"},
       {"PACK/sub/", "0"},
       {"Own/sub", "1"},
       {"own/sub/", "1"},
+  });
+}
+
+// A folder query with a wildcard lists the folder: an entry that is a link leading out of the game folder
+// is not there (its target being a folder is not revealed), while links and folders inside still answer.
+TEST_F(EscapeRoutesTest, TheFolderQueryDoesNotFollowAListedLinkThatLeadsOut) {
+  game_.MakeFolder("keep/room");
+  ASSERT_EQ(symlink(game_.PathOf("keep/room").c_str(), game_.PathOf("hall").c_str()), 0);
+  ExpectFolderAnswers({
+      {"es*", "0"},        // "esc", a link to the outside folder
+      {"inner/e?c", "0"},  // the same in a folder below
+      {"ha*", "1"},        // "hall", a link to a folder inside
+      {"kee?", "1"},       // a folder
+      {"keep/r*", "1"},
+  });
+}
+
+// The error log takes lines of a game's own text; it is appended to only as a plain file of its own: a
+// symbolic or hard link planted at its name leaves the file it leads to as it was.
+TEST_F(EscapeRoutesTest, TheErrorLogNeverAppendsThroughALink) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& log)> plant;
+    bool appended;
+  } cases[] = {
+      {"a symbolic link",
+       [&](const std::string& log) { fs::create_symlink(outside_.PathOf("note.txt"), log); }, false},
+      {"a hard link", [&](const std::string& log) { fs::create_hard_link(outside_.PathOf("note.txt"), log); },
+       false},
+      {"a plain log of its own",
+       [&](const std::string& log) { fs::copy_file(outside_.PathOf("note.txt"), log); }, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.query);
-    Run({FileOp(5, std::string("<<GET_DIRECTORY_EXIST>>") + c.query)});
-    EXPECT_EQ(gVariables.GetString(kTarget), c.answer);
+    SCOPED_TRACE(c.what);
+    test::TempGameFolder game;
+    c.plant(game.PathOf("Zere_ErrorLog.txt"));
+    EXPECT_EQ(AppendErrorLogIn(game.Path(), "line"), c.appended);
+    EXPECT_EQ(outside_.ReadFile("note.txt"), kSecret);
+    EXPECT_EQ(game.ReadFile("Zere_ErrorLog.txt"), c.appended ? kSecret + "line\r\n" : kSecret);
   }
 }
 

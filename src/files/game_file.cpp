@@ -8,7 +8,6 @@
 
 #include "files/contained_path.h"
 #include "files/file_layer.h"
-#include "files/path_case.h"
 
 namespace {
 
@@ -62,10 +61,6 @@ bool GameFileExists(const std::string& path) {
 
 bool ReadGameNamedFile(const std::string& path, std::vector<uint8_t>& out) {
   return ReadWholeHandle(ArchiveFileOpenContained(path), out);
-}
-
-bool ReadWholePlainFile(const std::string& path, std::vector<uint8_t>& out) {
-  return ReadWholeDescriptor(open(ResolvePathCase(path).c_str(), O_RDONLY | O_CLOEXEC), out);
 }
 
 bool ReadWholeContainedFile(const std::string& gameFolder, std::string_view relative,

@@ -76,9 +76,11 @@ int Solid(const std::vector<float>& xy, uint32_t color) {
   return 1;
 }
 
-// Points of an ellipse, closed (the first point repeated at the end).
-std::vector<float> EllipsePoints(float cx, float cy, float rx, float ry) {
-  const int n = std::clamp(int((rx + ry) * 1.5f), 12, 360);
+// Segments of an ellipse's outline, by its size.
+int EllipseSegments(float rx, float ry) { return std::clamp(int((rx + ry) * 1.5f), 12, 360); }
+
+// Points of an ellipse in n segments, closed (the first point repeated at the end).
+std::vector<float> EllipsePoints(float cx, float cy, float rx, float ry, int n) {
   std::vector<float> points;
   for (int i = 0; i <= n; ++i) {
     const double a = 2 * M_PI * (i % n) / n;
@@ -219,8 +221,12 @@ int DrawOval(int cx, int cy, int rx, int ry, uint32_t color, bool filled, int th
   if (rx < 0 || ry < 0) return 0;
   const float x = cx + 0.5f, y = cy + 0.5f;
   const float t = float(std::max(1, thickness));
-  std::vector<float> outer = EllipsePoints(x, y, rx + 0.5f, ry + 0.5f);
-  std::vector<float> inner = filled ? std::vector<float>(outer.size()) : EllipsePoints(x, y, std::max(0.0f, rx + 0.5f - t), std::max(0.0f, ry + 0.5f - t));
+  // The inner ring takes the outer ring's segments, so the band joins them point for point.
+  const int n = EllipseSegments(rx + 0.5f, ry + 0.5f);
+  std::vector<float> outer = EllipsePoints(x, y, rx + 0.5f, ry + 0.5f, n);
+  std::vector<float> inner = filled ? std::vector<float>(outer.size())
+                                    : EllipsePoints(x, y, std::max(0.0f, rx + 0.5f - t),
+                                                    std::max(0.0f, ry + 0.5f - t), n);
   if (filled)
     for (size_t i = 0; i < inner.size(); i += 2) inner[i] = x, inner[i + 1] = y;
   std::vector<float> xy;

@@ -9,13 +9,14 @@ scripts/bootstrap
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-jobs="$(nproc)"
+# CMAKE_BUILD_PARALLEL_LEVEL sets the number of build and test jobs (default: one per core).
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 echo "== layer check"
 python3 tools/check_layers.py
 
 echo "== build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERE_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build -j "$jobs"
 
 echo "== unit tests"
@@ -23,7 +24,7 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
 echo "== unit tests under ASan+UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-  -DZERE_SANITIZE=ON -DZERE_BUILD_BENCH=OFF >/dev/null
+  -DZERE_SANITIZE=ON -DZERE_BUILD_BENCH=OFF -DZERE_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 # Leak checking is off: the GL driver (Mesa) leaks at unload in ways LeakSanitizer cannot attribute.
 # A single allocation above 1 GB fails the test: readers must not size buffers from damaged counts.

@@ -5,6 +5,11 @@ add_library(zere_common INTERFACE)
 target_include_directories(zere_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(zere_common INTERFACE -Wall -Wextra $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>
   -finput-charset=UTF-8 -fexec-charset=UTF-8)
+# g++ 12 raises -Warray-bounds inside the standard library's headers (string and algorithm code inlined into
+# ours); those stay warnings.
+if(ZERE_WARNINGS_AS_ERRORS)
+  target_compile_options(zere_common INTERFACE -Werror -Wno-error=array-bounds)
+endif()
 target_compile_definitions(zere_common INTERFACE ZERE_VERSION_STRING="${PROJECT_VERSION}"
   ZERE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_link_libraries(zere_common INTERFACE Threads::Threads ${CMAKE_DL_LIBS})

@@ -176,8 +176,9 @@ TEST_F(LinkedTopFoldersTest, AnArchiveOfTheDataFolderLeadingOutIsNotProbed) {
     EndFileLayer();
     platform::PlatformQuit();
     ASSERT_EQ(boxes.Boxes().size(), inside ? 1u : 0u);
-    if (inside)
+    if (inside) {
       EXPECT_NE(boxes.Boxes()[0].text.find("Extra.tarv"), std::string::npos) << boxes.Boxes()[0].text;
+    }
   }
 }
 

@@ -320,7 +320,9 @@ TEST_F(EscapeRoutesTest, TheDownloadMergeMovesNothingThroughALink) {
     MergeDownloadedData({game.Path(), "Data/"});
     EXPECT_EQ(OutsideTree(), before) << "a file outside the game folder was moved away, changed or made";
     EXPECT_FALSE(game.Exists("Data/secret.txt")) << "a file of the outside folder was moved in";
-    if (*c.planted) EXPECT_EQ(game.ReadFile(c.planted), "planted") << "what cannot be merged waits";
+    if (*c.planted) {
+      EXPECT_EQ(game.ReadFile(c.planted), "planted") << "what cannot be merged waits";
+    }
   }
 }
 

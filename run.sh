@@ -2,6 +2,7 @@
 # Bootstraps, builds and plays a game: ./run.sh [GAME_FOLDER [OPTIONS...]]
 # Without a folder it plays the sample game, written into build/sample-game. ZERE_BUILD_DIR names another
 # build folder (relative to this script's folder); it is configured only when it has no configuration yet.
+# CMAKE_BUILD_PARALLEL_LEVEL sets the number of build jobs (default: one per core).
 set -euo pipefail
 # The arguments and the display are checked before anything is built. The game folder is resolved before the
 # change of folder below, so a relative one names what the caller meant; a folder that is not there is
@@ -24,8 +25,10 @@ case "${SDL_VIDEODRIVER:-}" in
   "" | offscreen | dummy)
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "run.sh: there is no display (DISPLAY and WAYLAND_DISPLAY are not set), so the game cannot be shown." >&2
-      echo "run.sh: to run a game without a display, use the headless driver" \
-        "(cmake --build build --target zere-driver; build/tools/zere-driver GAME_FOLDER --frames N; see README.md)" >&2
+      here="$(CDPATH='' cd -- "$(dirname "$0")" && pwd)"
+      echo "run.sh: to run a game without a display, build and use the headless driver (see README.md):" >&2
+      echo "  cd $here && scripts/bootstrap && cmake -S . -B build -G Ninja && cmake --build build --target zere-driver" >&2
+      echo "  $here/build/tools/zere-driver GAME_FOLDER --frames N" >&2
       exit 1
     fi
     ;;
@@ -34,7 +37,7 @@ cd "$(dirname "$0")"
 build="${ZERE_BUILD_DIR:-build}"
 scripts/bootstrap
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target zere zere-sample-game
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target zere zere-sample-game
 if [ ${#args[@]} -eq 0 ]; then
   "$build/tools/zere-sample-game" "$build/sample-game"
   args=("$(cd "$build/sample-game" && pwd)")

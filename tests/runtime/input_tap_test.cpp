@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/event_injection.h"
+#include "platform/input/mouse.h"
 #include "platform/platform.h"
 #include "runtime/replay_record.h"
 #include "screen_settings.h"
@@ -101,6 +102,38 @@ TEST_F(InputTapTest, AnInputDownWhenTheFrameIsReadIsSeenForThatUpdateOnly) {
         EXPECT_EQ(gInput.keys[input.scanCode], s.seen[u].first) << where << ": the accepted keys";
       }
     }
+  }
+}
+
+TEST_F(InputTapTest, ATapWhileItsDeviceIsRefusedIsNotSeenOnceItIsAllowedAgain) {
+  if (!AttachPad()) GTEST_SKIP() << "no virtual pads here";
+  InputState& in = gInput;
+  struct Case {
+    const char* name;
+    std::function<void(uint8_t accepted)> accept;
+    std::function<void(bool down)> push;
+    std::function<HeldPressed()> seen;
+  };
+  const Case cases[] = {
+      {"pad button 1 with the pad refused", [&in](uint8_t a) { in.acceptPad = a; },
+       [](bool down) { platform::SetVirtualPadButton(0, down); },
+       [&in] { return HeldPressed(in.actionHeld[ACTION_CONFIRM], in.actionPressed[ACTION_CONFIRM]); }},
+      {"left click with the mouse refused", [&in](uint8_t a) { in.acceptMouse = a; },
+       [](bool down) { platform::PushMouseButton(platform::MOUSE_BUTTON_LEFT, down, 10, 10); },
+       [&in] { return HeldPressed(in.mouseHeld[0], in.mousePressed[0]); }},
+      {"Z with the key refused", [&in](uint8_t a) { in.acceptKeys[SCAN_Z] = a; },
+       [](bool down) { platform::PushScanCodeEvent(SCAN_Z, down); },
+       [&in] { return HeldPressed(in.actionHeld[ACTION_CONFIRM], in.actionPressed[ACTION_CONFIRM]); }},
+  };
+  for (const Case& c : cases) {
+    c.accept(0);
+    c.push(true);
+    c.push(false);
+    Update();
+    EXPECT_EQ(c.seen(), HeldPressed(0, 0)) << c.name << ": refused";
+    c.accept(1);
+    Update();
+    EXPECT_EQ(c.seen(), HeldPressed(0, 0)) << c.name << ": allowed again";
   }
 }
 

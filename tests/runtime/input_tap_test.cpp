@@ -67,7 +67,9 @@ struct Input {
 std::vector<Input> TappedInputs() {
   const InputState& in = gInput;
   auto key = [](int scan) { return [scan](bool down) { platform::PushScanCodeEvent(scan, down); }; };
-  auto action = [&in](int a) { return [&in, a] { return HeldPressed(in.actionHeld[a], in.actionPressed[a]); }; };
+  auto action = [&in](int a) {
+    return [&in, a] { return HeldPressed(in.actionHeld[a], in.actionPressed[a]); };
+  };
   return {
       {"Z (confirm)", SCAN_Z, key(SCAN_Z), action(ACTION_CONFIRM)},
       {"left arrow", SCAN_LEFT, key(SCAN_LEFT), [&in] { return HeldPressed(in.leftHeld, in.leftPressed); }},
@@ -87,7 +89,9 @@ TEST_F(InputTapTest, AnInputDownWhenTheFrameIsReadIsSeenForThatUpdateOnly) {
   const Sequence sequences[] = {
       {"tapped within one frame", {{1, 0}, {}}, {{1, 1}, {0, 0}}},
       {"held across frames", {{1}, {}, {}, {0}}, {{1, 1}, {1, 0}, {1, 0}, {0, 0}}},
-      {"pressed, released and pressed again within one frame", {{1, 0, 1}, {}, {0}}, {{1, 1}, {1, 0}, {0, 0}}},
+      {"pressed, released and pressed again within one frame",
+       {{1, 0, 1}, {}, {0}},
+       {{1, 1}, {1, 0}, {0, 0}}},
   };
   for (const Input& input : TappedInputs()) {
     for (const Sequence& s : sequences) {

@@ -201,7 +201,11 @@ void SetVirtualPadAxis(int axis, int value) {
 }
 
 void SetVirtualPadButton(int button, bool down) {
-  if (Pad().joystick) SDL_JoystickSetVirtualButton(Pad().joystick, button, down ? 1 : 0);
+  if (!Pad().joystick) return;
+  SDL_JoystickSetVirtualButton(Pad().joystick, button, down ? 1 : 0);
+  // Reported at once, as a real pad reports each change: a press and release before the next pump are two
+  // events, not a state that never changed.
+  SDL_JoystickUpdate();
 }
 
 void SetVirtualPadHat(int hat, int bits) {

@@ -39,7 +39,8 @@ void PushWindowResize(int width, int height);
 // joystick with the given axes, buttons and hats.
 bool AttachVirtualPad(bool gameController, int axes, int buttons, int hats, int vendorId = 0, int productId = 0);
 void DetachVirtualPad();
-// Raw values: axes -32768..32767, buttons 0/1, hats as the bits up 1, right 2, down 4, left 8.
+// Raw values: axes -32768..32767, buttons 0/1, hats as the bits up 1, right 2, down 4, left 8. A button's
+// change is queued as an event at once, so a press and a release before the next pump are a tap.
 void SetVirtualPadAxis(int axis, int value);
 void SetVirtualPadButton(int button, bool down);
 void SetVirtualPadHat(int hat, int bits);

@@ -57,13 +57,16 @@ void ResolvePov(InputState& in) {
 }  // namespace
 
 bool ReadPad(InputState& in, bool active) {
+  // Read even when not used: the read takes the buttons tapped since the last one, which must not reach the
+  // game once the pad is read again.
+  const uint32_t bits = platform::GetPadBits();
   if (!PadReadable(in, active)) {
     // A cleared record: only the first hat reads centred, the others 0.
     in.padState = platform::PadState{};
     std::fill(std::begin(in.padState.pov) + 1, std::end(in.padState.pov), 0);
     return false;
   }
-  in.padBits = platform::GetPadBits();
+  in.padBits = bits;
   platform::GetPadState(&in.padState);
   const bool xinput = platform::GetPadXState(&in.padXState);
   if (xinput) {
@@ -77,9 +80,13 @@ bool ReadPad(InputState& in, bool active) {
 
 void ReadKeyboard(InputState& in, bool active) {
   std::memcpy(in.prevKeys, in.keys, sizeof(in.keys));
-  std::memset(in.keys, 0, sizeof(in.keys));
+  // One read serves both tables: it takes the keys tapped since the last read, which a second read would
+  // no longer see.
   platform::GetKeyboardTable(in.rawKeys);
-  if (active) platform::GetKeyboardTable(in.keys);
+  if (active)
+    std::memcpy(in.keys, in.rawKeys, sizeof(in.keys));
+  else
+    std::memset(in.keys, 0, sizeof(in.keys));
 }
 
 void ReadAnalog(InputState& in, bool active, bool xinput) {

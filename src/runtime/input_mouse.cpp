@@ -28,7 +28,10 @@ MouseRead ReadPosition(const InputState& in, bool kitRead) {
 }
 
 void UpdateButtons(InputState& in, bool kitRead, bool inWindow) {
-  const int bits = kitRead ? platform::GetMouseButtons() : 0;
+  // Read even when not used: the read takes the clicks made since the last one, which must not reach the
+  // game once the mouse is read again.
+  const int read = platform::GetMouseButtons();
+  const int bits = kitRead ? read : 0;
   const int kitBit[3] = {platform::MOUSE_BUTTON_LEFT, platform::MOUSE_BUTTON_RIGHT, platform::MOUSE_BUTTON_MIDDLE};
   const uint8_t virtualHeld[3] = {in.virtualMouseLeft, in.virtualMouseRight, in.virtualMouseMiddle};
   for (int b = 0; b < 3; ++b) {

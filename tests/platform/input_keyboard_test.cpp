@@ -63,6 +63,21 @@ TEST_F(KeyboardTest, PrintScreenStateFollowsTheKey) {
   EXPECT_FALSE(platform::IsPrintScreenDown());
 }
 
+TEST_F(KeyboardTest, AKeyTappedBetweenTwoReadsIsDownForOneRead) {
+  platform::PushScanCodeEvent(platform::KIT_KEY_RETURN, true);
+  platform::PushScanCodeEvent(platform::KIT_KEY_RETURN, false);
+  Pump();
+  EXPECT_FALSE(platform::IsKeyDown(platform::KIT_KEY_RETURN)) << "the key is up now";
+  EXPECT_EQ(DownKeys(), std::vector<int>{platform::KIT_KEY_RETURN})
+      << "pressed and released between two reads";
+  EXPECT_TRUE(DownKeys().empty()) << "and seen by one read only";
+  platform::PushScanCodeEvent(platform::KIT_KEY_RETURN, true);
+  platform::PushScanCodeEvent(platform::KIT_KEY_RETURN, false);
+  platform::PushWindowFocus(false);
+  Pump();
+  EXPECT_TRUE(DownKeys().empty()) << "a tap before the focus went away is dropped with it";
+}
+
 TEST_F(KeyboardTest, LosingTheFocusReleasesEveryKey) {
   platform::PushScanCodeEvent(platform::KIT_KEY_RETURN, true);
   platform::PushScanCodeEvent(platform::KIT_KEY_LSHIFT, true);

@@ -100,6 +100,37 @@ TEST_F(PadTest, ButtonsAreBytesAndBits) {
   EXPECT_FALSE(platform::GetPadXState(&x)) << "only Xbox-type pads have an XInput state";
 }
 
+TEST_F(PadTest, AButtonTappedBetweenTwoReadsIsDownForOneRead) {
+  struct Case {
+    const char* name;
+    bool controller;
+    int vendor, product;
+    int button;  // of the virtual device
+    uint32_t bit;
+  };
+  const Case cases[] = {
+      {"joystick button 1", false, 0, 0, 0, 0x10},
+      {"joystick button 28", false, 0, 0, 27, 0x80000000},
+      {"controller A, button 1 of a generic pad", true, 0, 0, 0, 0x10},
+      {"controller A, button 2 of a PlayStation pad", true, 0x054c, 0x05c4, 0, 0x20},
+  };
+  for (const Case& c : cases) {
+    if (!platform::AttachVirtualPad(c.controller, 2, 32, 1, c.vendor, c.product))
+      GTEST_SKIP() << "no virtual pads here";
+    Pump();
+    platform::SetVirtualPadButton(c.button, true);
+    platform::SetVirtualPadButton(c.button, false);
+    Pump();
+    platform::PadState s;
+    ASSERT_TRUE(platform::GetPadState(&s)) << c.name;
+    for (uint8_t held : s.buttons) EXPECT_EQ(held, 0) << c.name << ": the state holds the buttons down now";
+    EXPECT_EQ(platform::GetPadBits(), c.bit) << c.name << ": pressed and released between two reads";
+    EXPECT_EQ(platform::GetPadBits(), 0u) << c.name << ": and seen by one read only";
+    platform::DetachVirtualPad();
+    Pump();
+  }
+}
+
 TEST_F(PadTest, AGenericControllerPutsTriggersOnRxRyAndButtonsSevenAndEight) {
   Attach(true, 0, 0, 0);
   platform::SetPadDeadZone(0.0);

@@ -8,6 +8,7 @@
 #include "platform/display/screen_fit.h"
 #include "platform/input/scripted_devices.h"
 #include "platform/internal/main_window.h"
+#include "platform/internal/press_latch.h"
 #include "platform/internal/services.h"
 
 namespace platform {
@@ -16,7 +17,7 @@ namespace {
 struct MouseState {
   int windowX = 0, windowY = 0;  // window coordinates of the last motion
   int buttons = 0;
-  int pressedSinceRead = 0;  // buttons that went down since the last read, even if already up again
+  internal::PressLatch<3> presses;  // by the index of the MouseButtonBit, 1 << index
   int wheel = 0, hwheel = 0;
   bool confined = false;
   bool outside = false;  // the pointer left the window
@@ -28,16 +29,30 @@ MouseState& State() {
   return state;
 }
 
-int ButtonBit(Uint8 button) {
+// The index of the button's MouseButtonBit (1 << index), or -1 for a button the kit does not report.
+int ButtonIndex(Uint8 button) {
   switch (button) {
     case SDL_BUTTON_LEFT:
-      return MOUSE_BUTTON_LEFT;
-    case SDL_BUTTON_RIGHT:
-      return MOUSE_BUTTON_RIGHT;
-    case SDL_BUTTON_MIDDLE:
-      return MOUSE_BUTTON_MIDDLE;
-    default:
       return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+void OnButton(const SDL_MouseButtonEvent& event) {
+  MouseState& s = State();
+  s.windowX = event.x, s.windowY = event.y;
+  const int index = ButtonIndex(event.button);
+  if (index < 0) return;
+  if (event.type == SDL_MOUSEBUTTONDOWN) {
+    s.buttons |= 1 << index;
+    s.presses.Press(size_t(index));
+  } else {
+    s.buttons &= ~(1 << index);
   }
 }
 
@@ -49,13 +64,7 @@ void OnEvent(const SDL_Event& event, void*) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      s.windowX = event.button.x, s.windowY = event.button.y;
-      if (event.type == SDL_MOUSEBUTTONDOWN) {
-        s.buttons |= ButtonBit(event.button.button);
-        s.pressedSinceRead |= ButtonBit(event.button.button);
-      } else {
-        s.buttons &= ~ButtonBit(event.button.button);
-      }
+      OnButton(event.button);
       break;
     case SDL_MOUSEWHEEL: {
       int sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
@@ -64,7 +73,10 @@ void OnEvent(const SDL_Event& event, void*) {
       break;
     }
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.buttons = s.pressedSinceRead = 0;
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        s.buttons = 0;
+        s.presses.Clear();
+      }
       if (event.window.event == SDL_WINDOWEVENT_LEAVE) s.outside = true;
       if (event.window.event == SDL_WINDOWEVENT_ENTER) s.outside = false;
       break;
@@ -124,7 +136,7 @@ bool GetDesktopMousePosition(int* x, int* y) {
 int GetMouseButtons() {
   if (ScriptedDevices* script = GetScriptedDevices()) return script->mouseButtons;
   // A click quicker than a frame (a tap on a touchpad) counts as held for one read.
-  return State().buttons | std::exchange(State().pressedSinceRead, 0);
+  return State().buttons | int(State().presses.Take().to_ulong());
 }
 
 int ReadMouseWheel() {

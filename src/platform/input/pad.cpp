@@ -3,11 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "platform/input/scripted_devices.h"
 #include "platform/internal/main_window.h"
+#include "platform/internal/press_latch.h"
 #include "platform/internal/services.h"
 
 namespace platform {
@@ -17,6 +20,7 @@ namespace {
 enum Family { FAMILY_GENERIC, FAMILY_XBOX, FAMILY_PLAYSTATION, FAMILY_SWITCH };
 
 constexpr int TRIGGER_BUTTON_THRESHOLD = 3000;  // of 32767: a trigger past this counts as a button
+constexpr int BIT_BUTTONS = 28;  // buttons 1-28 have a bit in GetPadBits
 
 struct PadDevice {
   SDL_GameController* controller = nullptr;
@@ -27,6 +31,7 @@ struct PadDevice {
 struct PadServiceState {
   bool started = false;
   PadDevice pad;
+  internal::PressLatch<BIT_BUTTONS> presses;  // by index into the state record's buttons
   double deadZone = 0.35;
   int listener = 0;
 };
@@ -43,6 +48,7 @@ void ClosePad() {
   else if (pad.joystick)
     SDL_JoystickClose(pad.joystick);
   pad = PadDevice{};
+  State().presses.Clear();
 }
 
 // Pad 1 is the first device present; it is opened when first needed and dropped when it goes away.
@@ -207,7 +213,22 @@ void ReadController(SDL_GameController* gc, Family family, PadState* st) {
   st->pov[0] = PovFromHat(hat);
 }
 
+// The index into the state record's buttons of a button of pad 1 that went down, or -1. A game controller
+// numbers its buttons in the order of its family; a plain joystick reports its own numbers.
+int PressedButton(const SDL_Event& event) {
+  const PadDevice& pad = State().pad;
+  if (event.type == SDL_JOYBUTTONDOWN && pad.joystick && !pad.controller && event.jbutton.which == pad.id)
+    return event.jbutton.button;
+  if (event.type != SDL_CONTROLLERBUTTONDOWN || !pad.controller || event.cbutton.which != pad.id) return -1;
+  SDL_GameControllerButton order[CONTROLLER_BUTTONS];
+  ButtonOrder(FamilyOf(KitType(pad)), order);
+  const auto pressed = SDL_GameControllerButton(event.cbutton.button);
+  const auto at = std::find(std::begin(order), std::end(order), pressed);
+  return at == std::end(order) ? -1 : int(at - order);
+}
+
 void OnEvent(const SDL_Event& event, void*) {
+  if (int button = PressedButton(event); button >= 0) State().presses.Press(size_t(button));
   if (event.type == SDL_JOYDEVICEREMOVED && event.jdevice.which == State().pad.id) ClosePad();
   // Opened at once: opening a controller sets its triggers to released until they next move.
   if (event.type == SDL_JOYDEVICEADDED) Pad();
@@ -244,6 +265,8 @@ bool GetPadState(PadState* state) {
 
 uint32_t GetPadBits() {
   if (ScriptedDevices* script = GetScriptedDevices()) return script->padPresent ? script->padBits : 0;
+  // A button tapped quicker than a frame counts as held for one read.
+  const std::bitset<BIT_BUTTONS> tapped = State().presses.Take();
   PadState st;
   if (!GetPadState(&st)) return 0;
   uint32_t bits = 0;
@@ -253,8 +276,8 @@ uint32_t GetPadBits() {
   if (st.x < 0 || (povSet && pov >= 22500 && pov <= 31500)) bits |= PAD_LEFT;
   if (st.x > 0 || (povSet && pov >= 4500 && pov <= 13500)) bits |= PAD_RIGHT;
   if (st.y < 0 || (povSet && (pov <= 4500 || pov >= 31500))) bits |= PAD_UP;
-  for (int i = 0; i < 28; ++i)
-    if (st.buttons[i]) bits |= PAD_BUTTON_BIT << i;
+  for (int i = 0; i < BIT_BUTTONS; ++i)
+    if (st.buttons[i] || tapped[size_t(i)]) bits |= PAD_BUTTON_BIT << i;
   return bits;
 }
 

@@ -52,6 +52,8 @@ enum PadType {
 
 int GetPadCount();
 // Bits of pad 1 (0 without a pad): directions from the left stick past the dead zone or the POV, buttons.
+// A button pressed since the last call reads as down even when it is up again, so a tap quicker than a
+// frame is seen once: read the bits once per input update.
 uint32_t GetPadBits();
 // Fills the state of pad 1; without a pad a zeroed state with centred POVs. Returns false without a pad.
 bool GetPadState(PadState* state);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/display/display_named.h"
+#include "platform/log.h"
 #include "platform/message_box/message_box_window.h"
 
 namespace platform {
@@ -24,20 +26,23 @@ bool IsHeadlessDriver(const char* driver) {
 // A message box needs a display that shows windows; the offscreen and dummy drivers have none.
 bool HasDisplay() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return !IsHeadlessDriver(SDL_GetCurrentVideoDriver());
-  if (IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER"))) return false;
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
+  return !IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER")) && DesktopDisplayNamed();
 }
 
 }  // namespace
 
 int ShowMessageBox(const std::string& title, const std::string& text, int kind) {
   if (GetHooks().messageBox) return GetHooks().messageBox(title, text, kind);
-  int answer = HasDisplay() ? RunMessageBoxWindow(title, text, kind) : -1;
+  int answer = -1;
+  if (HasDisplay()) {
+    // The text goes to standard error too, for a player who started the game from a terminal and for scripts.
+    LogNoticeOneLine("[" + title + "] " + text);
+    answer = RunMessageBoxWindow(title, text, kind);
+  } else {
+    // No display: the text goes to standard error and the default answer is taken.
+    std::fprintf(stderr, "[%s]\n%s\n", title.c_str(), text.c_str());
+  }
   if (answer >= 0) return answer;
-  // No display: the text goes to standard error and the default answer is taken.
-  std::fprintf(stderr, "[%s]\n%s\n", title.c_str(), text.c_str());
   return kind == MB_KIND_YES_NO ? MB_ANSWER_YES : MB_ANSWER_OK;
 }
 

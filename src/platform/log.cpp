@@ -23,4 +23,22 @@ void LogNotice(std::string_view text) {
   if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
 }
 
+std::string JoinLines(std::string_view text) {
+  std::string line;
+  bool atBreak = false;
+  for (const char c : text) {
+    if (c == '\r' || c == '\n') {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      atBreak = true;
+    } else if (!atBreak || c != ' ') {
+      if (atBreak && !line.empty()) line += ' ';
+      atBreak = false;
+      line += c;
+    }
+  }
+  return line;
+}
+
+void LogNoticeOneLine(std::string_view text) { LogNotice(JoinLines(text)); }
+
 }  // namespace platform

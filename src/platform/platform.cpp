@@ -67,7 +67,7 @@ bool CreateContext(const PlatformConfig& config) {
 bool PlatformInit(const PlatformConfig& config) {
   PlatformState& s = State();
   if (s.running) return true;
-  s.quitRequested = false;
+  // A quit request that closed a message box before the window opened holds: the run ends at once.
   s.error.clear();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return Fail("SDL_Init");
   s.running = true;
@@ -83,6 +83,7 @@ bool PlatformInit(const PlatformConfig& config) {
 
 void PlatformQuit() {
   PlatformState& s = State();
+  s.quitRequested = false;
   if (!s.running) return;
   for (auto it = s.shutdownHandlers.rbegin(); it != s.shutdownHandlers.rend(); ++it) (*it)();
   s.shutdownHandlers.clear();

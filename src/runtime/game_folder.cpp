@@ -27,11 +27,11 @@ GameFolderChoice ChooseGameFolder(const std::vector<std::string>& args, const st
       ++i;  // the data folder
       continue;
     }
+    if (args[i].empty() || args[i] == "Test_Of_Main" || args[i] == "Use_Debug_Window") continue;
     struct stat st {};
-    const bool exists = !args[i].empty() && stat(args[i].c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) return {WithSlash(Absolute(args[i])), "", false};
-    // Tokens hold no "/": an argument that does names the game folder the player typed.
-    if (args[i].find('/') != std::string::npos) return {"", args[i], exists};
+    if (stat(args[i].c_str(), &st) != 0) return {"", args[i], false};
+    if (!S_ISDIR(st.st_mode)) return {"", args[i], true};
+    return {WithSlash(Absolute(args[i])), "", false};
   }
   return {WithSlash(exeFolder), "", false};
 }

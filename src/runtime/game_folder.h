@@ -1,8 +1,9 @@
 #pragma once
-// Which folder holds the game: the executable's folder, or the folder named by the first command-line
-// argument that looks like a path (holds a "/") or names an existing folder. When that argument names no
-// folder, the game folder is missing and start-up reports it. The argument after a "-f" token names the data
-// folder and is never the game folder.
+// Which folder holds the game: the folder named by the first command-line argument that is none of the
+// tokens "Test_Of_Main", "-f" and "Use_Debug_Window" nor the data folder after "-f", else the executable's
+// folder. When that argument names no folder (a mistyped name, a file), the game folder is missing and
+// start-up reports it as typed; later arguments are left to the tokens' reading. Empty arguments name
+// nothing and are passed over.
 
 #include <string>
 #include <vector>

@@ -15,6 +15,7 @@
 #include "platform/graphics/draw.h"
 #include "platform/graphics/mask.h"
 #include "platform/hooks.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/text/code_page.h"
 #include "platform/window.h"
@@ -154,6 +155,8 @@ void ShowReport(bool flushSaves, std::string line1, std::string line2, std::stri
   line3 = RemoveFolderPrefix(std::move(line3), gZereFolder);
   for (const std::string* line : {&line1, &line2, &line3}) AppendErrorLog(*line);
   AppendErrorLog("--------------------");
+  // A player who started the game from a terminal, and a script, learn why the game stopped.
+  platform::LogNoticeOneLine(line1 + "\n" + line2 + "\n" + line3);
   if (platform::QuitRequested() || gSceneController.sceneState == SCENE_QUIT) return EndTheGame();
 
   DrawReport(line1, line2, line3);

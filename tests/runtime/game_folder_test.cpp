@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(GameFolderTest, ChoosesTheFirstArgumentNamingAFolderOrReportsAPathThatNamesNone) {
+TEST(GameFolderTest, TheFirstArgumentThatIsNoTokenNamesTheGameFolderOrIsReportedAsTyped) {
   test::TempGameFolder game;
   game.MakeFolder("Game");
   game.MakeFolder("OtherData");
@@ -29,9 +29,14 @@ TEST(GameFolderTest, ChoosesTheFirstArgumentNamingAFolderOrReportsAPathThatNames
       {{"-f", data}, {exe, "", false}},  // the data folder is never the game folder
       {{"-f", data, folder}, {folder + "/", "", false}},
       {{"-f", "/no/such/data"}, {exe, "", false}},
-      {{"unknown_token", folder}, {folder + "/", "", false}},  // no "/": not a path, passed over
-      // A path that names no folder is the game folder the player meant: it is reported as typed.
+      {{folder, "unknown_token"}, {folder + "/", "", false}},  // later arguments are left to the tokens
+      {{"", folder}, {folder + "/", "", false}},               // an empty argument names nothing
+      // The first argument that is no token names the game folder the player meant, with or without a "/":
+      // when it names no folder, it is reported as typed.
       {{"/no/such/folder"}, {"", "/no/such/folder", false}},
+      {{"mygame"}, {"", "mygame", false}},
+      {{"unknown_token", folder}, {"", "unknown_token", false}},
+      {{"Use_Debug_Window", "-f", "OtherData", "--help"}, {"", "--help", false}},
       {{"Test_Of_Main", "games/missing"}, {"", "games/missing", false}},
       {{"/no/such/folder", folder}, {"", "/no/such/folder", false}},
       {{file}, {"", file, true}},

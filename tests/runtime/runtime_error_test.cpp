@@ -382,4 +382,31 @@ TEST_F(RuntimeErrorTest, DrawnReportSplitsWideUpperLinesAtCharactersAndNeverTheT
   EXPECT_EQ(strings[3].y, 260);
 }
 
+// A player who started the game from a terminal sees each report as one line on standard error, the game
+// folder removed as in the error log.
+TEST_F(RuntimeErrorTest, EachReportIsOneLineOnStandardError) {
+  const std::string folder = folder_.Path();
+  struct Case {
+    const char* name;
+    std::string line1, line2, line3, written;
+  };
+  const Case cases[] = {
+      {"three lines", "a", "b", "c", "a b c\n"},
+      {"empty lines are left out", "画像が見つかりません", "", "イベント", "画像が見つかりません イベント\n"},
+      {"the folder is removed", "File " + folder + "Data/a.png missing", folder + "x", "",
+       "Data/a.png missing x\n"},
+      {"breaks inside a line and their blanks", "first \r\n second", "", "", "first second\n"},
+  };
+  for (const Case& c : cases) {
+    test::ScriptedModalWait wait;
+    testing::internal::CaptureStderr();
+    ShowRuntimeError(false, c.line1, c.line2, c.line3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.written) << c.name;
+  }
+  gSceneController.stateReplaced = 1;  // silent: nothing is written
+  testing::internal::CaptureStderr();
+  ShowRuntimeError(false, "a", "b", "c");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 }  // namespace

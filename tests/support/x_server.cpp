@@ -75,6 +75,10 @@ bool ChildProcess::Running() {
   return !ended_;
 }
 
+void ChildProcess::Signal(int signal) {
+  if (Running()) kill(pid_, signal);
+}
+
 int ChildProcess::AwaitExit(int ms) {
   for (int waited = 0; Running() && waited < ms; waited += 10)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -23,6 +23,8 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
   bool Running();
+  // Sends the signal to the program while it runs.
+  void Signal(int signal);
   // Waits up to `ms` for the program to end: its exit status, or -1 while it runs (or ended by a signal).
   int AwaitExit(int ms);
 

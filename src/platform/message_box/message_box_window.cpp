@@ -125,7 +125,10 @@ int RunLoop(SDL_Window* window, const MessageBoxLayout& box) {
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, 100)) continue;
     if (WindowIdOf(e) != Open().windowId) {
+      const bool quit = e.type == SDL_QUIT;
       internal::DispatchEvent(e);  // the game window's events keep their handling
+      // A quit request (Ctrl+C, SIGTERM) closes the box as its own close does; the game then ends.
+      if (quit) return input.Close();
       continue;
     }
     bool redraw = false;

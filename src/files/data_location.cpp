@@ -32,7 +32,8 @@ bool StopWith(const std::string& text) {
 bool ScanDataFolder(const DataFolders& folders, const std::string& extension, int& kind) {
   kind = PROBE_FOLDER;
   std::string kindName;
-  for (const std::string& name : ListFilesWithExtension(folders.DataPath(), extension)) {
+  for (const std::string& name :
+       ListFilesWithExtension(folders.gameFolder, folders.DataFolderBelowGame(), extension)) {
     int probe = ProbeContainedArchive(folders.gameFolder, folders.DataFolderBelowGame() + name);
     if (IsArchiveKind(probe)) {
       if (kind != PROBE_FOLDER && probe != kind) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "files/exe_folder.h"
+#include "files/file_layer_paths.h"
 #include "files/path_case.h"
 #include "files/replace_file.h"
 #include "files/text_utils.h"
@@ -19,12 +20,18 @@ namespace {
 
 // Where a write of `path` goes: relative paths lie in the game folder, "\" separates folders, and the folders
 // and the file take the spelling of existing ones that differ only in letter case (games are made where names
-// ignore case).
+// ignore case). The game folder itself is the player's and stays as it is named.
 std::string WriteTarget(const std::string& path) {
-  std::string full = ReplaceAll(path, "\\", "/");
-  if (full.empty() || full[0] != '/') full = GetExeFolder() + full;
+  const std::string folder = GetExeFolder();
+  const bool below = path.compare(0, folder.size(), folder) == 0;
+  if (!below && !path.empty() && path[0] == '/') {
+    const std::string full = ReplaceAll(path, "\\", "/");
+    const size_t slash = full.rfind('/');
+    return ResolvePathCase(ResolvePathCase(full.substr(0, slash)) + full.substr(slash));
+  }
+  const std::string full = folder + ReplaceAll(below ? path.substr(folder.size()) : path, "\\", "/");
   const size_t slash = full.rfind('/');
-  return ResolvePathCase(ResolvePathCase(full.substr(0, slash)) + full.substr(slash));
+  return FindRealPath(FindRealPath(full.substr(0, slash), folder) + full.substr(slash), folder);
 }
 
 // Opens the log for appending; `created` tells whether this call made the file. The log is never a link:

@@ -55,15 +55,15 @@ bool OpenArchived(OpenFile& f, std::string_view path, bool async, bool contained
   return true;
 }
 
-// A file that a game names, when it lies under the game folder, goes through the containment check and its
-// descriptor is checked too.
+// A file that a game names goes through the containment check, its descriptor checked too; one outside the
+// game folder is never opened. The runtime's own paths (the platform loaders') open as they are found.
 int OpenPlainDescriptor(std::string_view path, bool contained) {
-  const FileLayerState& s = GetFileLayerState();
-  const std::string full = FileLayerFullPath(path);
-  if (contained && !s.gameFolder.empty() && full.compare(0, s.gameFolder.size(), s.gameFolder) == 0) {
-    return OpenContained(s.gameFolder, std::string_view(full).substr(s.gameFolder.size()), O_RDONLY);
+  if (contained) {
+    std::string folder, relative;
+    return NameBelowGameFolder(path, folder, relative) ? OpenContained(folder, relative, O_RDONLY) : -1;
   }
-  return open(FindRealPath(full, s.gameFolder).c_str(), O_RDONLY | O_CLOEXEC);
+  const FileLayerState& s = GetFileLayerState();
+  return open(FindRealPath(FileLayerFullPath(path), s.gameFolder).c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 bool OpenPlain(OpenFile& f, std::string_view path, bool contained) {
@@ -150,7 +150,8 @@ bool ArchiveContained(const PackedArchive& archive) {
 uint32_t ArchiveFileOpen(std::string_view path, int, bool async) { return OpenRecord(path, async, false); }
 
 uint32_t ArchiveFileOpenContained(std::string_view path) {
-  return HasParentStep(path) ? 0 : OpenRecord(path, false, true);
+  std::string folder, relative;
+  return NameBelowGameFolder(path, folder, relative) ? OpenRecord(path, false, true) : 0;
 }
 
 int ArchiveFileClose(uint32_t handle) {

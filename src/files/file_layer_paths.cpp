@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -24,6 +25,34 @@ std::map<std::string, FolderNames> gFolderCache;
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
+}
+
+// The names of a folder of this system: only "/" separates them, and they are kept as they are ("\" is a
+// letter of a name here).
+void AddFolderNames(std::vector<std::string>& names, std::string_view folder) {
+  for (size_t pos = 0; pos < folder.size();) {
+    const size_t end = std::min(folder.find('/', pos), folder.size());
+    const std::string_view name = folder.substr(pos, end - pos);
+    if (!name.empty() && name != ".") names.emplace_back(name);
+    pos = end + 1;
+  }
+}
+
+// The names of a path as games write them: "\" separates too, "." is dropped and ".." takes the name before
+// it away.
+void AddPathNames(std::vector<std::string>& names, std::string_view path) {
+  for (size_t pos = 0; pos <= path.size();) {
+    const size_t end = std::min(path.find_first_of("/\\", pos), path.size());
+    const std::string_view name = path.substr(pos, end - pos);
+    pos = end + 1;
+    if (name == ".." && !names.empty() && names.back() != "..") {
+      names.pop_back();
+    } else if (name == ".." && !names.empty()) {
+      names.emplace_back(name);
+    } else if (!name.empty() && name != "." && name != "..") {
+      names.emplace_back(name);
+    }
+  }
 }
 
 }  // namespace
@@ -55,37 +84,18 @@ std::string UpperAscii(std::string_view text) {
 }
 
 std::string MakeFullPath(std::string_view path, const std::string& base) {
-  std::string joined;
-  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
-    joined = path;
-  } else {
+  std::vector<std::string> names;
+  if (path.empty() || (path[0] != '/' && path[0] != '\\')) {
     std::string folder = base;
-    if (folder.empty()) {
+    if (folder.empty() || folder[0] != '/') {
       char buffer[4096];
-      folder = getcwd(buffer, sizeof buffer) ? buffer : "/";
+      folder = std::string(getcwd(buffer, sizeof buffer) ? buffer : "/") + "/" + folder;
     }
-    joined = folder + "/" + std::string(path);
+    AddFolderNames(names, folder);
   }
-  std::vector<std::string> parts;
-  std::string part;
-  auto flush = [&] {
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    part.clear();
-  };
-  for (char c : joined) {
-    if (c == '/' || c == '\\') {
-      flush();
-    } else {
-      part += c;
-    }
-  }
-  flush();
+  AddPathNames(names, path);
   std::string full;
-  for (const std::string& p : parts) full += "/" + p;
+  for (const std::string& name : names) full += "/" + name;
   return full.empty() ? "/" : full;
 }
 

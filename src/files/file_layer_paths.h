@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-// The absolute form of `path` ("\" becomes "/", "." and ".." are resolved) against `base` (an absolute
-// folder; the process's current folder when empty).
+// The absolute form of `path` against `base` (a folder of this system, taken as it is: only "/" separates
+// its names; relative to the process's current folder, which is also the base when it is empty). In `path`
+// "\" separates as "/" does, "." is dropped and ".." takes the name before it away.
 std::string MakeFullPath(std::string_view path, const std::string& base);
 
 // ASCII letters upper-cased, other bytes unchanged.

@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "files/archive_reader.h"
 #include "files/archive_table.h"
+#include "files/contained_path.h"
 #include "files/file_layer.h"
 #include "files/file_layer_paths.h"
 #include "files/file_layer_state.h"
@@ -27,6 +30,14 @@ int InnerPathFor(int index, const std::string& inner, std::string& out) {
   return 0;
 }
 
+// Where the archive `candidate` lies, checked before anything of it is opened: below the game folder only
+// where the containment check lets it (letter case resolved), so an archive that leads out is not there;
+// above it, by its exact name (it stands for the game folder itself, where a game cannot place files).
+std::string CandidatePath(const std::string& gameFolder, const std::string& candidate) {
+  if (gameFolder.empty() || candidate.compare(0, gameFolder.size(), gameFolder) != 0) return candidate;
+  return ContainedPath(gameFolder, std::string_view(candidate).substr(gameFolder.size()));
+}
+
 }  // namespace
 
 FileLayerState& GetFileLayerState() {
@@ -48,7 +59,29 @@ void StartFileLayerIfNeeded() {
 
 std::string FileLayerFullPath(std::string_view path) {
   const std::string& folder = GetFileLayerState().gameFolder;
-  return MakeFullPath(path, folder.empty() ? std::string() : folder);
+  // The game folder is the player's, kept as it is; only the names below it are a game's.
+  if (!folder.empty() && path.compare(0, folder.size(), folder) == 0) {
+    return MakeFullPath(path.substr(folder.size()), folder);
+  }
+  return MakeFullPath(path, folder);
+}
+
+bool NameBelowGameFolder(std::string_view path, std::string& folder, std::string& relative) {
+  folder = GetFileLayerState().gameFolder;
+  if (folder.empty()) {
+    // No game folder (tools and tests that read files by path): the whole file system is the folder.
+    folder = "/";
+    relative = FileLayerFullPath(path).substr(1);
+    return !HasParentStep(path);
+  }
+  if (path.compare(0, folder.size(), folder) == 0) {
+    path.remove_prefix(folder.size());
+    path.remove_prefix(std::min(path.find_first_not_of('/'), path.size()));
+  } else if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
+    return false;
+  }
+  relative = path;
+  return !HasParentStep(relative);
 }
 
 int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::string& innerPath) {
@@ -70,8 +103,8 @@ int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::stri
   // Every folder along the path, shortest first; the file name itself is never tried.
   for (size_t end = full.find('/', 1); end != std::string::npos; end = full.find('/', end + 1)) {
     const std::string candidate = full.substr(0, end) + "." + extension;
-    const std::string real = FindRealPath(candidate, s.gameFolder);
-    if (!IsRegularFile(real)) continue;
+    const std::string real = CandidatePath(s.gameFolder, candidate);
+    if (real.empty() || !IsRegularFile(real)) continue;
     ArchiveOpenRequest request;
     request.keyPath = UpperAscii(candidate);
     request.openPath = real;
@@ -123,7 +156,8 @@ void SetArchivePriority(bool plainFirst) { GetFileLayerState().plainFirst = plai
 void SetFileLayerGameFolder(const std::string& folder) {
   std::lock_guard<std::mutex> lock(FileLayerLock());
   FileLayerState& s = GetFileLayerState();
-  s.gameFolder = folder.empty() ? "" : MakeFullPath(folder, "") + "/";
+  // The player's folder as given: "\" and ".." are names of this system's folders, not a game's.
+  s.gameFolder = folder.empty() ? "" : MakeFullPath("", folder) + "/";
   if (s.gameFolder == "//") s.gameFolder = "/";
 }
 

@@ -27,8 +27,12 @@ void StartFileLayerIfNeeded();
 int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::string& innerPath);
 // Whether a file that a game names may be read from, or listed in, `archive` (see file_layer.cpp).
 bool ArchiveContained(const PackedArchive& archive);
-// The absolute path of `path` against the game folder.
+// The absolute path of `path` against the game folder (which it keeps as it is).
 std::string FileLayerFullPath(std::string_view path);
+// The folder that a game's name `path` is checked against (the game folder; "/" when none is set) and the
+// name below it: the rest of a path that begins with the folder, or a relative path as it is. False when
+// `path` is absolute elsewhere or climbs with "..": such a name is never opened.
+bool NameBelowGameFolder(std::string_view path, std::string& folder, std::string& relative);
 // Closing everything at the end of the file layer.
 void CloseAllOpenFiles();
 void CloseAllFinds();

@@ -1,10 +1,12 @@
 #include "files/path_case.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 
+#include "files/contained_path.h"
 #include "files/file_layer_paths.h"
 
 namespace {
@@ -27,18 +29,23 @@ std::string ResolvePathCase(const std::string& path) {
   return FindRealPath(MakeFullPath(path, ""), "/");
 }
 
-std::vector<std::string> ListFilesWithExtension(const std::string& folder, const std::string& extension) {
+std::vector<std::string> ListFilesWithExtension(const std::string& gameFolder, std::string_view relative,
+                                                const std::string& extension) {
   std::vector<std::string> names;
-  if (DIR* dir = opendir(ResolvePathCase(folder).c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name.size() > extension.size() &&
-          EqualsIgnoringCase(name.substr(name.size() - extension.size()), extension)) {
-        names.push_back(name);
-      }
-    }
-    closedir(dir);
+  const int fd = OpenContained(gameFolder, relative, O_RDONLY | O_DIRECTORY);
+  DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (!dir) {
+    if (fd >= 0) close(fd);
+    return names;
   }
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.size() > extension.size() &&
+        EqualsIgnoringCase(name.substr(name.size() - extension.size()), extension)) {
+      names.push_back(name);
+    }
+  }
+  closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -44,9 +44,7 @@ std::vector<std::string> PreloadArchives(const DataFolders& folders, const std::
     if (Fits(size, budget) && services.preload(single)) done.push_back(single);
     return done;
   }
-  std::string dataPath = ResolvePathCase(folders.DataPath());
-  if (!dataPath.empty() && dataPath.back() != '/') dataPath += '/';
-  for (const std::string& name : ListFilesWithExtension(dataPath, extension)) {
+  for (const std::string& name : ListFilesWithExtension(folders.gameFolder, below, extension)) {
     std::string path;
     size = FileSize(folders, below + name, path);
     if (!Fits(size, budget)) continue;

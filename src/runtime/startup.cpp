@@ -11,7 +11,6 @@
 #include "files/data_location.h"
 #include "files/exe_folder.h"
 #include "files/preload_archives.h"
-#include "files/text_utils.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/clock.h"
@@ -103,9 +102,8 @@ bool ReportMissingGameFolder(const GameFolderChoice& choice) {
 bool Folders(RunState& s) {
   const GameFolderChoice choice = ChooseGameFolder(s.tokens, platform::GetExecutableFolder());
   if (!choice.missing.empty()) return ReportMissingGameFolder(choice);
-  std::string folder = choice.folder;
-  if (folder.size() > 4) folder = folder.substr(0, 4) + ReplaceAll(folder.substr(4), "\\", "/");
-  gZereFolder = folder;
+  // The folder as the player named it: on this system "\" is a letter of a folder's name.
+  gZereFolder = choice.folder;
   gDataPath = gZereFolder + gDataFolder;
   if (gTestPlay == 1 && std::filesystem::exists(GetExeFolder() + "Zere_PosErrorStop.txt"))
     gTestPlayOptions |= 1;
@@ -274,8 +272,11 @@ CommandLineSettings ParseCommandLine(const std::vector<std::string>& tokens) {
   for (size_t i = 0; i < examined.size(); ++i) {
     if (examined[i] == "Test_Of_Main") settings.testPlay = 1;
     if (examined[i] == "-f") {
-      // The folder is the next token of the line, also when "-f" is the last one examined.
-      settings.dataFolder = (i + 1 < tokens.size() ? tokens[i + 1] : std::string()) + "/";
+      // The folder is the next token of the line, also when "-f" is the last one examined. It lies in the
+      // game folder, whatever slashes lead it: "-f" at the end of the line names the game folder itself.
+      std::string folder = i + 1 < tokens.size() ? tokens[i + 1] : std::string();
+      folder.erase(0, std::min(folder.find_first_not_of('/'), folder.size()));
+      settings.dataFolder = folder.empty() ? folder : folder + "/";
       ++i;
     }
   }

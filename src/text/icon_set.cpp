@@ -70,9 +70,9 @@ std::vector<IconEntry> IconEntriesFromList(const std::string& text) {
   return entries;
 }
 
-std::vector<IconEntry> IconEntriesFromFolder(const std::string& folder) {
+std::vector<IconEntry> IconEntriesFromFolder(const std::string& gameFolder, const std::string& relative) {
   std::vector<IconEntry> entries;
-  const std::vector<std::string> names = ListFilesWithExtension(folder, ".png");
+  const std::vector<std::string> names = ListFilesWithExtension(gameFolder, relative, ".png");
   for (const std::string& name : names) {
     if (MatchesIconPattern(name, 3)) entries.push_back(IconEntry{NumberAt(name, 4, 3), ICON_FOLDER + name});
   }
@@ -96,7 +96,7 @@ void LoadIconSet() {
   if (ReadGameNamedFile(gDataPath + ICON_FOLDER + ICON_LIST, list)) {
     entries = IconEntriesFromList(std::string(list.begin(), list.end()));
   } else {
-    entries = IconEntriesFromFolder(ResolvePathCase(gDataPath + "BasicData"));
+    entries = IconEntriesFromFolder(gZereFolder, gDataFolder + "BasicData");
   }
   for (const IconEntry& entry : entries) {
     if (entry.number < 0 || entry.number >= ICON_COUNT) continue;

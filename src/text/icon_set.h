@@ -26,9 +26,10 @@ struct IconEntry {
 // The entries of the list file's text: one name a line, carriage returns ignored, the number read from the
 // characters after the first four.
 std::vector<IconEntry> IconEntriesFromList(const std::string& text);
-// The entries of the icon images in `folder`: "icon???.png", then "icon????.png" numbered 1000 or more, as the
-// folder search of the system the games are made on matches them ("?" also matches nothing before ".png").
-std::vector<IconEntry> IconEntriesFromFolder(const std::string& folder);
+// The entries of the icon images in the folder `relative` below `gameFolder` (listed only where it stays
+// inside the game folder): "icon???.png", then "icon????.png" numbered 1000 or more, as the folder search of
+// the system the games are made on matches them ("?" also matches nothing before ".png").
+std::vector<IconEntry> IconEntriesFromFolder(const std::string& gameFolder, const std::string& relative);
 
 // Rebuilds gIconSet from "BasicData/EncodedIconList.xxxxx" of the data, else from the icon images of the
 // data folder's "BasicData" folder. Clears the font cache first.

@@ -7,9 +7,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "authoring/game_writer.h"
 #include "authoring/temp_game_folder.h"
@@ -29,24 +31,35 @@ bool CatchesTerm(pid_t pid) {
   return false;
 }
 
-TEST(ZereExecutableTest, WindowLoopRunsUntilAQuitRequestAndExitsWithZero) {
-  test::TempGameFolder game;
-  test::WriteSmallGame(game);
-  std::string program = kZere, folder = game.Path();
-  char* argv[] = {program.data(), folder.data(), nullptr};
+// Runs zere with `args` until its window has started, lets the loop make a few passes and asks it to quit.
+// The process's status; `ready` tells whether the window started, `endedEarly` whether zere ended before the
+// quit request.
+int RunUntilQuitRequest(std::vector<std::string> args, bool* ready, bool* endedEarly) {
+  std::string program = kZere;
+  std::vector<char*> argv{program.data()};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, kZere.c_str(), nullptr, nullptr, argv, environ), 0);
-  bool ready = false;
-  for (int i = 0; i < 1000 && !(ready = CatchesTerm(pid)); ++i)
+  if (posix_spawn(&pid, kZere.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  *ready = false;
+  for (int i = 0; i < 1000 && !(*ready = CatchesTerm(pid)); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   // A few passes of the empty loop before the quit request.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   int status = 0;
-  const bool endedEarly = waitpid(pid, &status, WNOHANG) == pid;
-  if (!endedEarly) {
+  *endedEarly = waitpid(pid, &status, WNOHANG) == pid;
+  if (!*endedEarly) {
     kill(pid, SIGTERM);
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (waitpid(pid, &status, 0) != pid) return -1;
   }
+  return status;
+}
+
+TEST(ZereExecutableTest, WindowLoopRunsUntilAQuitRequestAndExitsWithZero) {
+  test::TempGameFolder game;
+  test::WriteSmallGame(game);
+  bool ready = false, endedEarly = false;
+  const int status = RunUntilQuitRequest({game.Path()}, &ready, &endedEarly);
   ASSERT_TRUE(ready) << "zere did not start its window";
   ASSERT_FALSE(endedEarly) << "zere ended before the quit request";
   ASSERT_TRUE(WIFEXITED(status)) << "zere was killed instead of ending its loop";
@@ -159,6 +172,47 @@ TEST(ZereExecutableTest, AStartMapThatCannotBeReadEndsTheGameWithOne) {
           "エラー：マップデータ MapData/Start.mps が破損しているか、\r\nマップファイル形式ではありません。"),
       std::string::npos)
       << out;
+}
+
+// The game folder is the folder the player names, "\" and all: "Game\lnk" beside a link "Game/lnk" to the
+// folder above, or "Game\..", runs its own game and writes its "Zere.ini" there. The folder above holds a
+// game of its own here, so a start from there would run too, and its settings file would change.
+TEST(PlayerFolderExitTest, AFolderNamedWithABackslashIsTheGameFolder) {
+  for (const std::string name : {"Game\\lnk", "Game\\.."}) {
+    SCOPED_TRACE(name);
+    test::TempGameFolder above, game;
+    test::WriteSmallGame(above);
+    above.WriteFile("Zere.ini", "mine");
+    above.MakeFolder("Game");
+    ASSERT_EQ(symlink("..", above.PathOf("Game/lnk").c_str()), 0);
+    test::WriteSmallGame(game);
+    std::filesystem::copy(game.Path(), above.PathOf(name), std::filesystem::copy_options::recursive);
+    bool ready = false, endedEarly = false;
+    const int status = RunUntilQuitRequest({above.PathOf(name)}, &ready, &endedEarly);
+    EXPECT_TRUE(ready && !endedEarly && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(above.ReadFile("Zere.ini"), "mine") << "the folder above's settings were written";
+    EXPECT_TRUE(above.Exists(name + "/Zere.ini")) << "the game's own settings";
+  }
+}
+
+// The data folder that "-f" gives lies in the game folder, whatever slashes lead it: "-f /Data" names the
+// game's own "Data", and "-f" at the end of the line the game folder itself. Either game starts and runs
+// until the quit request.
+TEST(PlayerFolderExitTest, TheCommandLinesDataFolderLiesInTheGameFolder) {
+  test::TempGameFolder game;
+  test::WriteSmallGame(game);
+  const std::vector<std::string> cases[] = {
+      {game.Path(), "-f", "/Data"},
+      {game.PathOf("Data"), "-f"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    bool ready = false, endedEarly = false;
+    const int status = RunUntilQuitRequest(args, &ready, &endedEarly);
+    EXPECT_TRUE(ready) << "zere did not start its window";
+    EXPECT_FALSE(endedEarly) << "zere ended before the quit request";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
 }
 
 }  // namespace

@@ -43,7 +43,9 @@ TEST_F(StartUpTest, CommandLineTokensSetTestPlayAndTheDataFolder) {
       {{"Test_Of_Main"}, 1, "Data/"},
       {{"-f", "MyData"}, 0, "MyData/"},
       {{"-f", "One", "Test_Of_Main", "-f", "Two"}, 1, "Two/"},
-      {{"-f"}, 0, "/"},
+      {{"-f"}, 0, ""},                  // the game folder itself
+      {{"-f", "/Extra"}, 0, "Extra/"},  // leading slashes count from the game folder
+      {{"-f", "//"}, 0, ""},
       {{"-f", "My Data"}, 0, "My Data/"},         // a path with blanks stays one token
       {{"", "Test_Of_Main"}, 0, "Data/"},         // examining stops at the first empty token
       {{"test_of_main", "-F", "x"}, 0, "Data/"},  // tokens are case-sensitive

@@ -4,6 +4,7 @@
 // read, renamed or changed. The same files inside the game folder, and behind links that stay inside, load.
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,11 +16,13 @@
 #include "authoring/archive_packer.h"
 #include "authoring/data_writers.h"
 #include "authoring/png_writer.h"
+#include "authoring/sound_writers.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/map_data.h"
 #include "files/damaged_file.h"
 #include "files/file_layer.h"
+#include "files/game_file.h"
 #include "folder_tree.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter/zere_interpreter.h"
@@ -28,9 +31,12 @@
 #include "picture/picture_image_load.h"
 #include "picture/picture_image_reload.h"
 #include "platform/graphics/image.h"
+#include "runtime/zere_ini.h"
 #include "save_game_fixture.h"
+#include "sound/sound_manager.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
+#include "text/icon_set.h"
 
 namespace {
 
@@ -50,6 +56,31 @@ std::vector<uint8_t> CommonFile(const std::string& eventName) {
   event.commands = {test::MakeCommand({-1})};
   return test::WriteCommonFile({event}, true);
 }
+
+// Whether a file was opened since the watch began (or since the last question): the system reports each open
+// of it, whatever path or link led there.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::string& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(fd_, 0) << "errno " << errno;
+    EXPECT_GE(inotify_add_watch(fd_, path.c_str(), IN_OPEN), 0) << path << ", errno " << errno;
+  }
+  ~OpenWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+
+  bool Opened() const {
+    alignas(inotify_event) char events[4096];
+    bool opened = false;
+    while (read(fd_, events, sizeof events) > 0) opened = true;
+    return opened;
+  }
+
+ private:
+  int fd_;
+};
 
 EventCommand Command(std::vector<int32_t> args, std::vector<std::string> texts = {}) {
   EventCommand c;
@@ -276,6 +307,150 @@ TEST_F(EscapeReadersTest, DataFilesAreNotReadOrRenamedThroughALinkedSubFolder) {
     }
     EXPECT_EQ(test::FolderTree(outside_), before) << "nothing outside is renamed";
   }
+}
+
+// An archive that stands for a folder is looked for along a game's path, from the root down: a candidate that
+// is a link leading out of the game folder, or lies behind one, is passed over before anything of it is
+// opened (the system's open events of the archive outside tell); the same archive inside the folder is read.
+TEST_F(EscapeReadersTest, AnArchiveCandidateThatLeadsOutIsNeverOpened) {
+  SetArchiveExt("tarv");
+  SetArchiveKeyString(nullptr);
+  const std::vector<uint8_t> packed = test::PackArchive({{"arc.txt", "packed"}}, {});
+  for (const std::string folder : {"", "deep/"}) outside_.WriteFile(folder + "pack.tarv", packed);
+  game_.WriteFile("Data/Own.tarv", packed);
+  Link(outside_.PathOf("pack.tarv"), "Data/Pack.tarv");
+  struct Case {
+    const char* what;
+    const char* folder;   // below the data folder
+    const char* outside;  // the archive it leads to, below the outside folder
+  };
+  const Case cases[] = {
+      {"a link to an archive", "Pack", "pack.tarv"},
+      {"a link to an archive named in other letter case", "PACK", "pack.tarv"},
+      {"an archive behind a linked folder", "ESC/deep/pack", "deep/pack.tarv"},
+      {"an archive behind a linked middle folder", "inner/Esc/pack", "pack.tarv"},
+  };
+  const std::vector<std::pair<const char*, std::function<bool(const std::string& folder)>>> routes = {
+      {"read",
+       [](const std::string& folder) {
+         std::vector<uint8_t> bytes;
+         return ReadGameNamedFile(folder + "/arc.txt", bytes) &&
+                std::string(bytes.begin(), bytes.end()) == "packed";
+       }},
+      {"exists query", [](const std::string& folder) { return GameFileExists(folder + "/arc.txt"); }},
+      {"listing",
+       [](const std::string& folder) {
+         FindData data;
+         const int find = ArchiveFindFirst(folder + "/*", data);
+         if (find != -1) ArchiveFindClose(find);
+         return find != -1 && data.name == "arc.txt";
+       }},
+  };
+  for (const auto& [route, reads] : routes) {
+    EXPECT_TRUE(reads(gDataPath + "Own")) << route << ": the archive inside is read";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(route) + " through " + c.what);
+      const OpenWatch watch(outside_.PathOf(c.outside));
+      EXPECT_FALSE(reads(gDataPath + c.folder)) << "the archive outside was read";
+      EXPECT_FALSE(watch.Opened()) << "the archive outside was opened";
+    }
+  }
+}
+
+// Without an icon list the icons are the "icon*.png" files that a listing of the data's "BasicData" folder
+// finds, each loaded through the file layer. A "BasicData" that is a link leading out is not listed, so icons
+// that an archive supplies under the same names do not tell which names lie in the folder outside; a real
+// folder is listed.
+TEST_F(EscapeReadersTest, TheIconFolderIsNotListedThroughALinkThatLeadsOut) {
+  SetArchiveExt("tarv");
+  SetArchiveKeyString(nullptr);
+  const std::vector<uint8_t> png = Png(4, 4);
+  game_.WriteFile("Data/BasicData.tarv",
+                  test::PackArchive({{"icon5.png", std::string(png.begin(), png.end())}}, {}));
+  outside_.WriteFile("icons/icon5.png", "a name of the user's");
+  fs::rename(game_.PathOf("Data/BasicData"), game_.PathOf("Data/own"));
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+    bool listed;
+  } cases[] = {
+      {"a linked folder", [&] { Link(outside_.PathOf("icons"), "Data/BasicData"); }, false},
+      {"a linked folder in other letter case", [&] { Link(outside_.PathOf("icons"), "Data/BASICDATA"); },
+       false},
+      {"a real folder", [&] { game_.WriteFile("Data/BasicData/icon5.png", "listed"); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(game_.PathOf("Data/BasicData"));
+    fs::remove_all(game_.PathOf("Data/BASICDATA"));
+    c.plant();
+    LoadIconSet();
+    EXPECT_EQ(gIconSet.Handle(5) > 0, c.listed);
+  }
+}
+
+// The game folder is the folder the player named: "\" is a letter of a folder's name here. A folder
+// "Game\lnk" beside a link "Game/lnk" to the folder above, or a folder "Game\..", is the one that the file
+// layer reads and lists and that "Zere.ini" is written into; the folder above is left alone.
+TEST_F(EscapeReadersTest, AGameFolderNamedWithABackslashIsTheFolderItNames) {
+  test::TempGameFolder above;
+  above.MakeFolder("Game");
+  ASSERT_EQ(symlink("..", above.PathOf("Game/lnk").c_str()), 0);
+  above.WriteFile("secret.txt", "secret");
+  above.WriteFile("Zere.ini", "mine");
+  for (const std::string name : {"Game\\lnk", "Game\\.."}) {
+    SCOPED_TRACE(name);
+    above.WriteFile(name + "/own.txt", "own");
+    const std::string folder = above.PathOf(name) + "/";
+    SetFileLayerGameFolder(folder);
+    gZereFolder = folder;
+    std::vector<uint8_t> bytes;
+    for (const std::string& path : {folder + "secret.txt", std::string("secret.txt")}) {
+      EXPECT_FALSE(ReadGameNamedFile(path, bytes)) << path << ": a file of the folder above was read";
+    }
+    EXPECT_TRUE(ReadGameNamedFile(folder + "own.txt", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "own");
+    FindData data;
+    const int find = ArchiveFindFirst(folder + "*.txt", data);
+    ASSERT_NE(find, -1);
+    std::vector<std::string> names{data.name};
+    while (ArchiveFindNext(find, data) == 0) names.push_back(data.name);
+    ArchiveFindClose(find);
+    EXPECT_EQ(names, std::vector<std::string>{"own.txt"}) << "the folder above was listed";
+    EXPECT_TRUE(WriteZereIni(0, 0));
+    EXPECT_EQ(above.ReadFile("Zere.ini"), "mine") << "the folder above's settings were overwritten";
+    EXPECT_TRUE(above.Exists(name + "/Zere.ini"));
+  }
+  SetFileLayerGameFolder(game_.Path());
+  gZereFolder = game_.Path();
+}
+
+// Sounds are read as the data folder followed by their name. The data folder that "-f" gives lies in the game
+// folder whatever slashes lead it ("-f" at the end of the line names the game folder itself), so no sound
+// name reaches a file outside through it; a data folder inside still serves its sounds.
+TEST_F(EscapeReadersTest, ASoundNameDoesNotLeaveTheGameFolderThroughTheCommandLinesDataFolder) {
+  const std::vector<uint8_t> wav = test::MakeWav(test::MakeSine(1, 22050, 2205, 440));
+  const std::string absolute = outside_.WriteFile("sound.wav", wav);
+  game_.WriteFile("Extra/sound.wav", wav);
+  const size_t second = absolute.find('/', 1);
+  const struct {
+    std::vector<std::string> tokens;
+    std::string name;
+    std::string file;  // the file that the name must (inside) or must not (outside) open
+    bool inside;
+  } cases[] = {
+      {{"-f"}, absolute.substr(1), absolute, false},
+      {{"-f", absolute.substr(0, second)}, absolute.substr(second + 1), absolute, false},
+      {{"-f", "/Extra"}, "sound.wav", game_.PathOf("Extra/sound.wav"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.tokens) + " " + c.name);
+    gDataFolder = ParseCommandLine(c.tokens).dataFolder;
+    const OpenWatch watch(c.file);
+    gSoundManager.LoadSoundFile(SOUND_SE, 0, c.name);
+    EXPECT_EQ(watch.Opened(), c.inside);
+  }
+  gDataFolder = "Data/";
 }
 
 }  // namespace

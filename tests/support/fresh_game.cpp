@@ -6,6 +6,7 @@
 #include "data/basic_data.h"
 #include "data/common_event.h"
 #include "data/database.h"
+#include "files/file_layer.h"
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/event_location.h"
 #include "interpreter/zere_interpreter.h"
@@ -34,6 +35,7 @@ void ResetTestGameState() {
   InstallLayerHooks();
   InitBasicData();  // the defaults a game has before its file is read (sets the data version too)
   ResetGameState();
+  EndFileLayer();  // no game folder, archive setting or open file of an earlier game
   gCommonEvents.clear();
   ResetGlobalDatabases();
   gMap = Zere_Map();

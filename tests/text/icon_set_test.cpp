@@ -7,6 +7,7 @@
 
 #include "authoring/temp_game_folder.h"
 #include "fake_fonts.h"
+#include "files/file_layer.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/recording.h"
 #include "platform/png_file.h"
@@ -39,13 +40,16 @@ class IconSetTest : public test::FreshGameTest {
  protected:
   void SetUp() override {
     platform::UseRecordingGraphics();
-    savedDataPath_ = gDataPath;
+    gZereFolder = game_.Path();
+    gDataFolder = "Data/";
     gDataPath = game_.PathOf("Data/");
+    EndFileLayer();
+    SetFileLayerGameFolder(game_.Path());
     gIconSet = IconSet();
   }
   void TearDown() override {
     gIconSet = IconSet();
-    gDataPath = savedDataPath_;
+    EndFileLayer();
     platform::UseGlGraphics();
   }
   void WriteIcon(const std::string& name, int width, int height) {
@@ -63,7 +67,6 @@ class IconSetTest : public test::FreshGameTest {
 
   test::TempGameFolder game_;
   test::FakeFonts fonts_;
-  std::string savedDataPath_;
 };
 
 TEST_F(IconSetTest, FolderSearchMatchesThreeAndFourDigitNamesAsTheGamesExpect) {

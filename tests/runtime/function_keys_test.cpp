@@ -418,7 +418,8 @@ TEST_F(FunctionKeysTest, F11AndF12InAReportsWaitBeforeTheKeyPassLetNoCommandRunF
     Script({});
     scene.UpdateFrame();
     ASSERT_EQ(gSceneController.sceneState, SCENE_PLAY) << "the map was entered";
-    EXPECT_NE(gSceneController.errorLogText.find("マップ外"), std::string::npos) << "the report was raised: " << gSceneController.errorLogText;
+    EXPECT_NE(gSceneController.errorLogText.find("マップ外"), std::string::npos)
+        << "the report was raised: " << gSceneController.errorLogText;
     EXPECT_EQ(gVariables.GetValue(kCounter), 0) << "no command ran in the frame of the report";
 
     Pass({{c.key}});  // the play loop's pass: still held, not pressed again

@@ -121,7 +121,8 @@ TEST_F(SaveCommandsTest, ALoadInACalledCommonEventRightAfterADatabaseRangeErrorE
   EXPECT_EQ(gEventsHalted, 1);
   EXPECT_EQ(gDatabaseRangeError, 0) << "the range error does not outlive the replaced game";
   EXPECT_EQ(reports_.Reports().size(), 1u)
-      << "only the read's own report, the range error's is silent: " << testing::PrintToString(reports_.Lines());
+      << "only the read's own report, the range error's is silent: "
+      << testing::PrintToString(reports_.Lines());
 }
 
 TEST_F(SaveCommandsTest, LoadAndRestartIsAllowedInAParallelEvent) {

@@ -1,6 +1,7 @@
 #include "data/common_event.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/data_reader.h"
 #include "files/data_file_header.h"
@@ -244,17 +245,23 @@ int LoadCommonEventFileFromStream(FileDataStream& stream, const std::string& pat
   r = DataReader(stream.buffer.data(), size_t(stream.size), r.Position(), stream.utf8);
   const int32_t count = r.Count(RECORD_MIN_BYTES);
   const bool fits = firstIndex >= 0 && int64_t(firstIndex) + count <= COMMON_EVENT_MAX_COUNT;
-  bool ok = r.Ok() && fits;
-  if (ok) {
-    ResizeCommonEventList(gCommonEvents, std::max(int32_t(gCommonEvents.size()), firstIndex));
-    ok = ReadRecords(r, gCommonEvents, firstIndex, count);
-  }
+  // The records go into a list of their own: interpreters run the common events' lists while a file is
+  // read, so gCommonEvents changes only once the whole file is sound.
+  std::vector<CommonEvent> read;
+  const bool ok = r.Ok() && fits && ReadRecords(r, read, 0, count);
   stream.Release();
   // A malformed record is reported and the file refused, rather than answering the stated count as if every
   // record had been read.
   if (!ok) {
     ReportDamaged(path);
     return -1;
+  }
+  if (size_t(firstIndex) > gCommonEvents.size()) ResizeCommonEventList(gCommonEvents, firstIndex);
+  for (size_t i = 0; i < read.size(); ++i) {
+    const size_t at = size_t(firstIndex) + i;
+    if (at == gCommonEvents.size()) gCommonEvents.emplace_back();
+    gCommonEvents[at] = std::move(read[i]);
+    gCommonEvents[at].id = int32_t(at);
   }
   return count;
 }

@@ -72,6 +72,7 @@ int LoadCommonEventsFromStream(std::vector<CommonEvent>& list, FileDataStream& s
                                const std::string& path);
 
 // Reads a ".common" file into gCommonEvents from `firstIndex` on. Returns the number of records, or -1 when
-// the file cannot be opened, its magic is wrong or a record is malformed (reported).
+// the file cannot be opened, its magic is wrong or a record is malformed (reported); a refused file leaves
+// gCommonEvents as it was.
 int LoadCommonEventFile(const std::string& path, int32_t firstIndex);
 int LoadCommonEventFileFromStream(FileDataStream& stream, const std::string& path, int32_t firstIndex);

@@ -201,12 +201,13 @@ bool Zere_Interpreter::LoadCommonFile(const std::string& name, int32_t& index) {
   // A name that leaves the game folder (a drive, "..", an absolute name, a link leading out) opens nothing.
   const int32_t first = int32_t(gCommonEvents.size());
   const int32_t added = IsReadablePath(name) ? LoadCommonEventFile(name, first) : -1;
+  // The list may have moved: the running common events (this caller's among them) follow it at once.
+  RepointCommonEventPrograms();
   if (added < 0) return false;
   gVariables.commonSelfInts.resize(gCommonEvents.size(), std::vector<int32_t>(100, 0));
   gVariables.commonSelfStrings.resize(gCommonEvents.size(), std::vector<std::string>(5));
   gLoadedCommonFiles[name] = first;
   for (size_t i = size_t(first); i < gCommonEvents.size(); ++i) gCommonEventNameMap[gCommonEvents[i].name] = int32_t(i);
-  RepointCommonEventPrograms();
   OptimizeCommonEvents();
   index = first;
   return true;

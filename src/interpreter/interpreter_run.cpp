@@ -237,6 +237,12 @@ void Zere_Interpreter::Update() {
     gCurrentInterpreter = this;
     gOutermostInterpreter = gUpdateOutermost;
     if (!ExecuteCommands() || scene.sceneState <= SCENE_TITLE) return;
+    // A load replaced the game and may have destroyed this interpreter (a called event's): nothing of it is
+    // read any more. The range error's report would be silent now anyway.
+    if (scene.stateReplaced) {
+      gDatabaseRangeError = 0;
+      return;
+    }
     if (gDatabaseRangeError >= 1) {
       ShowRuntimeError(
           true,

@@ -109,6 +109,9 @@ bool PlayScene::RunUpdate() {
 void PlayScene::UpdateFrame() {
   if (gMap.mapId == -1) EnterMapIfNeeded();
   if (Scene().sceneState == SCENE_QUIT) return;
+  // A reload or a reset asked for in a report's wait (in the map entry above, or before the pass) keeps the
+  // events halted until the key pass after this frame carries it out.
+  if (Scene().reloadAsked || Scene().resetAsked) return;
   if (Scene().stateReplaced) SetupAfterLoad();
   gSystem.frameCounter = int32_t((int64_t{gSystem.frameCounter} + 1) % 10000000);  // a saved value may be any
   if (Scene().tileAttributesDirty) {

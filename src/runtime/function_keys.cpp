@@ -39,8 +39,6 @@ namespace {
 ClientSizeQuery gClientSizeQuery = nullptr;
 
 int gModalKeyWaits = 0;
-// The reload and the reset asked for inside a modal wait.
-bool gReloadAsked = false, gResetAsked = false;
 
 bool Enabled(int byte) { return size_t(byte) < gBasicData.bytes.size() && gBasicData.Byte(byte) != 0; }
 
@@ -167,16 +165,17 @@ bool Quitting() { return gSceneController.sceneState == SCENE_QUIT; }
 
 // Runs the action now, or, inside a modal wait, stops every running event the way a load does (the reports
 // that follow are silent) and leaves the action to the play loop.
-void RunOrAsk(void (*action)(), bool& asked) {
+void RunOrAsk(void (*action)(), uint8_t& asked) {
   if (gModalKeyWaits == 0) return action();
-  asked = true;
+  asked = 1;
   gSceneController.stateReplaced = 1;
   gEventsHalted = 1;
 }
 
 void RunAsked() {
-  if (std::exchange(gReloadAsked, false)) ReloadWithNotice();
-  if (std::exchange(gResetAsked, false)) ResetToTitle();
+  SceneController& scene = gSceneController;
+  if (std::exchange(scene.reloadAsked, uint8_t{0})) ReloadWithNotice();
+  if (std::exchange(scene.resetAsked, uint8_t{0})) ResetToTitle();
 }
 
 }  // namespace
@@ -211,10 +210,12 @@ void HandleFunctionKeys() {
     if (gTestPlay ? in.shiftHeld != 0 : Enabled(BYTE_ENABLE_F11)) {
       ToggleFullScreen();
     } else if (gTestPlay) {
-      RunOrAsk(&ReloadWithNotice, gReloadAsked);
+      RunOrAsk(&ReloadWithNotice, gSceneController.reloadAsked);
     }
   }
-  if (in.f12Pressed && gF12Reset != 0 && Enabled(BYTE_ENABLE_F12)) RunOrAsk(&ResetToTitle, gResetAsked);
+  if (in.f12Pressed && gF12Reset != 0 && Enabled(BYTE_ENABLE_F12)) {
+    RunOrAsk(&ResetToTitle, gSceneController.resetAsked);
+  }
   HandleSuperKey();
   if (!ScreenshotWaiting() && ScreenshotRequested()) TakeScreenshot();
   if (gModalKeyWaits == 0) RunAsked();

@@ -2,7 +2,9 @@
 
 #include "files/error_log.h"
 #include "files/preload_archives.h"
+#include "map/zere_map.h"
 #include "net/net_download.h"
+#include "picture/picture_list.h"
 #include "platform/audio/sound.h"
 #include "platform/clock.h"
 #include "platform/font/face_lookup.h"
@@ -14,6 +16,7 @@
 #include "platform/system/launcher.h"
 #include "runtime/debug_log.h"
 #include "runtime/zere_ini.h"
+#include "save/save_manager.h"
 #include "sound/midi_library.h"
 #include "state/program_end.h"
 #include "state/startup_globals.h"
@@ -28,6 +31,17 @@ int StartNextInstance() {
   if (platform::StartNewInstance(gCommandLineTokens)) return 0;
   AppendErrorLog("Restart: the runtime could not be started again.");
   return 1;
+}
+
+// The live game goes while everything it uses is still there, not among the static destructors at exit,
+// whose order across files is not fixed: an interpreter with an open text input still stores its base text
+// into the variables and deletes the input, and the snapshot images are deleted before the kit ends.
+void ReleaseLiveGame() {
+  gSystem.mainInterpreter.reset();
+  gMap.Reset();  // the map events' and the parallel common events' interpreters
+  gPictures.Clear(true);
+  gSaveManager.snapshots.clear();  // copies of the game state, their interpreters with them
+  gSystem = Zere_System();
 }
 
 }  // namespace
@@ -47,6 +61,7 @@ void ShutdownAndExit(int exitCode) {
   }
   // A start that stopped before reading the player's settings must not replace them with defaults.
   if (gZereIniRead) WriteZereIni(0, gSystem.frameSkipMode);
+  ReleaseLiveGame();
   platform::SleepUs(100000);
   platform::RemovePrivateFonts();
   gPrivateFonts.clear();

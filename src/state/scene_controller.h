@@ -93,6 +93,10 @@ class SceneController {
   uint8_t mapHiddenForTransition = 0;
   uint8_t stateReplaced = 0;
   int32_t frozenMapScreen = 0;
+  // The test-play reload (F11) and the reset to the title (F12) asked for inside a modal wait: carried out
+  // at the play loop's next pass over the keys; until then no frame runs.
+  uint8_t reloadAsked = 0;
+  uint8_t resetAsked = 0;
 
   // Message window state, timing and test-play data.
   int32_t messageShowing = 0;

@@ -249,6 +249,33 @@ TEST_F(CommonFileTest, ALoadRepointsAMapEventsParallelPageInsideACalledCommonEve
   EXPECT_EQ(V(2), 1) << "and returned to the page";
 }
 
+TEST_F(CommonFileTest, ADamagedFileIsRefusedWholeWhileACallerAndAParallelEventRun) {
+  // Common event 0 runs in parallel (while V9 == 0), waiting in the middle of its own list; the main
+  // interpreter runs common event 1 by a call, which loads a file of three events, the last cut short.
+  AddCommonEvent(Program({Add(kV, 1), Command({180, 2}), Add(kV, 10)}), 0x22, kV + 9, 0);
+  AddCommonEvent(Program({Command({300, 0, 0}, 0, {"damaged.common"}), Add(kV + 3, 1)}));
+  gCommonEvents.shrink_to_fit();  // an append would move the list
+  ParallelEventEntry& entry = gMap.parallelCommonEvents.emplace_back();
+  entry.commonEventIndex = 0;
+  HoldNewInterpreter(entry.interpreter);
+  entry.interpreter->Start(&gCommonEvents[0].commands, -1, 0);
+  test::RunFrames(1);
+  ASSERT_EQ(V(0), 1);
+  std::vector<CommonEvent> events(3);
+  for (CommonEvent& e : events) e.commands = Program({Add(kV + 1, 1)});
+  const std::vector<uint8_t> bytes = test::WriteCommonFile(events, true);
+  folder_.WriteFile("damaged.common", std::vector<uint8_t>(bytes.begin(), bytes.end() - 3));
+  const size_t before = gCommonEvents.size();
+  test::MessageBoxRecorder boxes;
+  RunMain(Program({Call(500001, {0})}), 1, 9);
+  EXPECT_EQ(boxes.Boxes().size(), 1u) << "the damaged file is told";
+  EXPECT_EQ(gCommonEvents.size(), before) << "a refused file adds nothing";
+  EXPECT_EQ(V(3), 1) << "the caller went on in its own list";
+  test::RunFrames(1);
+  EXPECT_EQ(V(0), 11) << "the parallel event went on in its own list";
+  EXPECT_EQ(V(1), 0) << "no event of the file ran";
+}
+
 // The name of a ".common" file is a path below the game folder: an absolute name, a drive name or a name
 // with ".." loads nothing, even where it would land on the game's own file, and the call does nothing.
 TEST_F(CommonFileTest, NamesThatLeaveTheRulesOfGamePathsLoadNothing) {

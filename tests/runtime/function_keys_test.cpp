@@ -5,12 +5,15 @@
 
 #include <string>
 
+#include "authoring/data_writers.h"
 #include "authoring/database_writers.h"
 #include "authoring/game_writer.h"
 #include "authoring/temp_game_folder.h"
 #include "data/basic_data.h"
 #include "data/common_event.h"
+#include "data/database_load.h"
 #include "interpreter/common_event_optimizer.h"
+#include "interpreter/common_event_reload.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter/zere_interpreter.h"
 #include "map/zere_map.h"
@@ -23,6 +26,7 @@
 #include "runtime/clipboard_copy.h"
 #include "runtime/function_keys.h"
 #include "runtime/graphics_recreation.h"
+#include "runtime/play_scene.h"
 #include "runtime/runtime_error.h"
 #include "runtime/screenshot.h"
 #include "runtime/window_title.h"
@@ -31,6 +35,7 @@
 #include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
 #include "test_play_fixture.h"
+#include "variables/zere_variables.h"
 
 namespace {
 
@@ -371,6 +376,63 @@ TEST_F(FunctionKeysTest, F11AndF12InAReportsWaitTakeEffectAtThePlayLoopsKeyPass)
   gDataPath = dataPath;
   gEventsHalted = 0;
   gSceneController.stateReplaced = 0;
+  SetRuntimeErrorReport(nullptr);
+  SetRuntimeErrorSink(nullptr);
+}
+
+// A report whose wait opens before the play loop's key pass (in the start map's entry, the player placed
+// beyond the map): F11 or F12 held there lets no event command run until the key pass carries it out.
+TEST_F(FunctionKeysTest, F11AndF12InAReportsWaitBeforeTheKeyPassLetNoCommandRunFirst) {
+  const struct {
+    const char* name;
+    int key;
+    int32_t scene;  // after the key pass
+  } cases[] = {{"F11", test::KEY_F11, SCENE_PLAY}, {"F12", test::KEY_F12, SCENE_TITLE}};
+  constexpr int32_t kCounter = 15000001;  // self variable 1 of common event 0
+  test::TempGameFolder game;
+  test::WriteSmallGame(game);
+  std::vector<CommonEvent> events(1);
+  events[0].start = 0x21;  // started automatically while V0 == 0: every frame adds 1 to the counter
+  events[0].commands = {test::MakeCommand({121, 1600001, 1, 0, 1 << 8}), test::MakeCommand({COMMAND_END})};
+  game.WriteFile("Data/BasicData/CommonEvent.dat", test::WriteCommonEventFile(events, test::PlainUtf8File()));
+  test::DatabaseFolderScope folders(game);
+  const std::string dataPath = gDataPath;
+  gDataPath = game.Path() + "Data/";
+  LoadDatabases(true);  // the start map's file is named in the system database
+  InstallRuntimeErrorReport();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gSceneController = SceneController();
+    gSceneController.sceneState = SCENE_PLAY;
+    gSceneController.transferMapId = 3;
+    gSceneController.transferX = 2000;  // half-tiles, beyond the map
+    gEventsHalted = 0;
+    gF12Reset = 1;
+    gMap = Zere_Map();
+    ASSERT_EQ(ReloadCommonEvents(), 1);
+    gMainInterpreter->Setup(true);
+    gVariables.SetValue(kCounter, 0);
+    PlayScene scene;
+    Pass({});
+    SetDevices({{c.key}});  // held at the report's first poll
+    Script({});
+    scene.UpdateFrame();
+    ASSERT_EQ(gSceneController.sceneState, SCENE_PLAY) << "the map was entered";
+    EXPECT_NE(gSceneController.errorLogText.find("マップ外"), std::string::npos)
+        << "the report was raised: " << gSceneController.errorLogText;
+    EXPECT_EQ(gVariables.GetValue(kCounter), 0) << "no command ran in the frame of the report";
+
+    Pass({{c.key}});  // the play loop's pass: still held, not pressed again
+    HandleFunctionKeys();
+    EXPECT_EQ(gSceneController.sceneState, c.scene);
+    EXPECT_EQ(gSceneController.stateReplaced, 1) << "carried out at the key pass";
+    EXPECT_EQ(gSceneController.reloadAsked + gSceneController.resetAsked, 0);
+    EXPECT_EQ(gVariables.GetValue(kCounter), 0);
+  }
+  gDataPath = dataPath;
+  gEventsHalted = 0;
+  gSceneController = SceneController();
+  gMap = Zere_Map();
   SetRuntimeErrorReport(nullptr);
   SetRuntimeErrorSink(nullptr);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "data/common_event.h"
+#include "data/database.h"
 #include "data/event_command.h"
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/event_location.h"
@@ -100,6 +102,27 @@ TEST_F(SaveCommandsTest, LoadInTheMainEventHaltsTheInterpretersParallelLoadIsRef
   EXPECT_EQ(gSceneController.transitionPrepared, 0) << "frames are drawn again at once";
   EXPECT_TRUE(gMainInterpreter->IsIdle());
   EXPECT_EQ(gMainInterpreter->updating, 0) << "the renewed interpreter's update has returned";
+}
+
+TEST_F(SaveCommandsTest, ALoadInACalledCommonEventRightAfterADatabaseRangeErrorEndsItsRunThere) {
+  ChangeLiveGame(5);
+  Run({Command({220, 0, 1})});
+  gVariables.SetValue(kSavedVariable, 0);
+  // The callee reads user-database type 99 (a range error, reported after the command) and loads slot 1 at
+  // once: the load destroys the callee, whose run ends without reading anything of it.
+  CommonEvent callee;
+  callee.commands = {Command({250, 99, 0, 0, 1 << 12 | 2 << 8, 2000001}), Command({220, 1, 1}),
+                     Command({121, kSavedVariable, 77, 0, 0}), Command({-1})};
+  gCommonEvents.push_back(callee);
+  const int32_t index = int32_t(gCommonEvents.size()) - 1;
+  reports_.Clear();
+  Run({Command({210, 500000 + index, 0})});
+  EXPECT_EQ(gVariables.GetValue(kSavedVariable), 5) << "loaded, and the callee's next line did not run";
+  EXPECT_EQ(gEventsHalted, 1);
+  EXPECT_EQ(gDatabaseRangeError, 0) << "the range error does not outlive the replaced game";
+  EXPECT_EQ(reports_.Reports().size(), 1u)
+      << "only the read's own report, the range error's is silent: "
+      << testing::PrintToString(reports_.Lines());
 }
 
 TEST_F(SaveCommandsTest, LoadAndRestartIsAllowedInAParallelEvent) {

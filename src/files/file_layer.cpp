@@ -19,6 +19,7 @@
 #include "files/file_layer_paths.h"
 #include "files/file_layer_state.h"
 #include "platform/log.h"
+#include "platform/open_regular.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ int OpenPlainDescriptor(std::string_view path, bool contained) {
   if (contained && !s.gameFolder.empty() && full.compare(0, s.gameFolder.size(), s.gameFolder) == 0) {
     return OpenContained(s.gameFolder, std::string_view(full).substr(s.gameFolder.size()), O_RDONLY);
   }
-  return open(FindRealPath(full, s.gameFolder).c_str(), O_RDONLY | O_CLOEXEC);
+  return platform::OpenRegular(FindRealPath(full, s.gameFolder), O_RDONLY);
 }
 
 bool OpenPlain(OpenFile& f, std::string_view path, bool contained) {

@@ -13,6 +13,8 @@ jobs="$(nproc)"
 
 echo "== layer check"
 python3 tools/check_layers.py
+echo "== raw file call check"
+python3 tools/check_raw_files.py
 
 echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -7,10 +7,12 @@
 namespace platform {
 
 int OpenRegularAt(int at, const char* path, int flags, mode_t mode) {
-  // O_NONBLOCK makes the open of a FIFO return at once; the kind is checked on what opened.
-  const int fd = openat(at, path, flags | O_NONBLOCK | O_CLOEXEC, mode);
+  // O_NONBLOCK makes the open of a FIFO or device return at once, O_NOCTTY keeps a terminal from becoming
+  // the program's; the kind is checked on what opened.
+  const int fd = openat(at, path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   if (fd < 0) {
-    if (errno == ENXIO) errno = ENOENT;  // a FIFO without a reader, or a device without its hardware
+    // A socket, a FIFO to write without a reader, a device without its hardware: missing too.
+    if (errno == ENXIO) errno = ENOENT;
     return -1;
   }
   struct stat st;

@@ -14,6 +14,8 @@ jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 echo "== layer check"
 python3 tools/check_layers.py
+echo "== raw file call check"
+python3 tools/check_raw_files.py
 
 echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERE_WARNINGS_AS_ERRORS=ON >/dev/null

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/open_regular.h"
+
 bool ReadFileAt(int fd, uint64_t offset, void* buffer, size_t length) {
   auto* p = static_cast<char*>(buffer);
   while (length > 0) {
@@ -19,10 +21,10 @@ bool ReadFileAt(int fd, uint64_t offset, void* buffer, size_t length) {
 }
 
 int OpenForReading(const std::string& path, uint64_t& size) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = platform::OpenRegular(path, O_RDONLY);
   if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
     close(fd);
     return -1;
   }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "files/file_layer_paths.h"
+#include "platform/open_regular.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ bool DescriptorInsideFolder(int fd, const std::string& gameFolder) {
 int OpenContained(const std::string& gameFolder, std::string_view relative, int flags) {
   const std::string path = ContainedPath(gameFolder, relative);
   if (path.empty()) return -1;
-  const int fd = open(path.c_str(), (flags & ~O_CREAT) | O_CLOEXEC);
+  const int fd = platform::OpenRegular(path, flags & ~O_CREAT);
   if (fd >= 0 && !DescriptorInsideFolder(fd, gameFolder)) {
     close(fd);
     return -1;
@@ -97,7 +98,7 @@ ContainedTarget::ContainedTarget(const std::string& gameFolder, std::string_view
   const std::string path = ContainedPath(gameFolder, relative);
   const size_t slash = path.rfind('/');
   if (path.empty() || slash == std::string::npos || slash + 1 == path.size()) return;
-  folder_ = open(path.substr(0, slash + 1).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  folder_ = platform::OpenRegular(path.substr(0, slash + 1), O_RDONLY | O_DIRECTORY);
   if (folder_ >= 0 && DescriptorInsideFolder(folder_, gameFolder)) {
     path_ = "/proc/self/fd/" + std::to_string(folder_) + path.substr(slash);
   }

@@ -20,7 +20,8 @@ std::string ContainedPath(const std::string& gameFolder, std::string_view relati
 bool DescriptorInsideFolder(int fd, const std::string& gameFolder);
 
 // Opens the contained path of `relative` with `flags` (read or folder flags; never creates) and checks the
-// descriptor. The descriptor, or -1 when the path leaves the folder or does not open.
+// descriptor. The descriptor, or -1 when the path leaves the folder, does not open or is not a regular file
+// (a folder with O_DIRECTORY): a FIFO, device or socket is refused at once (platform::OpenRegular).
 int OpenContained(const std::string& gameFolder, std::string_view relative, int flags);
 
 // A file to be written below the game folder: its folder is held open once checked, and Path() names the

@@ -13,6 +13,7 @@
 #include "files/contained_path.h"
 #include "files/path_case.h"
 #include "files/replace_file.h"
+#include "platform/open_regular.h"
 
 namespace {
 
@@ -71,14 +72,12 @@ std::string TargetName(int folder, const std::string& name) {
 // through a name planted there), then deleted.
 bool CopyAcross(const HeldFolder& from, const std::string& name, const HeldFolder& to,
                 const std::string& target) {
-  const int fd = openat(from.Fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = platform::OpenRegularAt(from.Fd(), name.c_str(), O_RDONLY | O_NOFOLLOW);
   if (fd < 0) return false;
-  struct stat st;
-  const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   std::ifstream in("/proc/self/fd/" + std::to_string(fd), std::ios::binary);
-  const std::string bytes = plain ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+  const std::string bytes = std::string(std::istreambuf_iterator<char>(in), {});
   close(fd);
-  return plain && !in.bad() && ReplaceFileContents(to.PathOf(target), bytes) &&
+  return !in.bad() && ReplaceFileContents(to.PathOf(target), bytes) &&
          unlinkat(from.Fd(), name.c_str(), 0) == 0;
 }
 

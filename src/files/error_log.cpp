@@ -15,6 +15,7 @@
 #include "messages/translate.h"
 #include "platform/hooks.h"
 #include "platform/log.h"
+#include "platform/open_regular.h"
 
 namespace {
 
@@ -39,15 +40,15 @@ std::string WriteTarget(const std::string& path) {
 // hard link) is left alone, so the lines cannot be added to a file outside the game folder.
 int OpenLog(const std::string& path, bool& created) {
   created = false;
-  constexpr int kAppend = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  int fd = open(path.c_str(), kAppend);
+  constexpr int kAppend = O_WRONLY | O_APPEND | O_NOFOLLOW;
+  int fd = platform::OpenRegular(path, kAppend);
   if (fd < 0 && errno == ENOENT) {
-    fd = open(path.c_str(), kAppend | O_CREAT | O_EXCL, 0666);
+    fd = platform::OpenRegular(path, kAppend | O_CREAT | O_EXCL, 0666);
     created = fd >= 0;
-    if (!created) fd = open(path.c_str(), kAppend);
+    if (!created) fd = platform::OpenRegular(path, kAppend);
   }
   struct stat st;
-  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
+  if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_nlink != 1)) {
     close(fd);
     created = false;
     return -1;

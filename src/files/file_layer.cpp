@@ -19,6 +19,7 @@
 #include "files/file_layer_paths.h"
 #include "files/file_layer_state.h"
 #include "platform/log.h"
+#include "platform/open_regular.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ int OpenPlainDescriptor(std::string_view path, bool contained) {
     return NameBelowGameFolder(path, folder, relative) ? OpenContained(folder, relative, O_RDONLY) : -1;
   }
   const FileLayerState& s = GetFileLayerState();
-  return open(FindRealPath(FileLayerFullPath(path), s.gameFolder).c_str(), O_RDONLY | O_CLOEXEC);
+  return platform::OpenRegular(FindRealPath(FileLayerFullPath(path), s.gameFolder), O_RDONLY);
 }
 
 bool OpenPlain(OpenFile& f, std::string_view path, bool contained) {

@@ -10,6 +10,7 @@
 #include "files/archive_format.h"
 #include "files/contained_path.h"
 #include "files/path_case.h"
+#include "platform/open_regular.h"
 
 int ProbeArchiveHeader(const unsigned char header[64]) {
   ArchiveHeader h = ReadArchiveHeader(header);
@@ -61,7 +62,7 @@ std::string Stem(const std::string& path) {
 
 int ProbeArchive(const std::string& path) {
   const std::string resolved = ResolvePathCase(path);
-  const int kind = ProbeDescriptor(open(resolved.c_str(), O_RDONLY | O_CLOEXEC));
+  const int kind = ProbeDescriptor(platform::OpenRegular(resolved, O_RDONLY));
   if (kind != PROBE_MISSING) return kind;
   return access(ResolvePathCase(Stem(resolved)).c_str(), F_OK) == 0 ? PROBE_FOLDER : PROBE_MISSING;
 }

@@ -6,19 +6,19 @@
 
 #include "files/contained_path.h"
 #include "files/replace_file.h"
+#include "platform/open_regular.h"
 
 namespace {
 
 constexpr int kTempNames = 10;
 
 // Opens `name` in the open folder `folder` for writing, emptied; -1 when the name is a link, a file that
-// other names share, or anything but a plain file. (Without O_NONBLOCK a pipe at the name would block.)
+// other names share, or anything but a plain file.
 int OpenOwnFileAt(int folder, const std::string& name) {
-  const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  const int fd = platform::OpenRegularAt(folder, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW, 0644);
   if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || ftruncate(fd, 0) != 0 ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  if (fstat(fd, &st) != 0 || st.st_nlink != 1 || ftruncate(fd, 0) != 0) {
     close(fd);
     return -1;
   }
@@ -29,7 +29,7 @@ int OpenOwnFileAt(int folder, const std::string& name) {
 
 int CreateDownloadTempFile(const std::string& gameFolder, const std::string& base, std::string& path) {
   const std::string folderPath = FolderOfPath(base);
-  const int folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = platform::OpenRegular(folderPath, O_RDONLY | O_DIRECTORY);
   if (folder < 0) return -1;
   int fd = -1;
   if (DescriptorInsideFolder(folder, gameFolder)) {

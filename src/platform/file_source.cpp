@@ -1,8 +1,12 @@
 #include "platform/file_source.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <string>
+
+#include "platform/open_regular.h"
 
 namespace platform {
 
@@ -45,8 +49,12 @@ FileOpener GetFileOpener() { return gOpener.load(); }
 
 std::unique_ptr<FileSource> OpenFileSource(std::string_view path) {
   if (FileOpener opener = gOpener.load()) return opener(path);
-  std::FILE* file = std::fopen(std::string(path).c_str(), "rb");
-  if (!file) return nullptr;
+  const int fd = OpenRegular(std::string(path), O_RDONLY);
+  std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "rb");
+  if (!file) {
+    if (fd >= 0) close(fd);
+    return nullptr;
+  }
   return std::make_unique<PlainFileSource>(file);
 }
 

@@ -2,7 +2,9 @@
 // closing byte, checksum); only a verified file is read into the live game or restarts a replay. Reports
 // come after the buffer is released, so the flush they start can write.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "files/scramble.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
+#include "platform/open_regular.h"
 #include "save/save_hold.h"
 #include "save/save_keys.h"
 #include "save/save_manager.h"
@@ -36,13 +39,16 @@ constexpr int64_t kMostSaveBytes = INT32_MAX - 100;
 enum class FileRead { kOk, kMissing, kTooLarge };
 
 FileRead ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-  if (!file) return FileRead::kMissing;
+  const int fd = path.empty() ? -1 : platform::OpenRegular(path, O_RDONLY);
+  FILE* file = fd < 0 ? nullptr : fdopen(fd, "rb");
+  if (!file) {
+    if (fd >= 0) close(fd);
+    return FileRead::kMissing;
+  }
   struct stat st {};
   FileRead result = FileRead::kOk;
   // A link put in after the path was checked is caught on the file that opened.
-  if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode) ||
-      !DescriptorInsideFolder(fileno(file), gZereFolder)) {
+  if (fstat(fd, &st) != 0 || !DescriptorInsideFolder(fd, gZereFolder)) {
     result = FileRead::kMissing;
   } else if (st.st_size > kMostSaveBytes) {
     result = FileRead::kTooLarge;

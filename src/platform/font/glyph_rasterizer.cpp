@@ -3,15 +3,18 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/font/face_lookup.h"
+#include "platform/open_regular.h"
 
 namespace platform {
 namespace {
@@ -94,8 +97,14 @@ int OpenFaceId(const std::string& file, int index) {
   auto key = std::make_pair(file, index);
   auto it = state.ids.find(key);
   if (it != state.ids.end()) return it->second;
+  // FreeType opens the file checked here again through its descriptor, never a FIFO put in its place.
+  const int fd = OpenRegular(file, O_RDONLY);
+  if (fd < 0) return -1;
+  const std::string held = "/proc/self/fd/" + std::to_string(fd);
   FT_Face face = nullptr;
-  if (FT_New_Face(state.library, file.c_str(), index, &face) != 0) return -1;
+  const FT_Error error = FT_New_Face(state.library, held.c_str(), index, &face);
+  close(fd);
+  if (error != 0) return -1;
   int id = int(state.faces.size());
   state.faces.push_back(FaceEntry{face, file, index});
   state.ids.emplace(key, id);

@@ -88,6 +88,15 @@ bool ChangePlayingMusic(SoundManager& m, const ByNameRequest& r, int handle) {
   return true;
 }
 
+// A MIDI song leaves only through its fade, which stops it at the fade's end; the reset that "INITIALIZE"
+// runs ends the fades, so a song still fading out is stopped at once here (a sampled one goes with its
+// handle).
+void StopOutgoingMidi(SoundManager& m) {
+  if (!m.oldMidiPlaying || m.bgmFadeCounter == -1) return;
+  MidiStop();
+  m.oldMidiPlaying = 0;
+}
+
 // Writes the file into the slot's entry and moves the kind's spare counter on.
 int RegisterSpare(SoundManager& m, const ByNameRequest& r, int slot, int handle) {
   SoundOutput& out = GetSoundOutput();
@@ -123,6 +132,7 @@ int PlaySoundByName(int kind, int fadeFrames, int item3, int volume, int pitch, 
   if (text == "INITIALIZE") {
     gSoundManager.Play(SOUND_BGM, -1, 0, 0, -1);
     gSoundManager.Play(SOUND_BGS, -1, 0, 0, -1);
+    StopOutgoingMidi(gSoundManager);
     gSoundManager.Reset();
     return -10;
   }

@@ -206,6 +206,23 @@ TEST_F(MidiBgmTest, InitializeStopsAMidiBgmAtOnce) {
   }
 }
 
+// A MIDI BGM's volume comes from the game (its entry, the master volume, a by-name request's volume line):
+// the extreme values still ramp in and fade out through the master volume without overflow (the sanitizer
+// build checks it), and the outgoing song is stopped at the end of its fade.
+TEST_F(MidiBgmTest, ExtremeVolumesOfAMidiBgmFadeClean) {
+  for (const char* volume : {"2147483647", "-2147483648"}) {
+    gSoundManager = SoundManager();
+    gSystem = Zere_System();
+    gSoundManager.Play(SOUND_BGM, 0, 0, 0, 0);
+    Frames(2);
+    EXPECT_EQ(PlaySoundByName(SOUND_BGM, 2, 0, 100, 100, 0, std::string("a.mid\n") + volume), -10) << volume;
+    Frames(4);
+    gSoundManager.Play(SOUND_BGM, 2, 2, 0, 0);  // the sampled BGM: the MIDI song fades out
+    Frames(5);
+    EXPECT_EQ(MidiCalls().back(), "stop") << volume;
+  }
+}
+
 TEST_F(MidiBgmTest, WithoutMidiAMidiBgmPlaysNothingButKeepsItsId) {
   gMidiAvailable = 0;
   gSoundManager.Play(SOUND_BGM, 0, 0, 0, 0);

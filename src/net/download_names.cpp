@@ -36,6 +36,14 @@ std::string UrlFileName(std::string_view url) {
   return std::string(path.substr(slash + 1));
 }
 
+bool IsPlainFileName(std::string_view name) {
+  return name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos;
+}
+
+bool IsFolderTarget(std::string_view target) {
+  return !target.empty() && (target.back() == '/' || target.back() == '\\');
+}
+
 std::string NormalizedDownloadPath(std::string_view target) {
   std::string path = ReplaceAll(std::string(target), "\\", "/");
   while (path.find("//") != std::string::npos) path = ReplaceAll(path, "//", "/");
@@ -44,7 +52,7 @@ std::string NormalizedDownloadPath(std::string_view target) {
 
 std::string FinalDownloadTarget(std::string_view target, std::string_view urlFileName) {
   std::string path(target);
-  if (!path.empty() && (path.back() == '/' || path.back() == '\\')) path += "/" + std::string(urlFileName);
+  if (IsFolderTarget(target)) path += "/" + std::string(urlFileName);
   return NormalizedDownloadPath(path);
 }
 

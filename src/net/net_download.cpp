@@ -6,8 +6,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "files/contained_path.h"
 #include "files/exe_folder.h"
-#include "files/safe_path.h"
 #include "messages/format_text.h"
 #include "messages/locale_names.h"
 #include "messages/translate.h"
@@ -79,9 +79,13 @@ bool NetDownload::Start(const std::string& url, const std::string& targetPath, b
   this->targetPath = targetPath;
   this->resultVariable = resultVariable;
   // The file written is the target with the URL's name when the target names a folder: that name comes
-  // from the server's side and gets the same check as the target.
+  // from the server's side and must stay one name in that folder. Whether the file lies inside the game
+  // folder is decided on the path itself (links followed).
   const std::string finalTarget = FinalDownloadTarget(targetPath, name);
-  if (!stringMode && !IsSafeRelativePath(finalTarget, 1)) return RefuseTarget();
+  if (!stringMode && ((IsFolderTarget(targetPath) && !IsPlainFileName(name)) ||
+                      ContainedPath(GetExeFolder(), finalTarget).empty())) {
+    return RefuseTarget();
+  }
   received = total = elapsedSeconds = remainingSeconds = rate = 0;
   lengthKnown = false;
   startTime = int32_t(platform::GetNowMs());

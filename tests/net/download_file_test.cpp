@@ -35,6 +35,8 @@ TEST_F(DownloadTest, FolderTargetTakesTheUrlsFileName) {
   const Case cases[] = {
       {"/site/", "/site/", "Got/index.htm"},
       {"/site/page.txt", "/site/page.txt?user=a&n=1", "Got/page.txt"},
+      {"/site/a%20b.txt", "/site/a%20b.txt", "Got/a%20b.txt"},  // the name as the URL spells it
+      {"/site/v1..2.zip", "/site/v1..2.zip", "Got/v1..2.zip"},  // ".." inside a name climbs nowhere
   };
   for (const Case& c : cases) {
     server.Route(c.route, {.body = c.urlPath});
@@ -42,7 +44,7 @@ TEST_F(DownloadTest, FolderTargetTakesTheUrlsFileName) {
     ASSERT_TRUE(PollToEnd());
     EXPECT_EQ(folder.ReadFile(c.written), c.urlPath) << c.urlPath;
   }
-  ASSERT_EQ(server.Requests().size(), 2u);
+  ASSERT_EQ(server.Requests().size(), 4u);
   EXPECT_EQ(server.Requests()[1].target, "/site/page.txt?user=a&n=1") << "the query is sent";
 }
 

@@ -187,8 +187,10 @@ TEST_F(DownloadTest, StartRefusesTargetsOutsideTheGameFolder) {
   const Case cases[] = {
       {"http://localhost:1/a.txt", "../a.txt"},
       {"http://localhost:1/a.txt", "C:/a.txt"},
-      {"http://localhost:1/..", "down/"},        // the URL's name climbs out
+      {"http://localhost:1/..", "down/"},            // the URL's name climbs out
       {"http://localhost:1/a\\..\\..\\x", "down/"},  // the same with "\"
+      {"http://localhost:1/.", "down/"},             // the folder itself
+      {"http://localhost:1/sub\\a.txt", "down/"},    // a name holding "\" names a folder too
   };
   for (int testPlay : {0, 1}) {
     gTestPlay = testPlay;

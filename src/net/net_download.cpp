@@ -130,6 +130,7 @@ std::shared_ptr<DownloadRequest> NetDownload::MakeRequest(const std::string& fin
   r->localeName = CurrentLocaleName();
   r->post = post;
   r->stringMode = stringMode;
+  r->fileText = !stringMode && resultVariable > 0;
   r->convertCharset = convertCharset;
   r->loopback = loopback;
   r->playSeconds = gSystem.playSeconds;
@@ -210,9 +211,9 @@ void NetDownload::Finish() {
     return Fail(errorLines[0], errorLines[1], errorLines[2]);
   }
   result = 1;
-  if (stringMode) {
+  if (resultVariable > 0) {  // a file download's text too
     textResult = CompileMessageText(std::move(r.text), callerContext[2], callerContext[0], callerContext[1]);
-    if (resultVariable > 0) gVariables.SetString(resultVariable, textResult);
+    gVariables.SetString(resultVariable, textResult);
   }
   request_.reset();
   busy = false;

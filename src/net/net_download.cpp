@@ -238,12 +238,13 @@ void NetDownload::Abort() {
 void NetDownload::JoinWorkers() {
   for (std::thread& t : leftovers_) t.join();
   leftovers_.clear();
+  // After an abort the only worker left is one whose result is in place (for the poll): it ends at once.
+  if (worker_.joinable()) worker_.join();
 }
 
 void NetDownload::Reset() {
   Abort();
   JoinWorkers();
-  if (worker_.joinable()) worker_.join();
   request_.reset();
   busy = post = stringMode = convertCharset = loopback = lengthKnown = false;
   urlFileName.clear(), targetText.clear(), targetPath.clear(), url.clear(), contentText.clear();

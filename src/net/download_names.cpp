@@ -9,12 +9,12 @@ constexpr std::string_view kContentEndTag = "<<CONTENT_END>>";
 constexpr int32_t kThrottleSeconds = 30;
 
 // The waits for start-time entries 1, 2, 4 and 5 (entry 3 is not tested) that lie within the last 30
-// seconds, added up.
+// seconds, added up. The play time is the game's to set, so the bound is taken in 64 bits.
 int RecentStartsWaitMs(const StartTimes& times, int32_t now, const std::array<int, 4>& waits) {
   static constexpr size_t kEntries[] = {1, 2, 4, 5};
   int total = 0;
   for (size_t i = 0; i < 4; ++i) {
-    if (times[kEntries[i]] >= now - kThrottleSeconds) total += waits[i];
+    if (int64_t{times[kEntries[i]]} >= int64_t{now} - kThrottleSeconds) total += waits[i];
   }
   return total;
 }

@@ -1,5 +1,6 @@
 // Requests into string variables, posts, progress, abort and the start's checks.
 
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -217,6 +218,17 @@ TEST_F(DownloadTest, AUrlWithoutFileNameIsReported) {
   EXPECT_EQ(TakeLines(), std::vector<std::string>{"URLにファイル名が指定されていません | URL : nothing | "});
   EXPECT_EQ(busyFlag, 0);
   EXPECT_FALSE(gNetDownload.busy);
+}
+
+// The play time is a value the game may set to anything: at its lowest every start lies within the last 30
+// seconds of it, and every start and worker wait applies.
+TEST(DownloadNames, ThrottleAtTheLowestPlayTime) {
+  StartTimes times;
+  times.fill(INT32_MIN);
+  EXPECT_EQ(StartWaitMs(times, INT32_MIN), 200 + 200 + 1000 + 1000);
+  EXPECT_EQ(FinishWaitMs(times, INT32_MIN), 900 + 100 + 100 + 300 + 400);
+  times.fill(-100);
+  EXPECT_EQ(StartWaitMs(times, INT32_MAX), 0) << "starts long ago count for nothing";
 }
 
 TEST(DownloadNames, UrlFileNamesAndFinalTargets) {

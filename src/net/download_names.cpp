@@ -9,12 +9,12 @@ constexpr std::string_view kContentEndTag = "<<CONTENT_END>>";
 constexpr int32_t kThrottleSeconds = 30;
 
 // The waits for start-time entries 1, 2, 4 and 5 (entry 3 is not tested) that lie within the last 30
-// seconds, added up.
+// seconds, added up. The play time is the game's to set, so the bound is taken in 64 bits.
 int RecentStartsWaitMs(const StartTimes& times, int32_t now, const std::array<int, 4>& waits) {
   static constexpr size_t kEntries[] = {1, 2, 4, 5};
   int total = 0;
   for (size_t i = 0; i < 4; ++i) {
-    if (times[kEntries[i]] >= now - kThrottleSeconds) total += waits[i];
+    if (int64_t{times[kEntries[i]]} >= int64_t{now} - kThrottleSeconds) total += waits[i];
   }
   return total;
 }
@@ -36,6 +36,14 @@ std::string UrlFileName(std::string_view url) {
   return std::string(path.substr(slash + 1));
 }
 
+bool IsPlainFileName(std::string_view name) {
+  return name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos;
+}
+
+bool IsFolderTarget(std::string_view target) {
+  return !target.empty() && (target.back() == '/' || target.back() == '\\');
+}
+
 std::string NormalizedDownloadPath(std::string_view target) {
   std::string path = ReplaceAll(std::string(target), "\\", "/");
   while (path.find("//") != std::string::npos) path = ReplaceAll(path, "//", "/");
@@ -44,7 +52,7 @@ std::string NormalizedDownloadPath(std::string_view target) {
 
 std::string FinalDownloadTarget(std::string_view target, std::string_view urlFileName) {
   std::string path(target);
-  if (!path.empty() && (path.back() == '/' || path.back() == '\\')) path += "/" + std::string(urlFileName);
+  if (IsFolderTarget(target)) path += "/" + std::string(urlFileName);
   return NormalizedDownloadPath(path);
 }
 

@@ -11,6 +11,13 @@
 // no "/" follows the first character.
 std::string UrlFileName(std::string_view url);
 
+// A URL's file name that stays one name inside the target's folder: neither "." nor "..", without "/" or
+// "\" (its other characters, "%" or ".." inside a name among them, are the server's to choose).
+bool IsPlainFileName(std::string_view name);
+
+// A target that names a folder (ends in "/" or "\"): the file written takes the URL's file name.
+bool IsFolderTarget(std::string_view target);
+
 // A target with every "\" made "/" and doubled "/" made one.
 std::string NormalizedDownloadPath(std::string_view target);
 // The file a download writes: the target, followed by "/" and the URL's file name when it ends in "/" or

@@ -41,6 +41,7 @@ struct DownloadRequest {
   std::string localeName;   // the game's code page, for `convertCharset`
   bool post = false;
   bool stringMode = false;
+  bool fileText = false;  // file mode: the answer's text is kept for a result variable as well
   bool convertCharset = false;
   bool loopback = false;  // no pacing waits
   int32_t playSeconds = 0;
@@ -62,7 +63,7 @@ struct DownloadRequest {
 
   // The worker's outcome, read once `finished` is seen.
   DownloadFailure failure = DOWNLOAD_FAILED_SILENTLY;
-  std::string text;  // string mode: the answer up to its first zero byte, as UTF-8
+  std::string text;  // string mode and `fileText`: the answer up to its first zero byte, as UTF-8
 
   // Runs the whole exchange (download_worker.cpp); sets `finished` last.
   void Run();

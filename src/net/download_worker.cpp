@@ -34,7 +34,8 @@ constexpr int kAnswerComplete = -1;  // Exchange: a 200 answer received whole
 struct Transfer {
   DownloadRequest& request;
   int fd = -1;       // file mode: the temporary file
-  std::string body;  // string mode
+  std::string body;  // string mode; file mode with `fileText`: the start of the answer
+  bool textEnded = false;  // file mode: the kept start holds a zero byte, after which no text is used
   int64_t cap = 0;
   int status = -1;            // of the latest response
   std::string contentLength;  // of the latest response
@@ -94,6 +95,16 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return t.request.cancel ? 0 : size * count;
 }
 
+// File mode with `fileText`: keeps the start of the answer for the result variable, as much as a string
+// download may hold, up to a zero byte.
+void KeepText(Transfer& t, std::string_view data) {
+  const int64_t room = t.request.limits.stringBytes - int64_t(t.body.size());
+  if (!t.request.fileText || t.textEnded || room <= 0) return;
+  const std::string_view part = data.substr(0, size_t(std::min<int64_t>(room, int64_t(data.size()))));
+  t.body.append(part);
+  t.textEnded = part.find('\0') != std::string_view::npos;
+}
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   Transfer& t = *static_cast<Transfer*>(user);
   const size_t bytes = size * count;
@@ -108,6 +119,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
       t.interrupted = true;
       return 0;
     }
+    KeepText(t, std::string_view(data, bytes));
   } else {
     t.body.append(data, bytes);
   }
@@ -240,10 +252,12 @@ bool PlaceFile(const DownloadRequest& r, const std::string& temp) {
 void RunToFile(DownloadRequest& r, Transfer& t, const std::string& temp) {
   const bool synced = SyncAndClose(t.fd);
   t.fd = -1;
+  std::string text = r.fileText ? AnswerText(r, std::move(t.body)) : std::string();
   bool placed = false;
   if (!r.UnlessCancelled([&] {
         placed = synced && PlaceFile(r, temp);
         if (!placed && !synced) unlink(temp.c_str());
+        if (placed) r.text = std::move(text);
         return placed;
       })) {
     return;
@@ -302,7 +316,7 @@ int FeedDownloadAnswer(DownloadRequest& r, const std::vector<std::string>& heade
     whole = OnBody(part.data(), 1, part.size(), &t) == part.size();
   }
   const int outcome = Outcome(t, whole);
-  if (outcome == kAnswerComplete && r.stringMode) r.text = AnswerText(r, std::move(t.body));
+  if (outcome == kAnswerComplete && (r.stringMode || r.fileText)) r.text = AnswerText(r, std::move(t.body));
   return outcome == kAnswerComplete ? -1 : outcome;
 }
 

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "files/contained_path.h"
 #include "files/exe_folder.h"
-#include "files/safe_path.h"
 #include "messages/format_text.h"
 #include "messages/locale_names.h"
 #include "messages/translate.h"
@@ -79,9 +79,13 @@ bool NetDownload::Start(const std::string& url, const std::string& targetPath, b
   this->targetPath = targetPath;
   this->resultVariable = resultVariable;
   // The file written is the target with the URL's name when the target names a folder: that name comes
-  // from the server's side and gets the same check as the target.
+  // from the server's side and must stay one name in that folder. Whether the file lies inside the game
+  // folder is decided on the path itself (links followed).
   const std::string finalTarget = FinalDownloadTarget(targetPath, name);
-  if (!stringMode && !IsSafeRelativePath(finalTarget, 1)) return RefuseTarget();
+  if (!stringMode && ((IsFolderTarget(targetPath) && !IsPlainFileName(name)) ||
+                      ContainedPath(GetExeFolder(), finalTarget).empty())) {
+    return RefuseTarget();
+  }
   received = total = elapsedSeconds = remainingSeconds = rate = 0;
   lengthKnown = false;
   startTime = int32_t(platform::GetNowMs());
@@ -126,6 +130,7 @@ std::shared_ptr<DownloadRequest> NetDownload::MakeRequest(const std::string& fin
   r->localeName = CurrentLocaleName();
   r->post = post;
   r->stringMode = stringMode;
+  r->fileText = !stringMode && resultVariable > 0;
   r->convertCharset = convertCharset;
   r->loopback = loopback;
   r->playSeconds = gSystem.playSeconds;
@@ -206,9 +211,9 @@ void NetDownload::Finish() {
     return Fail(errorLines[0], errorLines[1], errorLines[2]);
   }
   result = 1;
-  if (stringMode) {
+  if (resultVariable > 0) {  // a file download's text too
     textResult = CompileMessageText(std::move(r.text), callerContext[2], callerContext[0], callerContext[1]);
-    if (resultVariable > 0) gVariables.SetString(resultVariable, textResult);
+    gVariables.SetString(resultVariable, textResult);
   }
   request_.reset();
   busy = false;
@@ -233,12 +238,13 @@ void NetDownload::Abort() {
 void NetDownload::JoinWorkers() {
   for (std::thread& t : leftovers_) t.join();
   leftovers_.clear();
+  // After an abort the only worker left is one whose result is in place (for the poll): it ends at once.
+  if (worker_.joinable()) worker_.join();
 }
 
 void NetDownload::Reset() {
   Abort();
   JoinWorkers();
-  if (worker_.joinable()) worker_.join();
   request_.reset();
   busy = post = stringMode = convertCharset = loopback = lengthKnown = false;
   urlFileName.clear(), targetText.clear(), targetPath.clear(), url.clear(), contentText.clear();

@@ -44,7 +44,8 @@ class NetDownload {
   // Stops a running request: cancel, a wait of at most 300 ms for the worker, temporary file deleted, the
   // result -1. Nothing when no request runs or its worker has already ended.
   void Abort();
-  // Joins the workers that an abort stopped waiting for (at shutdown).
+  // Joins the workers that an abort stopped waiting for, and a worker that ended before its poll saw it (at
+  // shutdown, after Abort; the ended request's result stays for the poll).
   void JoinWorkers();
   // Back to the state at construction, a running request aborted and every worker joined (a fresh game in
   // tests).

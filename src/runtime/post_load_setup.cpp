@@ -43,8 +43,14 @@ int32_t RegisterPlayedSound(int32_t savedId, const PlayedSound& s) {
   gSystemDatabase.WriteInt(s.dbType, spare, 1, s.volume);
   gSystemDatabase.WriteInt(s.dbType, spare, 2, s.pitch);
   gSystemDatabase.WriteInt(s.dbType, spare, 3, s.start);
-  // Both kinds load as music; the entry then plays the handle that the music cache holds for the file.
-  gSoundManager.LoadSoundFile(SOUND_BGM, spare, s.file);
+  // Both kinds load as music; the entry then plays the handle that the music cache holds for the file. A BGS
+  // leaves the MIDI state and list item of the BGM entry with the same number alone: that entry may hold
+  // a MIDI song of its own.
+  if (s.kind == SOUND_BGM) {
+    gSoundManager.LoadSoundFile(SOUND_BGM, spare, s.file);
+  } else {
+    gSoundManager.LoadMusicFile(s.file);
+  }
   gSoundManager.SetHandle(s.kind, spare, CachedSoundFileHandle(SOUND_BGM, s.file));
   int32_t& next = scene.nextSpareSound[size_t(s.kind)];
   next = (next + 1) % SPARE_SOUND_ENTRIES;  // the spare entries are used in turn, as by-name plays use them

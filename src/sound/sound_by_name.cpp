@@ -51,13 +51,13 @@ void DropCachedFile(const std::string& file) {
 // The named file is the music already playing: only its volume and pitch change, over the fade.
 bool ChangePlayingMusic(SoundManager& m, const ByNameRequest& r, int handle) {
   SoundOutput& out = GetSoundOutput();
-  const int length = std::max(1, r.fade + 1);
+  const int length = r.fade + 1;  // the fade is clamped, so the length is at least 1
   if (r.kind == SOUND_BGM) {
     const bool same = m.midiPlaying ? gSystem.bgmFileName == r.file : handle != 0 && m.bgmHandle == handle;
     if (!same) return false;
     m.bgmStartVolume = m.oldBgmVolume = m.bgmVolume;
     m.bgmFadeCounter = m.bgmFadeLength = length;
-    m.bgmVolume = int(int64_t(r.volume) * gSystem.bgmMasterVolume / 100);
+    m.bgmVolume = OfMaster(r.volume, gSystem.bgmMasterVolume);
     m.bgmPitch = r.pitch;
     if (m.midiPlaying) {
       MidiSetMasterTempo(float(r.pitch * 0.01));
@@ -80,12 +80,21 @@ bool ChangePlayingMusic(SoundManager& m, const ByNameRequest& r, int handle) {
   if (r.kind != SOUND_BGS || handle == 0 || m.bgsHandle != handle) return false;
   m.bgsStartVolume = m.oldBgsVolume = m.bgsVolume;
   m.bgsFadeCounter = m.bgsFadeLength = length;
-  m.bgsVolume = int(int64_t(r.volume) * gSystem.bgsMasterVolume / 100);
+  m.bgsVolume = OfMaster(r.volume, gSystem.bgsMasterVolume);
   m.bgsPitch = r.pitch;
   out.SetFrequency(handle, ScaledFrequency(m.baseFrequency[handle], r.pitch));
   gSystem.bgsPlayVolume = m.bgsVolume;
   gSystem.bgsPlayPitch = m.bgsPitch;
   return true;
+}
+
+// A MIDI song leaves only through its fade, which stops it at the fade's end; the reset that "INITIALIZE"
+// runs ends the fades, so a song still fading out is stopped at once here (a sampled one goes with its
+// handle).
+void StopOutgoingMidi(SoundManager& m) {
+  if (!m.oldMidiPlaying || m.bgmFadeCounter == -1) return;
+  MidiStop();
+  m.oldMidiPlaying = 0;
 }
 
 // Writes the file into the slot's entry and moves the kind's spare counter on.
@@ -123,6 +132,7 @@ int PlaySoundByName(int kind, int fadeFrames, int item3, int volume, int pitch, 
   if (text == "INITIALIZE") {
     gSoundManager.Play(SOUND_BGM, -1, 0, 0, -1);
     gSoundManager.Play(SOUND_BGS, -1, 0, 0, -1);
+    StopOutgoingMidi(gSoundManager);
     gSoundManager.Reset();
     return -10;
   }
@@ -139,7 +149,7 @@ int PlaySoundByName(int kind, int fadeFrames, int item3, int volume, int pitch, 
   std::erase(name, '\r');
   const size_t firstBreak = name.find('\n');
   if (name.empty() || firstBreak <= 1) return -1;
-  ByNameRequest r{kind, std::max(0, fadeFrames), item3, volume, pitch, startMs, ""};
+  ByNameRequest r{kind, ClampedFade(fadeFrames), item3, volume, pitch, startMs, ""};
   const std::vector<std::string> lines = SplitLines(name);
   r.file = lines[0];
   if (lines.size() > 1) gSceneController.namedSoundVolume = r.volume = DecimalLine(lines[1]);

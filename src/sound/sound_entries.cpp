@@ -58,6 +58,13 @@ int OutputVolume(double percentTimesScale) {
   return int(std::min(std::trunc(percentTimesScale), 255.0));
 }
 
+int OfMaster(int percent, int master) {
+  const int64_t v = int64_t(percent) * master / 100;
+  return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+int ClampedFade(int fadeFrames) { return std::clamp(fadeFrames, 0, 1 << 30); }
+
 int ScaledFrequency(int base, int percent) {
   const int64_t hz = int64_t(base) * percent / 100;
   return int(std::clamp<int64_t>(hz, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));

@@ -32,6 +32,11 @@ bool HoldsImageName(const std::string& name);
 
 // The output's volume for a volume in percent: trunc(percent x scale), within 0..255.
 int OutputVolume(double percentTimesScale);
+// `percent` of the master volume in 64 bits, within the int range.
+int OfMaster(int percent, int master);
+// A fade in frames as the game gives it, within 0..2^30: a fade's length is counted as fade + 1 and divides
+// the volumes, so it must neither be below 1 nor overflow.
+int ClampedFade(int fadeFrames);
 // `base` x `percent` / 100 in 64 bits, within the int range.
 int ScaledFrequency(int base, int percent);
 

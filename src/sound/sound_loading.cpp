@@ -51,6 +51,20 @@ bool TagAt(const std::vector<uint8_t>& image, size_t pos, const char* tag) {
   return pos + n <= image.size() && std::memcmp(image.data() + pos, tag, n) == 0;
 }
 
+// Reads a sound file named by a game (a path under the data folder) whole; reports an image file named as
+// a sound (loading goes on) and a file that does not open (false).
+bool ReadNamedSound(const std::string& path, std::vector<uint8_t>& image) {
+  if (HoldsImageName(path)) {
+    ReportSoundError(
+        TranslateText(u"音声ファイル読み込みエラー　強制終了の可能性があります"),
+        FormatText(TranslateText(u"ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」は画像ファイルの可能性があります"), path.c_str()));
+  }
+  if (ReadSoundFile(path, image)) return true;
+  ReportSoundError(TranslateText(u"音声ファイル読み込みエラー"),
+                   FormatText(TranslateText(u"ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」が見つかりません\n"), path.c_str()));
+  return false;
+}
+
 }  // namespace
 
 SoundManager::SoundManager() {
@@ -179,17 +193,8 @@ void SoundManager::LoadSoundFile(int kind, int slot, const std::string& fileName
   const bool midi = kind == SOUND_BGM && EndsInMidiName(path);
   if (kind == SOUND_BGM) SetMidiState(slot, midi ? 1 : 0);
   if (!midi && cache.count(path)) return;
-  if (HoldsImageName(path)) {
-    ReportSoundError(
-        TranslateText(u"音声ファイル読み込みエラー　強制終了の可能性があります"),
-        FormatText(TranslateText(u"ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」は画像ファイルの可能性があります"), path.c_str()));
-  }
   std::vector<uint8_t> image;
-  if (!ReadSoundFile(path, image)) {
-    ReportSoundError(TranslateText(u"音声ファイル読み込みエラー"),
-                     FormatText(TranslateText(u"ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」が見つかりません\n"), path.c_str()));
-    return;
-  }
+  if (!ReadNamedSound(path, image)) return;
   if (midi) {
     MidiAddList(image.data(), int(image.size()), slot + 1);
     return;
@@ -198,6 +203,14 @@ void SoundManager::LoadSoundFile(int kind, int slot, const std::string& fileName
   const int handle = CreateSound(*this, kind, std::move(image), kind == SOUND_BGM);
   if (handle == -1) return;
   cache[path] = handle;
+}
+
+void SoundManager::LoadMusicFile(const std::string& fileName) {
+  const std::string path = gDataFolder + fileName;
+  std::vector<uint8_t> image;
+  if (gSoundFileCache[0].count(path) || !ReadNamedSound(path, image)) return;
+  const int handle = CreateSound(*this, SOUND_BGM, std::move(image), true);
+  if (handle != -1) gSoundFileCache[0][path] = handle;
 }
 
 void SoundManager::ReadLoopTags(int handle, const std::vector<uint8_t>& image) {

@@ -32,6 +32,9 @@ class SoundManager {
   void ScanSoundLists();
   bool LoadSound(int kind, int id);
   void LoadSoundFile(int kind, int slot, const std::string& fileName);
+  // Loads a file into the music cache as a sampled BGM is loaded (with its loop tags), touching no MIDI
+  // state or list item: a BGS played by file name comes back this way after a load.
+  void LoadMusicFile(const std::string& fileName);
   void ReadLoopTags(int handle, const std::vector<uint8_t>& image);
   void ReleaseHandle(int kind, int handle);
   bool FreeSound(int kind, int id);

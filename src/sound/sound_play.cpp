@@ -2,7 +2,6 @@
 // requests of the sound-effect queue.
 
 #include <algorithm>
-#include <limits>
 
 #include "sound/midi_library.h"
 #include "sound/sound_entries.h"
@@ -14,20 +13,10 @@
 
 namespace {
 
-// Fade lengths are counted as fade + 1 and divide the volumes: a length below 1 or beyond the int range
-// would divide by zero or overflow.
-constexpr int MAX_FADE_FRAMES = 1 << 30;
-
 // An entry's volume or pitch item, where 0 stands for 100.
 int PercentItem(int kind, int id, int item) {
   const int32_t v = SoundEntryInt(kind, id, item);
   return v == 0 ? 100 : v;
-}
-
-// `percent` of the master volume, in 64 bits, within the int range.
-int OfMaster(int percent, int master) {
-  const int64_t v = int64_t(percent) * master / 100;
-  return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Loop points of a music handle: the entry's loop start in ms, else the start (and, when asked, the end)
@@ -71,7 +60,7 @@ void SoundManager::Play(int kind, int id, int fadeFrames, int startMs, int tag) 
   }
   if (id == 65535) id = -1;  // only past the gate: with music off the id is remembered as it came
   if (!listsScanned) ScanSoundLists();
-  const int fade = std::clamp(fadeFrames, 0, MAX_FADE_FRAMES);
+  const int fade = ClampedFade(fadeFrames);
   if (kind == SOUND_BGM) PlayBgm(id, fade, startMs);
   if (kind == SOUND_BGS) PlayBgs(id, fade, startMs);
   // A negative delay of a sound effect counts as started: it leaves the queue unplayed, as -1 does.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "sound/midi_library.h"
 #include "sound/sound_entries.h"
@@ -22,7 +23,13 @@ int AdjustMidiVolume(int m) {
   return m < -110 ? m - (m + 110) / 2 : m;
 }
 
-int MidiVolumeOf(double percent) { return AdjustMidiVolume(int(std::trunc((percent - 110) * 1.27))); }
+// trunc(value) within the int range: volumes come from the game and may lie anywhere in it.
+int TruncatedInt(double value) {
+  return int(std::clamp(std::trunc(value), double(std::numeric_limits<int>::min()),
+                        double(std::numeric_limits<int>::max())));
+}
+
+int MidiVolumeOf(double percent) { return AdjustMidiVolume(TruncatedInt((percent - 110) * 1.27)); }
 
 // One fade step of a kind: c frames left of a fade of length L.
 struct FadeStep {
@@ -33,7 +40,7 @@ struct FadeStep {
   }
   // The MIDI master volume of an outgoing MIDI song.
   int MidiFadeOut(int oldVolume) const {
-    return AdjustMidiVolume(int(std::trunc((oldVolume - 110) * 1.27 - (L - c) * 127.0 / L)));
+    return AdjustMidiVolume(TruncatedInt((double(oldVolume) - 110) * 1.27 - (L - c) * 127.0 / L));
   }
 };
 

@@ -6,6 +6,7 @@
 #include "net/download_fixture.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
+#include "variables/zere_variables.h"
 
 namespace test {
 namespace {
@@ -35,6 +36,8 @@ TEST_F(DownloadTest, FolderTargetTakesTheUrlsFileName) {
   const Case cases[] = {
       {"/site/", "/site/", "Got/index.htm"},
       {"/site/page.txt", "/site/page.txt?user=a&n=1", "Got/page.txt"},
+      {"/site/a%20b.txt", "/site/a%20b.txt", "Got/a%20b.txt"},  // the name as the URL spells it
+      {"/site/v1..2.zip", "/site/v1..2.zip", "Got/v1..2.zip"},  // ".." inside a name climbs nowhere
   };
   for (const Case& c : cases) {
     server.Route(c.route, {.body = c.urlPath});
@@ -42,8 +45,36 @@ TEST_F(DownloadTest, FolderTargetTakesTheUrlsFileName) {
     ASSERT_TRUE(PollToEnd());
     EXPECT_EQ(folder.ReadFile(c.written), c.urlPath) << c.urlPath;
   }
-  ASSERT_EQ(server.Requests().size(), 2u);
+  ASSERT_EQ(server.Requests().size(), 4u);
   EXPECT_EQ(server.Requests()[1].target, "/site/page.txt?user=a&n=1") << "the query is sent";
+}
+
+// A file download that names a result variable fills it as well: the answer's text up to its first zero
+// byte, compiled as a string download's text is, of at most as many bytes as a string download may hold.
+TEST_F(DownloadTest, AFileDownloadWithAResultVariableFillsItToo) {
+  constexpr int32_t kStringVariable = 3000000;
+  gVariables.stringVariables.resize(10);
+  gNetDownload.limits.stringBytes = 16;
+  struct Case {
+    std::string body;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"score=120\nrank=3", "score=120\nrank=3"},
+      {std::string("head\0tail", 9), "head"},
+      {std::string(40, 'z'), std::string(16, 'z')},  // beyond what a string download holds
+  };
+  for (const Case& c : cases) {
+    server.Route("/score.txt", {.body = c.body});
+    ASSERT_TRUE(gNetDownload.Start(server.Url("/score.txt"), "Got/score.txt", false, kStringVariable,
+                                   &busyFlag, false, "", false));
+    ASSERT_TRUE(PollToEnd());
+    EXPECT_EQ(SystemVariable(48), 1) << c.text;
+    EXPECT_EQ(folder.ReadFile("Got/score.txt"), c.body) << "the file holds the whole answer";
+    EXPECT_EQ(gVariables.GetString(kStringVariable), c.text);
+    gVariables.SetString(kStringVariable, "");
+  }
+  EXPECT_TRUE(TempFiles().empty());
 }
 
 // While the answer arrives it is written to the target as given with "_tmp" after it: a folder target gets

@@ -1,5 +1,6 @@
 // Requests into string variables, posts, progress, abort and the start's checks.
 
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -187,8 +188,10 @@ TEST_F(DownloadTest, StartRefusesTargetsOutsideTheGameFolder) {
   const Case cases[] = {
       {"http://localhost:1/a.txt", "../a.txt"},
       {"http://localhost:1/a.txt", "C:/a.txt"},
-      {"http://localhost:1/..", "down/"},        // the URL's name climbs out
+      {"http://localhost:1/..", "down/"},            // the URL's name climbs out
       {"http://localhost:1/a\\..\\..\\x", "down/"},  // the same with "\"
+      {"http://localhost:1/.", "down/"},             // the folder itself
+      {"http://localhost:1/sub\\a.txt", "down/"},    // a name holding "\" names a folder too
   };
   for (int testPlay : {0, 1}) {
     gTestPlay = testPlay;
@@ -215,6 +218,17 @@ TEST_F(DownloadTest, AUrlWithoutFileNameIsReported) {
   EXPECT_EQ(TakeLines(), std::vector<std::string>{"URLにファイル名が指定されていません | URL : nothing | "});
   EXPECT_EQ(busyFlag, 0);
   EXPECT_FALSE(gNetDownload.busy);
+}
+
+// The play time is a value the game may set to anything: at its lowest every start lies within the last 30
+// seconds of it, and every start and worker wait applies.
+TEST(DownloadNames, ThrottleAtTheLowestPlayTime) {
+  StartTimes times;
+  times.fill(INT32_MIN);
+  EXPECT_EQ(StartWaitMs(times, INT32_MIN), 200 + 200 + 1000 + 1000);
+  EXPECT_EQ(FinishWaitMs(times, INT32_MIN), 900 + 100 + 100 + 300 + 400);
+  times.fill(-100);
+  EXPECT_EQ(StartWaitMs(times, INT32_MAX), 0) << "starts long ago count for nothing";
 }
 
 TEST(DownloadNames, UrlFileNamesAndFinalTargets) {

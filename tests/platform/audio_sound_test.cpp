@@ -26,6 +26,14 @@ const std::vector<uint8_t>& OggWithLoopTags() {
   return image;
 }
 
+// The same tags after a comment of 1200 bytes: loop tags are read only within a file's first 1000 bytes.
+const std::vector<uint8_t>& OggWithLateLoopTags() {
+  static const std::vector<uint8_t> image =
+      test::EncodeOggVorbis(test::MakeSweep(2, RATE, CLIP_FRAMES),
+                            {"TITLE=" + std::string(1200, 'x'), "LOOPSTART=10000", "LOOPLENGTH=20000"});
+  return image;
+}
+
 const std::vector<uint8_t>& WavWithSamplerLoop() {
   static const std::vector<uint8_t> image = test::MakeWav(test::MakeSweep(2, RATE, CLIP_FRAMES), 5000, 25000);
   return image;
@@ -61,6 +69,10 @@ TEST_F(SoundTest, LoopingSoundRepeatsItsLoopExactlyPastTheLoopEnd) {
       {"ogg tags, streamed", OggWithLoopTags, platform::SOUND_DATA_STREAMED, false, -1, -1, -1, 10000, 30000},
       {"ogg tags, decoded", OggWithLoopTags, platform::SOUND_DATA_DECODED, false, -1, -1, -1, 10000, 30000},
       {"ogg tags ignored", OggWithLoopTags, platform::SOUND_DATA_DECODED, true, -1, -1, -1, 0, CLIP_FRAMES},
+      {"ogg tags past byte 1000, streamed", OggWithLateLoopTags, platform::SOUND_DATA_STREAMED, false, -1, -1,
+       -1, 0, CLIP_FRAMES},
+      {"ogg tags past byte 1000, decoded", OggWithLateLoopTags, platform::SOUND_DATA_DECODED, false, -1, -1,
+       -1, 0, CLIP_FRAMES},
       {"wav sampler loop", WavWithSamplerLoop, platform::SOUND_DATA_STREAMED, false, -1, -1, -1, 5000, 25000},
       {"points set in samples", OggWithLoopTags, platform::SOUND_DATA_STREAMED, true, 8000, -1, 12345, 8000,
        12345},

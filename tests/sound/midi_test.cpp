@@ -177,6 +177,52 @@ TEST_F(MidiBgmTest, SwitchingToSampledMusicFadesTheMidiOutAndStopsIt) {
   EXPECT_EQ(MidiCalls().back(), "stop") << "a stop without a fade still takes its one frame";
 }
 
+// "INITIALIZE" stops BGM and BGS at once: a MIDI BGM, playing or still fading out after a stop, is stopped
+// in the library right away, since the reset that follows ends every fade; later frames and a stop request
+// send the library no stop, pause or volume call (the reset only has the next play scan the lists again).
+TEST_F(MidiBgmTest, InitializeStopsAMidiBgmAtOnce) {
+  const struct {
+    const char* name;
+    bool fadingOut;
+  } cases[] = {{"playing", false}, {"fading out", true}};
+  for (const auto& c : cases) {
+    gSoundManager = SoundManager();
+    gSystem = Zere_System();
+    gSoundManager.Play(SOUND_BGM, 0, 0, 0, 0);
+    Frames(2);
+    if (c.fadingOut) {
+      gSoundManager.Play(SOUND_BGM, -1, 100, 0, 0);
+      Frames(2);
+    }
+    MidiCalls().clear();
+    EXPECT_EQ(PlaySoundByName(SOUND_BGM, 0, 0, 100, 100, 0, "INITIALIZE"), -10) << c.name;
+    EXPECT_EQ(MidiCalls(), std::vector<std::string>{"stop"}) << c.name;
+    MidiCalls().clear();
+    Frames(3);
+    gSoundManager.Play(SOUND_BGM, -1, 0, 0, 0);
+    Frames(3);
+    EXPECT_EQ(MidiCalls(), (std::vector<std::string>{"add 4 1 1", "add 4 1 2"}))
+        << c.name << ": only the lists scanned again by the next play";
+  }
+}
+
+// A MIDI BGM's volume comes from the game (its entry, the master volume, a by-name request's volume line):
+// the extreme values still ramp in and fade out through the master volume without overflow (the sanitizer
+// build checks it), and the outgoing song is stopped at the end of its fade.
+TEST_F(MidiBgmTest, ExtremeVolumesOfAMidiBgmFadeClean) {
+  for (const char* volume : {"2147483647", "-2147483648"}) {
+    gSoundManager = SoundManager();
+    gSystem = Zere_System();
+    gSoundManager.Play(SOUND_BGM, 0, 0, 0, 0);
+    Frames(2);
+    EXPECT_EQ(PlaySoundByName(SOUND_BGM, 2, 0, 100, 100, 0, std::string("a.mid\n") + volume), -10) << volume;
+    Frames(4);
+    gSoundManager.Play(SOUND_BGM, 2, 2, 0, 0);  // the sampled BGM: the MIDI song fades out
+    Frames(5);
+    EXPECT_EQ(MidiCalls().back(), "stop") << volume;
+  }
+}
+
 TEST_F(MidiBgmTest, WithoutMidiAMidiBgmPlaysNothingButKeepsItsId) {
   gMidiAvailable = 0;
   gSoundManager.Play(SOUND_BGM, 0, 0, 0, 0);

@@ -1,6 +1,7 @@
 // Sounds named by file: registration into the spare entries, the text's extra lines, the music already
 // playing, and "INITIALIZE".
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,31 @@ TEST_F(SoundByNameTest, ThePlayingMusicOnlyChangesItsVolumeAndPitchOverTheFade) 
   EXPECT_EQ(PlaySoundByName(SOUND_BGM, 0, 0, 100, 100, 2000, "b.ogg"), 3)
       << "a start position loads the file afresh, so it is another sound";
   EXPECT_TRUE(b.deleted) << "the cached sound of the file goes; the caller's play starts the new one";
+}
+
+// The fade and the volume line of a request for the music already playing come from the game: the longest
+// fade and the extreme volumes still ramp without overflow (the sanitizer build checks it).
+TEST_F(SoundByNameTest, ExtremeFadesAndVolumesOfThePlayingMusicRunClean) {
+  const struct {
+    int kind;
+    const char* file;
+  } kinds[] = {{SOUND_BGM, "b.ogg"}, {SOUND_BGS, "c.ogg"}};
+  for (const auto& k : kinds) {
+    const int id = PlaySoundByName(k.kind, 0, 0, 100, 100, 0, k.file);
+    gSoundManager.Play(k.kind, id, 0, 0, 0);
+    Frames(2);
+    const int handle = Handle(k.kind, id);
+    for (const char* volume : {"", "\n2147483647", "\n-2147483648"}) {
+      const std::string text = std::string(k.file) + volume;
+      EXPECT_EQ(PlaySoundByName(k.kind, INT_MAX, 0, 100, 100, 0, text), -10) << text;
+      Frames(3);
+      const SoundManager& m = gSoundManager;
+      EXPECT_GE(k.kind == SOUND_BGM ? m.bgmFadeLength : m.bgsFadeLength, 1) << text;
+      EXPECT_GT(k.kind == SOUND_BGM ? m.bgmFadeCounter : m.bgsFadeCounter, 0) << text << ": the fade goes on";
+      EXPECT_GE(out.At(handle).volume, 0) << text;
+      EXPECT_LE(out.At(handle).volume, 255) << text;
+    }
+  }
 }
 
 TEST_F(SoundByNameTest, ASoundEffectStillPlayingWhenItsSlotTakesAnotherFileIsKept) {

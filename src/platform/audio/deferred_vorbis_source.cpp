@@ -142,11 +142,7 @@ std::unique_ptr<PcmSource> OpenDeferredVorbisSource(FileImage image, FileLoopInf
     PcmFormat format{info.channels, int(info.rate), LastGranule(*image, serial)};
     if (format.channels >= 1 && format.channels <= 2 && info.rate >= 1 && info.rate <= 384000 &&
         format.frames > 0) {
-      for (int i = 0; loop && i < comment.comments; ++i) {
-        if (comment.user_comments[i] && comment.comment_lengths[i] > 0) {
-          ReadLoopComment(comment.user_comments[i], size_t(comment.comment_lengths[i]), loop);
-        }
-      }
+      ReadLoopComments(*image, comment.user_comments, comment.comment_lengths, comment.comments, loop);
       source = std::make_unique<DeferredVorbisSource>(std::move(image), format);
     }
   }

@@ -22,12 +22,8 @@ class OpusDecoder : public PcmSource {
     ogg_int64_t total = op_pcm_total(file_, -1);
     if (channels < 1 || channels > 2 || total <= 0) return false;
     format_ = {channels, OPUS_RATE, int64_t(total)};
-    if (const OpusTags* tags = op_tags(file_, -1); tags && loop) {
-      for (int i = 0; i < tags->comments; ++i) {
-        if (tags->user_comments[i] && tags->comment_lengths[i] > 0) {
-          ReadLoopComment(tags->user_comments[i], size_t(tags->comment_lengths[i]), loop);
-        }
-      }
+    if (const OpusTags* tags = op_tags(file_, -1)) {
+      ReadLoopComments(*image_, tags->user_comments, tags->comment_lengths, tags->comments, loop);
     }
     return true;
   }

@@ -1,7 +1,5 @@
 #include "platform/audio/pcm_source.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -24,6 +22,30 @@ bool ContainsWithin(const std::vector<uint8_t>& data, size_t limit, const char* 
     if (std::memcmp(data.data() + i, text, length) == 0) return true;
   }
   return false;
+}
+
+// Loop tags count within a file's first 1000 bytes.
+constexpr size_t LOOP_TAG_WINDOW = 1000;
+
+// A comment is stored as its 32-bit little-endian length and its text: true when such a copy of it begins
+// its text within the tag window.
+bool StoredWithinTagWindow(const std::vector<uint8_t>& image, const char* comment, size_t length) {
+  const uint8_t stored[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16),
+                             uint8_t(length >> 24)};
+  for (size_t at = 0; at + 4 < LOOP_TAG_WINDOW && at + 4 + length <= image.size(); ++at) {
+    if (std::memcmp(image.data() + at, stored, 4) == 0 &&
+        std::memcmp(image.data() + at + 4, comment, length) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The value of a "KEY=digits" comment with this key, -1 for another comment.
+int64_t LoopTagValue(const char* comment, size_t length, const char* key) {
+  const size_t n = std::strlen(key);
+  if (length < n || std::memcmp(comment, key, n) != 0) return -1;
+  return ParseLoopTagValue(comment + n, length - n);
 }
 
 class MemoryPcmSource : public PcmSource {
@@ -112,14 +134,17 @@ int64_t ParseLoopTagValue(const char* text, size_t length) {
   return i == 0 ? -1 : value;
 }
 
-void ReadLoopComment(const char* comment, size_t length, FileLoopInfo* loop) {
-  auto value_of = [&](const char* key) -> int64_t {
-    size_t n = std::strlen(key);
-    if (length < n || strncasecmp(comment, key, n) != 0) return -1;
-    return ParseLoopTagValue(comment + n, length - n);
-  };
-  if (int64_t v = value_of("LOOPSTART="); v >= 0) loop->start = v;
-  if (int64_t v = value_of("LOOPLENGTH="); v >= 0) loop->length = v;
+void ReadLoopComments(const std::vector<uint8_t>& image, char* const* comments, const int* lengths, int count,
+                      FileLoopInfo* loop) {
+  for (int i = 0; loop && i < count; ++i) {
+    if (!comments[i] || lengths[i] <= 0) continue;
+    const size_t length = size_t(lengths[i]);
+    const int64_t start = LoopTagValue(comments[i], length, "LOOPSTART=");
+    const int64_t loopLength = LoopTagValue(comments[i], length, "LOOPLENGTH=");
+    if ((start < 0 && loopLength < 0) || !StoredWithinTagWindow(image, comments[i], length)) continue;
+    if (start >= 0) loop->start = start;
+    if (loopLength >= 0) loop->length = loopLength;
+  }
 }
 
 }  // namespace platform::audio

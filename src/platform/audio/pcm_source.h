@@ -72,8 +72,11 @@ std::unique_ptr<PcmSource> MakeMemoryPcmSource(PcmBuffer pcm, const PcmFormat& f
 // Decodes a whole source into memory; null on a decode error or when the data is empty.
 PcmBuffer DecodeAll(PcmSource& source, PcmFormat* format);
 
-// Takes a loop point from one "KEY=value" file comment (LOOPSTART or LOOPLENGTH, key in any case).
-void ReadLoopComment(const char* comment, size_t length, FileLoopInfo* loop);
+// Takes the loop points from an Ogg file's comments ("LOOPSTART=" and "LOOPLENGTH=" followed by digits,
+// the key in upper case, a later comment replacing an earlier one) that begin within the file's first 1000
+// bytes, where the sound manager reads its loop tags, so that both see the same points. `image` is the file.
+void ReadLoopComments(const std::vector<uint8_t>& image, char* const* comments, const int* lengths, int count,
+                      FileLoopInfo* loop);
 
 // Reads a decimal number at the start of a text ("123abc" -> 123); -1 when it has no digits or overflows.
 int64_t ParseLoopTagValue(const char* text, size_t length);

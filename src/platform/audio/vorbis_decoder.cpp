@@ -54,12 +54,9 @@ class VorbisDecoder : public PcmSource {
       return false;
     }
     format_ = {info->channels, int(info->rate), int64_t(total)};
-    if (vorbis_comment* comment = ov_comment(&file_, -1); comment && loop) {
-      for (int i = 0; i < comment->comments; ++i) {
-        if (comment->user_comments[i] && comment->comment_lengths[i] > 0) {
-          ReadLoopComment(comment->user_comments[i], size_t(comment->comment_lengths[i]), loop);
-        }
-      }
+    if (vorbis_comment* comment = ov_comment(&file_, -1)) {
+      ReadLoopComments(*cursor_.image, comment->user_comments, comment->comment_lengths, comment->comments,
+                       loop);
     }
     return true;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/database_writers.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/event_command.h"
@@ -108,10 +109,12 @@ TEST_F(SaveCommandsTest, ALoadInACalledCommonEventRightAfterADatabaseRangeErrorE
   ChangeLiveGame(5);
   Run({Command({220, 0, 1})});
   gVariables.SetValue(kSavedVariable, 0);
-  // The callee reads user-database type 99 (a range error, reported after the command) and loads slot 1 at
-  // once: the load destroys the callee, whose run ends without reading anything of it.
+  // The callee reads item 9 of user-database type 0, which has one item (a range error: reported, and its
+  // location reported again after the command), and loads slot 1 at once: the load destroys the callee,
+  // whose run ends without reading anything of it.
+  gUserDatabase.types = {test::MakeDatabaseType({1000}, 1)};
   CommonEvent callee;
-  callee.commands = {Command({250, 99, 0, 0, 1 << 12 | 2 << 8, 2000001}), Command({220, 1, 1}),
+  callee.commands = {Command({121, kSavedVariable, 1000000009, 0, 0}), Command({220, 1, 1}),
                      Command({121, kSavedVariable, 77, 0, 0}), Command({-1})};
   gCommonEvents.push_back(callee);
   const int32_t index = int32_t(gCommonEvents.size()) - 1;

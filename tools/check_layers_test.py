@@ -5,11 +5,9 @@ layers it writes) from a layer below them, an include of the tests' support or G
 builds on a later library and an undeclared folder each fail with a line that names the fault."""
 
 import pathlib
-import subprocess
-import sys
-import tempfile
-import textwrap
 import unittest
+
+from tree_check_case import TreeCheckCase
 
 SCRIPT = pathlib.Path(__file__).resolve().parent / "check_layers.py"
 
@@ -25,10 +23,11 @@ authoring: data files state
 """
 
 
-class TreeCase(unittest.TestCase):
+class TreeCase(TreeCheckCase):
+    SCRIPT = SCRIPT
+
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        self.root = pathlib.Path(self.dir.name)
+        super().setUp()
         self.write("cmake/layers.txt", LAYERS)
         self.write("src/platform/window.h", "#pragma once\n#include <string>\n")
         self.write("src/state/paths.h", '#pragma once\n#include "platform/window.h"\n')
@@ -38,24 +37,6 @@ class TreeCase(unittest.TestCase):
         self.write("src/text/layout.cpp", '#include "data/table.h"\n#include "gl/gl.h"  // not a library\n')
         self.write("src/sound/mixer.cpp", '#include "state/paths.h"\n')
         self.write("src/authoring/table_writer.cpp", '#include "authoring/table_writer.h"\n#include "data/table.h"\n')
-
-    def tearDown(self):
-        self.dir.cleanup()
-
-    def write(self, relative, text):
-        path = self.root / relative
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_text(textwrap.dedent(text))
-
-    def run_check(self):
-        done = subprocess.run([sys.executable, str(SCRIPT), str(self.root)], capture_output=True, text=True)
-        return done.returncode, done.stdout
-
-    def assert_fails_with(self, *fragments):
-        code, out = self.run_check()
-        self.assertEqual(code, 1, f"the check should fail:\n{out}")
-        for fragment in fragments:
-            self.assertIn(fragment, out)
 
     def test_a_tree_that_keeps_its_layers_passes(self):
         code, out = self.run_check()

@@ -6,11 +6,9 @@ line, the call and its function; calls in comments and texts, member calls and s
 a listed site that is gone, an entry without a reason and a folder entry are handled as the list says."""
 
 import pathlib
-import subprocess
-import sys
-import tempfile
-import textwrap
 import unittest
+
+from tree_check_case import TreeCheckCase
 
 SCRIPT = pathlib.Path(__file__).resolve().parent / "check_raw_files.py"
 
@@ -46,31 +44,14 @@ void Clean(std::vector<int>& v, Stream& s) {
 """
 
 
-class TreeCase(unittest.TestCase):
+class TreeCase(TreeCheckCase):
+    SCRIPT = SCRIPT
+
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        self.root = pathlib.Path(self.dir.name)
+        super().setUp()
         self.write("tools/raw_file_calls.txt", ALLOW)
         self.write("src/files/check.cpp", CHECK)
         self.write("src/authoring/writer.cpp", "void W() { std::ofstream out(\"x\"); }\n")
-
-    def tearDown(self):
-        self.dir.cleanup()
-
-    def write(self, relative, text):
-        path = self.root / relative
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_text(textwrap.dedent(text))
-
-    def run_check(self):
-        done = subprocess.run([sys.executable, str(SCRIPT), str(self.root)], capture_output=True, text=True)
-        return done.returncode, done.stdout
-
-    def assert_fails_with(self, *fragments):
-        code, out = self.run_check()
-        self.assertEqual(code, 1, f"the check should fail:\n{out}")
-        for fragment in fragments:
-            self.assertIn(fragment, out)
 
     def test_a_tree_whose_raw_calls_are_listed_passes(self):
         code, out = self.run_check()

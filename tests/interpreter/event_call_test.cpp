@@ -208,6 +208,14 @@ class CommonFileTest : public EventCallTest {
     folder_.WriteFile("extra.common", test::WriteCommonFile({event}, true));
     return "extra.common";
   }
+  // Starts common event 0 as a parallel common event and runs one frame: it waits in the middle of its list.
+  void StartWaitingParallelCommonEvent() {
+    ParallelEventEntry& entry = gMap.parallelCommonEvents.emplace_back();
+    entry.commonEventIndex = 0;
+    HoldNewInterpreter(entry.interpreter);
+    entry.interpreter->Start(&gCommonEvents[0].commands, -1, 0);
+    test::RunFrames(1);
+  }
   test::TempGameFolder folder_;
   test::DatabaseFolderScope folders_{folder_};
   std::string savedFileLayerFolder_;
@@ -217,11 +225,7 @@ TEST_F(CommonFileTest, ALoadAppendsWhileOtherInterpretersRunCommonEvents) {
   // A parallel common event waits in the middle of its own list while the main interpreter loads a file.
   AddCommonEvent(Program({Add(kV, 1), Command({180, 2}), Add(kV, 10)}), 0x22, kV + 9, 0);  // parallel, V9 == 0
   gCommonEvents.shrink_to_fit();  // the append must move the list
-  ParallelEventEntry& entry = gMap.parallelCommonEvents.emplace_back();
-  entry.commonEventIndex = 0;
-  HoldNewInterpreter(entry.interpreter);
-  entry.interpreter->Start(&gCommonEvents[0].commands, -1, 0);
-  test::RunFrames(1);
+  StartWaitingParallelCommonEvent();
   ASSERT_EQ(V(0), 1);
   const std::string path = WriteCommonFile(Program({Add(kV + 1, 1)}), "loaded one");
   const size_t before = gCommonEvents.size();
@@ -255,11 +259,7 @@ TEST_F(CommonFileTest, ADamagedFileIsRefusedWholeWhileACallerAndAParallelEventRu
   AddCommonEvent(Program({Add(kV, 1), Command({180, 2}), Add(kV, 10)}), 0x22, kV + 9, 0);
   AddCommonEvent(Program({Command({300, 0, 0}, 0, {"damaged.common"}), Add(kV + 3, 1)}));
   gCommonEvents.shrink_to_fit();  // an append would move the list
-  ParallelEventEntry& entry = gMap.parallelCommonEvents.emplace_back();
-  entry.commonEventIndex = 0;
-  HoldNewInterpreter(entry.interpreter);
-  entry.interpreter->Start(&gCommonEvents[0].commands, -1, 0);
-  test::RunFrames(1);
+  StartWaitingParallelCommonEvent();
   ASSERT_EQ(V(0), 1);
   std::vector<CommonEvent> events(3);
   for (CommonEvent& e : events) e.commands = Program({Add(kV + 1, 1)});

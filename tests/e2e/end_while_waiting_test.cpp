@@ -91,11 +91,16 @@ TEST(EndWhileWaitingTest, AReportsWaitEndsInOrderWhenTheWindowIsClosed) {
   ASSERT_TRUE(server.StartWindowManager()) << "openbox did not start";
   e2e::GameWindow window(server, game.Path(), game.PathOf("zere.log"));
   ASSERT_TRUE(window.Find(640, 480)) << "no game window";
+  // The report is logged before it is drawn: on a busy machine the first frame may come late, and a close
+  // sent before it would end the game without a report.
+  const std::string report = "並列実行イベント内でのロードはできません";
+  for (int tries = 0; tries < 400 && game.ReadFile("Zere_ErrorLog.txt").find(report) == std::string::npos;
+       ++tries)
+    window.AwaitExit(50);
+  ASSERT_NE(game.ReadFile("Zere_ErrorLog.txt").find(report), std::string::npos) << "no report";
   ASSERT_EQ(window.AwaitExit(500), -1) << "the report waits for the player";
   server.Run("xdotool key alt+F4");  // the window manager's close
-  EXPECT_EQ(window.AwaitExit(10000), 0);
-  const std::string errors = game.ReadFile("Zere_ErrorLog.txt");
-  EXPECT_NE(errors.find("並列実行イベント内でのロードはできません"), std::string::npos) << "no report";
+  EXPECT_EQ(window.AwaitExit(10000), 0) << game.ReadFile("zere.log");
   const std::string log = game.ReadFile("zere.log");
   EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
 }

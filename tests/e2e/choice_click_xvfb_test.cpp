@@ -21,7 +21,8 @@ constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
 constexpr int kGameWidth = 640, kGameHeight = 480;
 constexpr int32_t kMouseMode = 9000073;
 
-// One automatic common event (while the mouse mode is 0): mouse mode 1, one choice, then the game ends.
+// One automatic common event (while the mouse mode is 0): mouse mode 1, a save to slot 1 (its file, under the
+// lower-cased name, is the test's sign that the choice comes next), one choice, then the game ends.
 void WriteChoiceGame(const test::TempGameFolder& folder) {
   test::WriteSmallGame(folder);
   std::vector<CommonEvent> events(1);
@@ -29,7 +30,7 @@ void WriteChoiceGame(const test::TempGameFolder& folder) {
   events[0].start = 0x21;  // automatic, when the condition variable equals the value
   events[0].conditionVariable = kMouseMode;
   events[0].conditionValue = 0;
-  events[0].commands = {test::MakeCommand({121, kMouseMode, 1, 0, 0}),
+  events[0].commands = {test::MakeCommand({121, kMouseMode, 1, 0, 0}), test::MakeCommand({220, 0, 1}),
                         test::MakeCommand({102, 1}, {"Click here"}), test::MakeCommand({175}),
                         test::MakeCommand({0})};
   folder.WriteFile("Data/BasicData/CommonEvent.dat",
@@ -72,7 +73,10 @@ TEST(ChoiceClickXvfbTest, AQuickClickOnTheChoiceTakesItAtEveryWindowSize) {
       ASSERT_EQ(w.width, step.width);
       ASSERT_EQ(w.height, step.height);
     }
-    ASSERT_EQ(window.AwaitExit(1000), -1) << "the game ended before the click";
+    // On a busy machine the first frames may come late: a click before the choice would be lost.
+    for (int tries = 0; tries < 400 && !folder.Exists("save/savedata01.sav"); ++tries) window.AwaitExit(50);
+    ASSERT_TRUE(folder.Exists("save/savedata01.sav")) << "the event did not reach the choice";
+    ASSERT_EQ(window.AwaitExit(500), -1) << "the game ended before the click";
     window.Click(c.clickX, c.clickY);
     EXPECT_EQ(window.AwaitExit(5000), 0) << "the click did not take the choice";
   }

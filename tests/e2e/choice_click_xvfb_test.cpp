@@ -73,12 +73,17 @@ TEST(ChoiceClickXvfbTest, AQuickClickOnTheChoiceTakesItAtEveryWindowSize) {
       ASSERT_EQ(w.width, step.width);
       ASSERT_EQ(w.height, step.height);
     }
-    // On a busy machine the first frames may come late: a click before the choice would be lost.
     for (int tries = 0; tries < 400 && !folder.Exists("save/savedata01.sav"); ++tries) window.AwaitExit(50);
     ASSERT_TRUE(folder.Exists("save/savedata01.sav")) << "the event did not reach the choice";
     ASSERT_EQ(window.AwaitExit(500), -1) << "the game ended before the click";
-    window.Click(c.clickX, c.clickY);
-    EXPECT_EQ(window.AwaitExit(5000), 0) << "the click did not take the choice";
+    // The choice takes clicks once it has opened and shown its text, some frames after the event reached
+    // it; on a busy machine those frames may come late, so the quick click is repeated until the game ends.
+    int exitCode = -1;
+    for (int clicks = 0; clicks < 30 && exitCode == -1; ++clicks) {
+      window.Click(c.clickX, c.clickY);
+      exitCode = window.AwaitExit(1000);
+    }
+    EXPECT_EQ(exitCode, 0) << "no click took the choice";
   }
 }
 

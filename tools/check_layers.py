@@ -11,10 +11,12 @@ import pathlib
 import re
 import sys
 
+import tree_check
+from tree_check import SOURCE_SUFFIXES
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z0-9_]+)/[^"]+"')
 # Headers that only the tests' programs may include: their support library and GoogleTest.
 TEST_INCLUDE = re.compile(r'^\s*#\s*include\s+("support/[^"]+"|<(gtest|gmock)/[^>]+>)')
-SOURCE_SUFFIXES = {".h", ".hpp", ".c", ".cc", ".cpp"}
 
 
 def read_layers(path):
@@ -81,15 +83,8 @@ def check(root):
 
 
 def main(argv):
-    root = argv[1] if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent
-    faults = check(root)
-    for fault in faults:
-        print(fault)
-    if faults:
-        print(f"layer check: {len(faults)} fault(s); the order is cmake/layers.txt")
-        return 1
-    print("layer check: every include stays within its layer or below")
-    return 0
+    return tree_check.run(argv, check, "layer check", "the order is cmake/layers.txt",
+                          "every include stays within its layer or below")
 
 
 if __name__ == "__main__":

@@ -14,8 +14,10 @@ import pathlib
 import re
 import sys
 
+import tree_check
+from tree_check import SOURCE_SUFFIXES
+
 ALLOW_LIST = pathlib.Path("tools") / "raw_file_calls.txt"
-SOURCE_SUFFIXES = {".h", ".hpp", ".c", ".cc", ".cpp"}
 
 # C library and POSIX calls that take a path (or list a folder), called plainly, as ::f or std::f.
 PATH_CALLS = (
@@ -202,16 +204,10 @@ def check(root):
 
 
 def main(argv):
-    root = argv[1] if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent
-    faults = check(root)
-    for fault in faults:
-        print(fault)
-    if faults:
-        print(f"raw file call check: {len(faults)} fault(s); open game files through platform::OpenRegular or "
-              f"OpenContained, or list the site with its reason in {ALLOW_LIST}")
-        return 1
-    print("raw file call check: every raw file-system call is at a listed site")
-    return 0
+    return tree_check.run(argv, check, "raw file call check",
+                          "open game files through platform::OpenRegular or OpenContained, or list the site "
+                          f"with its reason in {ALLOW_LIST}",
+                          "every raw file-system call is at a listed site")
 
 
 if __name__ == "__main__":

@@ -12,10 +12,12 @@ the function:
 - C library and POSIX calls that take a path, run a program or load a library: each base name with its *at,
   f*at, *2 and *64 variants (open, openat, fopen64, fstatat, renameat2, name_to_handle_at, ...), the exec and
   spawn families, system, popen, dlopen, dlsym and syscall. They count where called plainly, as ::f or
-  std::f, where their address is taken (&f, &::f), and where named through :: or std:: without a call
-  (`auto p = ::fopen;`, `using ::open;`). A member (`s.open()`), another namespace's or class's function
-  (`Stream::open`), `struct stat`, a function's own declaration (`int open(...)`), a member initializer
-  (`system(other.system)`) and std::remove of a range are not calls.
+  std::f, where their address is taken (&f, &::f), where named through :: or std:: without a call
+  (`auto p = ::fopen;`, `using ::open;`), and where used as a value (`return fopen;`, `Use(fopen)`). A member
+  (`s.open()`), another namespace's or class's function (`Stream::open`), `struct stat`, a function's own
+  declaration (`int open(...)`), a member initializer (`system(other.system)`), std::remove of a range, a
+  name inside decltype or sizeof, and the address or value of a variable, parameter or member that the same
+  file declares with that name (`&system` of a `const System& system`) are not calls.
 - The media, font and network libraries' open-by-path calls and options (FreeType, fontconfig, SDL and its
   image, mixer and font libraries, libpng, libjpeg, Vorbis and Opus files, FluidSynth, libcurl's options that
   name files): called or addressed, also through a bound pointer (`lib->sfload(...)`).
@@ -214,7 +216,8 @@ class Code:
         self.spans = enclosing_functions(code)
         # Names the file declares as variables, parameters or members: `&name` of one is not a function's
         # address (`&system` of a parameter named system).
-        self.variables = set(re.findall(r"[\w>&*]\s+[&*]*\s*([A-Za-z_]\w*)\s*(?=[;,)=\[]|\{\s*\})", code))
+        declared = re.findall(r"(\w+|[>&*])\s+[&*]*\s*([A-Za-z_]\w*)\s*(?=[;,)=\[]|\{\s*\})", code)
+        self.variables = {name for kind, name in declared if kind not in EXPRESSION_WORDS}
 
     def function_at(self, offset):
         return [name for start, name in self.spans if start <= offset][-1]

@@ -51,6 +51,13 @@ void Clean(std::vector<int>& v, Stream& s) {
 class TreeCase(TreeCheckCase):
     SCRIPT = SCRIPT
 
+    def assert_each_fails(self, cases):
+        """Each row (text of src/text/font.cpp, line, call, enclosing function) fails with its fault line."""
+        for text, line, call, function in cases:
+            with self.subTest(text=text):
+                self.write("src/text/font.cpp", text)
+                self.assert_fails_with(f"src/text/font.cpp:{line}: raw call {call} in {function},")
+
     def setUp(self):
         super().setUp()
         self.write("tools/raw_file_calls.txt", ALLOW)
@@ -126,10 +133,7 @@ class TreeCase(TreeCheckCase):
             ("void A() {\n  FILE* f = fo\\\npen(\"a\", \"r\");\n}\n", 2, "fopen", "A"),
             ("int A() { return platform::OpenRegular(\"a\", 0); }\n", 1, "OpenRegular", "A"),
         ]
-        for text, line, call, function in cases:
-            with self.subTest(call=call, text=text):
-                self.write("src/text/font.cpp", text)
-                self.assert_fails_with(f"src/text/font.cpp:{line}: raw call {call} in {function},")
+        self.assert_each_fails(cases)
 
     def test_a_raw_call_in_an_included_fragment_fails(self):
         self.write("src/text/calls.inc", "ZERE_CALL(open(\"a\", 0))\n")
@@ -151,10 +155,7 @@ class TreeCase(TreeCheckCase):
             ("void A() {\n  std::vector<std::thread> all;\n  all.emplace_back(Work);\n}\n", 3, "std::thread",
              "A"),
         ]
-        for text, line, call, function in cases:
-            with self.subTest(text=text):
-                self.write("src/text/font.cpp", text)
-                self.assert_fails_with(f"src/text/font.cpp:{line}: raw call {call} in {function},")
+        self.assert_each_fails(cases)
         # A container of threads declared in a header and filled in a source file.
         self.write("src/text/font.cpp", "void Pool::Start() { workers_.emplace_back([this] { Work(); }); }\n")
         self.write("src/text/pool.h", "class Pool {\n  std::vector<std::thread> workers_;\n};\n")

@@ -31,6 +31,7 @@ the function:
   type argument (`threads.emplace_back(f)`). A thread object declared empty, moved, joined or referred to
   (`std::thread worker_;`, `std::vector<std::thread> done_;`, `std::thread&`, `std::thread::id`) starts none.
   These are reported as the call std::thread (std::jthread).
+- A name pasted together in a macro (`op ## en`) that spells one of the above, and inline assembly ("asm").
 
 Usage: check_raw_files.py [ROOT]   (ROOT defaults to the repository holding this script)
 Exits 0 when every raw call is listed, 1 with one line per fault otherwise.
@@ -76,10 +77,11 @@ THREAD_TYPES = {"thread", "jthread"}
 EXPRESSION_WORDS = {"return", "co_return", "co_await", "co_yield", "throw", "else", "do", "case", "not", "and",
                     "or", "sizeof", "decltype", "noexcept", "new", "delete"}
 TYPE_WORDS = {"struct", "union", "class", "enum"}
-EMPLACE = {"emplace_back", "emplace_front", "emplace"}
+EMPLACE = {"emplace_back", "emplace_front", "emplace", "emplace_hint", "try_emplace"}
 INCLUDE_LINE = re.compile(r"^[ \t]*#[ \t]*include[^\n]*", re.MULTILINE)
 SCOPE_WORD = re.compile(r"\b(namespace|class|struct|union|enum|extern)\b")
 NAME_BEFORE_PAREN = re.compile(r"((?:[A-Za-z_]\w*\s*::\s*)*~?[A-Za-z_]\w*)\s*$")
+PASTED_NAME = re.compile(r"(\w+)\s*##\s*(\w+)")
 SPLICE = re.compile(r"\\[ \t]*\n")
 NAME = re.compile(r"[A-Za-z_]\w*")
 MEMBER_INITIALIZERS = re.compile(r"\)\s*(const\s*)?(noexcept\s*)?:(?!:)")
@@ -344,9 +346,9 @@ def thread_start(code, start, end, containers):
         j = code.after(i + 1)
         if maker in ("make_unique", "make_shared") and code.char(j) == "(" and code.has_arguments(j):
             return call
-        name = NAME.match(code.code, code.after(i + 1))
+        name = re.compile(r"[\s&*]*([A-Za-z_]\w*)").match(code.code, i + 1)
         if name:
-            containers.add(name.group(0))
+            containers.add(name.group(1))
         return None
     name = NAME.match(code.code, i)
     if not name:
@@ -387,14 +389,28 @@ def raw_name(code, match, containers):
     return None
 
 
+def any_family(name):
+    """True for a name of any raw family, wherever it stands."""
+    return bool(path_family(name) or name in THREAD_CALLS or name in OPENERS or name in THREAD_TYPES or
+                LIBRARY_CALL.fullmatch(name) or STREAM_TYPE.fullmatch(name) or CURL_FILE_OPTION.fullmatch(name))
+
+
 def raw_calls(code, containers):
-    """(offset, call) of every raw call in the stripped code."""
+    """(offset, call) of every raw call in the stripped code. A name pasted together in a macro (`op ## en`)
+    that spells a raw one counts as that call, and inline assembly (which can make any system call) as
+    "asm"."""
     found = []
     for match in NAME.finditer(code.code):
         call = raw_name(code, match, containers)
         if call:
             found.append((match.start(), call))
-    return found
+        elif match.group(0) in ("asm", "__asm", "__asm__") and code.char(code.after(match.end())) in "(v_":
+            found.append((match.start(), "asm"))
+    for match in PASTED_NAME.finditer(code.code):
+        name = match.group(1) + match.group(2)
+        if any_family(name):
+            found.append((match.start(), name))
+    return sorted(found)
 
 
 def read_code(path):

@@ -132,6 +132,9 @@ class TreeCase(TreeCheckCase):
              "A"),
             ("void A() {\n  FILE* f = fo\\\npen(\"a\", \"r\");\n}\n", 2, "fopen", "A"),
             ("int A() { return platform::OpenRegular(\"a\", 0); }\n", 1, "OpenRegular", "A"),
+            ("#define OPEN(p) op##en(p, 0)\nint A() { return OPEN(\"a\"); }\n", 1, "open", "-"),
+            ("long A() {\n  long r;\n  asm volatile(\"syscall\" : \"=a\"(r) : \"a\"(2));\n  return r;\n}\n", 3,
+             "asm", "A"),
         ]
         self.assert_each_fails(cases)
 
@@ -154,6 +157,7 @@ class TreeCase(TreeCheckCase):
             ("void A() { auto f = std::async(std::launch::async, Work); }\n", 1, "std::async", "A"),
             ("void A() {\n  std::vector<std::thread> all;\n  all.emplace_back(Work);\n}\n", 3, "std::thread",
              "A"),
+            ("void A(std::vector<std::thread>& all) {\n  all.emplace_back(Work);\n}\n", 2, "std::thread", "A"),
         ]
         self.assert_each_fails(cases)
         # A container of threads declared in a header and filled in a source file.

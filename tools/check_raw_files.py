@@ -33,13 +33,19 @@ the function:
   These are reported as the call std::thread (std::jthread).
 - A name pasted together in a macro (`op ## en`) that spells one of the above, and inline assembly ("asm").
 
-Usage: check_raw_files.py [ROOT]   (ROOT defaults to the repository holding this script)
+With --objects BUILD, a second pass reads the undefined symbols of the objects built from src/ (nm -u): a
+raw function an object calls (a path call, a thread start, a file stream, std::filesystem) must be one the
+first pass found in its source file or in a header, so a call that no text spelling shows (a name pasted
+from a macro's arguments) fails too.
+
+Usage: check_raw_files.py [ROOT] [--objects BUILD]   (ROOT defaults to the repository holding this script)
 Exits 0 when every raw call is listed, 1 with one line per fault otherwise.
 """
 
 import bisect
 import pathlib
 import re
+import subprocess
 import sys
 
 import tree_check
@@ -451,19 +457,75 @@ def matching_entry(allowed, relative, function, call):
     return None
 
 
-def check(root):
-    root = pathlib.Path(root)
-    allowed, faults = read_allow_list(root / ALLOW_LIST)
-    paths, unread = tree_check.source_files(root)
-    faults += unread
+def found_sites(root):
+    """(faults, {relative source: [(line, function, call)]}) of every source file under ROOT/src."""
+    paths, faults = tree_check.source_files(root)
     sources = [(path, *read_code(path)) for path in paths]
     containers = set()  # variables of a thread type argument, found by a first pass over every file
     for _, code, _ in sources:
         raw_calls(code, containers)
+    found = {path.relative_to(root).as_posix(): sites(code, splices, containers) for path, code, splices in sources}
+    return faults, found
+
+
+# Symbols of the C++ library that stand for a raw family in an object.
+SYMBOL_FAMILIES = (("6thread15_M_start_thread", "thread"), ("basic_ifstream", "stream"),
+                   ("basic_ofstream", "stream"), ("basic_fstream", "stream"), ("basic_filebuf", "stream"),
+                   ("St10filesystem", "std::filesystem"))
+
+
+def family_of(call):
+    """The name under which a call and the symbols it compiles to meet (fopen64, __open_2: open)."""
+    if call in ("std::thread", "std::jthread", "std::async", "pthread_create", "thrd_create"):
+        return "thread"
+    if STREAM_TYPE.fullmatch(call):
+        return "stream"
+    return re.sub(r"^__|(_2|_chk)$|64$", "", re.sub(r"^__|(_2|_chk)$", "", call))
+
+
+def object_families(build):
+    """{relative source: families of the raw symbols its object leaves undefined}, from `nm -u`."""
+    objects = sorted(pathlib.Path(build).glob("CMakeFiles/*.dir/src/**/*.o"))
+    out = {}
+    for start in range(0, len(objects), 200):
+        listing = subprocess.run(["nm", "-A", "-u", "--no-demangle"] + [str(o) for o in objects[start:start + 200]],
+                                 capture_output=True, text=True).stdout
+        for line in listing.splitlines():
+            where, _, rest = line.partition(": ")
+            symbol = rest.split()[-1].split("@")[0] if rest.split() else ""
+            source = "src/" + where.split(".dir/src/", 1)[-1][:-len(".o")]
+            family = next((f for part, f in SYMBOL_FAMILIES if part in symbol), None)
+            if not family and not symbol.startswith("_Z"):
+                name = family_of(symbol)
+                family = name if path_family(name) or name in THREAD_CALLS else None
+                family = "thread" if name in THREAD_CALLS else family
+            if family:
+                out.setdefault(source, set()).add(family)
+    return out
+
+
+def object_faults(root, build, found):
+    """Raw symbols of an object whose source shows no such call (nor does any header)."""
+    in_headers = {family_of(call) for source, calls in found.items() if not source.endswith((".c", ".cc", ".cpp"))
+                  for _, _, call in calls}
+    faults = []
+    for source, families in sorted(object_families(build).items()):
+        if not (pathlib.Path(root) / source).exists():
+            continue  # an object left from a source that is gone
+        shown = {family_of(call) for _, _, call in found.get(source, [])} | in_headers
+        for family in sorted(families - shown):
+            faults.append(f"{source}: its object calls {family}, which no line of the source shows")
+    return faults
+
+
+def check(root, build=None):
+    root = pathlib.Path(root)
+    allowed, faults = read_allow_list(root / ALLOW_LIST)
+    unread, found = found_sites(root)
+    faults += unread
     used = set()
-    for path, code, splices in sources:
-        relative = path.relative_to(root).as_posix()
-        for line, function, call in sites(code, splices, containers):
+    for relative, calls in found.items():
+        for line, function, call in calls:
             entry = matching_entry(allowed, relative, function, call)
             if entry:
                 used.add(entry)
@@ -472,11 +534,17 @@ def check(root):
     for entry, number in allowed.items():
         if entry not in used:
             faults.append(f"{ALLOW_LIST}:{number}: no raw call {entry[2]} in {entry[0]} {entry[1]} any more")
+    if build:
+        faults += object_faults(root, build, found)
     return faults
 
 
 def main(argv):
-    return tree_check.run(argv, check, "raw call check",
+    build = None
+    if "--objects" in argv:
+        at = argv.index("--objects")
+        build, argv = argv[at + 1], argv[:at] + argv[at + 2:]
+    return tree_check.run(argv, lambda root: check(root, build), "raw call check",
                           "open game files through OpenContained and start threads through platform::StartThread, "
                           f"or list the site with its reason in {ALLOW_LIST}",
                           "every raw call is at a listed site")

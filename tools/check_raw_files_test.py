@@ -6,10 +6,13 @@ line, the call and its function; so does each member of the raw families (the *a
 spawn, library loading, a function's address, the stream templates, the libraries' other open-by-path calls
 and file options, OpenRegular, thread starts), a call on a spliced line and one in a .inc fragment; calls in
 comments and texts, member calls, std::remove of a range, a member or parameter named like a raw function, and
-a thread object only declared, moved or joined pass; a listed site that is gone, an entry without a reason, a
-folder entry and a source file of an unknown kind are handled as the list says."""
+a thread object only declared, moved or joined pass; a raw call that only the built object shows (nm -u) fails
+the object pass; a listed site that is gone, an entry without a reason, a folder entry and a source file of an
+unknown kind are handled as the list says."""
 
 import pathlib
+import shutil
+import subprocess
 import unittest
 
 from tree_check_case import TreeCheckCase
@@ -141,6 +144,22 @@ class TreeCase(TreeCheckCase):
     def test_a_raw_call_in_an_included_fragment_fails(self):
         self.write("src/text/calls.inc", "ZERE_CALL(open(\"a\", 0))\n")
         self.assert_fails_with("src/text/calls.inc:1: raw call open in -,")
+
+    @unittest.skipUnless(shutil.which("c++") and shutil.which("nm"), "needs a C++ compiler and nm")
+    def test_a_call_only_the_object_shows_fails_the_object_pass(self):
+        # A name pasted from a macro's arguments: no line spells it, the object calls it.
+        pasted = "#include <fcntl.h>\n#define CALL(a, b) a##b\nint A() { return CALL(op, en)(\"a\", 0); }\n"
+        spelled = "#include <fcntl.h>\nint A() { return 0; }\nint B() { return A(); }\n"
+        obj = self.root / "build/CMakeFiles/zere_text.dir/src/text/font.cpp.o"
+        obj.parent.mkdir(parents=True)
+        for text, fails in ((pasted, True), (spelled, False)):
+            with self.subTest(text=text):
+                self.write("src/text/font.cpp", text)
+                subprocess.run(["c++", "-c", "-o", str(obj), str(self.root / "src/text/font.cpp")], check=True)
+                code, out = self.run_check("--objects", str(self.root / "build"))
+                self.assertEqual(code, 1 if fails else 0, out)
+                if fails:
+                    self.assertIn("src/text/font.cpp: its object calls open, which no line of the source shows", out)
 
     def test_a_source_file_of_an_unknown_kind_fails(self):
         self.write("src/text/calls.ixx", "export int A() { return 0; }\n")

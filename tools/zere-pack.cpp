@@ -144,7 +144,7 @@ uint64_t FileTimeOf(const struct timespec& t) {
   return (uint64_t(t.tv_sec) + 11644473600ull) * 10000000ull + uint64_t(t.tv_nsec) / 100;
 }
 
-// A name the archive may hold: relative, no "." or ".." part, no "\\" (a separator where the runtime reads it).
+// A name the archive may hold: relative, no "." or ".." part, no "\\" (a separator to the runtime).
 bool IsSafeName(const std::string& path) {
   for (const auto& part : fs::path(path)) {
     if (part == ".." || part == "." || part.is_absolute()) return false;

@@ -223,7 +223,8 @@ TEST(ZerePack, RefusesANameThatLeavesTheFolder) {
   folder.WriteFile("in/..\\outside.txt", "escape");
   const ToolRun packed = RunTool(folder.PathOf("in") + " " + folder.PathOf("Data.tarv"));
   EXPECT_EQ(packed.status, 1) << packed.output;
-  EXPECT_NE(packed.output.find("unsafe name in the folder: ..\\outside.txt"), std::string::npos) << packed.output;
+  EXPECT_NE(packed.output.find("unsafe name in the folder: ..\\outside.txt"), std::string::npos)
+      << packed.output;
 }
 
 }  // namespace

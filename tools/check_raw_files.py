@@ -29,7 +29,9 @@ the function:
   declared with arguments in a function body (`std::thread t(f);`) or as a member (`std::thread t{f};`),
   make_unique/make_shared of one, or an emplace into a variable declared anywhere under src/ with a thread
   type argument (`threads.emplace_back(f)`). A thread object declared empty, moved, joined or referred to
-  (`std::thread worker_;`, `std::vector<std::thread> done_;`, `std::thread&`, `std::thread::id`) starts none.
+  (`std::thread worker_;`, `std::vector<std::thread> done_;`, `std::thread&`, `std::thread::id`) starts none,
+  nor does one made from a thread moved in or returned by StartThread (`done_.emplace_back(std::move(t))`
+  with t declared a thread, `std::thread t(platform::StartThread(f))`).
   These are reported as the call std::thread (std::jthread).
 - A name pasted together in a macro (`op ## en`) that spells one of the above, and inline assembly ("asm").
 
@@ -87,6 +89,9 @@ EMPLACE = {"emplace_back", "emplace_front", "emplace", "emplace_hint", "try_empl
 INCLUDE_LINE = re.compile(r"^[ \t]*#[ \t]*include[^\n]*", re.MULTILINE)
 SCOPE_WORD = re.compile(r"\b(namespace|class|struct|union|enum|extern)\b")
 NAME_BEFORE_PAREN = re.compile(r"((?:[A-Za-z_]\w*\s*::\s*)*~?[A-Za-z_]\w*)\s*$")
+HANDED_THREAD = re.compile(
+    r"\s*(std\s*::\s*move\s*\(\s*(?P<moved>[A-Za-z_]\w*)\s*\)|(platform\s*::\s*)?StartThread\s*\(.*\))\s*",
+    re.DOTALL)
 PASTED_NAME = re.compile(r"(\w+)\s*##\s*(\w+)")
 SPLICE = re.compile(r"\\[ \t]*\n")
 NAME = re.compile(r"[A-Za-z_]\w*")
@@ -335,22 +340,30 @@ class Code:
                     return j + 1
         return len(self.code)
 
-    def has_arguments(self, i):
-        return self.code[i + 1:self.closing(i) - 1].strip() != ""
+    def starts_thread(self, i, holders):
+        """True when the arguments in the brackets at i make a thread from a function: there are some, and
+        they are not only a thread moved in (`std::move(t)`, t one of the `holders`) or one StartThread
+        returned."""
+        arguments = self.code[i + 1:self.closing(i) - 1]
+        handed = HANDED_THREAD.fullmatch(arguments)
+        if not arguments.strip():
+            return False
+        return not handed or (handed.group("moved") is not None and handed.group("moved") not in holders)
 
 
 def thread_start(code, start, end, containers):
     """'std::thread' (or 'std::jthread') when the std::thread named at start..end is constructed from a
-    function there; the name of the variable when it declares a container of threads; else None."""
+    function there, else None. Adds the name of a variable it declares (a thread or a container of
+    threads) to `containers`."""
     call = "std::" + code.code[start:end]
     i = code.after(end)
     c = code.char(i)
-    if c == "(" or (c == "{" and code.has_arguments(i)):
+    if c in "({" and code.starts_thread(i, containers):
         return call
     if c == ">":
         maker = code.word_ending(code.before(code.before(code.name_start(start))))
         j = code.after(i + 1)
-        if maker in ("make_unique", "make_shared") and code.char(j) == "(" and code.has_arguments(j):
+        if maker in ("make_unique", "make_shared") and code.char(j) == "(" and code.starts_thread(j, containers):
             return call
         name = re.compile(r"[\s&*]*([A-Za-z_]\w*)").match(code.code, i + 1)
         if name:
@@ -359,9 +372,10 @@ def thread_start(code, start, end, containers):
     name = NAME.match(code.code, i)
     if not name:
         return None
+    containers.add(name.group(0))
     j = code.after(name.end())
     in_function = code.function_at(start) != "-"
-    if (code.char(j) == "(" and in_function) or (code.char(j) == "{" and code.has_arguments(j)):
+    if (code.char(j) == "(" and in_function or code.char(j) == "{") and code.starts_thread(j, containers):
         return call
     return None
 
@@ -373,7 +387,8 @@ def raw_name(code, match, containers):
     if name in THREAD_TYPES:
         return thread_start(code, start, end, containers) if scope == "std" else None
     if name in EMPLACE and scope == ".":
-        return "std::thread" if code.owner(start) in containers else None
+        i = code.after(end)
+        return "std::thread" if code.owner(start) in containers and code.starts_thread(i, containers) else None
     if name == "filesystem":
         return "std::filesystem" if scope != "." else None
     if STREAM_TYPE.fullmatch(name):
@@ -461,10 +476,11 @@ def found_sites(root):
     """(faults, {relative source: [(line, function, call)]}) of every source file under ROOT/src."""
     paths, faults = tree_check.source_files(root)
     sources = [(path, *read_code(path)) for path in paths]
-    containers = set()  # variables of a thread type argument, found by a first pass over every file
+    containers = set()  # variables holding threads or containers of them, found by a first pass
     for _, code, _ in sources:
         raw_calls(code, containers)
-    found = {path.relative_to(root).as_posix(): sites(code, splices, containers) for path, code, splices in sources}
+    found = {path.relative_to(root).as_posix(): sites(code, splices, containers)
+             for path, code, splices in sources}
     return faults, found
 
 
@@ -488,8 +504,8 @@ def object_families(build):
     objects = sorted(pathlib.Path(build).glob("CMakeFiles/*.dir/src/**/*.o"))
     out = {}
     for start in range(0, len(objects), 200):
-        listing = subprocess.run(["nm", "-A", "-u", "--no-demangle"] + [str(o) for o in objects[start:start + 200]],
-                                 capture_output=True, text=True).stdout
+        batch = [str(o) for o in objects[start:start + 200]]
+        listing = subprocess.run(["nm", "-A", "-u", "--no-demangle"] + batch, capture_output=True, text=True).stdout
         for line in listing.splitlines():
             where, _, rest = line.partition(": ")
             symbol = rest.split()[-1].split("@")[0] if rest.split() else ""

@@ -177,6 +177,8 @@ class TreeCase(TreeCheckCase):
             ("void A() {\n  std::vector<std::thread> all;\n  all.emplace_back(Work);\n}\n", 3, "std::thread",
              "A"),
             ("void A(std::vector<std::thread>& all) {\n  all.emplace_back(Work);\n}\n", 2, "std::thread", "A"),
+            ("void A(std::vector<std::thread>& all, std::function<void()> f) {\n  all.emplace_back(std::move(f));\n}\n",
+             2, "std::thread", "A"),
         ]
         self.assert_each_fails(cases)
         # A container of threads declared in a header and filled in a source file.
@@ -205,6 +207,10 @@ class TreeCase(TreeCheckCase):
               std::vector<std::thread> done_;
               void Join() {
                 done_.push_back(std::move(thread_));
+                done_.emplace_back(std::move(thread_));
+                done_.emplace_back(platform::StartThread([] {}));
+                std::thread started(StartThread([] {}));
+                thread_ = std::thread();
                 for (std::thread& t : done_) t.join();
               }
               unsigned Cores() { return std::thread::hardware_concurrency(); }

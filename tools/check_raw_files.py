@@ -90,7 +90,8 @@ INCLUDE_LINE = re.compile(r"^[ \t]*#[ \t]*include[^\n]*", re.MULTILINE)
 SCOPE_WORD = re.compile(r"\b(namespace|class|struct|union|enum|extern)\b")
 NAME_BEFORE_PAREN = re.compile(r"((?:[A-Za-z_]\w*\s*::\s*)*~?[A-Za-z_]\w*)\s*$")
 HANDED_THREAD = re.compile(
-    r"\s*(std\s*::\s*move\s*\(\s*(?P<moved>[A-Za-z_]\w*)\s*\)|(platform\s*::\s*)?StartThread\s*\(.*\))\s*",
+    r"\s*(std\s*::\s*move\s*\(\s*(?P<deref>\*\s*)?(?P<moved>[A-Za-z_]\w*)\s*\)|"
+    r"(platform\s*::\s*)?StartThread\s*\(.*\))\s*",
     re.DOTALL)
 PASTED_NAME = re.compile(r"(\w+)\s*##\s*(\w+)")
 SPLICE = re.compile(r"\\[ \t]*\n")
@@ -342,13 +343,14 @@ class Code:
 
     def starts_thread(self, i, holders):
         """True when the arguments in the brackets at i make a thread from a function: there are some, and
-        they are not only a thread moved in (`std::move(t)`, t one of the `holders`) or one StartThread
-        returned."""
+        they are not only a thread moved in (`std::move(t)` with t one of the `holders`, `std::move(*started)`)
+        or one StartThread returned."""
         arguments = self.code[i + 1:self.closing(i) - 1]
         handed = HANDED_THREAD.fullmatch(arguments)
         if not arguments.strip():
             return False
-        return not handed or (handed.group("moved") is not None and handed.group("moved") not in holders)
+        moved = handed and handed.group("moved")
+        return not handed or (moved is not None and moved not in holders and not handed.group("deref"))
 
 
 def thread_start(code, start, end, containers):

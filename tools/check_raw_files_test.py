@@ -209,6 +209,7 @@ class TreeCase(TreeCheckCase):
                 done_.push_back(std::move(thread_));
                 done_.emplace_back(std::move(thread_));
                 done_.emplace_back(platform::StartThread([] {}));
+                if (auto started = platform::StartThread([] {})) done_.emplace_back(std::move(*started));
                 std::thread started(StartThread([] {}));
                 thread_ = std::thread();
                 for (std::thread& t : done_) t.join();

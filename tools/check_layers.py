@@ -12,7 +12,6 @@ import re
 import sys
 
 import tree_check
-from tree_check import SOURCE_SUFFIXES
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z0-9_]+)/[^"]+"')
 # Headers that only the tests' programs may include: their support library and GoogleTest.
@@ -67,14 +66,14 @@ def check(root):
     layers, faults = read_layers(root / "cmake" / "layers.txt")
     closure = below(layers)
     src = root / "src"
+    sources, unread = tree_check.source_files(root)
+    faults += unread
     for folder in sorted(p for p in src.iterdir() if p.is_dir()):
         if folder.name not in layers:
             faults.append(f"src/{folder.name}: folder not declared in cmake/layers.txt")
             continue
         allowed = closure[folder.name] | {folder.name}
-        for path in sorted(folder.rglob("*")):
-            if path.suffix not in SOURCE_SUFFIXES:
-                continue
+        for path in (p for p in sources if folder in p.parents):
             for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
                 fault = line_fault(line, folder.name, allowed, layers)
                 if fault:

@@ -2,10 +2,17 @@
 """Tests of check_raw_files.py on small temporary trees: a tree whose raw calls are all listed passes; a
 planted raw call (a plain call, one through std:: or ::, a file stream, std::filesystem, a library's
 open-by-path call, a raw call in a listed file's other function) fails with a line that names the file, the
-line, the call and its function; calls in comments and texts, member calls and std::remove of a range pass;
-a listed site that is gone, an entry without a reason and a folder entry are handled as the list says."""
+line, the call and its function; so does each member of the raw families (the *at and *64 variants, exec and
+spawn, library loading, a function's address, the stream templates, the libraries' other open-by-path calls
+and file options, OpenRegular, thread starts), a call on a spliced line and one in a .inc fragment; calls in
+comments and texts, member calls, std::remove of a range, a member or parameter named like a raw function, and
+a thread object only declared, moved or joined pass; a raw call that only the built object shows (nm -u) fails
+the object pass; a listed site that is gone, an entry without a reason, a folder entry and a source file of an
+unknown kind are handled as the list says."""
 
 import pathlib
+import shutil
+import subprocess
 import unittest
 
 from tree_check_case import TreeCheckCase
@@ -47,6 +54,13 @@ void Clean(std::vector<int>& v, Stream& s) {
 class TreeCase(TreeCheckCase):
     SCRIPT = SCRIPT
 
+    def assert_each_fails(self, cases):
+        """Each row (text of src/text/font.cpp, line, call, enclosing function) fails with its fault line."""
+        for text, line, call, function in cases:
+            with self.subTest(text=text):
+                self.write("src/text/font.cpp", text)
+                self.assert_fails_with(f"src/text/font.cpp:{line}: raw call {call} in {function},")
+
     def setUp(self):
         super().setUp()
         self.write("tools/raw_file_calls.txt", ALLOW)
@@ -59,29 +73,158 @@ class TreeCase(TreeCheckCase):
 
     def test_a_planted_raw_call_fails_and_names_its_line_and_function(self):
         cases = [
-            ("int Read(const char* p) {\n  return open(p, 0);\n}\n", "src/text/font.cpp:2: raw file call open in Read"),
+            ("int Read(const char* p) {\n  return open(p, 0);\n}\n", "src/text/font.cpp:2: raw call open in Read"),
             ("void Save() {\n  FILE* f = std::fopen(\"a\", \"rb\");\n}\n",
-             "src/text/font.cpp:2: raw file call fopen in Save"),
-            ("void Gone() { ::unlink(\"a\"); }\n", "src/text/font.cpp:1: raw file call unlink in Gone"),
-            ("void Old() { std::remove(\"a\"); }\n", "src/text/font.cpp:1: raw file call remove in Old"),
-            ("void Rd() { std::ifstream in(\"a\"); }\n", "src/text/font.cpp:1: raw file call ifstream in Rd"),
+             "src/text/font.cpp:2: raw call fopen in Save"),
+            ("void Gone() { ::unlink(\"a\"); }\n", "src/text/font.cpp:1: raw call unlink in Gone"),
+            ("void Old() { std::remove(\"a\"); }\n", "src/text/font.cpp:1: raw call remove in Old"),
+            ("void Rd() { std::ifstream in(\"a\"); }\n", "src/text/font.cpp:1: raw call ifstream in Rd"),
             ("bool E() { return std::filesystem::exists(\"a\"); }\n",
-             "src/text/font.cpp:1: raw file call std::filesystem in E"),
+             "src/text/font.cpp:1: raw call std::filesystem in E"),
             ("int F(Lib* l) { return FT_New_Face(l, \"a.ttf\", 0, nullptr); }\n",
-             "src/text/font.cpp:1: raw file call FT_New_Face in F"),
+             "src/text/font.cpp:1: raw call FT_New_Face in F"),
             ("int S(P& p) { return p.lib->sfload(p.synth, \"a.sf2\", 1); }\n",
-             "src/text/font.cpp:1: raw file call sfload in S"),
+             "src/text/font.cpp:1: raw call sfload in S"),
             ("namespace a {\nstruct T {\n  void M() { mkdir(\"d\", 0); }\n};\n}\n",
-             "src/text/font.cpp:3: raw file call mkdir in T::M"),
+             "src/text/font.cpp:3: raw call mkdir in T::M"),
         ]
         for text, fault in cases:
             with self.subTest(fault=fault):
                 self.write("src/text/font.cpp", text)
                 self.assert_fails_with(fault, "not in tools/raw_file_calls.txt")
 
+    def test_each_raw_family_fails_wherever_the_code_reaches_it(self):
+        # (text of src/text/font.cpp, line, call, enclosing function)
+        cases = [
+            ("void A() { FILE* f = fopen64(\"a\", \"rb\"); }\n", 1, "fopen64", "A"),
+            ("void A() {\n  struct stat64 st;\n  stat64(\"a\", &st);\n}\n", 3, "stat64", "A"),
+            ("void A() { truncate64(\"a\", 0); }\n", 1, "truncate64", "A"),
+            ("void A(char* b) { readlink(\"a\", b, 9); }\n", 1, "readlink", "A"),
+            ("void A() { chmod(\"a\", 0); }\n", 1, "chmod", "A"),
+            ("void A() { ::chdir(\"a\"); }\n", 1, "chdir", "A"),
+            ("void A() { mkfifo(\"a\", 0600); }\n", 1, "mkfifo", "A"),
+            ("void A() { utimensat(AT_FDCWD, \"a\", nullptr, 0); }\n", 1, "utimensat", "A"),
+            ("void A(file_handle* h, int* m) { name_to_handle_at(AT_FDCWD, \"a\", h, m, 0); }\n", 1,
+             "name_to_handle_at", "A"),
+            ("void A(glob_t* g) { glob(\"*\", 0, nullptr, g); }\n", 1, "glob", "A"),
+            ("void A() { nftw(\"a\", Visit, 4, 0); }\n", 1, "nftw", "A"),
+            ("FILE* A() { return std::tmpfile(); }\n", 1, "tmpfile", "A"),
+            ("long A() { return syscall(SYS_openat, AT_FDCWD, \"a\", 0); }\n", 1, "syscall", "A"),
+            ("void A() {\n  auto* f = &::fopen;\n  f(\"a\", \"r\");\n}\n", 2, "fopen", "A"),
+            ("using Opener = FILE* (*)(const char*, const char*);\nOpener A() { return fopen; }\n", 2, "fopen",
+             "A"),
+            ("void* A() { return dlopen(\"liba.so\", 0); }\n", 1, "dlopen", "A"),
+            ("void A() { pclose(popen(\"ls\", \"r\")); }\n", 1, "popen", "A"),
+            ("int A() { return std::system(\"ls\"); }\n", 1, "system", "A"),
+            ("void A(char** v) { execv(\"/bin/ls\", v); }\n", 1, "execv", "A"),
+            ("void A(pid_t* p, char** v) { posix_spawn(p, \"ls\", nullptr, nullptr, v, nullptr); }\n", 1,
+             "posix_spawn", "A"),
+            ("void A() {\n  std::filebuf b;\n  b.open(\"a\", std::ios::in);\n}\n", 2, "filebuf", "A"),
+            ("void A() { std::basic_ifstream<char> in(\"a\"); }\n", 1, "basic_ifstream", "A"),
+            ("void A(FT_Library l, FT_Open_Args* o, FT_Face* f) { FT_Open_Face(l, o, 0, f); }\n", 1,
+             "FT_Open_Face", "A"),
+            ("void A(fluid_synth_t* s) { fluid_synth_sfload(s, \"a.sf2\", 1); }\n", 1, "fluid_synth_sfload",
+             "A"),
+            ("void A(FcConfig* c) { FcConfigParseAndLoad(c, \"a.conf\", 1); }\n", 1, "FcConfigParseAndLoad",
+             "A"),
+            ("void A(SDL_Surface* s) { IMG_SavePNG(s, \"a.png\"); }\n", 1, "IMG_SavePNG", "A"),
+            ("void A(SDL_Surface* s) { SDL_SaveBMP(s, \"a.bmp\"); }\n", 1, "SDL_SaveBMP", "A"),
+            ("void A(png_imagep i) { png_image_write_to_file(i, \"a.png\", 0, nullptr, 0, nullptr); }\n", 1,
+             "png_image_write_to_file", "A"),
+            ("void A(CURL* c) { curl_easy_setopt(c, CURLOPT_COOKIEJAR, \"a\"); }\n", 1, "CURLOPT_COOKIEJAR",
+             "A"),
+            ("void A() {\n  FILE* f = fo\\\npen(\"a\", \"r\");\n}\n", 2, "fopen", "A"),
+            ("int A() { return platform::OpenRegular(\"a\", 0); }\n", 1, "OpenRegular", "A"),
+            ("#define OPEN(p) op##en(p, 0)\nint A() { return OPEN(\"a\"); }\n", 1, "open", "-"),
+            ("long A() {\n  long r;\n  asm volatile(\"syscall\" : \"=a\"(r) : \"a\"(2));\n  return r;\n}\n", 3,
+             "asm", "A"),
+        ]
+        self.assert_each_fails(cases)
+
+    def test_a_raw_call_in_an_included_fragment_fails(self):
+        self.write("src/text/calls.inc", "ZERE_CALL(open(\"a\", 0))\n")
+        self.assert_fails_with("src/text/calls.inc:1: raw call open in -,")
+
+    @unittest.skipUnless(shutil.which("c++") and shutil.which("nm"), "needs a C++ compiler and nm")
+    def test_a_call_only_the_object_shows_fails_the_object_pass(self):
+        # A name pasted from a macro's arguments: no line spells it, the object calls it.
+        pasted = "#include <fcntl.h>\n#define CALL(a, b) a##b\nint A() { return CALL(op, en)(\"a\", 0); }\n"
+        spelled = "#include <fcntl.h>\nint A() { return 0; }\nint B() { return A(); }\n"
+        obj = self.root / "build/CMakeFiles/zere_text.dir/src/text/font.cpp.o"
+        obj.parent.mkdir(parents=True)
+        for text, fails in ((pasted, True), (spelled, False)):
+            with self.subTest(text=text):
+                self.write("src/text/font.cpp", text)
+                subprocess.run(["c++", "-c", "-o", str(obj), str(self.root / "src/text/font.cpp")], check=True)
+                code, out = self.run_check("--objects", str(self.root / "build"))
+                self.assertEqual(code, 1 if fails else 0, out)
+                if fails:
+                    self.assertIn("src/text/font.cpp: its object calls open, which no line of the source shows", out)
+
+    def test_a_source_file_of_an_unknown_kind_fails(self):
+        self.write("src/text/calls.ixx", "export int A() { return 0; }\n")
+        self.assert_fails_with("src/text/calls.ixx: a file the tree checks do not read")
+
+    def test_each_thread_start_fails(self):
+        cases = [
+            ("void A() { std::thread([] {}).detach(); }\n", 1, "std::thread", "A"),
+            ("void A() {\n  std::jthread t(Work);\n}\n", 2, "std::jthread", "A"),
+            ("struct W {\n  std::thread t{Work};\n};\n", 2, "std::thread", "-"),
+            ("void A(std::thread& t) { t = std::thread{Work, 1}; }\n", 1, "std::thread", "A"),
+            ("auto A() { return std::make_unique<std::thread>(Work); }\n", 1, "std::thread", "A"),
+            ("void A(pthread_t* t) { pthread_create(t, nullptr, Work, nullptr); }\n", 1, "pthread_create", "A"),
+            ("void A() { auto f = std::async(std::launch::async, Work); }\n", 1, "std::async", "A"),
+            ("void A() {\n  std::vector<std::thread> all;\n  all.emplace_back(Work);\n}\n", 3, "std::thread",
+             "A"),
+            ("void A(std::vector<std::thread>& all) {\n  all.emplace_back(Work);\n}\n", 2, "std::thread", "A"),
+            ("void A(std::vector<std::thread>& all, std::function<void()> f) {\n  all.emplace_back(std::move(f));\n}\n",
+             2, "std::thread", "A"),
+        ]
+        self.assert_each_fails(cases)
+        # A container of threads declared in a header and filled in a source file.
+        self.write("src/text/font.cpp", "void Pool::Start() { workers_.emplace_back([this] { Work(); }); }\n")
+        self.write("src/text/pool.h", "class Pool {\n  std::vector<std::thread> workers_;\n};\n")
+        self.assert_fails_with("src/text/font.cpp:1: raw call std::thread in Pool::Start,")
+
+    def test_names_like_raw_functions_that_reach_none_pass(self):
+        self.write("src/text/font.cpp", """\
+            Snapshot::Snapshot(const Snapshot& other)
+                : variables(other.variables),
+                  system(other.system) {
+              variables.owner = &system;
+            }
+            void Save(const System& system) { Keep(&system); }
+            int Size(const char* p) {
+              struct stat st;
+              Stream s;
+              s.open(p);
+              s->remove();
+              return Stream::open(p) + decltype(&fopen)(nullptr) != nullptr;
+            }
+            bool Fits(std::set<int>& open, int link) { return Walk(&open, link); }
+            class Worker {
+              std::thread thread_;
+              std::vector<std::thread> done_;
+              void Join() {
+                done_.push_back(std::move(thread_));
+                done_.emplace_back(std::move(thread_));
+                done_.emplace_back(platform::StartThread([] {}));
+                if (auto started = platform::StartThread([] {})) done_.emplace_back(std::move(*started));
+                std::thread started(StartThread([] {}));
+                thread_ = std::thread();
+                for (std::thread& t : done_) t.join();
+              }
+              unsigned Cores() { return std::thread::hardware_concurrency(); }
+              std::thread::id Id() const;
+            };
+            std::thread TakeThread(Worker& w);
+            """)
+        code, out = self.run_check()
+        self.assertEqual(code, 0, out)
+
     def test_an_allowed_call_in_another_function_of_a_listed_file_fails(self):
         self.write("src/files/check.cpp", CHECK + "int Other(const char* p) { return open(p, 0); }\n")
-        self.assert_fails_with("src/files/check.cpp:22: raw file call open in Other")
+        self.assert_fails_with("src/files/check.cpp:22: raw call open in Other")
 
     def test_moving_a_listed_call_to_another_line_still_passes(self):
         self.write("src/files/check.cpp", "\n\n\n" + CHECK)

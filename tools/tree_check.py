@@ -2,7 +2,26 @@
 
 import pathlib
 
-SOURCE_SUFFIXES = {".h", ".hpp", ".c", ".cc", ".cpp"}
+# Every kind of file the compiler reads: sources, headers and included fragments (.inc, .inl, ...).
+SOURCE_SUFFIXES = {".h", ".hh", ".hpp", ".hxx", ".h++", ".inc", ".inl", ".ipp", ".tcc", ".tpp", ".c", ".cc",
+                   ".cpp", ".cxx", ".c++"}
+# What else may lie under src/: notes and build files, which no check reads.
+OTHER_SUFFIXES = {".md", ".txt", ".cmake"}
+
+
+def source_files(root):
+    """(sorted source files under ROOT/src, faults): a file of any other kind is a fault, so that no source
+    can hide from the checks behind a suffix they do not read."""
+    files, faults = [], []
+    for path in sorted((pathlib.Path(root) / "src").rglob("*")):
+        if not path.is_file():
+            continue
+        if path.suffix in SOURCE_SUFFIXES:
+            files.append(path)
+        elif path.suffix not in OTHER_SUFFIXES:
+            faults.append(f"{path.relative_to(root).as_posix()}: a file the tree checks do not read; give a "
+                          "source its usual suffix")
+    return files, faults
 
 
 def run(argv, check, name, fault_hint, pass_text):

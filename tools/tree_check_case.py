@@ -24,12 +24,13 @@ class TreeCheckCase(unittest.TestCase):
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_text(textwrap.dedent(text))
 
-    def run_check(self):
-        done = subprocess.run([sys.executable, str(self.SCRIPT), str(self.root)], capture_output=True, text=True)
+    def run_check(self, *options):
+        done = subprocess.run([sys.executable, str(self.SCRIPT), str(self.root), *options], capture_output=True,
+                              text=True)
         return done.returncode, done.stdout
 
-    def assert_fails_with(self, *fragments):
-        code, out = self.run_check()
+    def assert_fails_with(self, *fragments, options=()):
+        code, out = self.run_check(*options)
         self.assertEqual(code, 1, f"the check should fail:\n{out}")
         for fragment in fragments:
             self.assertIn(fragment, out)

@@ -20,8 +20,10 @@
 // Listing and extraction read through the runtime's own archive reader; a damaged archive or file ends the
 // program with a message and exit code 1.
 
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -142,34 +144,96 @@ uint64_t FileTimeOf(const struct timespec& t) {
   return (uint64_t(t.tv_sec) + 11644473600ull) * 10000000ull + uint64_t(t.tv_nsec) / 100;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (!in) Fail("cannot read " + path.string());
-  return s.str();
+// A name the archive may hold: relative, no "." or ".." part, no "\\" (a separator to the runtime).
+bool IsSafeName(const std::string& path) {
+  for (const auto& part : fs::path(path)) {
+    if (part == ".." || part == "." || part.is_absolute()) return false;
+  }
+  return !path.empty() && path.find('\\') == std::string::npos && path[0] != '/';
 }
 
-int Pack(const Options& o) {
-  if (o.operands.size() != 2) Usage("pack takes FOLDER and ARCHIVE");
-  const fs::path root = o.operands[0];
-  if (!fs::is_directory(root)) Fail(root.string() + " is not a folder");
-  std::vector<test::ArchivePackFile> files;
+// Where the packer reads an entry from, or why it leaves the entry out.
+struct Source {
+  enum Kind { kFolder, kFile, kSkipped } kind;
+  fs::path file;    // kFile: the regular file read (the entry, or a link's target inside the folder)
+  std::string why;  // kSkipped
+};
+
+bool Inside(const fs::path& realRoot, const fs::path& target) {
+  const fs::path relative = target.lexically_relative(realRoot);
+  return !relative.empty() && relative != "." && *relative.begin() != "..";
+}
+
+// Only folders and regular files of the packed folder are packed, found without following links. A link is
+// followed only to a regular file inside the folder (packed under the link's name); a link out of the folder,
+// to a folder or to nothing, and a FIFO, device or socket are left out without being opened.
+Source SourceOf(const fs::path& path, const fs::path& realRoot) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path, ec);
+  if (fs::is_directory(status)) return {Source::kFolder, {}, {}};
+  if (fs::is_regular_file(status)) return {Source::kFile, path, {}};
+  if (!fs::is_symlink(status)) return {Source::kSkipped, {}, "not a regular file or folder"};
+  const fs::path target = fs::canonical(path, ec);
+  if (ec || !Inside(realRoot, target)) return {Source::kSkipped, {}, "a link out of the folder"};
+  if (!fs::is_regular_file(fs::symlink_status(target, ec))) {
+    return {Source::kSkipped, {}, "a link to a folder or to no regular file"};
+  }
+  return {Source::kFile, target, {}};
+}
+
+// The bytes and modification time of a regular file, opened without following a link or waiting on a FIFO
+// put there since it was found.
+std::string ReadRegularFile(const fs::path& path, uint64_t& time) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) close(fd);
+    Fail("cannot read " + path.string() + " as a regular file");
+  }
+  std::string data;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) data.append(buffer, size_t(n));
+  close(fd);
+  if (n < 0) Fail("cannot read " + path.string());
+  time = FileTimeOf(st.st_mtim);
+  return data;
+}
+
+// The folder's entries in name order, "/" between folders (relative to `root`, never through a link).
+std::vector<fs::path> EntriesOf(const fs::path& root) {
   std::vector<fs::path> paths;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
     paths.push_back(it->path());
   }
   std::sort(paths.begin(), paths.end());
-  for (const fs::path& p : paths) {
-    const std::string relative = fs::relative(p, root).generic_string();
-    const bool folder = fs::is_directory(p);
+  return paths;
+}
+
+int Pack(const Options& o) {
+  if (o.operands.size() != 2) Usage("pack takes FOLDER and ARCHIVE");
+  fs::path root = fs::path(o.operands[0]).lexically_normal();
+  if (root.filename().empty() && root.has_relative_path()) root = root.parent_path();
+  if (!fs::is_directory(root)) Fail(root.string() + " is not a folder");
+  const fs::path realRoot = fs::canonical(root);
+  std::vector<test::ArchivePackFile> files;
+  for (const fs::path& p : EntriesOf(root)) {
+    const std::string relative = p.lexically_relative(root).generic_string();
+    if (!IsSafeName(relative)) Fail("unsafe name in the folder: " + relative);
+    const Source source = SourceOf(p, realRoot);
+    if (source.kind == Source::kSkipped) {
+      std::fprintf(stderr, "zere-pack: skipped %s: %s\n", relative.c_str(), source.why.c_str());
+      continue;
+    }
+    const bool folder = source.kind == Source::kFolder;
     test::ArchivePackFile f;
     if (!ConvertUtf8ToCodePage(o.pack.codePage, relative + (folder ? "/" : ""), f.path,
                                ConvertPolicy::kStrict)) {
       Fail("the name " + relative + " cannot be written in code page " + std::to_string(o.pack.codePage));
     }
     if (!folder) {
-      f.data = ReadFile(p);
+      f.data = ReadRegularFile(source.file, f.lastWriteTime);
+      f.creationTime = f.lastWriteTime;
       f.coding = o.coding;
       for (const Rule& r : o.rules) {
         if (fnmatch(r.glob.c_str(), relative.c_str(), FNM_CASEFOLD) == 0) {
@@ -177,8 +241,6 @@ int Pack(const Options& o) {
           break;
         }
       }
-      struct stat st;
-      if (stat(p.c_str(), &st) == 0) f.creationTime = f.lastWriteTime = FileTimeOf(st.st_mtim);
     }
     files.push_back(std::move(f));
   }
@@ -229,13 +291,6 @@ std::string ReadEntry(PackedArchive& a, const Entry& e) {
   }
   CloseArchiveStream(s);
   return data;
-}
-
-bool IsSafeName(const std::string& path) {
-  for (const auto& part : fs::path(path)) {
-    if (part == ".." || part == "." || part.is_absolute()) return false;
-  }
-  return !path.empty() && path.find('\\') == std::string::npos && path[0] != '/';
 }
 
 // The key given, else the key the runtime takes for the archive's tag, then the format's default key

@@ -17,7 +17,6 @@
 #include "files/scramble.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
-#include "platform/open_regular.h"
 #include "save/save_hold.h"
 #include "save/save_keys.h"
 #include "save/save_manager.h"
@@ -38,8 +37,10 @@ constexpr int64_t kMostSaveBytes = INT32_MAX - 100;
 
 enum class FileRead { kOk, kMissing, kTooLarge };
 
-FileRead ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  const int fd = path.empty() ? -1 : platform::OpenRegular(path, O_RDONLY);
+// The save file of `key`, opened through the contained open: inside the game folder, never a FIFO or a link
+// out.
+FileRead ReadWholeFile(const std::string& key, std::vector<uint8_t>& bytes) {
+  const int fd = OpenContained(gZereFolder, SaveRelativePath(key), O_RDONLY);
   FILE* file = fd < 0 ? nullptr : fdopen(fd, "rb");
   if (!file) {
     if (fd >= 0) close(fd);
@@ -47,8 +48,7 @@ FileRead ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   }
   struct stat st {};
   FileRead result = FileRead::kOk;
-  // A link put in after the path was checked is caught on the file that opened.
-  if (fstat(fd, &st) != 0 || !DescriptorInsideFolder(fd, gZereFolder)) {
+  if (fstat(fd, &st) != 0) {
     result = FileRead::kMissing;
   } else if (st.st_size > kMostSaveBytes) {
     result = FileRead::kTooLarge;
@@ -151,7 +151,7 @@ bool SaveManager::LoadVerified(const std::string& key, bool applyLive) {
   ZereSnapshot& s = SnapshotOf(key);
   s.Reset();
   std::vector<uint8_t> bytes;
-  const FileRead read = ReadWholeFile(SaveDiskPath(key), bytes);
+  const FileRead read = ReadWholeFile(key, bytes);
   if (read == FileRead::kMissing) {
     missing[key] = true;
     return false;

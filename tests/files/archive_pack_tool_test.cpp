@@ -1,8 +1,10 @@
 // zere-pack: what it packs reads back through the runtime's reader, and it lists, extracts and reports
-// damaged archives.
+// damaged archives; it packs only the folders and regular files inside the folder it is given.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,9 +27,10 @@ struct ToolRun {
   std::string output;
 };
 
+// Runs the tool under a time limit: a run that blocks ends as a failure (status 124), never hangs the tests.
 ToolRun RunTool(const std::string& arguments) {
   std::string output;
-  FILE* p = popen((kPack + " " + arguments + " 2>&1").c_str(), "r");
+  FILE* p = popen(("timeout -k 5 30 " + kPack + " " + arguments + " 2>&1").c_str(), "r");
   char buffer[4096];
   size_t n;
   while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
@@ -163,6 +166,65 @@ TEST(ZerePack, WithoutAKeyTriesTheRuntimesKeyThenTheDefaultKey) {
     for (const SourceFile& f : Sources())
       EXPECT_EQ(folder.ReadFile("out/" + f.path), f.data) << f.path << " packed with " << c.packOptions;
   }
+}
+
+// A link out of the folder (absolute or relative), a link to the folder above it, a link to a folder and a
+// FIFO are left out, each named on stderr, and nothing outside the folder reaches the archive; a link to a
+// file inside is packed under its own name with that file's bytes. Each row packs a folder of its own.
+TEST(ZerePack, PacksOnlyFoldersAndRegularFilesInsideTheFolder) {
+  test::TempGameFolder folder;
+  const std::string secret = folder.WriteFile("outside_secret.txt", "SECRET");
+  const struct {
+    const char* name;
+    std::string target;  // a link's target; empty for a FIFO
+    bool packed;
+  } cases[] = {
+      {"abs", secret, false},
+      {"rel", "../../../outside_secret.txt", false},
+      {"up", "..", false},
+      {"deep", "sub/../../../../outside_secret.txt", false},
+      {"subalias", "sub", false},
+      {"pipe", "", false},
+      {"alias", "sub/inner.txt", true},
+  };
+  for (const auto& c : cases) {
+    const std::string in = std::string("packs/") + c.name + "/in";
+    folder.WriteFile(in + "/keep.txt", "kept");
+    folder.WriteFile(in + "/sub/inner.txt", "inner");
+    const std::string entry = folder.PathOf(in + "/" + c.name);
+    ASSERT_EQ(c.target.empty() ? mkfifo(entry.c_str(), 0600) : symlink(c.target.c_str(), entry.c_str()), 0)
+        << c.name;
+    const std::string archive = folder.PathOf(std::string("packs/") + c.name + "/Data.tarv");
+    const ToolRun packed = RunTool(folder.PathOf(in) + " " + archive);
+    EXPECT_EQ(packed.status, 0) << c.name << ": " << packed.output;
+    if (packed.status != 0) continue;
+    const bool named = packed.output.find(std::string("skipped ") + c.name + ":") != std::string::npos;
+    EXPECT_EQ(named, !c.packed) << c.name << ": " << packed.output;
+    const ToolRun listed = RunTool("-l " + archive);
+    EXPECT_EQ(listed.status, 0) << c.name << ": " << listed.output;
+    EXPECT_EQ(listed.output.find(".."), std::string::npos) << c.name << ": " << listed.output;
+    const std::string key = BuiltInArchiveKey(ARCHIVE_KIND_UNTAGGED);
+    PackedArchive a;
+    if (OpenArchiveOnFile(a, archive, &key) != 0) {
+      ADD_FAILURE() << c.name << ": the archive does not open";
+      continue;
+    }
+    EXPECT_EQ(ReadBack(a, "keep.txt"), "kept") << c.name;
+    EXPECT_EQ(ReadBack(a, "sub/inner.txt"), "inner") << c.name;
+    EXPECT_EQ(ReadBack(a, c.name), c.packed ? "inner" : "<missing>") << c.name;
+    DisposeArchive(a);
+  }
+}
+
+// A name that would leave the folder where the archive is read ("\\" is a separator there) is refused.
+TEST(ZerePack, RefusesANameThatLeavesTheFolder) {
+  test::TempGameFolder folder;
+  folder.WriteFile("in/keep.txt", "kept");
+  folder.WriteFile("in/..\\outside.txt", "escape");
+  const ToolRun packed = RunTool(folder.PathOf("in") + " " + folder.PathOf("Data.tarv"));
+  EXPECT_EQ(packed.status, 1) << packed.output;
+  EXPECT_NE(packed.output.find("unsafe name in the folder: ..\\outside.txt"), std::string::npos)
+      << packed.output;
 }
 
 }  // namespace

@@ -19,6 +19,19 @@ std::basic_string<Char> ReplaceAllOf(std::basic_string_view<Char> text, std::bas
   return out;
 }
 
+}  // namespace
+
+std::string CollapseRuns(std::string_view text, char c) {
+  std::string out;
+  out.reserve(text.size());
+  for (char b : text) {
+    if (b != c || out.empty() || out.back() != c) out += b;
+  }
+  return out;
+}
+
+namespace {
+
 // Bytes of the UTF-8 character a lead byte begins; 0 for controls, DEL, continuation and invalid bytes.
 int LeadLength(uint8_t b) {
   if (b < 0x20) return 0;

@@ -12,6 +12,8 @@ bool IsValidUtf8(const char* text);
 std::string ReplaceAll(std::string_view text, std::string_view search, std::string_view replacement);
 std::u16string ReplaceAllW(std::u16string_view text, std::u16string_view search,
                            std::u16string_view replacement);
+// Each run of `c` made one: what replacing a doubled `c` by one `c` until none is left gives, in one pass.
+std::string CollapseRuns(std::string_view text, char c);
 
 // Width in half-width columns: controls and stray bytes 0, U+FF66-U+FFDF 1, other non-ASCII characters 2.
 int GetDisplayWidth(const char* utf8);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/text_utils.h"
 #include "interpreter/event_location.h"
 #include "interpreter/zere_interpreter.h"
 #include "map/zere_player.h"
@@ -51,11 +52,7 @@ void SetPlace(int32_t n, const std::string& graphic) {
 }
 
 // A name cleaned as a save-file name: compiled backslashes become plain ones, runs of them one.
-std::string CleanName(const std::string& name) {
-  std::string out = RestoreBackslashes(name);
-  for (size_t at = out.find("\\\\"); at != std::string::npos; at = out.find("\\\\")) out.erase(at, 1);
-  return out;
-}
+std::string CleanName(const std::string& name) { return CollapseRuns(RestoreBackslashes(name), '\\'); }
 
 void CloseGaps() {
   std::vector<std::string> names;

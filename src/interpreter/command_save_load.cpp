@@ -22,12 +22,6 @@ constexpr int32_t kOperationReplay = 2;
 constexpr int32_t kIdIsOperand = 1 << 0;
 constexpr char kErrorText[] = "<<ERROR>>";
 
-// Replaces `from` by `to` until none is left, searching from the start after each replacement.
-std::string ReplaceUntilGone(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from)) text.replace(at, from.size(), to);
-  return text;
-}
-
 struct SaveTarget {
   int32_t slot = 0;
   std::string name;
@@ -43,9 +37,10 @@ bool Accepts(const SaveTarget& target) {
 
 }  // namespace
 
+// Compiled backslashes become plain ones (a plain backslash never forms a new compiled one, so one pass
+// replaces them all), then each run of backslashes one.
 std::string CleanSaveFileName(std::string name) {
-  name = ReplaceUntilGone(std::move(name), std::string("\x01\x02\x01", 3), "\\");
-  return ReplaceUntilGone(std::move(name), "\\\\", "\\");
+  return CollapseRuns(ReplaceAll(name, std::string("\x01\x02\x01", 3), "\\"), '\\');
 }
 
 bool Zere_Interpreter::CommandSaveLoad() {

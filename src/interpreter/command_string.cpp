@@ -2,6 +2,7 @@
 // or typed by the player) combined with the target's text by one operation, and stored in the target.
 
 #include <algorithm>
+#include <utility>
 
 #include "data/basic_data.h"
 #include "data/database_csv.h"
@@ -17,6 +18,7 @@
 #include "state/zere_system.h"
 #include "text/compile_message_text.h"
 #include "text/compiled_text_to_plain.h"
+#include "text/edit_compiled_text.h"
 #include "text/find_in_compiled_text.h"
 #include "text/restore_backslashes.h"
 #include "variables/variable_ids.h"
@@ -134,16 +136,10 @@ void SearchOperation(StringOperation& op, int32_t number) {
   if (number == OP_BEFORE || number == OP_AFTER) RemoveAll(op.source, '\r');
   const std::string& pattern = op.source;
   if (number == OP_REMOVE) {
-    for (int32_t at = FindInCompiledText(op.current, pattern, 0); at >= 0;
-         at = FindInCompiledText(op.current, pattern, 0)) {
-      op.current.erase(size_t(at), pattern.size());
-    }
+    op.current = RemoveFromCompiledText(std::move(op.current), pattern);
   } else if (number == OP_REPLACE) {
     const std::string replacement = op.Compile(op.c.texts.size() > 1 ? op.c.texts[1] : std::string());
-    for (int32_t at = FindInCompiledText(op.current, pattern, 0); at >= 0;
-         at = FindInCompiledText(op.current, pattern, at + int32_t(replacement.size()))) {
-      op.current.replace(size_t(at), pattern.size(), replacement);
-    }
+    op.current = ReplaceInCompiledText(op.current, pattern, replacement);
   } else {
     const int32_t at = FindInCompiledText(op.current, pattern, 0);
     if (at < 0) {

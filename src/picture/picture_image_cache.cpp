@@ -1,6 +1,7 @@
 #include "picture/picture_image_cache.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/graphics/image.h"
 #include "state/zere_system.h"
@@ -52,12 +53,25 @@ void PictureImageCache::Append(const std::string& name, int32_t sx, int32_t sy, 
   kinds.push_back(kind);
 }
 
-void PictureImageCache::Remove(int i) {
-  DeleteImages(cells[i]);
-  if (!IsSnapshotName(names[i])) DeleteWholeImage(wholeImages[i]);
-  auto erase = [i](auto& list) { list.erase(list.begin() + i); };
-  erase(names), erase(splitsX), erase(splitsY), erase(wholeImages), erase(cells);
-  erase(cellWidths), erase(cellHeights), erase(imageWidths), erase(imageHeights), erase(kinds);
+void PictureImageCache::Remove(const std::vector<int>& indices) {
+  if (indices.empty()) return;
+  std::vector<char> gone(names.size(), 0);
+  for (int i : indices) {
+    DeleteImages(cells[i]);
+    if (!IsSnapshotName(names[i])) DeleteWholeImage(wholeImages[i]);
+    gone[i] = 1;
+  }
+  auto close = [&gone](auto& list) {
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (gone[i]) continue;
+      if (kept != i) list[kept] = std::move(list[i]);
+      ++kept;
+    }
+    list.resize(kept);
+  };
+  close(names), close(splitsX), close(splitsY), close(wholeImages), close(cells);
+  close(cellWidths), close(cellHeights), close(imageWidths), close(imageHeights), close(kinds);
   Reindex();
 }
 

@@ -29,8 +29,9 @@ struct PictureImageCache {
   int Find(const std::string& name, int32_t sx, int32_t sy) const;
   void Append(const std::string& name, int32_t sx, int32_t sy, int32_t whole, std::vector<int32_t> cellList,
               int32_t width, int32_t height, int32_t kind);
-  // Deletes the entry's cells and, unless it is a snapshot entry kept by the system, its whole image.
-  void Remove(int index);
+  // Removes the entries at `indices` (each once), deleting their images in that order: the cells and, unless
+  // it is a snapshot entry kept by the system, the whole image. The lists close up in one pass.
+  void Remove(const std::vector<int>& indices);
   // Deletes every image (snapshot entries' too) and empties the lists; the release notes stay.
   void Clear();
 

@@ -1,6 +1,8 @@
 #include "picture/picture_image_load.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -171,12 +173,19 @@ void ReleaseUnusedPictureImages() {
     if (p.erased && by != cache.releasedBy.end() && by->second == p.number) continue;
     ++it->second;
   }
+  // One walk over the entries finds those of the unused names; they go in name order, each name's entries
+  // from the last loaded.
+  std::map<std::string, std::vector<int>> unused;
   for (const std::string& name : cache.releaseCandidates) {
-    if (users[name] != 0) continue;
-    for (int i = static_cast<int>(cache.names.size()) - 1; i >= 0; --i) {
-      if (cache.names[i] == name) cache.Remove(i);
-    }
+    if (users[name] == 0) unused.emplace(name, std::vector<int>());
   }
+  for (int i = static_cast<int>(cache.names.size()) - 1; i >= 0; --i) {
+    auto it = unused.find(cache.names[i]);
+    if (it != unused.end()) it->second.push_back(i);
+  }
+  std::vector<int> removed;
+  for (const auto& [name, entries] : unused) removed.insert(removed.end(), entries.begin(), entries.end());
+  cache.Remove(removed);
   cache.releaseCandidates.clear();
   cache.releasedBy.clear();
 }

@@ -88,9 +88,11 @@ void ReloadPictureImages(int mode) {
 
 void ReloadPictureImageFile(const std::string& file) {
   PictureImageCache& cache = gPictureImageCache;
+  std::vector<int> entries;
   for (int i = static_cast<int>(cache.names.size()) - 1; i >= 0; --i) {
-    if (SameNameIgnoringCase(cache.names[i], file)) cache.Remove(i);
+    if (SameNameIgnoringCase(cache.names[i], file)) entries.push_back(i);
   }
+  cache.Remove(entries);
   for (Zere_Picture& p : gPictures.pictures) {
     if (!SameNameIgnoringCase(p.fileName, file)) continue;
     const bool filtered = p.filterImage != -1;

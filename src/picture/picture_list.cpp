@@ -1,5 +1,7 @@
 #include "picture/picture_list.h"
 
+#include <algorithm>
+
 #include "picture/picture_image_cache.h"
 #include "picture/picture_image_load.h"
 
@@ -34,15 +36,28 @@ void FindPictureIndex(const int32_t& number, int32_t& index) {
   while (index < size && list.pictures[index].number < number) ++index;
 }
 
+int64_t MissingPictureRun(size_t index, int64_t number, int64_t last) {
+  const auto& pictures = gPictures.pictures;
+  const int64_t end =
+      index < pictures.size() ? std::min<int64_t>(last + 1, pictures[index].number) : last + 1;
+  return std::max<int64_t>(end - number, 0);
+}
+
+void InsertNewPictures(size_t index, int64_t number, int64_t count) {
+  auto& pictures = gPictures.pictures;
+  const auto at = pictures.begin() + static_cast<std::ptrdiff_t>(index);
+  pictures.insert(at, static_cast<size_t>(count), Zere_Picture());
+  for (int64_t k = 0; k < count; ++k) pictures[index + static_cast<size_t>(k)].number = int32_t(number + k);
+}
+
 int32_t InsertPictureRange(int32_t first, int32_t last) {
   int32_t start = 0;
   FindPictureIndex(first, start);
-  auto& pictures = gPictures.pictures;
-  for (int64_t n = first; n <= last; ++n) {
-    const auto i = static_cast<size_t>(start + (n - first));
-    if (i >= pictures.size() || pictures[i].number != n) {
-      pictures.insert(pictures.begin() + static_cast<std::ptrdiff_t>(i), Zere_Picture());
-      pictures[i].number = static_cast<int32_t>(n);
+  size_t index = static_cast<size_t>(start);
+  for (int64_t n = first; n <= last; ++n, ++index) {
+    if (const int64_t run = MissingPictureRun(index, n, last)) {
+      InsertNewPictures(index, n, run);
+      n += run - 1, index += static_cast<size_t>(run - 1);
     }
   }
   return start;

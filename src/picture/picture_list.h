@@ -3,6 +3,7 @@
 // a number search skip most of the list.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,8 +33,13 @@ extern PictureList gPictures;
 // Index in gPictures of the first picture whose number is not below `number`, or the list size.
 void FindPictureIndex(const int32_t& number, int32_t& index);
 
-// The pictures numbered first..last in gPictures, inserted in number order where missing; returns the index of
-// `first`. The caller re-samples when done.
+// How many numbers from `number` on, up to `last`, are missing at `index` (the index of the first picture
+// numbered `number` or more).
+int64_t MissingPictureRun(size_t index, int64_t number, int64_t last);
+// Inserts `count` new pictures numbered `number` onwards at `index`, in one move of the pictures after them.
+void InsertNewPictures(size_t index, int64_t number, int64_t count);
+// The pictures numbered first..last in gPictures, inserted in number order where missing (each run of missing
+// numbers at once); returns the index of `first`. The caller re-samples when done.
 int32_t InsertPictureRange(int32_t first, int32_t last);
 
 void UpdatePictures();

@@ -1,5 +1,6 @@
 #include "picture/picture_queue.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -48,20 +49,29 @@ void QueuePictureCommand(Zere_Picture& p, std::vector<int32_t> ints, std::string
 }
 
 void RunPictureQueue(Zere_Picture& p) {
-  // The two lists are parallel; a save may hold them unequal, and the shorter one decides.
-  for (size_t i = 0; i < p.queuedInts.size() && i < p.queuedStrings.size();) {
+  // The two lists are parallel; a save may hold them unequal, and the shorter one decides. Entries that stay
+  // move down over the ones that ran (kept < i), and the gap closes once after the walk.
+  size_t kept = 0, i = 0;
+  for (; i < p.queuedInts.size() && i < p.queuedStrings.size(); ++i) {
     std::vector<int32_t>& ints = p.queuedInts[i];
     if (ints.empty()) ints.push_back(0);
     if (ints[0] > 0) {
       ints[0] = SaturateToInt32(int64_t{ints[0]} - gFrameStep);
-      ++i;
+      if (kept != i) {
+        p.queuedInts[kept] = std::move(ints);
+        p.queuedStrings[kept] = std::move(p.queuedStrings[i]);
+      }
+      ++kept;
       continue;
     }
     const std::vector<int32_t> entry = std::move(ints);
-    std::vector<std::string> strings = std::move(p.queuedStrings[i]);
-    p.queuedInts.erase(p.queuedInts.begin() + static_cast<std::ptrdiff_t>(i));
-    p.queuedStrings.erase(p.queuedStrings.begin() + static_cast<std::ptrdiff_t>(i));
+    const std::vector<std::string> strings = std::move(p.queuedStrings[i]);
     RunEntry(p, entry, strings.empty() ? std::string() : strings[0]);
     if (gTestPlay && gDebugWindowOpen > 0 && strings.size() > 1 && !strings[1].empty()) AppendToDebugLog(strings[1]);
   }
+  const auto close = [kept, i](auto& list) {
+    const auto end = list.begin() + static_cast<std::ptrdiff_t>(std::min(i, list.size()));
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(std::min(kept, list.size())), end);
+  };
+  close(p.queuedInts), close(p.queuedStrings);
 }

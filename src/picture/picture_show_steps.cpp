@@ -136,15 +136,18 @@ void ShowOverRange(int32_t first, int32_t last, const std::function<void(Zere_Pi
   int32_t start = 0;
   FindPictureIndex(first, start);
   auto& pictures = gPictures.pictures;
-  int64_t created = 0;
-  for (int64_t k = 0; k <= span; ++k) {
-    const auto at = static_cast<size_t>(start + k);
-    gPictures.count = static_cast<int32_t>(pictures.size());
-    if (at >= pictures.size() || pictures[at].number != first + k) {
-      if (created++ == kMaxNewPicturesPerShow) break;
-      pictures.insert(pictures.begin() + static_cast<std::ptrdiff_t>(at), Zere_Picture());
-      pictures[at].number = static_cast<int32_t>(first + k);
+  // Each run of missing numbers goes in at once, cut to what the cap still allows; a number missing once the
+  // cap is used up ends the walk.
+  int64_t allowance = kMaxNewPicturesPerShow;
+  size_t at = static_cast<size_t>(start);
+  for (int64_t number = first; number <= last; ++number, ++at) {
+    if (const int64_t missing = MissingPictureRun(at, number, last)) {
+      if (allowance == 0) break;
+      const int64_t run = std::min(missing, allowance);
+      InsertNewPictures(at, number, run);
+      allowance -= run;
     }
+    gPictures.count = static_cast<int32_t>(pictures.size());
     Zere_Picture& p = pictures[at];
     show(p);
     const PictureExecutionPoint point = CurrentPictureExecutionPoint();

@@ -74,8 +74,16 @@ void CloseDebugWindow() {
 }
 
 void SaveDebugLog() {
-  std::string text = gDebugLog;
-  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  // Every carriage return before a line feed goes, a run of them too, as taking out the CR of the first CR LF
+  // until none is left would do.
+  std::string text;
+  text.reserve(gDebugLog.size());
+  for (char c : gDebugLog) {
+    if (c == '\n') {
+      while (!text.empty() && text.back() == '\r') text.pop_back();
+    }
+    text += c;
+  }
   // A failed write (already reported by the writer) gets no "saved" notice: it would report the failure as
   // success.
   if (!WriteTextFile(RestoreBackslashes(text), "DebugLog.txt")) return;

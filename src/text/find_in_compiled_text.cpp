@@ -16,12 +16,16 @@ int32_t PositionOrNone(size_t position) {
 
 }  // namespace
 
+bool StepsOverSequences(std::string_view pattern) {
+  return !pattern.empty() && pattern.size() <= kShortPattern && pattern[0] != SEQUENCE_START;
+}
+
 int32_t FindInCompiledText(std::string_view text, std::string_view pattern, int32_t start) {
   if (pattern.empty()) return -1;
   const size_t from = size_t(std::max(start, 0));
   if (pattern.size() > kShortPattern) return PositionOrNone(text.find(pattern, from));
   const std::string_view view = text;
-  const bool skipSequences = pattern[0] != SEQUENCE_START;
+  const bool skipSequences = StepsOverSequences(pattern);
   for (size_t p = from; p + pattern.size() <= view.size();) {
     if (const size_t sequence = skipSequences ? SequenceLengthAt(view, p) : 0) {
       p += sequence;

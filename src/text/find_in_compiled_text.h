@@ -8,3 +8,5 @@
 // control sequences (unless the pattern itself starts with 0x01); longer ones are searched as plain bytes.
 // An empty pattern gives -1; a negative start counts as 0.
 int32_t FindInCompiledText(std::string_view text, std::string_view pattern, int32_t start);
+// Whether the search for `pattern` steps over control sequences (a short pattern not starting with 0x01).
+bool StepsOverSequences(std::string_view pattern);

@@ -1,6 +1,7 @@
 // System strings 9,900,000 + n: texts of the running game. The character graphics go through the map's
 // character access; key names, the call chain and the pad come through gSystemValueHooks.
 
+#include "files/text_utils.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
@@ -40,16 +41,10 @@ std::string* StringPlace(int32_t n, bool& writable) {
 bool IsCharacterGraphic(int32_t n) { return n >= 10 && n <= 15; }
 int32_t GraphicFieldId(int32_t n) { return varid::kPartyFields + (n - 10) * 10 + FIELD_GRAPHIC; }
 
-// Replaces every `from` by `to` until none is left.
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from)) text.replace(at, from.size(), to);
-}
-
-// An escaped backslash in compiled text (0x01 0x02 0x01) and doubled slashes become single slashes.
-std::string CleanGraphicPath(std::string text) {
-  ReplaceAll(text, std::string("\x01\x02\x01", 3), "/");
-  ReplaceAll(text, "//", "/");
-  return text;
+// An escaped backslash in compiled text (0x01 0x02 0x01) and doubled slashes become single slashes (a slash
+// never forms a new escaped backslash, so one pass replaces them all).
+std::string CleanGraphicPath(const std::string& text) {
+  return CollapseRuns(ReplaceAll(text, std::string("\x01\x02\x01", 3), "/"), '/');
 }
 
 }  // namespace

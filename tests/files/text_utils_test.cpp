@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,6 +24,15 @@ TEST(TextUtilsTest, ReplaceAllNeverSearchesTheReplacement) {
   EXPECT_EQ(ReplaceAllW(u"abc", u"", u"-"), u"abc");
   EXPECT_EQ(ReplaceAll("abab", "ab", "b"), "bb");
   EXPECT_EQ(ReplaceAll("\\\\n", "\\", "/"), "//n");
+}
+
+// Replacing a doubled character by one until none is left, searching from the start each time, makes every
+// run of it one character; other characters stay.
+TEST(TextUtilsTest, CollapseRunsLeavesOneOfEachRun) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a//b", "a/b"}, {"a////b///", "a/b/"}, {"/", "/"}, {"", ""}, {"a/b/c", "a/b/c"}, {"\\\\", "\\\\"}};
+  for (const auto& [text, collapsed] : cases) EXPECT_EQ(CollapseRuns(text, '/'), collapsed) << text;
+  EXPECT_EQ(CollapseRuns(std::string(200000, '/') + "x", '/'), "/x");
 }
 
 TEST(TextUtilsTest, GetDisplayWidth) {

@@ -86,6 +86,37 @@ TEST_F(StringOperationTest, OperationsOnUtf8AndCompiledText) {
   EXPECT_TRUE(TakeReports().empty());
 }
 
+// Remove takes out the first occurrence and searches again from the start until none is left, matching as
+// the compiled-text search does: patterns of one to three bytes step over whole control sequences.
+TEST_F(StringOperationTest, RemoveSearchesAgainFromTheStartAfterEachRemoval) {
+  struct Case {
+    const char* what;
+    std::string target, source, expect;
+  } cases[] = {
+      {"occurrences formed anew, nested", "xaaabbby", "ab", "xy"},
+      {"occurrences formed anew on both sides", "abaabbab-ab", "ab", "-"},
+      {"a long pattern forms anew", "aabcdbcd!", "abcd", "!"},
+      {"a long pattern overlapping itself", "aaaaaaa", "aaaa", "aaa"},
+      {"one byte everywhere", "aaaaaaaaaa", "a", ""},
+      {"a short pattern is not taken from inside a sequence", "a" + kBackslash + "b\x02", "\x02",
+       "a" + kBackslash + "b"},
+      {"a pattern starting with the sequence byte matches the sequence", "a\\\\b", kBackslash, "ab"},
+      // 01 61 is no sequence (it would need 98 bytes); once the first "a" is gone, 01 05 starts a sequence of
+      // six bytes that holds the second "a", which the search then steps over.
+      {"a removal that forms a sequence", "\1a\5axxxx", "a", "\1\5axxxx"},
+      {"nothing to remove", "abc", "x", "abc"},
+      {"the whole text", "abab", "abab", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gVariables.SetString(kTarget, c.target);
+    gVariables.SetString(kSourceVar, c.source);
+    Run({Str(kTarget, Flags(VARIABLE, 8), kSourceVar)});
+    EXPECT_EQ(gVariables.GetString(kTarget), c.expect);
+  }
+  EXPECT_TRUE(TakeReports().empty());
+}
+
 TEST_F(StringOperationTest, ReplaceGoesOnAfterTheInsertedText) {
   struct Case {
     std::string target, source, replacement, expect;

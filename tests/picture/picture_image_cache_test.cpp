@@ -135,6 +135,44 @@ TEST_F(PictureImageCacheTest, ReleaseDropsTheLastUsersFileOnly) {
   EXPECT_TRUE(gPictureImageCache.releasedBy.empty());
 }
 
+// Released files leave every list at once, whatever their place and split; the entries that stay keep their
+// loading order and are still found, and a file shown again is appended.
+TEST_F(PictureImageCacheTest, ReleasedEntriesLeaveEveryListAndTheRestKeepTheirOrder) {
+  const std::pair<const char*, int32_t> shows[] = {{"a.png", 1}, {"wide.png", 1}, {"small.png", 1},
+                                                   {"a.png", 2}, {"wide.png", 2}, {"small.png", 2}};
+  std::vector<std::vector<int32_t>> images;  // whole image and cells of each show
+  int32_t number = 1;
+  for (const auto& [name, split] : shows) {
+    const Zere_Picture& p = Show(number++, name, split, split);
+    images.push_back(p.cellHandles);
+    images.back().push_back(p.imageHandle);
+  }
+  // Pictures 4-6 show something else now; 1 and 3 are erased and were the last users of a.png and small.png.
+  for (int i = 3; i < 6; ++i) gPictures.pictures[i].fileName = "other.png";
+  gPictures.pictures[0].erased = gPictures.pictures[2].erased = 1;
+  NotePictureImageReleased("a.png", 1);
+  NotePictureImageReleased("small.png", 3);
+  ReleaseUnusedPictureImages();
+
+  const PictureImageCache& cache = gPictureImageCache;
+  EXPECT_EQ(cache.names, (std::vector<std::string>{"wide.png", "wide.png"}));
+  EXPECT_EQ(cache.splitsX, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(cache.cellWidths, (std::vector<int32_t>{100, 50}));
+  EXPECT_EQ(cache.cellHeights, (std::vector<int32_t>{60, 30}));
+  EXPECT_EQ(cache.imageWidths, (std::vector<int32_t>{100, 100}));
+  EXPECT_EQ(cache.wholeImages, (std::vector<int32_t>{images[1].back(), images[4].back()}));
+  EXPECT_EQ(cache.cells,
+            (std::vector<std::vector<int32_t>>{{images[1][0]}, {images[4].begin(), images[4].end() - 1}}));
+  EXPECT_EQ(cache.Find("wide.png", 2, 2), 1);
+  EXPECT_EQ(cache.Find("a.png", 1, 1), -1);
+  for (size_t i = 0; i < images.size(); ++i) {
+    const bool kept = shows[i].first == std::string("wide.png");
+    for (int32_t image : images[i]) EXPECT_EQ(platform::IsImage(image), kept) << shows[i].first << " " << i;
+  }
+  Show(7, "small.png", 1, 1);
+  EXPECT_EQ(cache.Find("small.png", 1, 1), 2) << "shown again, it comes after the entries that stayed";
+}
+
 TEST_F(PictureImageCacheTest, ClearWithReleaseDeletesEveryImage) {
   const int32_t image = Show(1, "a.png", 2, 1).imageHandle;
   gPictureImageCache.releaseCandidates.insert("x.png");

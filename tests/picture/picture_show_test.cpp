@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "authoring/png_writer.h"
@@ -55,6 +56,7 @@ class PictureShowTest : public test::FreshGameTest {
   }
   ~PictureShowTest() override {
     gPictureDisplayOriginSource = nullptr;
+    gPictureExecutionPointSource = nullptr;
     gPictures = PictureList();
     gPictureImageCache = PictureImageCache();
     platform::UseGlGraphics();
@@ -292,6 +294,55 @@ TEST_F(PictureShowTest, TheWholeNumberRangeAddsAtMostTheLimit) {
   EXPECT_EQ(int64_t(gPictures.pictures.size()), kMaxNewPicturesPerShow);
   EXPECT_EQ(gPictures.pictures.back().number, INT32_MIN + kMaxNewPicturesPerShow - 1);
   EXPECT_EQ(errors_.Reports().size(), 1u);
+}
+
+// The cap on new records: each run of missing numbers is added up to what the cap still allows; the pictures
+// that exist between the runs are shown; the first number missing once the cap is used up ends the walk.
+TEST_F(PictureShowTest, TheLimitOfNewRecordsEndsTheWalkWhereItRunsOut) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> before;  // shown first at x 1
+    int32_t shownUpTo;            // the walk over 1..200000 shows 1..shownUpTo
+    std::vector<int32_t> after;   // numbers outside 1..shownUpTo in the list afterwards
+  } cases[] = {
+      // 49,999 + 50,000 + 1 new: the cap is met exactly at 100,002; 100,003 exists and is shown.
+      {"runs between existing pictures", {0, 50000, 100001, 100003, 200000}, 100003, {0, 200000}},
+      // The run 1..149,999 is cut after 100,000 new; 150,000 is not reached.
+      {"a run cut by the limit", {150000}, 100000, {150000}},
+  };
+  gPictureExecutionPointSource = [] { return PictureExecutionPoint{3, 7, -1, 12}; };
+  for (const Case& c : cases) {
+    gPictures = PictureList();
+    for (int32_t n : c.before) ShowPictures(n, n, "<SQUARE>", Args(1, 0, 0), true);
+    for (Zere_Picture& p : gPictures.pictures) p.showLine = -5;
+    ShowPictures(1, 200000, "<SQUARE>", Args(9, 0, 0), true);
+    ASSERT_EQ(gPictures.pictures.size(), size_t(c.shownUpTo) + c.after.size()) << c.what;
+    std::vector<int32_t> outside;
+    int32_t expected = 1;
+    for (const Zere_Picture& p : gPictures.pictures) {
+      if (p.number >= 1 && p.number <= c.shownUpTo) {
+        ASSERT_EQ(p.number, expected++) << c.what << ": the shown numbers follow each other";
+        ASSERT_EQ(p.x, 9.0) << c.what << ": picture " << p.number << " is shown";
+        ASSERT_EQ(p.showLine, 12) << c.what << ": picture " << p.number << " has its show origin";
+      } else {
+        outside.push_back(p.number);
+        EXPECT_EQ(p.x, 1.0) << c.what << ": picture " << p.number << " is not shown again";
+        EXPECT_EQ(p.showLine, -5) << c.what << ": picture " << p.number << " keeps its show origin";
+      }
+    }
+    EXPECT_EQ(outside, c.after) << c.what;
+    EXPECT_EQ(gPictures.count, int32_t(gPictures.pictures.size())) << c.what;
+  }
+}
+
+TEST_F(PictureShowTest, ARangeWithFirstAboveLastShowsNothing) {
+  for (auto [first, last] : {std::pair{5, 4}, {INT32_MAX, INT32_MIN}, {3, -3}}) {
+    gPictures = PictureList();
+    Shown(4, "a.png", Args(7, 7, 0));
+    ShowPictures(first, last, "b.png", Args(0, 0, 0), false);
+    EXPECT_EQ(test::PictureNumbers(), std::vector<int32_t>{4}) << first << " - " << last;
+    EXPECT_EQ(test::PictureNumbered(4)->fileName, "a.png") << first << " - " << last;
+  }
 }
 
 TEST_F(PictureShowTest, ADelayedShowWaitsInTheQueueAndTheUpdateRunsIt) {

@@ -77,6 +77,28 @@ TEST_F(PictureUpdateTest, EntriesRunInQueueOrderAndTheOthersCountDown) {
   EXPECT_TRUE(First().queuedInts.empty());
 }
 
+// Several entries due in one frame run in queue order (the watch texts reach the log in that order and the
+// last move decides the target); the others count down and keep their order; an entry beyond the shorter of
+// the two lists (a save may hold them unequal) is left as it is.
+TEST_F(PictureUpdateTest, EntriesDueInOneFrameRunInQueueOrder) {
+  gTestPlay = 1;
+  gDebugWindowOpen = 1;
+  SetPictures({1});
+  Zere_Picture& p = First();
+  const auto move = [](int32_t x) {
+    return std::vector<int32_t>{
+        0, 2, x, 0, kPictureKeep, kPictureKeep, 15, 0, kPictureKeep, kPictureKeep, kPictureKeep, kNeutral, 0};
+  };
+  p.queuedInts = {move(10), {5, 99}, move(20), move(30), {2, 99}, move(40)};
+  p.queuedStrings = {{"", "A"}, {"later 5"}, {"", "B"}, {"", "C"}, {"later 2"}};
+  UpdatePictures();
+  EXPECT_EQ(gDebugLog, "A\r\nB\r\nC\r\n");
+  EXPECT_EQ(p.x, 30);
+  EXPECT_EQ(p.queuedInts, (std::vector<std::vector<int32_t>>{{4, 99}, {1, 99}, move(40)}));
+  EXPECT_EQ(p.queuedStrings, (std::vector<std::vector<std::string>>{{"later 5"}, {"later 2"}}));
+  gTestPlay = 0;
+}
+
 TEST_F(PictureUpdateTest, EraseAtOnceOrFadingOut) {
   SetPictures({1, 2});
   PictureNumbered(1)->Erase(0, 0, kNeutral);

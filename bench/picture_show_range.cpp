@@ -1,0 +1,52 @@
+// Range shows that add records in front of many others: six shows in one frame, three high ranges first and
+// then three low ones that go in front of all of them. The argument is the count of the low numbers (10k,
+// 20k, 30k: each range a third of it, the low ones one number short with a gap between them); "per_picture"
+// is the time per picture shown, which stays flat when the show is linear in the pictures it adds. A first
+// frame runs untimed, so that the timed ones reuse the list's memory instead of touching new pages.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "picture/picture_list.h"
+#include "picture/picture_show.h"
+#include "platform/graphics/recording.h"
+
+namespace {
+
+// The six ranges for thirds of `third` numbers; with 10,000: 200000-209999, 210000-219999, 220000-229999,
+// then 1-9999, 10001-19999, 20001-29999.
+std::vector<std::pair<int32_t, int32_t>> SixRanges(int32_t third) {
+  std::vector<std::pair<int32_t, int32_t>> ranges;
+  for (int32_t k = 0; k < 3; ++k) ranges.emplace_back(200000 + k * third, 200000 + (k + 1) * third - 1);
+  for (int32_t k = 0; k < 3; ++k) ranges.emplace_back(k * third + 1, (k + 1) * third - 1);
+  return ranges;
+}
+
+void BM_SixRangeShow(benchmark::State& state) {
+  platform::UseRecordingGraphics(640, 480);
+  const auto ranges = SixRanges(static_cast<int32_t>(state.range(0) / 3));
+  PictureShowArgs a;
+  a.splitX = a.splitY = 32;
+  const auto showAll = [&ranges, &a] {
+    for (const auto& [first, last] : ranges) ShowPictures(first, last, "<SQUARE>", a, true);
+  };
+  gPictures = PictureList();
+  showAll();
+  int64_t shown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    gPictures.Clear(false);  // keeps the vector's memory
+    state.ResumeTiming();
+    showAll();
+    shown += int64_t(gPictures.pictures.size());
+  }
+  state.counters["pictures"] = double(gPictures.pictures.size());
+  state.counters["per_picture"] =
+      benchmark::Counter(double(shown), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  gPictures = PictureList();
+}
+BENCHMARK(BM_SixRangeShow)->Arg(10000)->Arg(20000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// Removing and replacing every occurrence of a pattern in compiled text, matched as FindInCompiledText
+// matches (short patterns step over control sequences). Both take time linear in the text.
+
+#include <string>
+#include <string_view>
+
+// The text after taking out the first occurrence again and again, each search from the start, until none is
+// left: occurrences that a removal forms anew go too. An empty pattern removes nothing.
+std::string RemoveFromCompiledText(std::string text, std::string_view pattern);
+// The text with each occurrence replaced from the start, each search going on after the inserted replacement
+// (which is never searched). An empty pattern replaces nothing.
+std::string ReplaceInCompiledText(std::string_view text, std::string_view pattern,
+                                  std::string_view replacement);

@@ -1,0 +1,73 @@
+// Removing and replacing every occurrence in compiled text: the one-pass walks give what the literal loops
+// give (remove the first occurrence and search again from the start; replace and search on after the
+// replacement), checked on many small texts made of letters and control-sequence bytes.
+
+#include "text/edit_compiled_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "text/find_in_compiled_text.h"
+
+namespace {
+
+std::string RemoveByRestarting(std::string text, const std::string& pattern) {
+  for (int32_t at = FindInCompiledText(text, pattern, 0); at >= 0;
+       at = FindInCompiledText(text, pattern, 0)) {
+    text.erase(size_t(at), pattern.size());
+  }
+  return text;
+}
+
+std::string ReplaceInPlace(std::string text, const std::string& pattern, const std::string& replacement) {
+  for (int32_t at = FindInCompiledText(text, pattern, 0); at >= 0;
+       at = FindInCompiledText(text, pattern, at + int32_t(replacement.size()))) {
+    text.replace(size_t(at), pattern.size(), replacement);
+  }
+  return text;
+}
+
+// Bytes that make sequences of 3 to 6 bytes (0x01, then a length byte 2..5) and the letters a and b.
+std::string RandomText(std::mt19937& random, size_t maxLength) {
+  static const char kBytes[] = {'a', 'b', 'a', 'b', '\x01', '\x02', '\x03', '\x05'};
+  std::string text(std::uniform_int_distribution<size_t>(0, maxLength)(random), 'a');
+  for (char& c : text) c = kBytes[std::uniform_int_distribution<int>(0, 7)(random)];
+  return text;
+}
+
+TEST(EditCompiledTextTest, RemoveGivesWhatRestartingFromTheStartGives) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 200000; ++round) {
+    const std::string pattern = RandomText(random, 5);
+    const std::string text = RandomText(random, 24);
+    ASSERT_EQ(RemoveFromCompiledText(text, pattern), RemoveByRestarting(text, pattern))
+        << testing::PrintToString(text) << " without " << testing::PrintToString(pattern);
+  }
+}
+
+TEST(EditCompiledTextTest, ReplaceGivesWhatReplacingInPlaceGives) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 100000; ++round) {
+    const std::string pattern = RandomText(random, 5);
+    const std::string replacement = RandomText(random, 4);
+    const std::string text = RandomText(random, 24);
+    ASSERT_EQ(ReplaceInCompiledText(text, pattern, replacement), ReplaceInPlace(text, pattern, replacement))
+        << testing::PrintToString(text) << ": " << testing::PrintToString(pattern) << " -> "
+        << testing::PrintToString(replacement);
+  }
+}
+
+TEST(EditCompiledTextTest, LongTextsInOnePass) {
+  const std::string nested = std::string(100000, 'a') + std::string(100000, 'b');
+  EXPECT_EQ(RemoveFromCompiledText(nested + "!", "ab"), "!");
+  EXPECT_EQ(ReplaceInCompiledText(std::string(100000, '-'), "-", "+="), [] {
+    std::string s;
+    for (int i = 0; i < 100000; ++i) s += "+=";
+    return s;
+  }());
+}
+
+}  // namespace

@@ -534,10 +534,10 @@ TEST_F(ArchivesAboveTheGameFolderTest, AnArchiveAtOrAboveTheGameFolderIsNeverLoo
       SCOPED_TRACE(file);
       std::vector<uint8_t> bytes;
       EXPECT_TRUE(ReadGameNamedFile(gDataPath + file, bytes));
-      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), own[file]) << "a game's read takes its own file";
+      EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == own[file]) << "a game's read takes its own file";
       FileDataStream stream;
       EXPECT_TRUE(stream.Load(gDataPath + file));
-      EXPECT_EQ(std::string(stream.buffer.begin(), stream.buffer.begin() + stream.size), own[file])
+      EXPECT_TRUE(std::string(stream.buffer.begin(), stream.buffer.begin() + stream.size) == own[file])
           << "a loader's read takes its own file";
     }
     gArchiveCandidateWatch = nullptr;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -22,6 +21,7 @@
 #include "platform/log.h"
 #include "platform/png_file.h"
 #include "support/archive_fixture.h"
+#include "support/folder_forms.h"
 
 namespace {
 
@@ -209,21 +209,6 @@ TEST_F(FileLayerTest, ANameInFolderFormOpensNoFile) {
   WriteArchive("Whole.tarv", {{"BasicData/Zere.dat", kZere}});
   WriteArchive("Split/BasicData.tarv", {{"Zere.dat", kZere}});
   const struct {
-    const char* what;
-    std::function<std::string(const std::string& name)> form;
-  } forms[] = {
-      {"a final /", [](const std::string& name) { return name + "/"; }},
-      {"\\ throughout",
-       [](const std::string& name) {
-         std::string out = name + "\\";
-         std::replace(out.begin(), out.end(), '/', '\\');
-         return out;
-       }},
-      {"a final /.", [](const std::string& name) { return name + "/."; }},
-      {"a final //", [](const std::string& name) { return name + "//"; }},
-      {"a final \\.", [](const std::string& name) { return name + "\\."; }},
-  };
-  const struct {
     const char* folder;
     std::vector<std::string> listed;  // what a listing of its folder BasicData finds
   } layouts[] = {
@@ -236,7 +221,7 @@ TEST_F(FileLayerTest, ANameInFolderFormOpensNoFile) {
     const std::string file = folder + "/Zere.dat";
     EXPECT_EQ(Read(file), kZere) << file << ": the file itself opens";
     EXPECT_EQ(List(folder), layout.listed);
-    for (const auto& f : forms) {
+    for (const test::FolderForm& f : test::FolderForms()) {
       SCOPED_TRACE(std::string(f.what) + ": " + f.form(file));
       EXPECT_EQ(Read(f.form(file)), "<missing>");
       EXPECT_EQ(GetFileSizeByPath(f.form(file)), -1);

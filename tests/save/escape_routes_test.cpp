@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -36,6 +35,7 @@
 #include "save/save_manager.h"
 #include "save_game_fixture.h"
 #include "state/zere_ini_settings.h"
+#include "support/folder_forms.h"
 #include "support/local_http_server.h"
 #include "variables/zere_variables.h"
 
@@ -471,20 +471,6 @@ TEST_F(EscapeRoutesTest, TheErrorLogNeverAppendsThroughALink) {
 TEST_F(EscapeRoutesTest, ANameInFolderFormReadsNoFile) {
   game_.WriteFile("note.txt", kSecret);
   const struct {
-    const char* what;
-    std::function<std::string(const std::string& name)> form;
-  } forms[] = {
-      {"a final /", [](const std::string& name) { return name + "/"; }},
-      {"\\ throughout",
-       [](const std::string& name) {
-         std::string out = name + "\\";
-         std::replace(out.begin(), out.end(), '/', '\\');
-         return out;
-       }},
-      {"a final /.", [](const std::string& name) { return name + "/."; }},
-      {"a final //", [](const std::string& name) { return name + "//"; }},
-  };
-  const struct {
     const char* name;
     bool data;  // one of the game's data files, which the Base64 read refuses
   } files[] = {
@@ -508,7 +494,7 @@ TEST_F(EscapeRoutesTest, ANameInFolderFormReadsNoFile) {
     Run({FileOp(5, "<<GET_FILE_EXIST>>Data/MapData/Start.mps")});
     EXPECT_EQ(text(), "1") << "the file itself is found";
     for (const auto& file : files) {
-      for (const auto& f : forms) {
+      for (const test::FolderForm& f : test::FolderForms()) {
         const std::string name = f.form(file.name);
         SCOPED_TRACE(std::string(f.what) + ": " + name);
         reports_.Clear();

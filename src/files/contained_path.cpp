@@ -71,6 +71,8 @@ std::string ContainedPath(const std::string& gameFolder, std::string_view relati
     // a create, so it counts as leaving.
     if (existing && !IsWithin(root, RealPathOf(path))) return {};
   }
+  // A name in folder form keeps a final "/": the system then opens a folder there and never a file.
+  if (NamesFolder(relative) && path.back() != '/') path += '/';
   return path;
 }
 

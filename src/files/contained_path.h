@@ -13,7 +13,9 @@ bool HasParentStep(std::string_view name);
 // The absolute path that `relative` ("\" separates too) names below `gameFolder`, each existing name spelt
 // as on disk (letter case ignored where the exact name is missing), or an empty text when it leaves the
 // folder: an absolute name, a ".." component, or an existing parent folder or final target whose real path
-// (links followed) lies outside the folder's real path, or a link that leads nowhere.
+// (links followed) lies outside the folder's real path, or a link that leads nowhere. A `relative` whose last
+// name is empty or "." names a folder (NamesFolder, files/file_layer_paths.h): the result ends in "/", which
+// opens a folder and never a file (a file named so reads as missing).
 std::string ContainedPath(const std::string& gameFolder, std::string_view relative);
 
 // True when the open file or folder `fd` lies, by its real path, inside the real path of `gameFolder`.

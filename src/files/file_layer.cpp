@@ -105,6 +105,9 @@ int64_t ReadPlain(OpenFile& f, void* buffer, size_t bytes) {
 }
 
 uint32_t OpenRecord(std::string_view path, bool async, bool contained) {
+  // A name in folder form (Data/Zere.dat/, Data\Zere.dat\ or Data/Zere.dat/.) names a folder: no file is
+  // opened for it.
+  if (NamesFolder(path)) return 0;
   std::lock_guard<std::mutex> lock(FileLayerLock());
   StartFileLayerIfNeeded();
   if (gOpenFileCount >= MAX_OPEN_FILES) {
@@ -138,15 +141,6 @@ uint32_t OpenRecord(std::string_view path, bool async, bool contained) {
 }
 
 }  // namespace
-
-// An archive below the game folder must pass `ContainedPath` (one that is a link leading out, or lies behind
-// one, is refused whatever the letter case); one above the game folder stands for the folder itself, where a
-// game cannot place files.
-bool ArchiveContained(const PackedArchive& archive) {
-  const std::string& folder = GetFileLayerState().gameFolder;
-  if (folder.empty() || archive.path.compare(0, folder.size(), folder) != 0) return true;
-  return !ContainedPath(folder, std::string_view(archive.path).substr(folder.size())).empty();
-}
 
 uint32_t ArchiveFileOpen(std::string_view path, int, bool async) { return OpenRecord(path, async, false); }
 

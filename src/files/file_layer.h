@@ -45,10 +45,17 @@ void SetArchivePriority(bool plainFirst);
 void SetFileLayerGameFolder(const std::string& folder);
 
 // The archive standing for a folder of `path` (one more reference to it) and the path inside it, in the
-// archive's code page. 0, or -1 when no archive stands for the path.
+// archive's code page. 0, or -1 when no archive stands for the path. Archives stand only for folders below
+// the game folder (below "/" when none is set): the first one looked for is the game folder's child along
+// the path (<game>/Data.tarv), and nothing at or above the game folder is ever looked at.
 int ResolveArchivePath(std::string_view path, int& archiveIndex, std::string& innerPath);
 
-// Opens the archive at `path` into memory, or adds a reference when it is open. 0 or -1.
+// Tests watch the archive candidates that the lookup looks at: called with each one's path before anything
+// of it is looked at. Null in the runtime.
+extern void (*gArchiveCandidateWatch)(const std::string& candidate);
+
+// Opens the archive at `path` into memory, or adds a reference when it is open. 0 or -1 (also for a path
+// that does not lie below the game folder, or leads out of it).
 int PreloadArchive(std::string_view path, bool async = false);
 // Takes one reference from the archive at `path` and closes unused archives. Always 0.
 int ReleaseArchive(std::string_view path);

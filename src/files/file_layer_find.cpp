@@ -24,6 +24,7 @@ struct FindRecord {
   std::unique_ptr<ArchiveFindHandle> archiveFind;
   std::vector<FindData> plain;  // every match of a plain listing, taken in order
   size_t next = 0;
+  bool foldersOnly = false;  // a pattern in folder form matches folders alone
 };
 
 std::map<int, std::unique_ptr<FindRecord>> gFinds;
@@ -52,11 +53,10 @@ bool EntryStatus(int dir, const char* name, const std::string& gameFolder, struc
   return inside;
 }
 
-// Lists the matches of `pattern` on disk through the folder held open once checked, so that a folder
-// swapped for a link after the game's path was checked shows nothing of what lies outside.
-bool ListPlain(std::string_view pattern, FindRecord& record) {
+// Lists the matches of the absolute pattern `full` on disk through the folder held open once checked, so
+// that a folder swapped for a link after the game's path was checked shows nothing of what lies outside.
+bool ListPlain(const std::string& full, FindRecord& record) {
   const FileLayerState& s = GetFileLayerState();
-  const std::string full = FileLayerFullPath(pattern);
   const size_t slash = full.rfind('/');
   const std::string folder = FindRealPath(full.substr(0, slash == 0 ? 1 : slash), s.gameFolder);
   const std::string name = full.substr(slash + 1);
@@ -73,7 +73,7 @@ bool ListPlain(std::string_view pattern, FindRecord& record) {
   while (dirent* e = readdir(dir)) {
     if (fnmatch(name.c_str(), e->d_name, FNM_CASEFOLD) != 0) continue;
     struct stat st;
-    if (!EntryStatus(fd, e->d_name, root, st)) continue;
+    if (!EntryStatus(fd, e->d_name, root, st) || (record.foldersOnly && !S_ISDIR(st.st_mode))) continue;
     FindData data;
     data.name = e->d_name;
     data.folder = S_ISDIR(st.st_mode);
@@ -86,15 +86,27 @@ bool ListPlain(std::string_view pattern, FindRecord& record) {
   return !record.plain.empty();
 }
 
-bool ListArchived(std::string_view pattern, FindRecord& record, FindData& data) {
+// The next match of an archive listing, passing over files when the pattern names folders alone; 0 or -1.
+int NextArchived(FindRecord& record, FindData& data) {
+  int result;
+  do {
+    result = FindNextInArchive(*record.archiveFind, data);
+  } while (result == 0 && record.foldersOnly && !data.folder);
+  return result;
+}
+
+bool ListArchived(const std::string& full, FindRecord& record, FindData& data) {
   int index = -1;
   std::string inner;
-  if (ResolveArchivePathLocked(pattern, index, inner) != 0) return false;
+  if (ResolveArchivePathLocked(full, index, inner) != 0) return false;
   record.archived = true;
   record.archiveIndex = index;
   // Listed as a game's reads find files: an archive that leads out of the game folder shows nothing.
   PackedArchive* archive = ArchiveAt(index);
   if (archive && ArchiveContained(*archive)) record.archiveFind = FindFirstInArchive(*archive, inner, data);
+  if (record.archiveFind && record.foldersOnly && !data.folder && NextArchived(record, data) != 0) {
+    record.archiveFind.reset();
+  }
   if (!record.archiveFind) ReleaseArchiveReference(index);
   return true;  // the archive stands for the folder: no plain listing, even when nothing matched
 }
@@ -105,10 +117,14 @@ int ArchiveFindFirst(std::string_view pattern, FindData& data) {
   std::lock_guard<std::mutex> lock(FileLayerLock());
   StartFileLayerIfNeeded();
   auto record = std::make_unique<FindRecord>();
-  if (GetFileLayerState().useArchives && ListArchived(pattern, *record, data)) {
+  // A pattern in folder form (Map/, Map\ or Map/.) matches the folder it names, never a file.
+  std::string full = FileLayerFullPath(pattern);
+  record->foldersOnly = full.size() > 1 && full.back() == '/';
+  if (record->foldersOnly) full.pop_back();
+  if (GetFileLayerState().useArchives && ListArchived(full, *record, data)) {
     if (!record->archiveFind) return -1;
   } else {
-    if (!ListPlain(pattern, *record)) return -1;
+    if (!ListPlain(full, *record)) return -1;
     data = record->plain[0];
     record->next = 1;
   }
@@ -124,7 +140,7 @@ int ArchiveFindNext(int find, FindData& data) {
     if (it == gFinds.end()) return -1;
     record = it->second.get();
   }
-  if (record->archived) return FindNextInArchive(*record->archiveFind, data);
+  if (record->archived) return NextArchived(*record, data);
   if (record->next >= record->plain.size()) return -1;
   data = record->plain[record->next++];
   return 0;

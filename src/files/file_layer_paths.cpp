@@ -83,6 +83,21 @@ std::string UpperAscii(std::string_view text) {
   return out;
 }
 
+bool NamesFolder(std::string_view path) {
+  if (path.empty()) return false;
+  const size_t slash = path.find_last_of("/\\");
+  const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return last.empty() || last == "." || last == "..";
+}
+
+std::string NormalizedGameName(std::string_view path) {
+  std::vector<std::string> names;
+  AddPathNames(names, path);
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : "/") + name;
+  return joined;
+}
+
 std::string MakeFullPath(std::string_view path, const std::string& base) {
   std::vector<std::string> names;
   if (path.empty() || (path[0] != '/' && path[0] != '\\')) {
@@ -96,7 +111,9 @@ std::string MakeFullPath(std::string_view path, const std::string& base) {
   AddPathNames(names, path);
   std::string full;
   for (const std::string& name : names) full += "/" + name;
-  return full.empty() ? "/" : full;
+  // A name in folder form keeps its final "/", so that no file is opened for it.
+  if (full.empty() || NamesFolder(path)) full += '/';
+  return full;
 }
 
 std::string FindRealPath(const std::string& full, const std::string& gameFolder) {

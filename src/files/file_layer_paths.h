@@ -7,8 +7,17 @@
 
 // The absolute form of `path` against `base` (a folder of this system, taken as it is: only "/" separates
 // its names; relative to the process's current folder, which is also the base when it is empty). In `path`
-// "\" separates as "/" does, "." is dropped and ".." takes the name before it away.
+// "\" separates as "/" does, "." is dropped and ".." takes the name before it away. A `path` that names a
+// folder (NamesFolder) gives a result ending in "/", which no file open takes for a file.
 std::string MakeFullPath(std::string_view path, const std::string& base);
+
+// True when the last name of `path` ("/" and "\" separate) is empty, "." or "..": the path names a folder,
+// never a file (Data/, Data\, Data/. and Data// all name the folder Data). False for an empty path.
+bool NamesFolder(std::string_view path);
+
+// A game's name as the file layer reads it, its names joined by "/": "\" separates too, empty and "." names
+// are dropped and ".." takes the name before it away (Data\Map\ and Data//Map/. give Data/Map).
+std::string NormalizedGameName(std::string_view path);
 
 // ASCII letters upper-cased, other bytes unchanged.
 std::string UpperAscii(std::string_view text);

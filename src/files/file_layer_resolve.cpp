@@ -30,12 +30,14 @@ int InnerPathFor(int index, const std::string& inner, std::string& out) {
   return 0;
 }
 
-// Where the archive `candidate` lies, checked before anything of it is opened: below the game folder only
-// where the containment check lets it (letter case resolved), so an archive that leads out is not there;
-// above it, by its exact name (it stands for the game folder itself, where a game cannot place files).
-std::string CandidatePath(const std::string& gameFolder, const std::string& candidate) {
-  if (gameFolder.empty() || candidate.compare(0, gameFolder.size(), gameFolder) != 0) return candidate;
-  return ContainedPath(gameFolder, std::string_view(candidate).substr(gameFolder.size()));
+// Where the archive at the absolute `full` lies on disk, checked before anything of it is opened: below the
+// game folder where the containment check lets it (letter case resolved), so an archive that leads out is
+// not there. At or above the game folder there is none: others may write there (a shared folder), and an
+// archive there would stand for the game's own folders. With no game folder set, `full` as it is.
+std::string ArchiveDiskPath(const std::string& gameFolder, const std::string& full) {
+  if (gameFolder.empty()) return full;
+  if (full.size() <= gameFolder.size() || full.compare(0, gameFolder.size(), gameFolder) != 0) return {};
+  return ContainedPath(gameFolder, std::string_view(full).substr(gameFolder.size()));
 }
 
 }  // namespace
@@ -87,6 +89,9 @@ bool NameBelowGameFolder(std::string_view path, std::string& folder, std::string
 int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::string& innerPath) {
   FileLayerState& s = GetFileLayerState();
   const std::string full = FileLayerFullPath(path);
+  // Archives stand only for folders below the game folder (below "/" when none is set).
+  const std::string root = s.gameFolder.empty() ? "/" : s.gameFolder;
+  if (full.compare(0, root.size(), root) != 0) return -1;
   const std::string upper = UpperAscii(full);
   if (s.lastIndex >= 0 && upper.size() > s.lastPrefix.size() + 1 &&
       upper.compare(0, s.lastPrefix.size(), s.lastPrefix) == 0 && upper[s.lastPrefix.size()] == '/') {
@@ -100,10 +105,13 @@ int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::stri
     return InnerPathFor(index, full.substr(s.lastPrefix.size() + 1), innerPath);
   }
   const std::string extension = s.extension.empty() ? "DXA" : s.extension;
-  // Every folder along the path, shortest first; the file name itself is never tried.
-  for (size_t end = full.find('/', 1); end != std::string::npos; end = full.find('/', end + 1)) {
+  // Every folder along the path below the root, shortest first; the file name itself, and the folder that
+  // a path in folder form names, are never tried.
+  for (size_t end = full.find('/', root.size()); end != std::string::npos && end + 1 < full.size();
+       end = full.find('/', end + 1)) {
     const std::string candidate = full.substr(0, end) + "." + extension;
-    const std::string real = CandidatePath(s.gameFolder, candidate);
+    if (gArchiveCandidateWatch) gArchiveCandidateWatch(candidate);
+    const std::string real = ArchiveDiskPath(s.gameFolder, candidate);
     if (real.empty() || !IsRegularFile(real)) continue;
     ArchiveOpenRequest request;
     request.keyPath = UpperAscii(candidate);
@@ -118,6 +126,13 @@ int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::stri
     return InnerPathFor(index, full.substr(end + 1), innerPath);
   }
   return -1;
+}
+
+void (*gArchiveCandidateWatch)(const std::string& candidate) = nullptr;
+
+bool ArchiveContained(const PackedArchive& archive) {
+  const std::string& folder = GetFileLayerState().gameFolder;
+  return folder.empty() || !ArchiveDiskPath(folder, archive.path).empty();
 }
 
 int ResolveArchivePath(std::string_view path, int& archiveIndex, std::string& innerPath) {
@@ -159,6 +174,8 @@ void SetFileLayerGameFolder(const std::string& folder) {
   // The player's folder as given: "\" and ".." are names of this system's folders, not a game's.
   s.gameFolder = folder.empty() ? "" : MakeFullPath("", folder) + "/";
   if (s.gameFolder == "//") s.gameFolder = "/";
+  // The last archive found may lie at or above the new folder.
+  ForgetLastArchive(s);
 }
 
 int PreloadArchive(std::string_view path, bool async) {
@@ -166,7 +183,8 @@ int PreloadArchive(std::string_view path, bool async) {
   const std::string full = FileLayerFullPath(path);
   ArchiveOpenRequest request;
   request.keyPath = UpperAscii(full);
-  request.openPath = FindRealPath(full, GetFileLayerState().gameFolder);
+  request.openPath = ArchiveDiskPath(GetFileLayerState().gameFolder, full);
+  if (request.openPath.empty()) return -1;
   request.intoMemory = true;
   request.async = async;
   return OpenOrReuseArchive(request) >= 0 ? 0 : -1;

@@ -25,7 +25,9 @@ std::mutex& FileLayerLock();
 void StartFileLayerIfNeeded();
 // The resolution of a path under the lock (ResolveArchivePath without taking it).
 int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::string& innerPath);
-// Whether a file that a game names may be read from, or listed in, `archive` (see file_layer.cpp).
+// Whether a file that a game names may be read from, or listed in, `archive`: an archive below the game
+// folder that passes `ContainedPath` (one that is a link leading out, or lies behind one, is refused whatever
+// the letter case), never one at or above the game folder.
 bool ArchiveContained(const PackedArchive& archive);
 // The absolute path of `path` against the game folder (which it keeps as it is).
 std::string FileLayerFullPath(std::string_view path);

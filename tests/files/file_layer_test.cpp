@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/log.h"
 #include "platform/png_file.h"
 #include "support/archive_fixture.h"
+#include "support/folder_forms.h"
 
 namespace {
 
@@ -164,13 +166,69 @@ TEST_F(FileLayerTest, KeyStringsAreCutTo63Bytes) {
   EXPECT_EQ(Read("Data/x.txt"), "<missing>") << "the 63rd byte still counts";
 }
 
-TEST_F(FileLayerTest, ArchivesAboveTheGameFolderNeedTheirExactCase) {
+// Archives stand only for folders below the game folder: one above it lies where others may write.
+TEST_F(FileLayerTest, ArchivesAreLookedForOnlyBelowTheGameFolder) {
   WriteArchive("Outer.tarv", {{"x.txt", "outer"}});
   WriteArchive("Game/Inner.tarv", {{"x.txt", "inner"}});
   SetFileLayerGameFolder(folder_.PathOf("Game"));
   EXPECT_EQ(Read("inner/X.TXT"), "inner") << "below the game folder case does not matter";
-  EXPECT_EQ(Read("../outer/x.txt"), "<missing>") << "above it, names keep their exact case";
-  EXPECT_EQ(Read("../Outer/x.txt"), "outer");
+  EXPECT_EQ(Read("../outer/x.txt"), "<missing>");
+  EXPECT_EQ(Read("../Outer/x.txt"), "<missing>") << "an archive above the game folder, by its exact name";
+}
+
+// The second guards against an archive at or above the game folder: it is not preloaded, and the last archive
+// found for an earlier game folder above the new one is not taken again. With no game folder set the whole
+// file system is the folder, as for tools and tests.
+TEST_F(FileLayerTest, NoArchiveAtOrAboveTheGameFolderIsPreloadedOrKept) {
+  WriteArchive("Shared.tarv", {{"Victim/Data/x.txt", "planted"}});
+  WriteArchive("Shared/Victim.tarv", {{"Data/x.txt", "planted"}});
+  folder_.WriteFile("Shared/Victim/Data/x.txt", "own");
+  const std::string game = folder_.PathOf("Shared/Victim/");
+  SetFileLayerGameFolder(game);
+  for (const std::string& path :
+       {folder_.PathOf("Shared.tarv"), folder_.PathOf("Shared/Victim.tarv"), std::string("../Victim.tarv")}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(PreloadArchive(path), -1) << "an archive at or above the game folder is not preloaded";
+    EXPECT_EQ(OpenArchiveCount(), 0);
+  }
+  EXPECT_EQ(Read(game + "Data/x.txt"), "own");
+
+  SetFileLayerGameFolder(folder_.PathOf("Shared/"));
+  EXPECT_EQ(Read(game + "Data/x.txt"), "planted") << "below the folder Shared, Victim.tarv stands for Victim";
+  SetFileLayerGameFolder(game);
+  EXPECT_EQ(Read(game + "Data/x.txt"), "own") << "the archive found before now lies at the game folder";
+
+  SetFileLayerGameFolder("");
+  EXPECT_EQ(Read(game + "Data/x.txt"), "planted") << "no game folder: archives along the whole path";
+}
+
+// A name whose last name is empty or "." names a folder: no file is opened for it, plain or archived, and a
+// listing of it matches the folder alone.
+TEST_F(FileLayerTest, ANameInFolderFormOpensNoFile) {
+  folder_.WriteFile("Plain/BasicData/Zere.dat", kZere);
+  WriteArchive("Whole.tarv", {{"BasicData/Zere.dat", kZere}});
+  WriteArchive("Split/BasicData.tarv", {{"Zere.dat", kZere}});
+  const struct {
+    const char* folder;
+    std::vector<std::string> listed;  // what a listing of its folder BasicData finds
+  } layouts[] = {
+      {"Plain", {"BasicData"}},
+      {"Whole", {"BasicData"}},
+      {"Split", {}},  // the folder is the archive BasicData.tarv, which lists as itself
+  };
+  for (const auto& layout : layouts) {
+    const std::string folder = std::string(layout.folder) + "/BasicData";
+    const std::string file = folder + "/Zere.dat";
+    EXPECT_EQ(Read(file), kZere) << file << ": the file itself opens";
+    EXPECT_EQ(List(folder), layout.listed);
+    for (const test::FolderForm& f : test::FolderForms()) {
+      SCOPED_TRACE(std::string(f.what) + ": " + f.form(file));
+      EXPECT_EQ(Read(f.form(file)), "<missing>");
+      EXPECT_EQ(GetFileSizeByPath(f.form(file)), -1);
+      EXPECT_EQ(List(f.form(file)), std::vector<std::string>{}) << "a file does not list as a folder";
+      EXPECT_EQ(List(f.form(folder)), layout.listed) << "the folder form lists the folder";
+    }
+  }
 }
 
 TEST_F(FileLayerTest, HandlesAndElementReads) {

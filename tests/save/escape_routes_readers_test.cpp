@@ -7,6 +7,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,14 +16,20 @@
 
 #include "authoring/archive_packer.h"
 #include "authoring/data_writers.h"
+#include "authoring/database_writers.h"
+#include "authoring/game_writer.h"
 #include "authoring/png_writer.h"
+#include "authoring/sample_game.h"
 #include "authoring/sound_writers.h"
 #include "data/common_event.h"
 #include "data/database.h"
 #include "data/map_data.h"
 #include "files/damaged_file.h"
+#include "files/file_data_stream.h"
 #include "files/file_layer.h"
 #include "files/game_file.h"
+#include "files/key_file.h"
+#include "files/probe_archive.h"
 #include "folder_tree.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter/zere_interpreter.h"
@@ -31,11 +38,14 @@
 #include "picture/picture_image_load.h"
 #include "picture/picture_image_reload.h"
 #include "platform/graphics/image.h"
+#include "platform/platform.h"
+#include "runtime/startup.h"
 #include "runtime/zere_ini.h"
 #include "save_game_fixture.h"
 #include "sound/sound_manager.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
+#include "state/zere_system.h"
 #include "text/icon_set.h"
 
 namespace {
@@ -451,6 +461,99 @@ TEST_F(EscapeReadersTest, ASoundNameDoesNotLeaveTheGameFolderThroughTheCommandLi
     EXPECT_EQ(watch.Opened(), c.inside);
   }
   gDataFolder = "Data/";
+}
+
+// The files of a game's data folder as archive entries, each name after `prefix` ("Data/..." below it).
+std::vector<test::ArchivePackFile> DataEntries(const test::TempGameFolder& game, const std::string& prefix) {
+  std::vector<test::ArchivePackFile> files;
+  for (const auto& entry : fs::recursive_directory_iterator(game.PathOf("Data"))) {
+    if (!entry.is_regular_file()) continue;
+    const std::string relative = fs::relative(entry.path(), game.Path()).generic_string();
+    files.push_back({prefix + relative, game.ReadFile(relative)});
+  }
+  return files;
+}
+
+std::vector<std::string>* gCandidatesSeen = nullptr;
+void SeeCandidate(const std::string& candidate) { gCandidatesSeen->push_back(candidate); }
+
+class ArchivesAboveTheGameFolderTest : public test::FreshGameTest {
+ protected:
+  void TearDown() override {
+    gArchiveCandidateWatch = nullptr;
+    EndFileLayer();
+    platform::PlatformQuit();
+    test::ResetGlobalDatabases();
+    gSystem = Zere_System();
+    gSceneController = SceneController();
+  }
+};
+
+// Archives planted where others may write, one for the game folder itself (beside it) and one for the folder
+// above it, holding another game's data under the names the game reads: the game, plain or archived, starts
+// and reads its own data, the file layer never looks at a candidate at or above the game folder (its
+// candidate watch tells) and the planted archives are never opened (the system's open events tell).
+TEST_F(ArchivesAboveTheGameFolderTest, AnArchiveAtOrAboveTheGameFolderIsNeverLookedAt) {
+  test::TempGameFolder other;
+  test::SmallGame planted;
+  planted.screenWidth = 800;
+  planted.screenHeight = 600;
+  test::WriteSmallGame(other, planted);
+  const char* const kDataFiles[] = {"BasicData/Zere.dat", "BasicData/CommonEvent.dat",
+                                    "BasicData/DataBase.dat", "BasicData/SysDataBase.dat",
+                                    "MapData/Start.mps"};
+  for (const bool archived : {false, true}) {
+    SCOPED_TRACE(archived ? "an archived game" : "a plain game");
+    test::TempGameFolder above;
+    above.MakeFolder("shared");
+    const std::string game = above.PathOf("shared/victim/");
+    std::map<std::string, std::string> own;
+    {
+      test::TempGameFolder made;
+      test::WriteSmallGame(made);
+      for (const char* file : kDataFiles) own[file] = made.ReadFile(std::string("Data/") + file);
+      if (archived) test::PackDataFolder(made.Path());
+      fs::rename(fs::path(made.Path()).parent_path(), fs::path(game).parent_path());
+    }
+    test::ArchivePackOptions options;
+    options.keyString = archived ? BuiltInArchiveKey(ARCHIVE_KIND_UNTAGGED) : "";
+    above.WriteFile("shared.tarv", test::PackArchive(DataEntries(other, "victim/"), options));
+    above.WriteFile("shared/victim.tarv", test::PackArchive(DataEntries(other, ""), options));
+    const OpenWatch atTheFolder(above.PathOf("shared/victim.tarv"));
+    const OpenWatch aboveIt(above.PathOf("shared.tarv"));
+    std::vector<std::string> seen;
+    gCandidatesSeen = &seen;
+    gArchiveCandidateWatch = &SeeCandidate;
+
+    RunState state;
+    state.tokens = {game};
+    state.hiddenWindow = true;
+    ASSERT_TRUE(RunStartUp(state));
+    EXPECT_EQ(gScreenWidth, 640) << "start-up read the game's own Zere.dat";
+    for (const char* file : kDataFiles) {
+      SCOPED_TRACE(file);
+      std::vector<uint8_t> bytes;
+      EXPECT_TRUE(ReadGameNamedFile(gDataPath + file, bytes));
+      EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == own[file]) << "a game's read takes its own file";
+      FileDataStream stream;
+      EXPECT_TRUE(stream.Load(gDataPath + file));
+      EXPECT_TRUE(std::string(stream.buffer.begin(), stream.buffer.begin() + stream.size) == own[file])
+          << "a loader's read takes its own file";
+    }
+    gArchiveCandidateWatch = nullptr;
+    for (const std::string& candidate : seen) {
+      EXPECT_TRUE(candidate.size() > game.size() && candidate.compare(0, game.size(), game) == 0)
+          << candidate << ": a candidate at or above the game folder was looked at";
+    }
+    if (archived) {
+      EXPECT_NE(std::find(seen.begin(), seen.end(), game + "Data.tarv"), seen.end())
+          << "the first candidate is the game folder's own child";
+    }
+    EXPECT_FALSE(atTheFolder.Opened()) << "the archive beside the game folder was opened";
+    EXPECT_FALSE(aboveIt.Opened()) << "the archive above the game folder was opened";
+    EndFileLayer();
+    platform::PlatformQuit();
+  }
 }
 
 }  // namespace

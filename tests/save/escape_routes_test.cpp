@@ -18,18 +18,24 @@
 #include <vector>
 
 #include "authoring/archive_packer.h"
+#include "authoring/sample_game.h"
 #include "data/event_command.h"
 #include "files/download_merge.h"
 #include "files/error_log.h"
+#include "files/file_layer.h"
+#include "files/key_file.h"
+#include "files/probe_archive.h"
 #include "files/safe_path.h"
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter/zere_interpreter.h"
+#include "messages/translate.h"
 #include "net/net_download.h"
 #include "runtime/screenshot.h"
 #include "save/save_manager.h"
 #include "save_game_fixture.h"
 #include "state/zere_ini_settings.h"
+#include "support/folder_forms.h"
 #include "support/local_http_server.h"
 #include "variables/zere_variables.h"
 
@@ -456,6 +462,72 @@ TEST_F(EscapeRoutesTest, TheErrorLogNeverAppendsThroughALink) {
     EXPECT_EQ(AppendErrorLogIn(game.Path(), "line"), c.appended);
     EXPECT_EQ(outside_.ReadFile("note.txt"), kSecret);
     EXPECT_EQ(game.ReadFile("Zere_ErrorLog.txt"), c.appended ? kSecret + "line\r\n" : kSecret);
+  }
+}
+
+// A name whose last name is empty or "." names a folder, never a file. The Base64 read refuses the game's
+// data files in each such spelling with its message; every read takes another file so named as missing, in a
+// plain game and from the game's archive; the folder forms of a folder still answer and list.
+TEST_F(EscapeRoutesTest, ANameInFolderFormReadsNoFile) {
+  game_.WriteFile("note.txt", kSecret);
+  const struct {
+    const char* name;
+    bool data;  // one of the game's data files, which the Base64 read refuses
+  } files[] = {
+      {"Data/BasicData/DataBase.dat", true},    {"Data/BasicData/SysDataBase.dat", true},
+      {"Data/BasicData/CommonEvent.dat", true}, {"Data/MapData/Start.mps", true},
+      {"Data/BasicData/Zere.dat", false},       {"note.txt", false},
+  };
+  const std::string refused =
+      TranslateText(u"【文字列操作】セキュリティの都合で、Base64読込では以下のファイルを読み込めません。");
+  auto text = [] { return gVariables.GetString(kTarget); };
+  for (const bool archived : {false, true}) {
+    SCOPED_TRACE(archived ? "an archived game" : "a plain game");
+    if (archived) {
+      test::PackDataFolder(game_.Path());
+      SetArchiveExt("tarv");
+      const std::string key = BuiltInArchiveKey(ARCHIVE_KIND_UNTAGGED);
+      SetArchiveKeyString(&key);
+    }
+    Run({FileOp(14, "Data/BasicData/Zere.dat")});
+    EXPECT_NE(text(), "<NoFile>") << "the file itself reads";
+    Run({FileOp(5, "<<GET_FILE_EXIST>>Data/MapData/Start.mps")});
+    EXPECT_EQ(text(), "1") << "the file itself is found";
+    for (const auto& file : files) {
+      for (const test::FolderForm& f : test::FolderForms()) {
+        const std::string name = f.form(file.name);
+        SCOPED_TRACE(std::string(f.what) + ": " + name);
+        reports_.Clear();
+        gVariables.SetString(kTarget, "before");
+        Run({FileOp(14, name)});
+        if (file.data) {
+          EXPECT_EQ(text(), "before") << "the Base64 read is refused";
+          ASSERT_EQ(reports_.Reports().size(), 1u) << "the refusal is told";
+          EXPECT_EQ(reports_.Reports()[0].line1, refused);
+          EXPECT_EQ(reports_.Reports()[0].line2, name);
+        } else {
+          EXPECT_EQ(text(), "<NoFile>") << "the Base64 read finds no file";
+          EXPECT_TRUE(reports_.Reports().empty());
+        }
+        Run({FileOp(5, name)});
+        EXPECT_EQ(text(), "<NoFile>") << "the text read finds no file";
+        Run({FileOp(5, "<<GET_FILE_EXIST>>" + name)});
+        EXPECT_EQ(text(), "0") << "the exists query finds no file";
+      }
+    }
+    // The folder query drops one final separator, then takes what is left as the folder it names.
+    ExpectFolderAnswers({
+        {"Data/BasicData/", "1"},
+        {"Data/BasicData//", "1"},
+        {"Data/BasicData/.", "1"},
+        {"Data/BasicData/Zere.dat//", "0"},
+    });
+    if (archived) continue;  // the folder list reads plain folders only
+    for (const std::string name : {"Data/BasicData/", "Data\\BasicData\\"}) {
+      SCOPED_TRACE("folder list of " + name);
+      Run({FileOp(7, name)});
+      EXPECT_NE(text().find("Zere.dat"), std::string::npos) << text();
+    }
   }
 }
 

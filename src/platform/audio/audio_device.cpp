@@ -15,6 +15,7 @@
 #include "platform/audio/sound.h"
 #include "platform/audio/sound_voice.h"
 #include "platform/log.h"
+#include "platform/system/thread_start.h"
 
 namespace platform::audio {
 namespace {
@@ -65,6 +66,27 @@ void WorkerMain() {
   }
 }
 
+// Destroys the context and closes the device; the audio mutex is held and no stream worker runs.
+void ReleaseDeviceLocked() {
+  Engine& e = E();
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(e.context);
+  alcCloseDevice(e.device);
+  e.context = nullptr;
+  e.device = nullptr;
+  e.rate = 0;
+  e.loopback = false;
+}
+
+// The stream worker could not start: without it nothing would be heard, so the device is closed and the
+// game runs as it does without one. Said once a run on standard error.
+void CloseRefusedContext() {
+  ReleaseDeviceLocked();
+  static bool told = false;
+  if (!told) LogNotice("audio: the system refused the sound stream thread; running without sound");
+  told = true;
+}
+
 bool StartContext(ALCdevice* device, const ALCint* attributes, bool loopback) {
   Engine& e = E();
   if (!device) return false;
@@ -81,7 +103,10 @@ bool StartContext(ALCdevice* device, const ALCint* attributes, bool loopback) {
   alcGetIntegerv(device, ALC_FREQUENCY, 1, &e.rate);
   e.quit = false;
   e.passes = e.syncTarget = 0;
-  e.worker = std::thread(WorkerMain);
+  if (!platform::StartThread(e.worker, WorkerMain)) {
+    CloseRefusedContext();
+    return false;
+  }
   static bool exitHandler = (std::atexit(CloseAtExit), true);
   (void)exitHandler;
   return true;
@@ -216,13 +241,7 @@ void CloseAudioDevice() {
   lock.lock();
   for (auto& voice : e.voices) voice->Release();
   e.voices.clear();
-  alcMakeContextCurrent(nullptr);
-  alcDestroyContext(e.context);
-  alcCloseDevice(e.device);
-  e.context = nullptr;
-  e.device = nullptr;
-  e.rate = 0;
-  e.loopback = false;
+  audio::ReleaseDeviceLocked();
 }
 
 }  // namespace platform

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "audio_test_support.h"
 #include "platform/audio/sound.h"
+#include "support/scoped_env.h"
 #include "support/thread_refusal.h"
 
 namespace {
@@ -51,6 +53,15 @@ TEST(AudioDeviceTest, ARefusedStreamWorkerLeavesTheGameWithoutADevice) {
   }
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(Occurrences(said, "refused the sound stream thread"), 1) << said;
+}
+
+// Opening the sound device changes no environment variable: other threads may read the environment by then
+// (the download worker's libcurl). Start-up sets it.
+TEST(AudioDeviceTest, OpeningTheDefaultDeviceLeavesTheEnvironmentAlone) {
+  test::ScopedEnv logLevel("ALSOFT_LOGLEVEL", nullptr);
+  platform::OpenAudioDevice();
+  EXPECT_EQ(std::getenv("ALSOFT_LOGLEVEL"), nullptr);
+  platform::CloseAudioDevice();
 }
 
 }  // namespace

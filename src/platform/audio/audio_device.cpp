@@ -114,14 +114,13 @@ bool StartContext(ALCdevice* device, const ALCint* attributes, bool loopback) {
 
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-// Without a sound card, OpenAL and the ALSA library it loads print a dozen lines of their own on standard
-// error; the runtime says it in one line where it matters (the MIDI start-up, the log in test play). A log
-// level the user set for OpenAL is kept.
+// Without a sound card, the ALSA library that OpenAL loads prints lines of its own on standard error; the
+// runtime says it in one line where it matters (the MIDI start-up, the log in test play). OpenAL's own
+// lines are quieted by the environment set at start-up (platform/system/library_environment.h).
 void QuietSoundLibraries() {
   static bool done = false;
   if (done) return;
   done = true;
-  setenv("ALSOFT_LOGLEVEL", "0", 0);
   void* alsa = dlopen("libasound.so.2", RTLD_LAZY);  // the instance OpenAL's ALSA backend will use
   if (!alsa) return;
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);

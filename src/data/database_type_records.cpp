@@ -9,6 +9,7 @@
 #include "data/database_cursor_source.h"
 #include "files/file_data_stream.h"
 #include "files/worker_threads.h"
+#include "platform/system/thread_start.h"
 
 namespace {
 
@@ -37,8 +38,18 @@ class ParallelRecords {
                   const std::vector<size_t>& starts)
       : file_(file), types_(types), starts_(starts), done_(starts.size(), 0) {}
 
-  void Start(unsigned workers) {
-    for (unsigned w = 0; w < workers; ++w) threads_.emplace_back([this] { Work(); });
+  // Starts up to `workers` workers; returns how many the system started. One started worker takes every
+  // record in turn, so the records are read whole while at least one runs.
+  size_t Start(unsigned workers) {
+    threads_.reserve(workers);
+    for (unsigned w = 0; w < workers; ++w) {
+      threads_.emplace_back();
+      if (!platform::StartThread(threads_.back(), [this] { Work(); })) {
+        threads_.pop_back();
+        break;
+      }
+    }
+    return threads_.size();
   }
   // Waits for record `t`; false when it did not read whole.
   bool Wait(size_t t) {
@@ -96,8 +107,9 @@ size_t ReadTypeRecords(FileDataStream& stream, std::vector<DatabaseType>& types,
   size_t read = 0;
   {
     ParallelRecords records(rest, types, starts);
-    records.Start(unsigned(std::min<size_t>(WorkerThreads(workers), starts.size())));
-    for (; read < starts.size(); ++read) {
+    // Without a worker the records are read one after another below, from the first.
+    const bool started = records.Start(unsigned(std::min<size_t>(WorkerThreads(workers), starts.size()))) > 0;
+    for (; started && read < starts.size(); ++read) {
       if (!records.Wait(read)) break;
       stream.position = int(ends[read]);
       parsed();

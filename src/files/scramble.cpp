@@ -6,6 +6,7 @@
 
 #include "files/damaged_file.h"
 #include "files/worker_threads.h"
+#include "platform/system/thread_start.h"
 
 namespace {
 
@@ -103,13 +104,18 @@ void ScramblePasses(uint8_t* buffer, int start, int end, int seedCount, const ui
   const unsigned parts = bytes >= kThreadedBytes ? WorkerThreads() : 1;
   const int64_t chunks = (bytes + kChunkBytes - 1) / kChunkBytes;
   const int64_t partBytes = (chunks + parts - 1) / parts * kChunkBytes;
+  // A part whose thread the system refuses runs here: its generators are jumped ahead as on its thread.
   std::vector<std::thread> threads;
+  threads.reserve(parts);  // no move of a running thread's holder, and no failure once one runs
   for (int64_t from = start + partBytes; from < end; from += partBytes) {
     const int64_t to = std::min<int64_t>(from + partBytes, end);
-    threads.emplace_back(ScrambleRange, buffer, int64_t(start), from, to, seedCount, seeds);
+    auto run = [=] { ScrambleRange(buffer, start, from, to, seedCount, seeds); };
+    if (!platform::StartThread(threads.emplace_back(), run)) run();
   }
   ScrambleRange(buffer, start, start, std::min<int64_t>(int64_t(start) + partBytes, end), seedCount, seeds);
-  for (std::thread& thread : threads) thread.join();
+  for (std::thread& thread : threads) {
+    if (thread.joinable()) thread.join();
+  }
 }
 
 bool AllSeedsZero(int seedCount, const uint8_t* seeds) {

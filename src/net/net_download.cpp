@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <mutex>
-#include <system_error>
 
 #include "files/contained_path.h"
 #include "files/exe_folder.h"
@@ -13,6 +12,7 @@
 #include "messages/translate.h"
 #include "net/download_names.h"
 #include "platform/clock.h"
+#include "platform/system/thread_start.h"
 #include "state/error_report.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
@@ -100,9 +100,7 @@ bool NetDownload::Start(const std::string& url, const std::string& targetPath, b
   gSceneController.downloadResult = -1;
   request_ = MakeRequest(finalTarget);
   InitCurlOnce();
-  try {
-    worker_ = std::thread(DownloadThreadEntry, request_);
-  } catch (const std::system_error&) {
+  if (!platform::StartThread(worker_, [request = request_] { DownloadThreadEntry(request); })) {
     request_.reset();
     Fail("", "", "");
   }

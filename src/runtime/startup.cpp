@@ -23,6 +23,7 @@
 #include "platform/midi/midi_player.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "platform/system/library_environment.h"
 #include "platform/system/locale.h"
 #include "platform/window.h"
 #include "runtime/debug_log.h"
@@ -308,4 +309,7 @@ int32_t FrameStepFor(int8_t framesPerSecond) {
   return std::max<int32_t>(1, 60 / std::max<int32_t>(1, framesPerSecond));
 }
 
-bool RunStartUp(RunState& state) { return RunSteps(kStartUpSteps, state); }
+bool RunStartUp(RunState& state) {
+  platform::SetLibraryEnvironment();  // before the first thread: the steps read data on worker threads
+  return RunSteps(kStartUpSteps, state);
+}

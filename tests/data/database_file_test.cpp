@@ -7,9 +7,11 @@
 #include "data/database.h"
 #include "data/database_type_records.h"
 #include "files/file_data_stream.h"
+#include "files/worker_threads.h"
 #include "messages/language_guard.h"
 #include "messages/locale_names.h"
 #include "support/fake_hooks.h"
+#include "support/thread_refusal.h"
 
 namespace {
 
@@ -361,6 +363,29 @@ TEST_F(DatabaseFileTest, ThreadedReadGivesWhatOneAfterAnotherGives) {
       d[i] ^= flip;
       expectSame(d, "byte " + std::to_string(i) + " ^ " + std::to_string(flip));
     }
+  }
+  SetDatabaseReadWorkers(defaultWorkers);
+}
+
+// A reader thread the system refuses ends nothing: with none started the records are read one after
+// another on the calling thread, and the workers that did start read the records a refused one would have.
+TEST_F(DatabaseFileTest, RefusedReaderThreadsLoadEveryRecord) {
+  const Database want = SampleDatabase();
+  test::WriteDatabaseFiles(folder_, "BasicData/DataBase", want, test::DatabaseFileOptions());
+  const unsigned defaultWorkers = DatabaseReadWorkers();
+  SetDatabaseReadWorkers(FEW_WORKER_THREADS);
+  for (const test::RefusalRow& row : test::kRefusalRows) {
+    SCOPED_TRACE(row.what);
+    // With fewer cores than that, no worker after the first is asked for.
+    if (WorkerThreads() <= unsigned(row.allowed)) continue;
+    test::ThreadStartRefusal refusal(row.allowed);
+    Database db;
+    bool loaded = false;
+    test::EndsWithin(30, row.what, [&] { loaded = db.Load("BasicData/DataBase"); });
+    EXPECT_TRUE(loaded);
+    EXPECT_GE(refusal.Refused(), 1) << "no start was refused";
+    ExpectSameTypes(db, want, true);
+    ExpectSameDefinitions(db, want);
   }
   SetDatabaseReadWorkers(defaultWorkers);
 }

@@ -7,8 +7,10 @@
 #include "authoring/database_writers.h"
 #include "authoring/temp_game_folder.h"
 #include "files/damaged_file.h"
+#include "files/worker_threads.h"
 #include "messages/translate.h"
 #include "support/fake_hooks.h"
+#include "support/thread_refusal.h"
 
 namespace {
 
@@ -62,6 +64,18 @@ TEST(ScrambleTest, SeedZeroPassStillRunsWhenAnotherSeedIsNot) {
   EXPECT_EQ(a, expected);
 }
 
+// The passes as the rule gives them: each draws from its seed for every byte of its stride from `start` on.
+std::vector<uint8_t> ScrambledByHand(std::vector<uint8_t> bytes, int start, const uint8_t (&seeds)[3]) {
+  const int steps[3] = {1, 2, 5};
+  for (int pass = 0; pass < 3; ++pass) {
+    ScrambleRandom random(seeds[pass]);
+    for (size_t i = size_t(start); i < bytes.size(); i += size_t(steps[pass])) {
+      bytes[i] ^= uint8_t(random.Next() >> 12);
+    }
+  }
+  return bytes;
+}
+
 TEST(ScrambleTest, LongBodiesMatchTheGeneratorDrawnOneByteAtATime) {
   // Bodies long enough for many rounds of every stride, each length leaving a different remainder.
   const uint8_t seeds[3] = {0x5A, 0x13, 0xC7};
@@ -71,15 +85,28 @@ TEST(ScrambleTest, LongBodiesMatchTheGeneratorDrawnOneByteAtATime) {
     for (int end : {start, start + 1, start + 17, start + 80, start + 81, start + 399, start + 1003,
                     start + 40960, start + 100003, start + (3 << 20) + 12345}) {
       std::vector<uint8_t> actual = Counting(end, 7);
-      std::vector<uint8_t> expected = actual;
+      const std::vector<uint8_t> expected = ScrambledByHand(actual, start, seeds);
       ScrambleData(actual.data(), start, end, 3, seeds, SCRAMBLE_ONLY, nullptr, "");
-      const int steps[3] = {1, 2, 5};
-      for (int pass = 0; pass < 3; ++pass) {
-        ScrambleRandom random(seeds[pass]);
-        for (int i = start; i < end; i += steps[pass]) expected[size_t(i)] ^= uint8_t(random.Next() >> 12);
-      }
       EXPECT_EQ(actual, expected) << "body [" << start << ", " << end << ")";
     }
+  }
+}
+
+// A long body's parts whose threads the system refuses are scrambled on the calling thread, to the same
+// bytes.
+TEST(ScrambleTest, PartsWhoseThreadsAreRefusedGiveTheSameBytes) {
+  const uint8_t seeds[3] = {0x5A, 0x13, 0xC7};
+  const int start = 3, end = start + (3 << 20) + 12345;
+  const std::vector<uint8_t> plain = Counting(end, 7);
+  const std::vector<uint8_t> expected = ScrambledByHand(plain, start, seeds);
+  for (const test::RefusalRow& row : test::kRefusalRows) {
+    // With fewer cores than that, the body is not split into that many parts.
+    if (WorkerThreads() <= unsigned(row.allowed) + 1) continue;
+    std::vector<uint8_t> actual = plain;
+    test::ThreadStartRefusal refusal(row.allowed);
+    ScrambleData(actual.data(), start, end, 3, seeds, SCRAMBLE_ONLY, nullptr, "");
+    EXPECT_GE(refusal.Refused(), 1) << row.what << ": no start was refused";
+    EXPECT_TRUE(actual == expected) << row.what << ": the bytes differ";
   }
 }
 

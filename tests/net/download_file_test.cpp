@@ -6,6 +6,7 @@
 #include "net/download_fixture.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
+#include "support/thread_refusal.h"
 #include "variables/zere_variables.h"
 
 namespace test {
@@ -189,6 +190,33 @@ TEST_F(DownloadTest, ATargetThatCannotBeReplacedIsReported) {
   EXPECT_EQ(SystemVariable(48), -1);
   EXPECT_EQ(TakeLines(), std::vector<std::string>{"[ダウンロード] ファイルがダウンロードできませんでした。以下のファイルが読み取り専用になっていないかご確認下さい。 | taken.txt | "});
   EXPECT_TRUE(TempFiles().empty());
+}
+
+// A worker the system refuses ends its request at once as failed, without a report; the requests after it
+// run.
+TEST_F(DownloadTest, ARefusedWorkerFailsItsRequestSilently) {
+  server.Route("/a.txt", {.body = "abc"});
+  for (const RefusalRow& row : kRefusalRows) {
+    SCOPED_TRACE(row.what);
+    {
+      ThreadStartRefusal refusal(row.allowed);
+      for (int run = 0; run < row.allowed; ++run) {  // the allowed starts go to earlier requests
+        ASSERT_TRUE(StartFile(server.Url("/a.txt"), "a.txt"));
+        ASSERT_TRUE(PollToEnd());
+      }
+      EXPECT_TRUE(StartFile(server.Url("/a.txt"), "b.txt"));
+      EXPECT_EQ(refusal.Refused(), 1);
+    }
+    EXPECT_EQ(busyFlag, 0) << "the caller would wait for a request that never runs";
+    ASSERT_TRUE(PollToEnd());
+    EXPECT_EQ(SystemVariable(48), -1);
+    EXPECT_FALSE(folder.Exists("b.txt"));
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_TRUE(TakeLines().empty());
+    ASSERT_TRUE(StartFile(server.Url("/a.txt"), "c.txt"));
+    ASSERT_TRUE(PollToEnd());
+    EXPECT_EQ(folder.ReadFile("c.txt"), "abc") << "the next request";
+  }
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "authoring/temp_game_folder.h"
@@ -14,6 +19,7 @@
 #include "platform/system/locale.h"
 #include "platform/system/memory.h"
 #include "support/scoped_env.h"
+#include "support/thread_refusal.h"
 
 namespace {
 
@@ -129,6 +135,66 @@ TEST(LauncherTest, AMissingProgramIsReported) {
   EXPECT_FALSE(platform::StartProgram("/no/such/program", {"x"}));
   EXPECT_FALSE(platform::StartProgram("", {}));
   EXPECT_TRUE(platform::StartProgram("true", {}));
+}
+
+// The children of this program with their states ('Z': ended and not reaped), from /proc.
+std::map<int, char> Children() {
+  std::map<int, char> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream file(entry.path() / "stat");
+    std::string stat;
+    if (!std::getline(file, stat)) continue;
+    const size_t name = stat.rfind(')');  // "pid (name) state ppid ..."
+    if (name == std::string::npos) continue;
+    std::istringstream fields(stat.substr(name + 1));
+    char state = 0;
+    int parent = 0;
+    fields >> state >> parent;
+    if (parent == getpid()) children[std::stoi(stat)] = state;
+  }
+  return children;
+}
+
+std::set<int> Zombies(const std::map<int, char>& children) {
+  std::set<int> zombies;
+  for (const auto& [pid, state] : children) {
+    if (state == 'Z') zombies.insert(pid);
+  }
+  return zombies;
+}
+
+// Waits until every child has ended and been reaped but `count`; those children.
+std::set<int> WaitForUnreaped(size_t count) {
+  std::map<int, char> children = Children();
+  for (int i = 0; i < 500 && (children.size() != count || Zombies(children).size() != count); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    children = Children();
+  }
+  return Zombies(children);
+}
+
+// A reaper thread the system refuses ends nothing: the program runs, the start is reported, and the ended
+// child is reaped at the next start instead.
+TEST(LauncherTest, ARefusedReaperStillStartsTheProgramAndItIsReapedLater) {
+  for (const test::RefusalRow& row : test::kRefusalRows) {
+    SCOPED_TRACE(row.what);
+    test::TempGameFolder folder;
+    size_t refused = 0;
+    {
+      test::ThreadStartRefusal refusal(row.allowed);
+      for (const char* name : {"first.txt", "second.txt"}) {
+        EXPECT_TRUE(platform::StartProgram("touch", {folder.PathOf(name)})) << name;
+      }
+      refused = size_t(refusal.Refused());
+      EXPECT_EQ(refused, size_t(2 - row.allowed));
+    }
+    EXPECT_TRUE(WaitForFile(folder.PathOf("first.txt")));
+    EXPECT_TRUE(WaitForFile(folder.PathOf("second.txt")));
+    const std::set<int> unreaped = WaitForUnreaped(refused);
+    EXPECT_EQ(unreaped.size(), refused) << "a child whose reaper was refused was reaped, or one still runs";
+    EXPECT_TRUE(platform::StartProgram("true", {}));
+    for (int zombie : Zombies(Children())) EXPECT_EQ(unreaped.count(zombie), 0u) << "not reaped: " << zombie;
+  }
 }
 
 }  // namespace

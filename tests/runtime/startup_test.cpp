@@ -28,6 +28,7 @@
 #include "state/zere_system.h"
 #include "support/fake_hooks.h"
 #include "support/fresh_game.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -329,6 +330,28 @@ TEST_F(StartUpRunTest, TitleRestartTakesAStartPositionBeyondTheRangeOfHalfTilesA
 }  // namespace
 
 namespace {
+
+// The value of the sound library's log level when start-up's first step began.
+std::string gLogLevelAtFirstStep;
+
+// The libraries' environment is set before start-up's first step: the steps read data on worker threads,
+// and the environment must not change beside them. A value the user set is kept.
+TEST_F(StartUpRunTest, TheSoundLibraryLogLevelIsSetBeforeTheFirstStep) {
+  test::WriteSmallGame(game_, test::SmallGame());
+  for (const char* user : {static_cast<const char*>(nullptr), "3"}) {
+    test::ScopedEnv logLevel("ALSOFT_LOGLEVEL", user);
+    gLogLevelAtFirstStep = "not run";
+    gRuntimeStepObserver = [](const char* name) {
+      if (std::string(name) != "command line") return;
+      const char* value = std::getenv("ALSOFT_LOGLEVEL");
+      gLogLevelAtFirstStep = value ? value : "unset";
+    };
+    RunState state = State();
+    ASSERT_TRUE(RunStartUp(state));
+    EXPECT_EQ(gLogLevelAtFirstStep, user ? user : "0");
+    platform::PlatformQuit();
+  }
+}
 
 TEST_F(StartUpRunTest, SmoothScalingOfTheGameReachesEveryFlipWhateverTheDrawsSample) {
   for (int8_t smooth : {1, 0}) {

@@ -15,6 +15,7 @@
 #include "platform/audio/sound.h"
 #include "platform/audio/sound_voice.h"
 #include "platform/log.h"
+#include "platform/system/thread_start.h"
 
 namespace platform::audio {
 namespace {
@@ -65,6 +66,27 @@ void WorkerMain() {
   }
 }
 
+// Destroys the context and closes the device; the audio mutex is held and no stream worker runs.
+void ReleaseDeviceLocked() {
+  Engine& e = E();
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(e.context);
+  alcCloseDevice(e.device);
+  e.context = nullptr;
+  e.device = nullptr;
+  e.rate = 0;
+  e.loopback = false;
+}
+
+// The stream worker could not start: without it nothing would be heard, so the device is closed and the
+// game runs as it does without one. Said once a run on standard error.
+void CloseRefusedContext() {
+  ReleaseDeviceLocked();
+  static bool told = false;
+  if (!told) LogNotice("audio: the system refused the sound stream thread; running without sound");
+  told = true;
+}
+
 bool StartContext(ALCdevice* device, const ALCint* attributes, bool loopback) {
   Engine& e = E();
   if (!device) return false;
@@ -81,7 +103,10 @@ bool StartContext(ALCdevice* device, const ALCint* attributes, bool loopback) {
   alcGetIntegerv(device, ALC_FREQUENCY, 1, &e.rate);
   e.quit = false;
   e.passes = e.syncTarget = 0;
-  e.worker = std::thread(WorkerMain);
+  if (!platform::StartThread(e.worker, WorkerMain)) {
+    CloseRefusedContext();
+    return false;
+  }
   static bool exitHandler = (std::atexit(CloseAtExit), true);
   (void)exitHandler;
   return true;
@@ -89,14 +114,13 @@ bool StartContext(ALCdevice* device, const ALCint* attributes, bool loopback) {
 
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-// Without a sound card, OpenAL and the ALSA library it loads print a dozen lines of their own on standard
-// error; the runtime says it in one line where it matters (the MIDI start-up, the log in test play). A log
-// level the user set for OpenAL is kept.
+// Without a sound card, the ALSA library that OpenAL loads prints lines of its own on standard error; the
+// runtime says it in one line where it matters (the MIDI start-up, the log in test play). OpenAL's own
+// lines are quieted by the environment set at start-up (platform/system/library_environment.h).
 void QuietSoundLibraries() {
   static bool done = false;
   if (done) return;
   done = true;
-  setenv("ALSOFT_LOGLEVEL", "0", 0);
   void* alsa = dlopen("libasound.so.2", RTLD_LAZY);  // the instance OpenAL's ALSA backend will use
   if (!alsa) return;
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
@@ -216,13 +240,7 @@ void CloseAudioDevice() {
   lock.lock();
   for (auto& voice : e.voices) voice->Release();
   e.voices.clear();
-  alcMakeContextCurrent(nullptr);
-  alcDestroyContext(e.context);
-  alcCloseDevice(e.device);
-  e.context = nullptr;
-  e.device = nullptr;
-  e.rate = 0;
-  e.loopback = false;
+  audio::ReleaseDeviceLocked();
 }
 
 }  // namespace platform

@@ -3,9 +3,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <mutex>
 #include <thread>
 
 #include "platform/process.h"
+#include "platform/system/thread_start.h"
 
 extern char** environ;
 
@@ -22,6 +25,27 @@ InstanceLauncher& Launcher() {
   return launcher;
 }
 
+// Children whose reaper thread the system refused. Each is reaped without waiting at the next start, so
+// an ended one stays a zombie at most until then (or until this program ends).
+std::mutex gUnreapedLock;
+std::vector<pid_t> gUnreaped;
+
+void ReapEndedChildren() {
+  std::lock_guard lock(gUnreapedLock);
+  std::erase_if(gUnreaped, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+// Reaps the child when it ends, so that it leaves no zombie behind.
+void Reap(pid_t pid) {
+  std::thread reaper;
+  if (StartThread(reaper, [pid] { waitpid(pid, nullptr, 0); })) {
+    reaper.detach();
+    return;
+  }
+  std::lock_guard lock(gUnreapedLock);
+  gUnreaped.push_back(pid);
+}
+
 }  // namespace
 
 bool StartProgram(const std::string& program, const std::vector<std::string>& args) {
@@ -33,10 +57,10 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
   std::vector<char*> argv;
   for (std::string& s : strings) argv.push_back(s.data());
   argv.push_back(nullptr);
+  ReapEndedChildren();
   pid_t pid = 0;
   if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-  // Reap the child when it ends so that it leaves no zombie behind.
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  Reap(pid);
   return true;
 }
 

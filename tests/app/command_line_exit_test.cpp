@@ -1,40 +1,28 @@
 // What `zere` says about its command line and its display before a game starts, as a player meets it in a
-// terminal: a mistyped game folder named as typed, the usage text of --help, and a start without a display.
+// terminal: a mistyped game folder named as typed, the usage text of -h and --help, the version, an unknown
+// option, and a start without a display.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
 #include "authoring/game_writer.h"
 #include "authoring/temp_game_folder.h"
+#include "support/command_run.h"
 
 namespace {
 
 const std::string kZere = std::string(ZERE_BUILD_DIR) + "/src/app/zere";
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
+using Outcome = test::CommandRun;
 
 // Runs zere in `folder` with `env` ("NAME=value ...") in place of the test's display settings; a run that
 // would not stop ends after 30 seconds (code 124).
 Outcome RunZereIn(const test::TempGameFolder& folder, const std::string& env, const std::string& args) {
-  const std::string errFile = folder.PathOf("zere.err");
-  const std::string command =
-      "cd '" + folder.Path() +
-      "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LANG=C LC_ALL= " + env + " timeout 30 " +
-      kZere + " " + args + " 2>'" + errFile + "'";
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  for (size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.out.append(buffer, n);
-  const int status = pipe ? pclose(pipe) : -1;
-  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.err = folder.ReadFile("zere.err");
-  return outcome;
+  return test::RunCommandLine(
+      "cd '" + folder.Path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LANG=C LC_ALL= " +
+          env + " timeout 30 " + kZere + " " + args,
+      folder.PathOf("zere.err"));
 }
 
 TEST(CommandLineExitTest, AGameFolderTypedWithoutASlashIsReportedAsTyped) {
@@ -59,16 +47,61 @@ TEST(CommandLineExitTest, AGameFolderTypedWithoutASlashIsReportedAsTyped) {
 
 TEST(CommandLineExitTest, HelpPrintsTheUsageOnStandardOutputAndEndsWithZero) {
   test::TempGameFolder folder;
-  for (const char* args : {"--help", "Test_Of_Main --help"}) {
+  // Without a display: the usage comes before the display check.
+  for (const char* args : {"--help", "-h", "Test_Of_Main --help", "mygame -h", "-f Data --help"}) {
     const Outcome run = RunZereIn(folder, "", args);
     EXPECT_EQ(run.code, 0) << args << ": " << run.err;
     EXPECT_EQ(run.out.rfind("Usage: zere [GAME_FOLDER] [-f FOLDER] [Test_Of_Main] [Use_Debug_Window]\n", 0),
               0u)
         << args << ": " << run.out;
-    for (const char* token : {"-f FOLDER", "Test_Of_Main", "Use_Debug_Window"})
+    for (const char* token : {"-f FOLDER", "Test_Of_Main", "Use_Debug_Window", "-h, --help", "--version"})
       EXPECT_NE(run.out.find(std::string("\n  ") + token + " "), std::string::npos)
           << token << ": " << run.out;
     EXPECT_EQ(run.err, "") << args;
+    EXPECT_FALSE(folder.Exists("Zere.ini")) << args << ": nothing started";
+  }
+}
+
+TEST(CommandLineExitTest, VersionPrintsTheVersionOnStandardOutputAndEndsWithZero) {
+  test::TempGameFolder folder;
+  for (const char* args : {"--version", "Use_Debug_Window --version"}) {
+    const Outcome run = RunZereIn(folder, "", args);
+    EXPECT_EQ(run.code, 0) << args << ": " << run.err;
+    EXPECT_EQ(run.out, "zere 0.1.0\n") << args;
+    EXPECT_EQ(run.err, "") << args;
+    EXPECT_FALSE(folder.Exists("Zere.ini")) << args << ": nothing started";
+  }
+}
+
+// Any other word starting with "-" is an option zere does not know: it says so with the usage on standard
+// error and ends with 2, before any box. The folder after "-f" is a folder, whatever its name, and a game
+// folder whose name starts with "-" is given as "./-name".
+TEST(CommandLineExitTest, AnUnknownOptionIsReportedWithTheUsageAndEndsWithTwo) {
+  test::TempGameFolder folder;
+  const std::string usage = "Usage: zere [GAME_FOLDER] [-f FOLDER] [Test_Of_Main] [Use_Debug_Window]\n";
+  struct Case {
+    std::string args;
+    int code;
+    std::string errStart;
+  } cases[] = {
+      {"-x", 2, "zere: unknown option -x\n" + usage},
+      {"--fullscreen", 2, "zere: unknown option --fullscreen\n" + usage},
+      {"mygame -v", 2, "zere: unknown option -v\n" + usage},
+      {"Test_Of_Main -", 2, "zere: unknown option -\n" + usage},
+      {"-help", 2, "zere: unknown option -help\n" + usage},
+      {"./-x", 1, "[Error!]\nThe following game folder does not exist. Abort startup.\r\n\r\n ./-x\n"},
+      {"-f -x mygame", 1,
+       "[Error!]\nThe following game folder does not exist. Abort startup.\r\n\r\n mygame\n"},
+  };
+  for (const Case& c : cases) {
+    // Headless, so a box would show on standard error instead of waiting.
+    const Outcome run = RunZereIn(folder, "SDL_VIDEODRIVER=offscreen", c.args);
+    EXPECT_EQ(run.code, c.code) << c.args << ": " << run.err;
+    EXPECT_EQ(run.err.rfind(c.errStart, 0), 0u) << c.args << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.args;
+    if (c.code == 2) {
+      EXPECT_EQ(run.err.find("[Error!]"), std::string::npos) << c.args << ": no box";
+    }
   }
 }
 

@@ -54,6 +54,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s%s", kNoDisplay, kUseTheDriver);
     return 1;
   }
+  // A display that is named but cannot be reached: the window system would fall back to one that shows
+  // nothing, and the game and its boxes would wait unseen.
+  if (platform::NamedDisplayCannotBeOpened()) {
+    std::fprintf(stderr, "zere: the display cannot be opened (%s), so the game cannot be shown.\n%s",
+                 platform::NamedDisplays().c_str(), kUseTheDriver);
+    return 1;
+  }
   // A start-up that stopped with a message ends with code 1, not 0, so scripts can tell it from a game
   // that ran and ended.
   ShutdownAndExit(RunZere(args) == 0 ? 0 : 1);

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/display/display_named.h"
 #include "platform/log.h"
@@ -18,10 +17,6 @@ Hooks& GetHooks() {
 }
 
 namespace {
-
-bool IsHeadlessDriver(const char* driver) {
-  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-}
 
 // A message box needs a display that shows windows; the offscreen and dummy drivers have none.
 bool HasDisplay() {

@@ -1,8 +1,9 @@
 // What `zere` says about its command line and its display before a game starts, as a player meets it in a
 // terminal: a mistyped game folder named as typed, the usage text of -h and --help, the version, an unknown
-// option, and a start without a display.
+// option, and a start without a display or with one that cannot be reached.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -129,6 +130,49 @@ TEST(CommandLineExitTest, WithoutADisplayZereSaysSoAndEndsWithOne) {
     EXPECT_EQ(run.code, c.code) << "env " << c.env << ", args " << c.args << ": " << run.err;
     EXPECT_EQ(run.err, c.err) << "env " << c.env << ", args " << c.args;
   }
+}
+
+// A display number that no X server holds: neither its lock file nor its socket is there. Xvfb, as the
+// tests start it, takes the lowest free number, far below these.
+std::string DisplayWithoutServer() {
+  for (int n = 500 + int(getpid() % 400); n < 65000; ++n) {
+    const std::string number = std::to_string(n);
+    if (access(("/tmp/.X" + number + "-lock").c_str(), F_OK) != 0 &&
+        access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) != 0)
+      return ":" + number;
+  }
+  return ":65001";
+}
+
+// A display that is named but cannot be reached (a stale DISPLAY over ssh or tmux): the window system would
+// fall back to a driver that shows nothing, and the game or its box would wait unseen. zere names the display
+// and ends with 1 before any box and before the game folder is touched.
+TEST(CommandLineExitTest, ADisplayThatCannotBeReachedIsNamedAndEndsWithOne) {
+  test::TempGameFolder folder;
+  test::WriteSmallGame(folder);
+  const std::string display = DisplayWithoutServer();
+  const std::string hint =
+      "so the game cannot be shown.\n"
+      "zere: to run a game without a display, use the headless driver zere-driver (see README.md).\n";
+  struct Case {
+    std::string env, args, says;
+  } cases[] = {
+      {"DISPLAY=" + display, folder.Path(), "zere: the display cannot be opened (DISPLAY=" + display + "), "},
+      {"DISPLAY=" + display, "mygame", "zere: the display cannot be opened (DISPLAY=" + display + "), "},
+      {"DISPLAY=" + display + " WAYLAND_DISPLAY=zere-test-none", folder.Path(),
+       "zere: the display cannot be opened (DISPLAY=" + display + ", WAYLAND_DISPLAY=zere-test-none), "},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunZereIn(folder, c.env, c.args);
+    EXPECT_EQ(run.code, 1) << c.env << " " << c.args << ": " << run.err;
+    EXPECT_NE(run.err.find(c.says + hint), std::string::npos) << c.env << " " << c.args << ": " << run.err;
+    EXPECT_EQ(run.err.find("[Error!]"), std::string::npos) << c.args << ": no box";
+    EXPECT_FALSE(folder.Exists("Zere.ini")) << c.env << " " << c.args << ": start-up ran";
+  }
+  // A video system chosen by name is used as asked: here a headless one, whose box goes to standard error.
+  const Outcome run = RunZereIn(folder, "DISPLAY=" + display + " SDL_VIDEODRIVER=offscreen", "mygame");
+  EXPECT_EQ(run.code, 1) << run.err;
+  EXPECT_EQ(run.err, "[Error!]\nThe following game folder does not exist. Abort startup.\r\n\r\n mygame\n");
 }
 
 }  // namespace

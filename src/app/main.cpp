@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/display/display_named.h"
+#include "platform/quit_signal.h"
 #include "platform/usage.h"
 #include "runtime/run_zere.h"
 #include "runtime/shutdown.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s%s", kNoDisplay, kUseTheDriver);
     return 1;
   }
+  platform::InstallQuitSignalHandlers();  // before the video system first starts
   // A display that is named but cannot be reached: the window system would fall back to one that shows
   // nothing, and the game and its boxes would wait unseen.
   if (platform::NamedDisplayCannotBeOpened()) {

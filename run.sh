@@ -4,6 +4,25 @@
 # build folder (relative to this script's folder); it is configured only when it has no configuration yet.
 # CMAKE_BUILD_PARALLEL_LEVEL sets the number of build jobs (default: one per core).
 set -euo pipefail
+usage="Usage: run.sh [GAME_FOLDER [OPTIONS...]]
+Installs what the build needs (scripts/bootstrap), builds zere and plays the game in GAME_FOLDER with it;
+without a folder, the sample game, written into build/sample-game. The OPTIONS go to zere (zere --help
+lists them). -h or --help prints this text."
+# -h and --help are answered before anything else; the word after -f is zere's data folder, not an option.
+after_f=0
+for arg in "$@"; do
+  if [ "$after_f" = 1 ]; then
+    after_f=0
+    continue
+  fi
+  case "$arg" in
+    -f) after_f=1 ;;
+    -h | --help)
+      printf '%s\n' "$usage"
+      exit 0
+      ;;
+  esac
+done
 # The arguments and the display are checked before anything is built. The game folder is resolved before the
 # change of folder below, so a relative one names what the caller meant; a folder that is not there is
 # reported under the name the caller gave.

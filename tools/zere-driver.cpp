@@ -49,6 +49,7 @@
 #include "platform/input/scan_codes.h"
 #include "platform/midi/midi_player.h"
 #include "platform/png_file.h"
+#include "platform/usage.h"
 #include "platform/window.h"
 #include "runtime/run_zere.h"
 #include "runtime/shutdown.h"
@@ -91,14 +92,13 @@ struct DriverArgs {
 
 constexpr long MAX_VARS_PRINTED = 1000000;
 
-[[noreturn]] void Usage(const std::string& problem) {
-  std::fprintf(stderr,
-               "zere-driver: %s\nusage: zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] "
-               "[--screenshot OUT.png] [--info] [--vars FIRST-LAST]... [--vars-at N]...\n"
-               "       [--seed S] [--save FRAME:SLOT] [--load SLOT] [--replay FILE] [--midi-soundfont PATH]\n",
-               problem.c_str());
-  std::exit(2);
-}
+constexpr platform::ProgramUsage kUsage = {
+    "zere-driver",
+    "usage: zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] [--screenshot OUT.png] [--info]\n"
+    "       [--vars FIRST-LAST]... [--vars-at N]... [--seed S] [--save FRAME:SLOT] [--load SLOT]\n"
+    "       [--replay FILE] [--midi-soundfont PATH]\n"};
+
+[[noreturn]] void Usage(const std::string& problem) { platform::ExitWithUsageError(kUsage, problem); }
 
 bool IsFolder(const std::string& path) {
   struct stat st {};
@@ -124,6 +124,7 @@ DriverArgs ParseArgs(int argc, char** argv) {
       if (i + 1 >= argc) Usage(arg + " needs a value");
       return argv[++i];
     };
+    if (platform::IsHelpWord(arg)) platform::ExitWithUsage(kUsage);
     if (arg == "--frames") {
       long frames = 0;
       if (!ParseNumber(value(), 1, MAX_FRAMES, &frames)) Usage("--frames must be a number from 1 to 100000000");

@@ -44,6 +44,7 @@
 #include "files/iconv_core.h"
 #include "files/key_file.h"
 #include "files/probe_archive.h"
+#include "platform/usage.h"
 
 namespace fs = std::filesystem;
 
@@ -68,15 +69,14 @@ struct Options {
   std::exit(1);
 }
 
-[[noreturn]] void Usage(const std::string& problem) {
-  std::fprintf(
-      stderr,
-      "zere-pack: %s\nusage: zere-pack [-k KEY] [-c CODEPAGE] [-m METHOD] [-M GLOB=METHOD] [-H KB] [-n] "
-      "[-r] [-t TAG] FOLDER ARCHIVE\n       zere-pack -l [-k KEY] ARCHIVE\n       zere-pack -x [-k KEY] "
-      "ARCHIVE OUTFOLDER\n",
-      problem.c_str());
-  std::exit(2);
-}
+constexpr platform::ProgramUsage kUsage = {
+    "zere-pack",
+    "usage: zere-pack [-k KEY] [-c CODEPAGE] [-m METHOD] [-M GLOB=METHOD] [-H KB] [-n] [-r] [-t TAG] FOLDER "
+    "ARCHIVE\n"
+    "       zere-pack -l [-k KEY] ARCHIVE\n"
+    "       zere-pack -x [-k KEY] ARCHIVE OUTFOLDER\n"};
+
+[[noreturn]] void Usage(const std::string& problem) { platform::ExitWithUsageError(kUsage, problem); }
 
 test::ArchiveCoding ParseMethod(const std::string& text) {
   if (text == "none") return test::ArchiveCoding::kPlain;
@@ -105,7 +105,9 @@ Options ParseArgs(int argc, char** argv) {
       if (i + 1 >= argc) Usage(a + " needs a value");
       return argv[++i];
     };
-    if (a == "-l")
+    if (platform::IsHelpWord(a))
+      platform::ExitWithUsage(kUsage);
+    else if (a == "-l")
       o.mode = "list";
     else if (a == "-x")
       o.mode = "extract";

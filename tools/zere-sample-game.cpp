@@ -6,7 +6,8 @@
 // common events, the three databases, a tileset, images and sounds made in code. With --archive the "Data/"
 // folder is packed into "Data.tarv" beside it, as a released game ships it. With --download-base the tour
 // downloads URL + "/greeting.txt" into the game folder; without it the tour skips the download. Exit code
-// 0 on success, non-zero with the message on standard error.
+// 0 on success, non-zero with the message on standard error; -h or --help prints the usage, and a first
+// argument starting with "-" is an unknown option (exit code 2).
 
 #include <cstdio>
 #include <cstring>
@@ -16,18 +17,22 @@
 
 #include "authoring/sample_game.h"
 #include "authoring/temp_game_folder.h"
+#include "platform/usage.h"
 
 namespace {
 
-[[noreturn]] void Usage() {
-  std::fprintf(stderr, "usage: zere-sample-game OUT_FOLDER [--archive] [--download-base URL]\n");
-  std::exit(2);
-}
+constexpr platform::ProgramUsage kUsage = {
+    "zere-sample-game",
+    "usage: zere-sample-game OUT_FOLDER [--archive] [--download-base URL]\n"
+    "(a folder whose name starts with \"-\" is given as ./-name)\n"};
+
+[[noreturn]] void Usage(const std::string& problem) { platform::ExitWithUsageError(kUsage, problem); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argv[1][0] == '\0') Usage();
+  if (argc < 2 || argv[1][0] == '\0') Usage("no folder given");
+  platform::AnswerOptionWord(kUsage, argv[1]);
   bool archive = false;
   test::SampleGameOptions options;
   for (int i = 2; i < argc; ++i) {
@@ -35,8 +40,10 @@ int main(int argc, char** argv) {
       archive = true;
     } else if (std::strcmp(argv[i], "--download-base") == 0 && i + 1 < argc && argv[i + 1][0] != '\0') {
       options.downloadBaseUrl = argv[++i];
+    } else if (platform::IsHelpWord(argv[i])) {
+      platform::ExitWithUsage(kUsage);
     } else {
-      Usage();
+      Usage(std::string("unknown argument ") + argv[i]);
     }
   }
   namespace fs = std::filesystem;

@@ -28,6 +28,7 @@
 
 #include "platform/event_injection.h"
 #include "platform/hooks.h"
+#include "platform/usage.h"
 #include "runtime/run_zere.h"
 #include "runtime/shutdown.h"
 #include "state/random.h"
@@ -44,13 +45,12 @@ struct SoakArgs {
   std::vector<std::string> expectedReports;
 };
 
-[[noreturn]] void Usage(const std::string& problem) {
-  std::fprintf(stderr,
-               "zere-soak: %s\nusage: zere-soak GAME_FOLDER --seconds N --seed S [--loop-frames F] "
-               "[--growth-kb K] [--expect-report TEXT]...\n",
-               problem.c_str());
-  std::exit(2);
-}
+constexpr platform::ProgramUsage kUsage = {
+    "zere-soak",
+    "usage: zere-soak GAME_FOLDER --seconds N --seed S [--loop-frames F] [--growth-kb K]\n"
+    "       [--expect-report TEXT]...\n"};
+
+[[noreturn]] void Usage(const std::string& problem) { platform::ExitWithUsageError(kUsage, problem); }
 
 bool ParseNumber(const std::string& text, long low, long high, long* value) {
   if (text.empty()) return false;
@@ -70,6 +70,7 @@ SoakArgs ParseArgs(int argc, char** argv) {
       if (i + 1 >= argc) Usage(arg + " needs a value");
       return argv[++i];
     };
+    if (platform::IsHelpWord(arg)) platform::ExitWithUsage(kUsage);
     auto number = [&](long low, long high, long* out) {
       if (!ParseNumber(value(), low, high, out))
         Usage(arg + " must be a number from " + std::to_string(low) + " to " + std::to_string(high));

@@ -4,11 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/display/display_named.h"
 #include "platform/log.h"
+#include "platform/message_box/message_box_layout.h"
 #include "platform/message_box/message_box_window.h"
+#include "platform/quit_signal.h"
 
 namespace platform {
 
@@ -18,10 +19,6 @@ Hooks& GetHooks() {
 }
 
 namespace {
-
-bool IsHeadlessDriver(const char* driver) {
-  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-}
 
 // A message box needs a display that shows windows; the offscreen and dummy drivers have none.
 bool HasDisplay() {
@@ -37,16 +34,20 @@ int ShowMessageBox(const std::string& title, const std::string& text, int kind) 
   if (HasDisplay()) {
     // The text goes to standard error too, for a player who started the game from a terminal and for scripts.
     LogNoticeOneLine("[" + title + "] " + text);
-    answer = RunMessageBoxWindow(title, text, kind);
+    // Once Ctrl+C or SIGTERM asked the run to end, no box waits for the player: each answers as its close.
+    answer = QuitSignal() ? CloseAnswerOf(kind) : RunMessageBoxWindow(title, text, kind);
   } else {
     // No display: the text goes to standard error and the default answer is taken.
     std::fprintf(stderr, "[%s]\n%s\n", title.c_str(), text.c_str());
+    if (QuitSignal()) answer = CloseAnswerOf(kind);
   }
   if (answer >= 0) return answer;
   return kind == MB_KIND_YES_NO ? MB_ANSWER_YES : MB_ANSWER_OK;
 }
 
 void ExitProcess(int code) {
+  // A run that Ctrl+C or SIGTERM ended says so to the shell, whichever way it ended.
+  if (QuitSignal()) code = 128 + QuitSignal();
   if (GetHooks().exitProcess) GetHooks().exitProcess(code);
   std::fflush(nullptr);
   std::exit(code);

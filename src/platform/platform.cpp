@@ -8,6 +8,7 @@
 #include "platform/internal/main_window.h"
 #include "platform/internal/services.h"
 #include "platform/log.h"
+#include "platform/quit_signal.h"
 
 namespace platform {
 namespace {
@@ -97,14 +98,14 @@ void PlatformQuit() {
 
 bool PlatformIsRunning() { return State().running; }
 const std::string& LastPlatformError() { return State().error; }
-bool QuitRequested() { return State().quitRequested; }
+bool QuitRequested() { return State().quitRequested || QuitSignal() != 0; }
 
 bool ProcessMessages() {
   PlatformState& s = State();
   if (!s.running) return false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) internal::DispatchEvent(event);
-  return !s.quitRequested;
+  return !QuitRequested();
 }
 
 namespace internal {

@@ -22,7 +22,8 @@ const std::string& LastPlatformError();
 // Handles every pending window-system event. Returns false once the window is closing (a quit request).
 bool ProcessMessages();
 
-// True once a quit request was seen; stays true until PlatformQuit.
+// True once a quit request was seen; stays true until PlatformQuit, and for good once a quit signal came
+// (quit_signal.h).
 bool QuitRequested();
 
 }  // namespace platform

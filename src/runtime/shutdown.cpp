@@ -13,6 +13,7 @@
 #include "platform/graphics/mask.h"
 #include "platform/hooks.h"
 #include "platform/platform.h"
+#include "platform/quit_signal.h"
 #include "platform/system/launcher.h"
 #include "runtime/debug_log.h"
 #include "runtime/zere_ini.h"
@@ -66,6 +67,7 @@ void ShutdownAndExit(int exitCode) {
   platform::RemovePrivateFonts();
   gPrivateFonts.clear();
   platform::PlatformQuit();
-  if (gRestartRequested) exitCode = StartNextInstance();
+  // Ctrl+C or SIGTERM ends the run: no new instance starts in its place.
+  if (gRestartRequested && !platform::QuitSignal()) exitCode = StartNextInstance();
   platform::ExitProcess(exitCode);
 }

@@ -1,40 +1,29 @@
 // What `zere` says about its command line and its display before a game starts, as a player meets it in a
-// terminal: a mistyped game folder named as typed, the usage text of --help, and a start without a display.
+// terminal: a mistyped game folder named as typed, the usage text of -h and --help, the version, an unknown
+// option, and a start without a display or with one that cannot be reached.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include "authoring/game_writer.h"
 #include "authoring/temp_game_folder.h"
+#include "support/command_run.h"
 
 namespace {
 
 const std::string kZere = std::string(ZERE_BUILD_DIR) + "/src/app/zere";
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
+using Outcome = test::CommandRun;
 
 // Runs zere in `folder` with `env` ("NAME=value ...") in place of the test's display settings; a run that
 // would not stop ends after 30 seconds (code 124).
 Outcome RunZereIn(const test::TempGameFolder& folder, const std::string& env, const std::string& args) {
-  const std::string errFile = folder.PathOf("zere.err");
-  const std::string command =
-      "cd '" + folder.Path() +
-      "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LANG=C LC_ALL= " + env + " timeout 30 " +
-      kZere + " " + args + " 2>'" + errFile + "'";
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  for (size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.out.append(buffer, n);
-  const int status = pipe ? pclose(pipe) : -1;
-  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.err = folder.ReadFile("zere.err");
-  return outcome;
+  return test::RunCommandLine(
+      "cd '" + folder.Path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LANG=C LC_ALL= " +
+          env + " timeout 30 " + kZere + " " + args,
+      folder.PathOf("zere.err"));
 }
 
 TEST(CommandLineExitTest, AGameFolderTypedWithoutASlashIsReportedAsTyped) {
@@ -59,16 +48,61 @@ TEST(CommandLineExitTest, AGameFolderTypedWithoutASlashIsReportedAsTyped) {
 
 TEST(CommandLineExitTest, HelpPrintsTheUsageOnStandardOutputAndEndsWithZero) {
   test::TempGameFolder folder;
-  for (const char* args : {"--help", "Test_Of_Main --help"}) {
+  // Without a display: the usage comes before the display check.
+  for (const char* args : {"--help", "-h", "Test_Of_Main --help", "mygame -h", "-f Data --help"}) {
     const Outcome run = RunZereIn(folder, "", args);
     EXPECT_EQ(run.code, 0) << args << ": " << run.err;
     EXPECT_EQ(run.out.rfind("Usage: zere [GAME_FOLDER] [-f FOLDER] [Test_Of_Main] [Use_Debug_Window]\n", 0),
               0u)
         << args << ": " << run.out;
-    for (const char* token : {"-f FOLDER", "Test_Of_Main", "Use_Debug_Window"})
+    for (const char* token : {"-f FOLDER", "Test_Of_Main", "Use_Debug_Window", "-h, --help", "--version"})
       EXPECT_NE(run.out.find(std::string("\n  ") + token + " "), std::string::npos)
           << token << ": " << run.out;
     EXPECT_EQ(run.err, "") << args;
+    EXPECT_FALSE(folder.Exists("Zere.ini")) << args << ": nothing started";
+  }
+}
+
+TEST(CommandLineExitTest, VersionPrintsTheVersionOnStandardOutputAndEndsWithZero) {
+  test::TempGameFolder folder;
+  for (const char* args : {"--version", "Use_Debug_Window --version"}) {
+    const Outcome run = RunZereIn(folder, "", args);
+    EXPECT_EQ(run.code, 0) << args << ": " << run.err;
+    EXPECT_EQ(run.out, "zere 0.1.0\n") << args;
+    EXPECT_EQ(run.err, "") << args;
+    EXPECT_FALSE(folder.Exists("Zere.ini")) << args << ": nothing started";
+  }
+}
+
+// Any other word starting with "-" is an option zere does not know: it says so with the usage on standard
+// error and ends with 2, before any box. The folder after "-f" is a folder, whatever its name, and a game
+// folder whose name starts with "-" is given as "./-name".
+TEST(CommandLineExitTest, AnUnknownOptionIsReportedWithTheUsageAndEndsWithTwo) {
+  test::TempGameFolder folder;
+  const std::string usage = "Usage: zere [GAME_FOLDER] [-f FOLDER] [Test_Of_Main] [Use_Debug_Window]\n";
+  struct Case {
+    std::string args;
+    int code;
+    std::string errStart;
+  } cases[] = {
+      {"-x", 2, "zere: unknown option -x\n" + usage},
+      {"--fullscreen", 2, "zere: unknown option --fullscreen\n" + usage},
+      {"mygame -v", 2, "zere: unknown option -v\n" + usage},
+      {"Test_Of_Main -", 2, "zere: unknown option -\n" + usage},
+      {"-help", 2, "zere: unknown option -help\n" + usage},
+      {"./-x", 1, "[Error!]\nThe following game folder does not exist. Abort startup.\r\n\r\n ./-x\n"},
+      {"-f -x mygame", 1,
+       "[Error!]\nThe following game folder does not exist. Abort startup.\r\n\r\n mygame\n"},
+  };
+  for (const Case& c : cases) {
+    // Headless, so a box would show on standard error instead of waiting.
+    const Outcome run = RunZereIn(folder, "SDL_VIDEODRIVER=offscreen", c.args);
+    EXPECT_EQ(run.code, c.code) << c.args << ": " << run.err;
+    EXPECT_EQ(run.err.rfind(c.errStart, 0), 0u) << c.args << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.args;
+    if (c.code == 2) {
+      EXPECT_EQ(run.err.find("[Error!]"), std::string::npos) << c.args << ": no box";
+    }
   }
 }
 
@@ -96,6 +130,49 @@ TEST(CommandLineExitTest, WithoutADisplayZereSaysSoAndEndsWithOne) {
     EXPECT_EQ(run.code, c.code) << "env " << c.env << ", args " << c.args << ": " << run.err;
     EXPECT_EQ(run.err, c.err) << "env " << c.env << ", args " << c.args;
   }
+}
+
+// A display number that no X server holds: neither its lock file nor its socket is there. Xvfb, as the
+// tests start it, takes the lowest free number, far below these.
+std::string DisplayWithoutServer() {
+  for (int n = 500 + int(getpid() % 400); n < 65000; ++n) {
+    const std::string number = std::to_string(n);
+    if (access(("/tmp/.X" + number + "-lock").c_str(), F_OK) != 0 &&
+        access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) != 0)
+      return ":" + number;
+  }
+  return ":65001";
+}
+
+// A display that is named but cannot be reached (a stale DISPLAY over ssh or tmux): the window system would
+// fall back to a driver that shows nothing, and the game or its box would wait unseen. zere names the display
+// and ends with 1 before any box and before the game folder is touched.
+TEST(CommandLineExitTest, ADisplayThatCannotBeReachedIsNamedAndEndsWithOne) {
+  test::TempGameFolder folder;
+  test::WriteSmallGame(folder);
+  const std::string display = DisplayWithoutServer();
+  const std::string hint =
+      "so the game cannot be shown.\n"
+      "zere: to run a game without a display, use the headless driver zere-driver (see README.md).\n";
+  struct Case {
+    std::string env, args, says;
+  } cases[] = {
+      {"DISPLAY=" + display, folder.Path(), "zere: the display cannot be opened (DISPLAY=" + display + "), "},
+      {"DISPLAY=" + display, "mygame", "zere: the display cannot be opened (DISPLAY=" + display + "), "},
+      {"DISPLAY=" + display + " WAYLAND_DISPLAY=zere-test-none", folder.Path(),
+       "zere: the display cannot be opened (DISPLAY=" + display + ", WAYLAND_DISPLAY=zere-test-none), "},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunZereIn(folder, c.env, c.args);
+    EXPECT_EQ(run.code, 1) << c.env << " " << c.args << ": " << run.err;
+    EXPECT_NE(run.err.find(c.says + hint), std::string::npos) << c.env << " " << c.args << ": " << run.err;
+    EXPECT_EQ(run.err.find("[Error!]"), std::string::npos) << c.args << ": no box";
+    EXPECT_FALSE(folder.Exists("Zere.ini")) << c.env << " " << c.args << ": start-up ran";
+  }
+  // A video system chosen by name is used as asked: here a headless one, whose box goes to standard error.
+  const Outcome run = RunZereIn(folder, "DISPLAY=" + display + " SDL_VIDEODRIVER=offscreen", "mygame");
+  EXPECT_EQ(run.code, 1) << run.err;
+  EXPECT_EQ(run.err, "[Error!]\nThe following game folder does not exist. Abort startup.\r\n\r\n mygame\n");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A game played by `zere` on a desktop (an X server of the test's own, Xvfb with openbox) that stops on a
 // message box or a runtime error report: the text also reaches standard error, once and as one line, and a
-// quit request (SIGTERM, as Ctrl+C sends SIGINT) ends the game with code 0 as a closed window does, also
-// while the box is open. Skipped where Xvfb, openbox or xdotool is missing.
+// quit request (SIGTERM, as Ctrl+C sends SIGINT) ends the game through its usual end, also while the box is
+// open, with 128 + the signal's number as shells expect. Skipped where Xvfb, openbox or xdotool is missing.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -101,7 +101,7 @@ TEST(QuitRequestXvfbTest, AStoppingTextReachesStandardErrorAndAQuitRequestEndsTh
     ASSERT_TRUE(zere.Running()) << "the game did not wait: " << folder.ReadFile("zere.log");
     zere.Signal(SIGTERM);
     const int code = zere.AwaitExit(10000);
-    EXPECT_EQ(code, 0) << "the quit request did not end the game";
+    EXPECT_EQ(code, 128 + SIGTERM) << "the quit request did not end the game";
     if (zere.Running()) zere.Signal(SIGKILL);
     const std::string out = folder.ReadFile("zere.log");
     EXPECT_EQ(Count(out, c.line), 1) << out;

@@ -22,40 +22,55 @@ namespace {
 
 const std::string kZere = std::string(ZERE_BUILD_DIR) + "/src/app/zere";
 
-// True once the process catches SIGTERM: the window system's start-up turns it into a quit request.
-bool CatchesTerm(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+// True once start-up is over in the game folder: its last write of "Zere.ini" cleared the marker of a start
+// in progress, and the window's loop runs.
+bool StartUpOver(const std::string& gameFolder) {
+  std::ifstream ini(gameFolder + "/Zere.ini");
   std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+  while (std::getline(ini, line))
+    if (line.rfind("Start=0", 0) == 0) return true;
   return false;
 }
 
-// Runs zere with `args` until its window has started, lets the loop make a few passes and asks it to quit.
-// The process's status; `ready` tells whether the window started, `endedEarly` whether zere ended before the
-// quit request.
+// Waits up to `ms` for the process to end; false (and the process killed) when it does not.
+bool AwaitEnd(pid_t pid, int ms, int* status) {
+  for (int waited = 0; waited < ms; waited += 10) {
+    if (waitpid(pid, status, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, status, 0);
+  return false;
+}
+
+// Runs zere with `args` (the game folder first) until start-up is over, lets the loop make a few passes
+// and asks it to quit with SIGTERM, as a player's Ctrl+C (SIGINT) does. The process's status, -1 when it did
+// not end; `ready` tells whether start-up ended, `endedEarly` whether zere ended before the quit request.
 int RunUntilQuitRequest(std::vector<std::string> args, bool* ready, bool* endedEarly) {
+  const std::string gameFolder = args.at(0);
   std::string program = kZere;
   std::vector<char*> argv{program.data()};
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
   if (posix_spawn(&pid, kZere.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  *endedEarly = false;
   *ready = false;
-  for (int i = 0; i < 1000 && !(*ready = CatchesTerm(pid)); ++i)
+  for (int i = 0; i < 2000 && !*endedEarly && !(*ready = StartUpOver(gameFolder)); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    *endedEarly = waitpid(pid, &status, WNOHANG) == pid;
+  }
   // A few passes of the empty loop before the quit request.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  int status = 0;
-  *endedEarly = waitpid(pid, &status, WNOHANG) == pid;
-  if (!*endedEarly) {
-    kill(pid, SIGTERM);
-    if (waitpid(pid, &status, 0) != pid) return -1;
-  }
-  return status;
+  *endedEarly = *endedEarly || waitpid(pid, &status, WNOHANG) == pid;
+  if (*endedEarly) return status;
+  kill(pid, SIGTERM);
+  return AwaitEnd(pid, 30000, &status) ? status : -1;
 }
 
-TEST(ZereExecutableTest, WindowLoopRunsUntilAQuitRequestAndExitsWithZero) {
+// A run ended by a signal says so to the shell: 128 + the signal's number.
+TEST(ZereExecutableTest, WindowLoopRunsUntilAQuitSignalAndExitsWith128PlusItsNumber) {
   test::TempGameFolder game;
   test::WriteSmallGame(game);
   bool ready = false, endedEarly = false;
@@ -63,7 +78,7 @@ TEST(ZereExecutableTest, WindowLoopRunsUntilAQuitRequestAndExitsWithZero) {
   ASSERT_TRUE(ready) << "zere did not start its window";
   ASSERT_FALSE(endedEarly) << "zere ended before the quit request";
   ASSERT_TRUE(WIFEXITED(status)) << "zere was killed instead of ending its loop";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
 }
 
 // Runs a shell command line in a language; standard error joins standard output.
@@ -189,7 +204,8 @@ TEST(PlayerFolderExitTest, AFolderNamedWithABackslashIsTheGameFolder) {
     std::filesystem::copy(game.Path(), above.PathOf(name), std::filesystem::copy_options::recursive);
     bool ready = false, endedEarly = false;
     const int status = RunUntilQuitRequest({above.PathOf(name)}, &ready, &endedEarly);
-    EXPECT_TRUE(ready && !endedEarly && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(ready && !endedEarly && WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM)
+        << "status " << status;
     EXPECT_EQ(above.ReadFile("Zere.ini"), "mine") << "the folder above's settings were written";
     EXPECT_TRUE(above.Exists(name + "/Zere.ini")) << "the game's own settings";
   }
@@ -211,7 +227,7 @@ TEST(PlayerFolderExitTest, TheCommandLinesDataFolderLiesInTheGameFolder) {
     const int status = RunUntilQuitRequest(args, &ready, &endedEarly);
     EXPECT_TRUE(ready) << "zere did not start its window";
     EXPECT_FALSE(endedEarly) << "zere ended before the quit request";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << "status " << status;
   }
 }
 

@@ -1,6 +1,9 @@
 #include "platform/display/display_named.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -15,5 +18,27 @@ bool Set(const char* name) {
 bool DesktopDisplayNamed() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
 
 bool NoDisplayToShowOn() { return !Set("SDL_VIDEODRIVER") && !DesktopDisplayNamed(); }
+
+bool IsHeadlessDriver(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool NamedDisplayCannotBeOpened() {
+  // A video system chosen by name is used as asked, a headless one too.
+  if (Set("SDL_VIDEODRIVER")) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return true;
+  const bool headless = IsHeadlessDriver(SDL_GetCurrentVideoDriver());
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return headless;
+}
+
+std::string NamedDisplays() {
+  std::string named;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (!Set(name)) continue;
+    named += (named.empty() ? "" : ", ") + std::string(name) + "=" + std::getenv(name);
+  }
+  return named;
+}
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 // What the environment says about the display, read before the video system starts.
 
+#include <string>
+
 namespace platform {
 
 // DISPLAY (X11) or WAYLAND_DISPLAY names a display.
@@ -9,5 +11,16 @@ bool DesktopDisplayNamed();
 // Nothing would show the game's window: no display is named and no video system is chosen
 // (SDL_VIDEODRIVER), so the window system would fall back to one that shows nothing.
 bool NoDisplayToShowOn();
+
+// The video drivers that show nothing: "offscreen" and "dummy".
+bool IsHeadlessDriver(const char* driver);
+
+// The display named cannot be opened: with no video system chosen (SDL_VIDEODRIVER unset or empty), the
+// video system is started and falls back to a driver that shows nothing, or does not start at all. The
+// video system is stopped again before it returns.
+bool NamedDisplayCannotBeOpened();
+
+// The display variables that are set, as "DISPLAY=:1" or "DISPLAY=:1, WAYLAND_DISPLAY=wayland-0".
+std::string NamedDisplays();
 
 }  // namespace platform

@@ -59,16 +59,9 @@ void WrapLine(std::string_view line, const GlyphStyle& style, int maxWidth, std:
   out->emplace_back(line.substr(start));
 }
 
-std::vector<MessageBoxButton> ButtonsOf(int kind, int* cancelAnswer) {
-  if (kind == MB_KIND_YES_NO) {
-    *cancelAnswer = MB_ANSWER_NO;
-    return {{MB_ANSWER_YES, "Yes", {}}, {MB_ANSWER_NO, "No", {}}};
-  }
-  if (kind == MB_KIND_OK_CANCEL) {
-    *cancelAnswer = MB_ANSWER_CANCEL;
-    return {{MB_ANSWER_OK, "OK", {}}, {MB_ANSWER_CANCEL, "Cancel", {}}};
-  }
-  *cancelAnswer = MB_ANSWER_OK;
+std::vector<MessageBoxButton> ButtonsOf(int kind) {
+  if (kind == MB_KIND_YES_NO) return {{MB_ANSWER_YES, "Yes", {}}, {MB_ANSWER_NO, "No", {}}};
+  if (kind == MB_KIND_OK_CANCEL) return {{MB_ANSWER_OK, "OK", {}}, {MB_ANSWER_CANCEL, "Cancel", {}}};
   return {{MB_ANSWER_OK, "OK", {}}};
 }
 
@@ -84,6 +77,10 @@ std::vector<std::string> WrapMessageText(std::string_view text, const GlyphStyle
   return lines;
 }
 
+int CloseAnswerOf(int kind) {
+  return kind == MB_KIND_YES_NO ? MB_ANSWER_NO : kind == MB_KIND_OK_CANCEL ? MB_ANSWER_CANCEL : MB_ANSWER_OK;
+}
+
 MessageBoxLayout LayoutMessageBox(std::string_view text, int kind, int maxTextWidth) {
   MessageBoxLayout box;
   box.style = MessageBoxTextStyle();
@@ -94,7 +91,8 @@ MessageBoxLayout LayoutMessageBox(std::string_view text, int kind, int maxTextWi
     box.lines.push_back({lines[i], kMargin, kMargin + int(i) * box.lineHeight});
     textWidth = std::max(textWidth, TextWidth(lines[i], box.style));
   }
-  box.buttons = ButtonsOf(kind, &box.cancelAnswer);
+  box.buttons = ButtonsOf(kind);
+  box.cancelAnswer = CloseAnswerOf(kind);
   int buttonsWidth = 0;
   for (MessageBoxButton& b : box.buttons) {
     b.rect.width = std::max(kButtonMinWidth, TextWidth(b.label, box.style) + 24);

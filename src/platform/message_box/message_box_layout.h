@@ -48,6 +48,9 @@ GlyphStyle MessageBoxTextStyle();
 // character; with no such break, before the character that would pass the width.
 std::vector<std::string> WrapMessageText(std::string_view text, const GlyphStyle& style, int maxWidth);
 
+// The answer of Escape and of closing a box of a MessageBoxKind: No, Cancel or OK.
+int CloseAnswerOf(int kind);
+
 // The whole box for a MessageBoxKind: OK; OK and Cancel; Yes and No.
 MessageBoxLayout LayoutMessageBox(std::string_view text, int kind,
                                   int maxTextWidth = MESSAGE_BOX_MAX_TEXT_WIDTH);

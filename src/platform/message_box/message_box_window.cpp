@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/message_box/message_box_draw.h"
 #include "platform/message_box/message_box_input.h"
+#include "platform/quit_signal.h"
 
 namespace platform {
 namespace {
@@ -122,13 +123,13 @@ int RunLoop(SDL_Window* window, const MessageBoxLayout& box) {
   Present(window, box, input);
   if (Open().shownHook) Open().shownHook(WindowRect(window));
   for (;;) {
+    // Ctrl+C or SIGTERM closes the box as its own close does; the game then ends. A closed game window does
+    // not: a box it leads to (a failed write at the end) must still be seen.
+    if (QuitSignal()) return input.Close();
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, 100)) continue;
     if (WindowIdOf(e) != Open().windowId) {
-      const bool quit = e.type == SDL_QUIT;
       internal::DispatchEvent(e);  // the game window's events keep their handling
-      // A quit request (Ctrl+C, SIGTERM) closes the box as its own close does; the game then ends.
-      if (quit) return input.Close();
       continue;
     }
     bool redraw = false;

@@ -1,0 +1,17 @@
+#pragma once
+// Ctrl+C (SIGINT) and SIGTERM ask the run to end. The runtime's own handler takes them in place of the window
+// system's, so that a signal stays told apart from a closed window: once one came, the message pump reports
+// a quit request on every pass, no message box waits for the player, and the process ends with 128 + the
+// signal's number, as shells expect.
+
+namespace platform {
+
+// Installs the handler for SIGINT and SIGTERM and keeps the window system from installing its own. Call it
+// before the video system first starts.
+void InstallQuitSignalHandlers();
+
+// The signal that asked the run to end, 0 while none did. Nothing clears it (a restart of the platform
+// neither).
+int QuitSignal();
+
+}  // namespace platform

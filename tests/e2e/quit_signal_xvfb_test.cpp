@@ -1,0 +1,116 @@
+// Ctrl+C (SIGINT) and SIGTERM end `zere` on a desktop (an X server of the test's own, Xvfb with openbox) at
+// once: after one signal no message box waits, each box's line still reaches standard error once, and the
+// run ends through its usual end with 128 + the signal's number. A box that follows a window the player
+// closed keeps waiting for the player. "Zere.ini" is a folder here, so no write of it succeeds, as root too.
+// The video system is left to choose (SDL_VIDEODRIVER empty), as on a player's desktop. Skipped where Xvfb,
+// openbox or xdotool is missing.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "authoring/game_writer.h"
+#include "authoring/temp_game_folder.h"
+#include "support/x_server.h"
+
+namespace {
+
+// What standard error shows of each "Zere.ini" box, as one line.
+constexpr char kIniBoxLine[] = "[Writing Error] Cannot write to Zere.ini Check Access Permission settings.\n";
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+bool HaveDesktopPrograms() {
+  for (const char* program : {"Xvfb", "openbox", "xdotool"})
+    if (test::FindProgram(program).empty()) return false;
+  return true;
+}
+
+// An English game in `folder`, played by zere on the server; its output goes to "zere.log" of the folder.
+test::ChildProcess StartZere(const test::TempGameFolder& folder, const test::XServer& server) {
+  return test::ChildProcess(
+      {std::string(ZERE_BUILD_DIR) + "/src/app/zere", folder.Path()},
+      {"DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=", "WAYLAND_DISPLAY=", "LANG=C", "LC_ALL="},
+      folder.PathOf("zere.log"));
+}
+
+void WriteEnglishGame(const test::TempGameFolder& folder) {
+  test::SmallGame game;
+  game.language = 1;
+  test::WriteSmallGame(folder, game);
+}
+
+// Waits up to 20 seconds for a box of that title to stand on the screen.
+bool BoxShown(const test::XServer& server, test::ChildProcess& zere, const std::string& title) {
+  for (int tries = 0; tries < 400 && zere.Running(); ++tries, Sleep(50))
+    if (!server.Run("xdotool search --onlyvisible --name '^" + title + "$'").empty()) return true;
+  return false;
+}
+
+// Start-up writes "Zere.ini" twice (the marker of a start in progress, then its end) and the end of the run
+// once more. The first box waits for the player until the signal; the two after it do not wait.
+TEST(QuitSignalXvfbTest, OneSignalEndsARunWhoseStartUpBoxesWait) {
+  if (!HaveDesktopPrograms()) GTEST_SKIP() << "no Xvfb, openbox or xdotool on this machine";
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+    test::TempGameFolder folder;
+    WriteEnglishGame(folder);
+    folder.MakeFolder("Zere.ini");
+    test::XServer server(1024, 768);
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(server.StartWindowManager()) << "openbox did not start";
+    test::ChildProcess zere = StartZere(folder, server);
+    ASSERT_TRUE(BoxShown(server, zere, "Writing Error")) << folder.ReadFile("zere.log");
+    Sleep(500);
+    ASSERT_TRUE(zere.Running()) << "the box did not wait: " << folder.ReadFile("zere.log");
+    zere.Signal(signal);
+    EXPECT_EQ(zere.AwaitExit(15000), 128 + signal) << "one signal did not end the run";
+    const std::string log = folder.ReadFile("zere.log");
+    EXPECT_EQ(Count(log, kIniBoxLine), 3) << "each box's line once: " << log;
+  }
+}
+
+// The game plays; then "Zere.ini" becomes a folder, so the write at the end fails. A SIGTERM ends the run
+// without waiting on that box; a closed window shows it and it waits until the player (here a SIGTERM) ends
+// it.
+TEST(QuitSignalXvfbTest, TheEndsBoxWaitsAfterAClosedWindowButNotAfterASignal) {
+  if (!HaveDesktopPrograms()) GTEST_SKIP() << "no Xvfb, openbox or xdotool on this machine";
+  for (bool closeWindow : {false, true}) {
+    SCOPED_TRACE(closeWindow ? "the window closed" : "SIGTERM while the game plays");
+    test::TempGameFolder folder;
+    WriteEnglishGame(folder);
+    test::XServer server(1024, 768);
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(server.StartWindowManager()) << "openbox did not start";
+    test::ChildProcess zere = StartZere(folder, server);
+    // Start-up is over once its last write of "Zere.ini" cleared the marker of a start in progress.
+    for (int tries = 0; tries < 400 && zere.Running(); ++tries, Sleep(50))
+      if (folder.ReadFile("Zere.ini").find("Start=0") != std::string::npos) break;
+    ASSERT_NE(folder.ReadFile("Zere.ini").find("Start=0"), std::string::npos) << folder.ReadFile("zere.log");
+    Sleep(1000);  // the game plays
+    std::filesystem::remove(folder.PathOf("Zere.ini"));
+    folder.MakeFolder("Zere.ini");
+    if (closeWindow) {
+      server.Run("xdotool search --onlyvisible --classname '^zere$' windowactivate --sync");
+      server.Run("xdotool key alt+F4");  // the window manager's close
+      ASSERT_TRUE(BoxShown(server, zere, "Writing Error")) << folder.ReadFile("zere.log");
+      Sleep(500);
+      ASSERT_TRUE(zere.Running()) << "the end's box did not wait: " << folder.ReadFile("zere.log");
+    }
+    zere.Signal(SIGTERM);
+    EXPECT_EQ(zere.AwaitExit(15000), 128 + SIGTERM) << folder.ReadFile("zere.log");
+    EXPECT_EQ(Count(folder.ReadFile("zere.log"), kIniBoxLine), 1) << folder.ReadFile("zere.log");
+  }
+}
+
+}  // namespace

@@ -6,9 +6,15 @@ target_include_directories(zere_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(zere_common INTERFACE -Wall -Wextra $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>
   -finput-charset=UTF-8 -fexec-charset=UTF-8)
 # g++ 12 raises -Warray-bounds inside the standard library's headers (string and algorithm code inlined into
-# ours); those stay warnings.
+# ours): the compiler's known false reports, so the warning is off for g++ 12 in every configuration. With it
+# off, the same reports come back as -Wstringop-overread and -Wstringop-overflow (a copy "from a region of size
+# 0" in a vector's insert), so those are off there too.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(zere_common INTERFACE -Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow)
+endif()
 if(ZERE_WARNINGS_AS_ERRORS)
-  target_compile_options(zere_common INTERFACE -Werror -Wno-error=array-bounds)
+  target_compile_options(zere_common INTERFACE -Werror)
 endif()
 target_compile_definitions(zere_common INTERFACE ZERE_VERSION_STRING="${PROJECT_VERSION}"
   ZERE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -7,7 +7,6 @@
 #include "picture/picture_list.h"
 #include "platform/audio/sound.h"
 #include "platform/clock.h"
-#include "platform/font/face_lookup.h"
 #include "platform/font/font.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/mask.h"
@@ -22,6 +21,7 @@
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
+#include "text/private_fonts.h"
 
 namespace {
 
@@ -63,8 +63,7 @@ void ShutdownAndExit(int exitCode) {
   if (gZereIniRead) WriteZereIni(0, gSystem.frameSkipMode);
   ReleaseLiveGame();
   platform::SleepUs(100000);
-  platform::RemovePrivateFonts();
-  gPrivateFonts.clear();
+  RemoveGamePrivateFonts();
   platform::PlatformQuit();
   if (gRestartRequested) exitCode = StartNextInstance();
   platform::ExitProcess(exitCode);

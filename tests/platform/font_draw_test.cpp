@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "font_test_files.h"
+#include "support/font_test_files.h"
 #include "platform/font/font.h"
 #include "platform/font/glyph_run.h"
 #include "platform/font/string_draw.h"

@@ -8,9 +8,8 @@
 namespace platform {
 
 void ClearBackBuffer(uint8_t r = 0, uint8_t g = 0, uint8_t b = 0);
-// Shows the back buffer in the window's drawable area with the screen scaling mode: stretched over it in a
-// plain window, as large as fits with its aspect ratio kept and black bars in full screen and a maximised
-// window (display/screen_fit.h).
+// Shows the back buffer in the window's drawable area with the screen scaling mode, as large as fits with
+// its aspect ratio kept and black bars on the free sides, in every window size (display/screen_fit.h).
 void FlipScreen();
 // How FlipScreen scales the back buffer: SAMPLING_NEAREST (the default) or SAMPLING_BILINEAR (smooth); any
 // other mode is taken as bilinear. Independent of the sampling mode of draws.

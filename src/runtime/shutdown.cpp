@@ -7,7 +7,6 @@
 #include "picture/picture_list.h"
 #include "platform/audio/sound.h"
 #include "platform/clock.h"
-#include "platform/font/face_lookup.h"
 #include "platform/font/font.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/mask.h"
@@ -23,6 +22,7 @@
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
+#include "text/private_fonts.h"
 
 namespace {
 
@@ -64,8 +64,7 @@ void ShutdownAndExit(int exitCode) {
   if (gZereIniRead) WriteZereIni(0, gSystem.frameSkipMode);
   ReleaseLiveGame();
   platform::SleepUs(100000);
-  platform::RemovePrivateFonts();
-  gPrivateFonts.clear();
+  RemoveGamePrivateFonts();
   platform::PlatformQuit();
   // Ctrl+C or SIGTERM ends the run: no new instance starts in its place.
   if (gRestartRequested && !platform::QuitSignal()) exitCode = StartNextInstance();

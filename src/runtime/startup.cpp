@@ -15,7 +15,6 @@
 #include "messages/translate.h"
 #include "platform/clock.h"
 #include "platform/display/display.h"
-#include "platform/font/face_lookup.h"
 #include "platform/graphics/blend.h"
 #include "platform/hooks.h"
 #include "platform/input/mouse.h"
@@ -39,6 +38,7 @@
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
+#include "text/private_fonts.h"
 
 namespace {
 
@@ -189,10 +189,7 @@ bool StartPlatform(RunState& s) {
 }
 
 bool FontsAndPreload(RunState&) {
-  gPrivateFonts = platform::AddPrivateFontFiles(gZereFolder, {".ttf", ".ttc", ".otf", ".fnt"});
-  for (const std::string& name : platform::AddPrivateFontFiles(gDataPath, {".ttf", ".ttc"})) {
-    gPrivateFonts.push_back(gDataFolder + name);
-  }
+  AddGamePrivateFonts();
   PreloadGameArchives();
   platform::SetWindowMaximizeHook(HookSysCommand);
   std::remove((gZereFolder + "Zere_ErrorLog.txt").c_str());

@@ -27,7 +27,6 @@ std::ostream& operator<<(std::ostream& os, const Point& p) { return os << "(" <<
 struct FitCase {
   std::string name;
   int screenW, screenH, areaW, areaH;
-  bool keepAspect;
   int x, y, w, h;                               // the picture in the area
   std::vector<std::pair<Point, Point>> points;  // area point -> game-screen pixel
 };
@@ -39,7 +38,6 @@ TEST(ScreenFitTest, PictureAndPointsFollowTheFit) {
        480,
        1920,
        1080,
-       true,
        240,
        0,
        1440,
@@ -56,7 +54,6 @@ TEST(ScreenFitTest, PictureAndPointsFollowTheFit) {
        480,
        1080,
        1920,
-       true,
        0,
        555,
        1080,
@@ -70,7 +67,6 @@ TEST(ScreenFitTest, PictureAndPointsFollowTheFit) {
        240,
        1024,
        768,
-       true,
        0,
        0,
        1024,
@@ -81,28 +77,30 @@ TEST(ScreenFitTest, PictureAndPointsFollowTheFit) {
        1,
        10,
        10,
-       true,
        0,
        3,
        10,
        3,
        {{{9, 0}, {2, 0}}, {{5, 6}, {1, 0}}, {{5, 9}, {1, 0}}}},
-      {"plain window: stretched over the whole area",
-       320,
-       240,
-       800,
+      {"a window dragged to another shape: bars as in full screen",
+       640,
+       480,
+       940,
        500,
-       false,
+       136,
        0,
-       0,
-       800,
+       667,
        500,
-       {{{799, 499}, {319, 239}}, {{400, 250}, {160, 120}}, {{-5, -3}, {-2, -2}}}},
-      {"bad sizes: identity", 0, 240, 640, 480, true, 0, 0, 1, 1, {{{0, 0}, {0, 0}}, {{37, -4}, {37, -4}}}},
+       {{{136, 0}, {0, 0}},        // the picture's top left corner
+        {{802, 499}, {639, 479}},  // its bottom right corner
+        {{20, 250}, {0, 240}},     // left bar
+        {{939, 0}, {639, 0}},      // right bar
+        {{-5, -3}, {-136, -3}}}},  // outside the window
+      {"bad sizes: identity", 0, 240, 640, 480, 0, 0, 1, 1, {{{0, 0}, {0, 0}}, {{37, -4}, {37, -4}}}},
   };
   for (const FitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const platform::ScreenFit f = platform::FitScreen(c.screenW, c.screenH, c.areaW, c.areaH, c.keepAspect);
+    const platform::ScreenFit f = platform::FitScreen(c.screenW, c.screenH, c.areaW, c.areaH);
     EXPECT_EQ((std::vector<int>{f.x, f.y, f.width, f.height}), (std::vector<int>{c.x, c.y, c.w, c.h}))
         << "picture rectangle (x, y, width, height)";
     for (const auto& [area, want] : c.points) {
@@ -122,24 +120,25 @@ TEST(ScreenFitTest, PictureAndPointsFollowTheFit) {
 
 using WindowFitTest = test::PlatformWindowTest;
 
-TEST_F(WindowFitTest, OnlyFullScreenAndMaximisedWindowsKeepTheAspect) {
+// Every window keeps the screen's aspect: the 320 x 240 screen in a 640 x 240 area shows 320 pixels wide.
+TEST_F(WindowFitTest, EveryWindowKeepsTheAspect) {
   struct Step {
     const char* what;
     void (*act)();
-    bool keeps;
   };
   const Step steps[] = {
-      {"plain window", [] {}, false},
-      {"maximised", [] { platform::MaximizeWindow(); }, true},
-      {"restored", [] { platform::RestoreWindow(); }, false},
-      {"full screen", [] { platform::SetWindowMode(false); }, true},
-      {"back to a window", [] { platform::SetWindowMode(true); }, false},
+      {"plain window", [] {}},
+      {"dragged by its border", [] { platform::PushWindowResize(940, 500), Pump(); }},
+      {"maximised", [] { platform::MaximizeWindow(); }},
+      {"restored", [] { platform::RestoreWindow(); }},
+      {"full screen", [] { platform::SetWindowMode(false); }},
+      {"back to a window", [] { platform::SetWindowMode(true); }},
   };
   for (const Step& s : steps) {
     s.act();
-    EXPECT_EQ(platform::KeepsScreenAspect(), s.keeps) << s.what;
-    const platform::ScreenFit f = platform::MainWindowFit(640, 240);  // the screen is 320 x 240
-    EXPECT_EQ(f.width, s.keeps ? 320 : 640) << s.what;
+    const platform::ScreenFit f = platform::MainWindowFit(640, 240);
+    EXPECT_EQ((std::vector<int>{f.x, f.y, f.width, f.height}), (std::vector<int>{160, 0, 320, 240}))
+        << s.what;
   }
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <set>
 
-#include "font_test_files.h"
 #include "platform/font/face_lookup.h"
 #include "platform/font/glyph_atlas.h"
 #include "platform/font/glyph_rasterizer.h"
+#include "support/font_test_files.h"
 
 namespace {
 

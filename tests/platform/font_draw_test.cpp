@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "font_test_files.h"
+#include "platform/display/display.h"
 #include "platform/font/font.h"
 #include "platform/font/glyph_run.h"
 #include "platform/font/string_draw.h"
@@ -16,9 +16,9 @@
 #include "platform/graphics/draw.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/recording.h"
-#include "platform/display/display.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "support/font_test_files.h"
 #include "support/hidden_window.h"
 
 namespace {

@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "authoring/temp_game_folder.h"
-#include "font_test_files.h"
 #include "platform/font/face_lookup.h"
 #include "platform/font/font.h"
+#include "support/font_test_files.h"
 
 namespace {
 
@@ -13,7 +16,8 @@ using platform::FALLBACK_FONT_FAMILY;
 class FontFaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (fonttest::IpaGothicFile().empty()) GTEST_SKIP() << "IPA Gothic (fonts-ipafont-gothic) is not installed";
+    if (fonttest::IpaGothicFile().empty())
+      GTEST_SKIP() << "IPA Gothic (fonts-ipafont-gothic) is not installed";
   }
   void TearDown() override {
     platform::DeleteAllFontHandles();
@@ -21,62 +25,69 @@ class FontFaceTest : public ::testing::Test {
   }
 };
 
-TEST_F(FontFaceTest, PrivateFontFileIsFoundByItsFamilyName) {
+// The descriptor of a font file the test writes.
+int OpenFont(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+bool IsOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
+
+// A private font is added by the descriptor the caller opened and held for the run: fontconfig and FreeType
+// read the file through it, so its name and place no longer matter once it was added.
+TEST_F(FontFaceTest, PrivateFontIsReadThroughItsHeldDescriptor) {
   test::TempGameFolder game;
   game.WriteFile("ZereFont.TTF", fonttest::RenamedIpaGothic("ZereTestA"));
   ASSERT_EQ(platform::IsFontInstalled("ZereTestA"), 0) << "the renamed family must not be installed already";
 
-  std::vector<std::string> added = platform::AddPrivateFontFiles(game.Path(), {".ttf", ".ttc", ".otf", ".fnt"});
-  ASSERT_EQ(added, std::vector<std::string>{"ZereFont.TTF"}) << "extensions match without regard to case";
+  const int fd = OpenFont(game.PathOf("ZereFont.TTF"));
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(platform::AddPrivateFontDescriptor(fd), 1);
+  ASSERT_EQ(unlink(game.PathOf("ZereFont.TTF").c_str()), 0) << "the name goes; the held file stays";
   EXPECT_EQ(platform::IsFontInstalled("ZereTestA"), 1);
   EXPECT_EQ(platform::IsFontInstalled("zeretesta"), 1) << "family names compare without regard to case";
   platform::FaceLocation location = platform::ResolveFace("ZereTestA");
-  EXPECT_EQ(location.file, game.PathOf("ZereFont.TTF"));
+  EXPECT_EQ(location.file, "/proc/self/fd/" + std::to_string(fd)) << "the font is known by its descriptor";
   EXPECT_EQ(location.family, "ZereTestA");
-
   int handle = platform::CreateFontHandle("ZereTestA", 20, 5, platform::FONT_TYPE_NORMAL);
   ASSERT_NE(handle, -1);
   EXPECT_EQ(platform::GetFontHandleFamily(handle), "ZereTestA");
+  EXPECT_GT(platform::GetStringWidth(handle, "あA"), 0);
 
   platform::RemovePrivateFonts();
   EXPECT_EQ(platform::IsFontInstalled("ZereTestA"), 0) << "removed private fonts are gone";
+  EXPECT_FALSE(IsOpen(fd)) << "the held descriptor is closed with them";
 }
 
-TEST_F(FontFaceTest, FolderScanAddsOnlyTheGivenExtensionsInOrder) {
+// A descriptor number names another file once closed: a font added later under the same number draws as
+// itself, not as the face first opened through that number.
+TEST_F(FontFaceTest, DescriptorNumberReusedForAnotherFontOpensThatFont) {
   test::TempGameFolder game;
-  std::string font = fonttest::RenamedIpaGothic("ZereTestB");
-  game.WriteFile("b.otf", font);
-  game.WriteFile("a.ttc", font);
-  game.WriteFile("c.ttf", font);
-  game.WriteFile("d.ttf", font);
-  game.WriteFile("notes.txt", "not a font");
-  game.WriteFile("broken.ttf", "not a font either");
-  game.WriteFile("Sub/e.ttf", font);
-
-  std::vector<std::string> added = platform::AddPrivateFontFiles(game.Path(), {".ttf", ".ttc"});
-  EXPECT_EQ(added, (std::vector<std::string>{"c.ttf", "d.ttf", "a.ttc"}))
-      << "each extension in turn, sorted names, no subfolders, unreadable fonts refused";
-  EXPECT_TRUE(platform::AddPrivateFontFiles(game.PathOf("Missing"), {".ttf"}).empty());
+  game.WriteFile("first.ttf", fonttest::RenamedIpaGothic("ZereTestF"));
+  game.WriteFile("second.ttf", fonttest::RenamedIpaGothic("ZereTestG"));
+  const int first = OpenFont(game.PathOf("first.ttf"));
+  ASSERT_EQ(platform::AddPrivateFontDescriptor(first), 1);
+  ASSERT_NE(platform::CreateFontHandle("ZereTestF", 20, 5, platform::FONT_TYPE_NORMAL), -1);
+  platform::DeleteAllFontHandles();
+  platform::RemovePrivateFonts();
+  const int second = OpenFont(game.PathOf("second.ttf"));
+  ASSERT_EQ(second, first) << "the lowest free number is taken again";
+  ASSERT_EQ(platform::AddPrivateFontDescriptor(second), 1);
+  const int handle = platform::CreateFontHandle("ZereTestG", 20, 5, platform::FONT_TYPE_NORMAL);
+  ASSERT_NE(handle, -1);
+  EXPECT_EQ(platform::GetFontHandleFamily(handle), "ZereTestG");
 }
 
-// Only the game's own font files are added: a link in the folder, to a font outside the game folder or to
-// one inside it, is never followed.
-TEST_F(FontFaceTest, FolderScanAddsNoLinkedFile) {
-  test::TempGameFolder game, outside;
-  game.WriteFile("own.ttf", fonttest::RenamedIpaGothic("ZereTestC"));
-  outside.WriteFile("far.ttf", fonttest::RenamedIpaGothic("ZereTestD"));
-  ASSERT_EQ(symlink(outside.PathOf("far.ttf").c_str(), game.PathOf("far.ttf").c_str()), 0);
-  ASSERT_EQ(symlink(outside.PathOf("far.ttf").c_str(), game.PathOf("FAR2.TTF").c_str()), 0);
-  ASSERT_EQ(symlink(game.PathOf("own.ttf").c_str(), game.PathOf("same.ttf").c_str()), 0);
-  ASSERT_EQ(symlink(outside.Path().c_str(), game.PathOf("folder.ttf").c_str()), 0);
-  EXPECT_EQ(platform::AddPrivateFontFiles(game.Path(), {".ttf"}), std::vector<std::string>{"own.ttf"});
-  EXPECT_EQ(platform::IsFontInstalled("ZereTestC"), 1);
-  EXPECT_EQ(platform::IsFontInstalled("ZereTestD"), 0) << "the font outside is not added";
+TEST_F(FontFaceTest, RefusedDescriptorIsClosed) {
+  test::TempGameFolder game;
+  game.WriteFile("broken.ttf", "not a font");
+  const int fd = OpenFont(game.PathOf("broken.ttf"));
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(platform::AddPrivateFontDescriptor(fd), 0);
+  EXPECT_FALSE(IsOpen(fd));
+  EXPECT_EQ(platform::AddPrivateFontDescriptor(-1), 0);
 }
 
 TEST_F(FontFaceTest, UnknownAndWindowsFacesFallBackToIpaGothic) {
-  const char* faces[] = {"MS Gothic", "ＭＳ ゴシック", "Meiryo", "Yu Gothic UI", "MS Mincho", "Segoe UI",
-                         "No Such Face 12345", ""};
+  const char* faces[] = {"MS Gothic", "ＭＳ ゴシック",      "Meiryo", "Yu Gothic UI", "MS Mincho",
+                         "Segoe UI",  "No Such Face 12345", ""};
   for (const char* face : faces) {
     EXPECT_EQ(platform::IsFontInstalled(face), 0) << face;
     EXPECT_EQ(platform::ResolveFace(face).family, FALLBACK_FONT_FAMILY) << face;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "font_test_files.h"
 #include "platform/font/font.h"
 #include "platform/text/utf8.h"
+#include "support/font_test_files.h"
 
 namespace {
 

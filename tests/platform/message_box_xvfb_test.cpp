@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,42 +15,13 @@
 #include "platform/message_box/message_box_window.h"
 #include "support/scoped_env.h"
 #include "support/x_server.h"
+#include "support/xvfb_screen.h"
 
 namespace {
 
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
 
-// The screen of an Xvfb server, kept in a file (XWD format) that the test reads.
-class XvfbScreen {
- public:
-  explicit XvfbScreen(const std::string& folder) : screenFile_(folder + "/Xvfb_screen0") {}
-
-  // The screen's pixel at (x, y) as 0xRRGGBB, read from the server's screen file.
-  bool ReadScreen() {
-    std::ifstream in(screenFile_, std::ios::binary);
-    screen_.assign(std::istreambuf_iterator<char>(in), {});
-    return screen_.size() > 100;
-  }
-  uint32_t Pixel(int x, int y) const {
-    const size_t at = Field(0) + Field(19) * 12 + size_t(y) * Field(12) + size_t(x) * (Field(11) / 8);
-    uint32_t v = 0;
-    for (int b = 0; b < 4; ++b)
-      v |= uint32_t(uint8_t(screen_[at + size_t(b)])) << (Field(7) == 0 ? 8 * b : 24 - 8 * b);
-    auto channel = [v](uint32_t mask) { return (v & mask) >> __builtin_ctz(mask); };
-    return channel(Field(14)) << 16 | channel(Field(15)) << 8 | channel(Field(16));
-  }
-
- private:
-  // A field of the file's header: 32-bit, most significant byte first.
-  uint32_t Field(int index) const {
-    uint32_t v = 0;
-    for (int b = 0; b < 4; ++b) v = v << 8 | uint8_t(screen_[size_t(index) * 4 + size_t(b)]);
-    return v;
-  }
-
-  std::string screenFile_;
-  std::vector<char> screen_;
-};
+using test::XvfbScreen;
 
 struct Shown {
   XvfbScreen* screen = nullptr;

@@ -2,17 +2,12 @@
 // save) reads as a missing file at once: nothing waits for a writer that never comes. The same readers load
 // real files at those names.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "authoring/data_writers.h"
@@ -28,30 +23,9 @@
 #include "runtime/zere_ini.h"
 #include "save/save_manager.h"
 #include "save_game_fixture.h"
+#include "support/returns_promptly.h"
 
 namespace {
-
-// Runs `read` while a watchdog waits. After two seconds the read counts as hung, and the watchdog opens
-// `fifo` for reading and writing again and again (an open that never blocks), which lets an open or a read
-// that waits on it return: the test then fails instead of hanging. True when `read` returned in time.
-bool ReturnsPromptly(const std::string& fifo, const std::function<void()>& read) {
-  std::atomic<bool> done{false}, hung{false};
-  std::thread watchdog([&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done) {
-      if (std::chrono::steady_clock::now() >= deadline) {
-        hung = true;
-        const int fd = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) close(fd);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  });
-  read();
-  done = true;
-  watchdog.join();
-  return !hung;
-}
 
 // A name the runtime reads: the file below the game folder, real contents for it, and the read, true when
 // it took the file's contents.
@@ -140,7 +114,7 @@ TEST_F(BlockingFilesTest, AFifoReadsAsAMissingFileAtOnceARealFileLoads) {
     std::filesystem::remove(path);
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
     bool read = true;
-    EXPECT_TRUE(ReturnsPromptly(path, [&] { read = c.reads(); })) << "the read waited on the FIFO";
+    EXPECT_TRUE(test::ReturnsPromptly(path, [&] { read = c.reads(); })) << "the read waited on the FIFO";
     EXPECT_FALSE(read) << "a FIFO is read as a missing file";
     std::filesystem::remove(path);
     game_.WriteFile(c.file, c.contents());

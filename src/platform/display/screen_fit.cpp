@@ -22,10 +22,9 @@ int AreaToScreenAxis(int a, int start, int length, int screen, int area) {
 
 }  // namespace
 
-ScreenFit FitScreen(int screenWidth, int screenHeight, int areaWidth, int areaHeight, bool keepAspect) {
+ScreenFit FitScreen(int screenWidth, int screenHeight, int areaWidth, int areaHeight) {
   if (screenWidth <= 0 || screenHeight <= 0 || areaWidth <= 0 || areaHeight <= 0) return ScreenFit{};
   ScreenFit f{screenWidth, screenHeight, areaWidth, areaHeight, 0, 0, areaWidth, areaHeight};
-  if (!keepAspect) return f;
   const long long wide = static_cast<long long>(areaWidth) * screenHeight;
   const long long tall = static_cast<long long>(areaHeight) * screenWidth;
   if (wide > tall)  // bars left and right
@@ -37,12 +36,10 @@ ScreenFit FitScreen(int screenWidth, int screenHeight, int areaWidth, int areaHe
   return f;
 }
 
-bool KeepsScreenAspect() { return !IsWindowMode() || IsWindowMaximized(); }
-
 ScreenFit MainWindowFit(int areaWidth, int areaHeight) {
   int sw = 0, sh = 0;
   GetScreenSize(&sw, &sh);
-  return FitScreen(sw, sh, areaWidth, areaHeight, KeepsScreenAspect());
+  return FitScreen(sw, sh, areaWidth, areaHeight);
 }
 
 ScreenFit MainWindowPointFit() {

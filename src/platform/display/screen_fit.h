@@ -1,8 +1,8 @@
 #pragma once
-// Where the game screen is shown in the main window. A plain window shows it stretched over the whole area
-// (its size is the screen times the magnification); full screen and a maximised window show it as large as
-// fits with its aspect ratio kept, centred, with black bars on the two free sides. Window points map to
-// game-screen pixels through the same rectangle.
+// Where the game screen is shown in the main window: as large as fits with its aspect ratio kept, centred,
+// with black bars on the two free sides, in every window size (the window as the magnification sized it,
+// resized by the user, maximised, full screen). Window points map to game-screen pixels through the same
+// rectangle.
 
 namespace platform {
 
@@ -13,9 +13,7 @@ struct ScreenFit {
 };
 
 // The fit of a screen in an area; sizes that are not positive give the identity (1 x 1 in 1 x 1).
-ScreenFit FitScreen(int screenWidth, int screenHeight, int areaWidth, int areaHeight, bool keepAspect);
-// Whether the main window keeps the screen's aspect ratio now: in full screen or maximised.
-bool KeepsScreenAspect();
+ScreenFit FitScreen(int screenWidth, int screenHeight, int areaWidth, int areaHeight);
 // The fit of the screen in the main window's area of the given size (drawable pixels or window coordinates).
 ScreenFit MainWindowFit(int areaWidth, int areaHeight);
 // The fit in the main window's window coordinates (mouse, touch and input-method points).

@@ -1,16 +1,12 @@
 #include "platform/font/face_lookup.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -24,6 +20,12 @@ FcConfig* Config() {
 std::map<std::string, FaceLocation>& ResolvedFaces() {
   static std::map<std::string, FaceLocation> faces;
   return faces;
+}
+
+// The descriptors of the private fonts, held while fontconfig knows them by "/proc/self/fd/N".
+std::vector<int>& HeldFonts() {
+  static std::vector<int> fds;
+  return fds;
 }
 
 std::string PatternString(FcPattern* pattern, const char* object) {
@@ -86,56 +88,25 @@ FaceLocation MatchAny(const std::string& face) {
   return location;
 }
 
-bool HasExtension(const std::string& name, const std::string& extension) {
-  if (name.size() <= extension.size()) return false;
-  return std::equal(extension.rbegin(), extension.rend(), name.rbegin(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
-}
-
-// The names of the regular files directly in the folder, sorted. An entry is looked at without following
-// it, so a link (to a file anywhere, or to a folder) is never a font of the game.
-std::vector<std::string> SortedFileNames(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return names;
-  while (const dirent* entry = readdir(dir)) {
-    struct stat st;
-    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-      names.emplace_back(entry->d_name);
-    }
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 }  // namespace
 
-int AddPrivateFontFile(const std::string& path) {
-  if (!Config()) return 0;
-  if (!FcConfigAppFontAddFile(Config(), reinterpret_cast<const FcChar8*>(path.c_str()))) return 0;
+int AddPrivateFontDescriptor(int fd) {
+  if (fd < 0) return 0;
+  const std::string held = "/proc/self/fd/" + std::to_string(fd);
+  if (!Config() || !FcConfigAppFontAddFile(Config(), reinterpret_cast<const FcChar8*>(held.c_str()))) {
+    close(fd);
+    return 0;
+  }
+  HeldFonts().push_back(fd);
   ResolvedFaces().clear();
   return 1;
-}
-
-std::vector<std::string> AddPrivateFontFiles(const std::string& folder,
-                                             const std::vector<std::string>& extensions) {
-  std::vector<std::string> added;
-  std::vector<std::string> names = SortedFileNames(folder);
-  for (const std::string& extension : extensions) {
-    for (const std::string& name : names) {
-      if (HasExtension(name, extension) && AddPrivateFontFile((std::filesystem::path(folder) / name).string())) {
-        added.push_back(name);
-      }
-    }
-  }
-  return added;
 }
 
 void RemovePrivateFonts() {
   if (Config()) FcConfigAppFontClear(Config());
   ResolvedFaces().clear();
+  for (int fd : HeldFonts()) close(fd);
+  HeldFonts().clear();
 }
 
 bool IsFaceInstalled(const std::string& face) { return FindFamily(face).has_value(); }

@@ -1,10 +1,9 @@
 #pragma once
-// Face names to font files through fontconfig, with the game's private font files added for the run.
-// A face that is not installed (the Windows faces games name, or any unknown one) resolves to IPA Gothic,
-// so text always shows.
+// Face names to font files through fontconfig, with the game's private font files (opened by the caller)
+// added for the run. A face that is not installed (the Windows faces games name, or any unknown one)
+// resolves to IPA Gothic, so text always shows.
 
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -17,15 +16,13 @@ struct FaceLocation {
   std::string family;  // the family found (the fallback's for an unknown face)
 };
 
-// Adds one font file for the rest of the run. Returns 1 on success, 0 when fontconfig refuses it.
-int AddPrivateFontFile(const std::string& path);
+// Adds the open font file `fd` for the rest of the run and holds the descriptor until RemovePrivateFonts:
+// fontconfig reads the file through "/proc/self/fd/N" (the name its faces then carry), never through a
+// name that may lead elsewhere by the time it is read. Returns 1 on success, 0 when fontconfig refuses the
+// file (the descriptor is closed then).
+int AddPrivateFontDescriptor(int fd);
 
-// Adds every regular file (never a link) directly in the folder whose name ends in one of the extensions
-// (compared without regard to case), one extension after the other and names in sorted order within one
-// extension. Returns the names of the files added, relative to the folder.
-std::vector<std::string> AddPrivateFontFiles(const std::string& folder, const std::vector<std::string>& extensions);
-
-// Forgets every private font file added so far.
+// Forgets every private font added so far and closes the descriptors held for them.
 void RemovePrivateFonts();
 
 // True when a font of that family (any of its localised names, case and blanks ignored) is installed or was

@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -25,10 +27,14 @@ struct FaceEntry {
   int index = 0;
 };
 
+// A face by the file it lies in (device and inode) and its index there, not by the file's name: a private
+// font's name is the number of a descriptor held for it, which may name another file once it is closed.
+using FaceKey = std::tuple<dev_t, ino_t, int>;
+
 struct FreeTypeState {
   FT_Library library = nullptr;
   std::vector<FaceEntry> faces{FaceEntry{}};  // index 0 is the test font
-  std::map<std::pair<std::string, int>, int> ids;
+  std::map<FaceKey, int> ids;
 
   FreeTypeState() { FT_Init_FreeType(&library); }
   ~FreeTypeState() {
@@ -94,12 +100,20 @@ std::vector<uint8_t> Coverage(const FT_Bitmap& bitmap) {
 int OpenFaceId(const std::string& file, int index) {
   FreeTypeState& state = State();
   if (!state.library) return -1;
-  auto key = std::make_pair(file, index);
-  auto it = state.ids.find(key);
-  if (it != state.ids.end()) return it->second;
   // FreeType opens the file checked here again through its descriptor, never a FIFO put in its place.
   const int fd = OpenRegular(file, O_RDONLY);
   if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return -1;
+  }
+  const FaceKey key{st.st_dev, st.st_ino, index};
+  auto it = state.ids.find(key);
+  if (it != state.ids.end()) {
+    close(fd);
+    return it->second;
+  }
   const std::string held = "/proc/self/fd/" + std::to_string(fd);
   FT_Face face = nullptr;
   const FT_Error error = FT_New_Face(state.library, held.c_str(), index, &face);

@@ -1,4 +1,4 @@
-#include "font_test_files.h"
+#include "support/font_test_files.h"
 
 #include <cstdint>
 #include <fstream>
@@ -15,7 +15,8 @@ uint32_t ReadBig(const std::string& bytes, size_t pos, int count) {
   return value;
 }
 
-void ReplaceAll(std::string* bytes, size_t begin, size_t end, const std::string& from, const std::string& to) {
+void ReplaceAll(std::string* bytes, size_t begin, size_t end, const std::string& from,
+                const std::string& to) {
   for (size_t pos = bytes->find(from, begin); pos != std::string::npos && pos + from.size() <= end;
        pos = bytes->find(from, pos + from.size())) {
     bytes->replace(pos, from.size(), to);

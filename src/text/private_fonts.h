@@ -1,0 +1,25 @@
+#pragma once
+// The game's private font files: the font files directly in the game folder and in its data folder, added
+// for the run. A name listed is opened once, inside the game folder and without following a link or
+// waiting on a FIFO, device or socket (what was a plain file when listed may be any of those when opened);
+// the font library reads the file through the descriptor held for the run, never by the game's file name.
+
+#include <string>
+#include <vector>
+
+// The names in the folder `relative` below `gameFolder` ("" for the game folder itself) that end in one of
+// the extensions (letter case ignored), one extension after the other and in name order within each.
+std::vector<std::string> ListPrivateFontNames(const std::string& gameFolder, const std::string& relative,
+                                              const std::vector<std::string>& extensions);
+
+// Adds each of `names` in the folder `relative` below `gameFolder` that opens as a regular file (no link)
+// inside the game folder and is a font the font library reads. Returns the names added, in order.
+std::vector<std::string> AddPrivateFontNames(const std::string& gameFolder, const std::string& relative,
+                                             const std::vector<std::string>& names);
+
+// Start-up: gPrivateFonts = the game folder's "*.ttf", "*.ttc", "*.otf" and "*.fnt" files, then the data
+// folder's "*.ttf" and "*.ttc" files (recorded as gDataFolder + name).
+void AddGamePrivateFonts();
+
+// The end of the run: every private font removed, its descriptor closed, gPrivateFonts emptied.
+void RemoveGamePrivateFonts();

@@ -107,7 +107,12 @@ std::vector<uint8_t> EncodeTheoraClip(const MovieClipSpec& spec) {
   return out;
 }
 
-bool SetTheoraFrameRate(std::vector<uint8_t>* clip, uint32_t numerator, uint32_t denominator) {
+namespace {
+
+// Rewrites bytes of the identification header in a written clip's first page (and its checksum). False when
+// the clip does not begin with a Theora header page.
+template <typename Change>
+bool ChangeTheoraIdentification(std::vector<uint8_t>* clip, Change change) {
   std::vector<uint8_t>& b = *clip;
   if (b.size() < 27 || b[26] != 1) return false;  // one lacing value: the header packet alone
   ogg_page page;
@@ -117,12 +122,29 @@ bool SetTheoraFrameRate(std::vector<uint8_t>* clip, uint32_t numerator, uint32_t
   page.body_len = b[27];
   // The identification header: 0x80 "theora", version (3), sizes (10), offsets (2), then the rate.
   if (b.size() < size_t(28 + page.body_len) || page.body_len < 30 || page.body[0] != 0x80) return false;
-  for (int i = 0; i < 4; ++i) {
-    page.body[22 + i] = uint8_t(numerator >> (24 - 8 * i));
-    page.body[26 + i] = uint8_t(denominator >> (24 - 8 * i));
-  }
+  change(page.body);
   ogg_page_checksum_set(&page);
   return true;
+}
+
+void PutBigEndian(unsigned char* at, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) at[i] = uint8_t(value >> (8 * (bytes - 1 - i)));
+}
+
+}  // namespace
+
+bool SetTheoraFrameRate(std::vector<uint8_t>* clip, uint32_t numerator, uint32_t denominator) {
+  return ChangeTheoraIdentification(clip, [&](unsigned char* header) {
+    PutBigEndian(header + 22, numerator, 4);
+    PutBigEndian(header + 26, denominator, 4);
+  });
+}
+
+bool SetTheoraFrameBlocks(std::vector<uint8_t>* clip, uint16_t widthBlocks, uint16_t heightBlocks) {
+  return ChangeTheoraIdentification(clip, [&](unsigned char* header) {
+    PutBigEndian(header + 10, widthBlocks, 2);
+    PutBigEndian(header + 12, heightBlocks, 2);
+  });
 }
 
 }  // namespace test

@@ -26,5 +26,7 @@ std::vector<uint8_t> EncodeTheoraClip(const MovieClipSpec& spec);
 // Rewrites the frame rate in a written clip's first page (and its checksum): for rates the encoder is
 // slow to encode at. False when the clip does not begin with a Theora header page.
 bool SetTheoraFrameRate(std::vector<uint8_t>* clip, uint32_t numerator, uint32_t denominator);
+// Rewrites the coded frame size (in blocks of 16 pixels) the same way; the picture size stays.
+bool SetTheoraFrameBlocks(std::vector<uint8_t>* clip, uint16_t widthBlocks, uint16_t heightBlocks);
 
 }  // namespace test

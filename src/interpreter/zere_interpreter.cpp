@@ -38,14 +38,17 @@ const bool kLocationInstalled = (SetEventLocationSource(&FormatEventLocation), t
 Zere_Interpreter::Zere_Interpreter() = default;
 
 Zere_Interpreter::~Zere_Interpreter() {
-  if (textInputHandle != 0) {
-    gSceneController.textInputOpen = 0;
-    platform::DeleteTextInput(textInputHandle);
-    gSystem.textInputState = -1;
-    textInputHandle = 0;
-    SetString(textInputTarget, textInputBase);
-  }
+  CancelTextInput();
   ForgetInterpreter(this);
+}
+
+void Zere_Interpreter::CancelTextInput() {
+  if (textInputHandle == 0) return;
+  gSceneController.textInputOpen = 0;
+  platform::DeleteTextInput(textInputHandle);
+  gSystem.textInputState = -1;
+  textInputHandle = 0;
+  SetString(textInputTarget, textInputBase);
 }
 
 namespace {
@@ -67,6 +70,7 @@ Zere_Interpreter::Zere_Interpreter(const Zere_Interpreter& other) { *this = othe
 
 Zere_Interpreter& Zere_Interpreter::operator=(const Zere_Interpreter& other) {
   if (this == &other) return *this;
+  CancelTextInput();
   const int32_t running = updating;
   isMain = other.isMain, depth = other.depth, line = other.line;
   waitingForWindow = other.waitingForWindow, waitingForRoutes = other.waitingForRoutes;
@@ -120,7 +124,7 @@ Zere_Interpreter& Zere_Interpreter::operator=(Zere_Interpreter&& other) noexcept
 }
 
 void Zere_Interpreter::Setup(bool main) {
-  textInputHandle = 0;
+  CancelTextInput();
   depth = 0;
   isMain = main ? 1 : 0;
   if (main) {

@@ -29,6 +29,8 @@ class Zere_Interpreter {
   // An open text input is cancelled: its base text goes into its target. Windows and the error report
   // forget an interpreter that goes away.
   ~Zere_Interpreter();
+  // An interpreter assigned to, or set up again, cancels its own open text input first, as its destructor
+  // does; the input of the one copied from stays with it.
   Zere_Interpreter(const Zere_Interpreter& other);
   Zere_Interpreter& operator=(const Zere_Interpreter& other);
   Zere_Interpreter(Zere_Interpreter&& other) noexcept;
@@ -177,6 +179,8 @@ class Zere_Interpreter {
   // Update's steps (interpreter_run.cpp).
   bool RunChild();
   bool FinishTextInput();
+  // Cancels an open text input: the platform's input deleted, the base text stored into the target.
+  void CancelTextInput();
   bool Waiting();
   void CheckStepLimit();
   // A command of kind A (answered); false: repeat (command_dispatch.cpp, commands_*.cpp).

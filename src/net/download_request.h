@@ -65,7 +65,7 @@ struct DownloadRequest {
   DownloadFailure failure = DOWNLOAD_FAILED_SILENTLY;
   std::string text;  // string mode and `fileText`: the answer up to its first zero byte, as UTF-8
 
-  // Runs the whole exchange (download_worker.cpp); sets `finished` last.
+  // Runs the whole exchange (download_worker.cpp); sets `finished` last, whichever way it ends.
   void Run();
 
   // Main thread: asks the worker to stop. False when the result is already in place (the poll delivers it).
@@ -93,11 +93,17 @@ struct DownloadRequest {
   void Finish(int32_t outcome);
 
  private:
+  // The exchange and the placing of its result; the outcome for Finish (1 done, -1 failed or cancelled).
+  int32_t Perform();
+
   std::mutex mutex_;
   std::condition_variable ended_;
   std::string tempPath_;    // guarded by mutex_
   bool committed_ = false;  // guarded by mutex_
 };
+
+// Tests: called by the worker once a whole answer is there, before it is put in place (null: nothing).
+extern void (*gDownloadBeforePlacing)(DownloadRequest& request);
 
 // The worker thread's entry.
 void DownloadThreadEntry(std::shared_ptr<DownloadRequest> request);

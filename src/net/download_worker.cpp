@@ -228,15 +228,13 @@ std::string AnswerText(const DownloadRequest& r, std::string body) {
   return r.convertCharset ? CodePageToUtf8(std::string_view(body), r.localeName.c_str()) : body;
 }
 
-void RunToText(DownloadRequest& r, Transfer& t) {
+int32_t PlaceText(DownloadRequest& r, Transfer& t) {
   std::string text = AnswerText(r, std::move(t.body));
-  if (!r.UnlessCancelled([&] {
-        r.text = std::move(text);
-        return true;
-      })) {
-    return;
-  }
-  r.Finish(1);
+  const bool placed = r.UnlessCancelled([&] {
+    r.text = std::move(text);
+    return true;
+  });
+  return placed ? 1 : -1;
 }
 
 // Moves the temporary file over the target inside the target's folder, held open once found inside the game
@@ -249,7 +247,7 @@ bool PlaceFile(const DownloadRequest& r, const std::string& temp) {
   return MoveOverTarget(heldTemp, held.Path());
 }
 
-void RunToFile(DownloadRequest& r, Transfer& t, const std::string& temp) {
+int32_t PlaceFileAnswer(DownloadRequest& r, Transfer& t, const std::string& temp) {
   const bool synced = SyncAndClose(t.fd);
   t.fd = -1;
   std::string text = r.fileText ? AnswerText(r, std::move(t.body)) : std::string();
@@ -260,15 +258,20 @@ void RunToFile(DownloadRequest& r, Transfer& t, const std::string& temp) {
         if (placed) r.text = std::move(text);
         return placed;
       })) {
-    return;
+    return -1;
   }
   if (!placed) r.failure = DOWNLOAD_NOT_PUT_IN_PLACE;
-  r.Finish(placed ? 1 : -1);
+  return placed ? 1 : -1;
 }
 
 }  // namespace
 
-void DownloadRequest::Run() {
+void (*gDownloadBeforePlacing)(DownloadRequest& request) = nullptr;
+
+// Every way out of the exchange ends in Finish, which a waiting abort is woken by.
+void DownloadRequest::Run() { Finish(Perform()); }
+
+int32_t DownloadRequest::Perform() {
   Transfer t{*this};
   t.cap = stringMode ? limits.stringBytes : limits.fileBytes;
   std::string target, temp;
@@ -279,11 +282,11 @@ void DownloadRequest::Run() {
           tempPath_ = temp;
           return false;
         })) {
-      return Finish(-1);
+      return -1;
     }
     if (t.fd < 0) {
       failure = DOWNLOAD_NO_TEMP_FILE;
-      return Finish(-1);
+      return -1;
     }
   }
   const int outcome = Exchange(t);
@@ -296,10 +299,10 @@ void DownloadRequest::Run() {
       return false;
     });
     if (!cancel) failure = DownloadFailure(outcome);
-    return Finish(-1);
+    return -1;
   }
-  if (stringMode) return RunToText(*this, t);
-  RunToFile(*this, t, temp);
+  if (gDownloadBeforePlacing) gDownloadBeforePlacing(*this);
+  return stringMode ? PlaceText(*this, t) : PlaceFileAnswer(*this, t, temp);
 }
 
 int FeedDownloadAnswer(DownloadRequest& r, const std::vector<std::string>& headerLines, std::string_view body,

@@ -52,6 +52,8 @@ class NetDownload {
   void Reset();
   // The worker of the running request has ended (its poll has not yet seen it).
   bool WorkerEnded() const { return request_ && request_->finished; }
+  // Workers that an abort stopped waiting for, not yet joined.
+  size_t LeftoverWorkers() const { return leftovers_.size(); }
   // An interpreter that goes away forgets its wait flag here.
   void ForgetBusyFlag(const int32_t* flag);
 

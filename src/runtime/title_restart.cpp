@@ -13,6 +13,7 @@
 #include "files/image_cache.h"
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/common_event_reload.h"
+#include "interpreter/game_interpreters.h"
 #include "variables/zere_variables.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
@@ -48,6 +49,13 @@ constexpr int32_t kStartPositionType = 7;
 int32_t StartHalfTiles(int32_t item) {
   return int32_t(std::clamp<int64_t>(2 * int64_t{gSystemDatabase.ReadInt(kStartPositionType, 0, item)},
                                      INT32_MIN, INT32_MAX));
+}
+
+// The old game's interpreters go before any step makes something fresh: what an open text input stores
+// when its interpreter is destroyed (a variable, a database cell, an event's graphic) lands in the old game.
+bool OldInterpreters(RunState&) {
+  ReleaseGameInterpreters();
+  return true;
 }
 
 bool Screens(RunState& s) {
@@ -150,6 +158,7 @@ bool Interpreters(RunState&) {
 }
 
 const RuntimeStep<RunState> kTitleRestartSteps[] = {
+    {"old interpreters", OldInterpreters},
     {"screens and caches", Screens},
     {"basic data", BasicDataAgain},
     {"common events", CommonEvents},

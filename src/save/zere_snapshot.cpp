@@ -10,6 +10,7 @@
 #include "files/save_buffer.h"
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/common_event_reload.h"
+#include "interpreter/game_interpreters.h"
 #include "platform/graphics/image.h"
 #include "save/save_runtime_hooks.h"
 #include "sound/sound_manager.h"
@@ -48,8 +49,10 @@ void ReadReplay(OpaqueOwner<ReplayRecord>& replay) {
   }
 }
 
-// Replaces the live objects by fresh ones, as the title restart does, before the sections are read.
+// Replaces the live objects by fresh ones, as the title restart does, before the sections are read; the old
+// game's interpreters go first.
 void ClearLiveGame() {
+  ReleaseGameInterpreters();
   gSoundManager.Play(SOUND_BGM, -1, 0, 0, -1);
   gSoundManager.Play(SOUND_BGS, -1, 0, 0, -1);
   gImageCache.Clear();

@@ -1,5 +1,7 @@
 // Requests into string variables, posts, progress, abort and the start's checks.
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -153,6 +155,45 @@ TEST_F(DownloadTest, AWorkerThatOutlivesTheAbortTouchesOnlyItsOwnRequest) {
   EXPECT_EQ(SystemVariable(48), 1);
   EXPECT_TRUE(TempFiles().empty());
   EXPECT_TRUE(TakeLines().empty());
+}
+
+// The worker has the whole answer and is about to put it in place; it then waits for the main thread's
+// cancel (at most 10 s), so that the cancel comes after the worker's last look at it.
+std::atomic<bool> gWorkerAtPlacing{false};
+void WaitForTheCancel(DownloadRequest& request) {
+  gWorkerAtPlacing = true;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!request.cancel && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+}
+struct WaitForTheCancelAtPlacing {
+  WaitForTheCancelAtPlacing() { gDownloadBeforePlacing = &WaitForTheCancel; }
+  ~WaitForTheCancelAtPlacing() { gDownloadBeforePlacing = nullptr; }
+};
+
+// A cancel that comes while the answer is made ready to be put in place still ends the worker: the abort
+// sees it end and keeps no worker behind, and nothing is put in place.
+TEST_F(DownloadStringTest, AnAbortBeforeTheAnswerIsPutInPlaceEndsTheWorker) {
+  server.Route("/late.txt", {.body = "late"});
+  folder.WriteFile("late.txt", "old");
+  const WaitForTheCancelAtPlacing hook;
+  for (const bool stringMode : {true, false}) {
+    SCOPED_TRACE(stringMode ? "into a string variable" : "into a file");
+    gWorkerAtPlacing = false;
+    ASSERT_TRUE(stringMode ? StartString(server.Url("/late.txt"), kStringVariable)
+                           : StartFile(server.Url("/late.txt"), "late.txt"));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!gWorkerAtPlacing && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    ASSERT_TRUE(gWorkerAtPlacing) << "the worker never had the whole answer";
+    gNetDownload.Abort();
+    EXPECT_EQ(gNetDownload.LeftoverWorkers(), 0u) << "the abort stopped waiting for a worker that had ended";
+    EXPECT_FALSE(gNetDownload.busy);
+    EXPECT_EQ(SystemVariable(48), -1);
+    gNetDownload.JoinWorkers();
+  }
+  EXPECT_EQ(gVariables.GetString(kStringVariable), "");
+  EXPECT_EQ(folder.ReadFile("late.txt"), "old");
+  EXPECT_TRUE(TempFiles().empty());
+  EXPECT_TRUE(TakeLines().empty()) << "an abort is not reported";
 }
 
 TEST_F(DownloadStringTest, AbortWithoutRunningWorkerChangesNothing) {

@@ -108,6 +108,36 @@ TEST(MovieClipTest, OtherFilesAndDamagedMoviesAreRefusedOrDecodeSafely) {
   }
 }
 
+// The coded frame size is checked before a decoder is made for it, whose frames take that size: a frame
+// larger than the largest picture with its offset (4096 + 255, in whole blocks of 16) is refused as a
+// missing file is, whatever picture it holds.
+TEST(MovieClipTest, AFrameTooLargeForAnyPictureIsRefusedBeforeTheDecoderIsMade) {
+  const struct {
+    const char* what;
+    uint16_t widthBlocks, heightBlocks;
+    bool opens;
+  } cases[] = {
+      {"384 x 651280, 1.2 GB of frames for a 40 x 24 picture", 24, 40705, false},
+      {"the widest frame the header can give", 65535, 2, false},
+      {"4352 wide, the largest allowed", 272, 2, true},
+      {"4368 wide, one block more", 273, 2, false},
+      {"4352 high, the largest allowed", 3, 272, true},
+      {"4368 high, one block more", 3, 273, false},
+  };
+  test::MovieClipSpec spec;  // 40 x 24 in a frame of 3 x 2 blocks
+  spec.frames = 2;
+  const std::vector<uint8_t> written = test::EncodeTheoraClip(spec);
+  for (const auto& c : cases) {
+    std::vector<uint8_t> bytes = written;
+    ASSERT_TRUE(test::SetTheoraFrameBlocks(&bytes, c.widthBlocks, c.heightBlocks)) << c.what;
+    auto clip = Open(bytes);
+    EXPECT_EQ(clip != nullptr, c.opens) << c.what;
+    if (clip) {
+      EXPECT_EQ(clip->Info().width, 40) << c.what;
+    }
+  }
+}
+
 // A first frame the decoder cannot read leaves it without a picture: no frame is given out instead of one
 // read from empty planes.
 TEST(MovieClipTest, UnreadableFirstFrameGivesNoPicture) {

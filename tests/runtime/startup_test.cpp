@@ -150,9 +150,10 @@ TEST_F(StartUpRunTest, StartUpAndTitleRestartRunTheirStepsInOrderAndLoadTheGame)
   PlayScene scene;
   state.scene = &scene;
   RunTitleRestart(state);
-  EXPECT_EQ(gSteps, (std::vector<std::string>{"screens and caches", "basic data", "common events", "sounds",
-                                              "databases, fonts and icons", "fresh game state",
-                                              "start position and tilesets", "interpreters"}));
+  EXPECT_EQ(gSteps, (std::vector<std::string>{"old interpreters", "screens and caches", "basic data",
+                                              "common events", "sounds", "databases, fonts and icons",
+                                              "fresh game state", "start position and tilesets",
+                                              "interpreters"}));
   EXPECT_FALSE(state.firstPass);
   EXPECT_EQ(gSceneController.sceneState, SCENE_PLAY);
   EXPECT_EQ(gSceneController.transferMapId, small.startMap);

@@ -21,3 +21,14 @@ foreach(name IN ITEMS save_file csv_import settings code_page_text download_answ
   set_tests_properties(FuzzReplay_${name} PROPERTIES FIXTURES_REQUIRED fuzz_reader_seeds
     ENVIRONMENT "${fuzz_env}")
 endforeach()
+
+# Inputs that once showed a fault in a media harness, replayed as they stand (tools/fuzz/repro/<name>/; the
+# libFuzzer runs take the folder as a seed corpus too).
+foreach(name IN ITEMS media_movie)
+  set(src ${fuzz_dir}/${name}_fuzz.cpp)
+  add_executable(${name}_replay ${src} ${fuzz_dir}/replay_main.cpp)
+  zere_link_used(${name}_replay PRIVATE ${src} ${fuzz_headers})
+  target_link_libraries(${name}_replay PRIVATE zere_test_support)
+  add_test(NAME FuzzReplay_${name} COMMAND ${name}_replay ${fuzz_dir}/repro/${name})
+  set_tests_properties(FuzzReplay_${name} PROPERTIES ENVIRONMENT "${fuzz_env}")
+endforeach()

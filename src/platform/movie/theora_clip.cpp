@@ -11,6 +11,8 @@ namespace platform::movie {
 namespace {
 
 constexpr int MAX_SIDE = 4096;
+// The largest coded frame side: the largest picture with its offset (at most 255), in whole 16-pixel blocks.
+constexpr uint32_t MAX_FRAME_SIDE = MAX_SIDE + 256;
 // At most an hour a frame: with the frame count bounded by the file, the length fits in microseconds.
 constexpr int64_t MAX_FRAME_TIME_US = int64_t(3600) * 1000000;
 
@@ -31,6 +33,15 @@ void FindStreams(const FileImage& image, int* video, int* sound) {
     if (*video < 0 && StartsWith(page, "\x80theora", 7)) *video = ogg_page_serialno(&page);
     if (*sound < 0 && StartsWith(page, "\x01vorbis", 7)) *sound = ogg_page_serialno(&page);
   }
+}
+
+// The sizes and rate a clip needs before a decoder is made for it: the decoder allocates its frames at the
+// header's frame size.
+bool HeaderUsable(const th_info& ti) {
+  return ti.frame_width <= MAX_FRAME_SIDE && ti.frame_height <= MAX_FRAME_SIDE && ti.pic_width >= 1 &&
+         ti.pic_height >= 1 && ti.pic_width <= MAX_SIDE && ti.pic_height <= MAX_SIDE &&
+         ti.pic_x + ti.pic_width <= ti.frame_width && ti.pic_y + ti.pic_height <= ti.frame_height &&
+         ti.fps_numerator != 0 && ti.fps_denominator != 0 && ti.pixel_fmt != TH_PF_RSVD;
 }
 
 int16_t ToInt16(float v) { return int16_t(std::clamp(v, -1.0f, 1.0f) * 32767.0f); }
@@ -62,6 +73,7 @@ bool TheoraClip::StartVideo() {
     if (!packets_.Next(&packet) || th_decode_headerin(&thInfo_, &thComment_, &setup_, &packet) <= 0)
       return false;
   }
+  if (!HeaderUsable(thInfo_)) return false;
   decoder_ = th_decode_alloc(&thInfo_, setup_);
   return decoder_ != nullptr;
 }
@@ -75,11 +87,6 @@ std::unique_ptr<TheoraClip> TheoraClip::Open(FileImage image) {
   std::unique_ptr<TheoraClip> clip(new TheoraClip(image, video));
   if (!clip->StartVideo()) return nullptr;
   const th_info& ti = clip->thInfo_;
-  if (ti.pic_width < 1 || ti.pic_height < 1 || ti.pic_width > MAX_SIDE || ti.pic_height > MAX_SIDE ||
-      ti.pic_x + ti.pic_width > ti.frame_width || ti.pic_y + ti.pic_height > ti.frame_height ||
-      ti.fps_numerator == 0 || ti.fps_denominator == 0 || ti.pixel_fmt == TH_PF_RSVD) {
-    return nullptr;
-  }
   // Every data packet is one frame (repeated frames are empty packets).
   int frames = 0;
   ogg_packet packet;

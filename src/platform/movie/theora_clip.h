@@ -36,7 +36,9 @@ class TheoraClip {
 
  private:
   TheoraClip(FileImage image, int videoSerial);
-  bool StartVideo();  // back to the first frame: headers read again, a fresh decoder
+  // Back to the first frame: headers read again and checked, a fresh decoder. False for headers that cannot
+  // be read or sizes the clip refuses (checked before the decoder allocates its frames).
+  bool StartVideo();
   void FreeDecoder();
   void DecodeSound(int serial);
 

@@ -2,6 +2,7 @@
 
 #include "files/error_log.h"
 #include "files/preload_archives.h"
+#include "interpreter/game_interpreters.h"
 #include "map/zere_map.h"
 #include "net/net_download.h"
 #include "picture/picture_list.h"
@@ -38,8 +39,8 @@ int StartNextInstance() {
 // whose order across files is not fixed: an interpreter with an open text input still stores its base text
 // into the variables and deletes the input, and the snapshot images are deleted before the kit ends.
 void ReleaseLiveGame() {
-  gSystem.mainInterpreter.reset();
-  gMap.Reset();  // the map events' and the parallel common events' interpreters
+  ReleaseGameInterpreters();
+  gMap.Reset();
   gPictures.Clear(true);
   gSaveManager.snapshots.clear();  // copies of the game state, their interpreters with them
   gSystem = Zere_System();

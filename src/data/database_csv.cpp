@@ -211,7 +211,7 @@ bool Database::ExportCsv(const std::string& path, int32_t type, int32_t first, i
   std::string text;
   BuildCsvText(text, type, first, count);
   const ContainedTarget target(gZereFolder, path);
-  return !target.Path().empty() && ReplaceFileContents(target.Path(), text);
+  return target && ReplaceFileAt(target.Folder(), target.Name(), text);
 }
 
 int32_t Database::ImportCsv(const std::string& path, int32_t type, int32_t first, int32_t count, bool store) {

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/open_regular.h"
+#include "files/file_layer_state.h"
 
 bool ReadFileAt(int fd, uint64_t offset, void* buffer, size_t length) {
   auto* p = static_cast<char*>(buffer);
@@ -21,7 +21,8 @@ bool ReadFileAt(int fd, uint64_t offset, void* buffer, size_t length) {
 }
 
 int OpenForReading(const std::string& path, uint64_t& size) {
-  const int fd = platform::OpenRegular(path, O_RDONLY);
+  // Opened beneath the game folder, so an archive swapped for a link after it was found reads nothing outside.
+  const int fd = OpenGamePath(path, O_RDONLY);
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0) {

@@ -1,32 +1,16 @@
 #include "files/contained_path.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
+#include "files/beneath.h"
 #include "files/file_layer_paths.h"
+#include "files/held_folder.h"
+#include "files/replace_file.h"
 #include "platform/open_regular.h"
 
 namespace {
-
-// The real path of an existing path (every link followed), or an empty text.
-std::string RealPathOf(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  if (!real) return {};
-  std::string out = real;
-  std::free(real);
-  return out;
-}
-
-// True when `path` equals `root` or lies below it (both real paths).
-bool IsWithin(const std::string& root, const std::string& path) {
-  if (root == "/") return !path.empty() && path[0] == '/';
-  return path == root ||
-         (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
-}
 
 // The next name of `relative` from `pos` ("/" and "\" separate); `pos` moves past it.
 std::string NextName(std::string_view relative, size_t& pos) {
@@ -35,6 +19,21 @@ std::string NextName(std::string_view relative, size_t& pos) {
   std::string name(relative.substr(pos, stop - pos));
   pos = stop + 1;
   return name;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "/" + name;
+}
+
+// The name in `folder` (resolved beneath `root`) that stands for `name`: itself where an entry has that
+// exact name, else one that differs only in letter case; empty when there is none.
+std::string SpeltName(const HeldFolder& root, const std::string& folder, const std::string& name) {
+  const int fd = OpenBeneath(root.fd, root.real, folder, O_PATH | O_DIRECTORY);
+  if (fd < 0) return {};
+  struct stat st;
+  std::string spelt = fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? name : MatchNameInFolder(fd, name);
+  close(fd);
+  return spelt;
 }
 
 }  // namespace
@@ -46,65 +45,58 @@ bool HasParentStep(std::string_view name) {
   return false;
 }
 
-std::string ContainedPath(const std::string& gameFolder, std::string_view relative) {
-  const std::string root = RealPathOf(gameFolder);
-  if (root.empty() || (!relative.empty() && (relative[0] == '/' || relative[0] == '\\'))) return {};
-  std::string path = gameFolder;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
+ContainedName ResolveContained(const std::string& gameFolder, std::string_view relative) {
+  const HeldFolder& root = HeldFolderFor(gameFolder);
+  if (root.fd < 0 || relative.find('\0') != std::string_view::npos ||
+      (!relative.empty() && (relative[0] == '/' || relative[0] == '\\'))) {
+    return {};
+  }
+  std::string path;
   bool existing = true;
   for (size_t pos = 0; pos <= relative.size();) {
     const std::string name = NextName(relative, pos);
     if (name.empty() || name == ".") continue;
     if (name == "..") return {};
-    std::string candidate = path + "/" + name;
+    const std::string spelt = existing ? SpeltName(root, path, name) : std::string();
+    existing = !spelt.empty();
+    path = Join(path, existing ? spelt : name);
+    // Each existing name, links followed, must resolve beneath the folder; a link that leads nowhere would
+    // be followed by a create, so it counts as leaving.
     struct stat st;
-    if (existing && lstat(candidate.c_str(), &st) != 0) {
-      const std::string match = MatchNameInFolder(path, name);
-      if (match.empty()) {
-        existing = false;
-      } else {
-        candidate = path + "/" + match;
-      }
-    }
-    path = std::move(candidate);
-    // Each existing step, links followed, must stay inside; a link that leads nowhere would be followed by
-    // a create, so it counts as leaving.
-    if (existing && !IsWithin(root, RealPathOf(path))) return {};
+    if (existing && !StatBeneath(root.fd, root.real, path, st)) return {};
   }
-  // A name in folder form keeps a final "/": the system then opens a folder there and never a file.
-  if (NamesFolder(relative) && path.back() != '/') path += '/';
-  return path;
+  // A name in folder form keeps a final "/": it then opens a folder there and never a file.
+  if (NamesFolder(relative)) path += '/';
+  return {&root, path};
 }
 
-bool DescriptorInsideFolder(int fd, const std::string& gameFolder) {
-  char target[PATH_MAX];
-  const std::string link = "/proc/self/fd/" + std::to_string(fd);
-  const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-  if (n <= 0) return false;
-  const std::string root = RealPathOf(gameFolder);
-  return !root.empty() && IsWithin(root, std::string(target, size_t(n)));
+int OpenResolved(const ContainedName& name, int flags, mode_t mode) {
+  if (!name) return -1;
+  return OpenBeneath(name.folder->fd, name.folder->real, name.relative, flags, mode);
 }
 
 int OpenContained(const std::string& gameFolder, std::string_view relative, int flags) {
-  const std::string path = ContainedPath(gameFolder, relative);
-  if (path.empty()) return -1;
-  const int fd = platform::OpenRegular(path, flags & ~O_CREAT);
-  if (fd >= 0 && !DescriptorInsideFolder(fd, gameFolder)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
+  return OpenResolved(ResolveContained(gameFolder, relative), flags & ~O_CREAT);
+}
+
+bool StatContained(const std::string& gameFolder, std::string_view relative, struct stat& st) {
+  const ContainedName name = ResolveContained(gameFolder, relative);
+  return name && StatBeneath(name.folder->fd, name.folder->real, name.relative, st);
 }
 
 ContainedTarget::ContainedTarget(const std::string& gameFolder, std::string_view relative) {
-  const std::string path = ContainedPath(gameFolder, relative);
-  const size_t slash = path.rfind('/');
-  if (path.empty() || slash == std::string::npos || slash + 1 == path.size()) return;
-  folder_ = platform::OpenRegular(path.substr(0, slash + 1), O_RDONLY | O_DIRECTORY);
-  if (folder_ >= 0 && DescriptorInsideFolder(folder_, gameFolder)) {
-    path_ = "/proc/self/fd/" + std::to_string(folder_) + path.substr(slash);
-  }
+  const ContainedName name = ResolveContained(gameFolder, relative);
+  if (!name || NamesFolder(name.relative)) return;
+  folder_ = OpenParentBeneath(name.folder->fd, name.folder->real, name.relative, name_);
 }
+
+bool ContainedTarget::MakeFolder() const { return folder_ >= 0 && mkdirat(folder_, name_.c_str(), 0777) == 0; }
+
+int ContainedTarget::Open(int flags, mode_t mode) const {
+  return folder_ < 0 ? -1 : platform::OpenRegularAt(folder_, name_.c_str(), flags | O_NOFOLLOW, mode);
+}
+
+bool ContainedTarget::Remove() const { return folder_ >= 0 && RemoveAt(folder_, name_); }
 
 ContainedTarget::~ContainedTarget() {
   if (folder_ >= 0) close(folder_);

@@ -1,44 +1,68 @@
 #pragma once
-// The one containment rule for every file opened on a game's behalf: the path checked is the path that will
-// actually be opened, with letter case resolved as the file layer resolves it and links followed, and it
-// must lie inside the game folder's real path. Opens check the descriptor they got as well, so a link put in
-// place between the check and the open is caught too.
+// The one containment rule for every file reached on a game's behalf: a game's name is resolved beneath the
+// held game folder (files/held_folder.h) by the kernel, letter case matched as the file layer matches it, so
+// no name, link or later rename leads outside it.
+
+#include <sys/stat.h>
 
 #include <string>
 #include <string_view>
 
+struct HeldFolder;
+
 // True when `name` holds a ".." component ("/" and "\" separate): a game's name never climbs.
 bool HasParentStep(std::string_view name);
 
-// The absolute path that `relative` ("\" separates too) names below `gameFolder`, each existing name spelt
-// as on disk (letter case ignored where the exact name is missing), or an empty text when it leaves the
-// folder: an absolute name, a ".." component, or an existing parent folder or final target whose real path
-// (links followed) lies outside the folder's real path, or a link that leads nowhere. A `relative` whose last
-// name is empty or "." names a folder (NamesFolder, files/file_layer_paths.h): the result ends in "/", which
-// opens a folder and never a file (a file named so reads as missing).
-std::string ContainedPath(const std::string& gameFolder, std::string_view relative);
+// A game's name beneath a held folder, each existing name spelt as on disk (letter case ignored where the exact
+// name is missing), "/" separating; a name in folder form (its last name empty or ".") keeps a final "/", so
+// that it opens a folder and never a file. Empty (false) when the name leaves the folder: an absolute name, a
+// ".." component, a NUL byte, an existing name that leads out (a link climbing above the folder or pointing
+// outside it) or a link that leads nowhere, or when `gameFolder` is not a held folder.
+struct ContainedName {
+  const HeldFolder* folder = nullptr;
+  std::string relative;
+  explicit operator bool() const { return folder != nullptr; }
+};
+ContainedName ResolveContained(const std::string& gameFolder, std::string_view relative);
 
-// True when the open file or folder `fd` lies, by its real path, inside the real path of `gameFolder`.
-bool DescriptorInsideFolder(int fd, const std::string& gameFolder);
+// Opens a resolved name with `flags` (as OpenBeneath: never blocks, a FIFO, device or socket is refused).
+int OpenResolved(const ContainedName& name, int flags, mode_t mode = 0);
 
-// Opens the contained path of `relative` with `flags` (read or folder flags; never creates) and checks the
-// descriptor. The descriptor, or -1 when the path leaves the folder, does not open or is not a regular file
-// (a folder with O_DIRECTORY): a FIFO, device or socket is refused at once (platform::OpenRegular).
+// Opens `relative` below `gameFolder` with `flags` (read or folder flags; never creates). The descriptor, or
+// -1 when the name leaves the folder, does not open or is not a regular file (a folder with O_DIRECTORY).
 int OpenContained(const std::string& gameFolder, std::string_view relative, int flags);
 
-// A file to be written below the game folder: its folder is held open once checked, and Path() names the
-// file through that descriptor, so that a link swapped in afterwards cannot redirect the write or the
-// temporary file beside it. Path() is empty when the path leaves the folder or its folder is missing.
+// The status of what `relative` names below `gameFolder` (links followed beneath it); false when missing or
+// leading out.
+bool StatContained(const std::string& gameFolder, std::string_view relative, struct stat& st);
+
+// A file to be written below the game folder: the folder that holds it is opened beneath the game folder and
+// held, and Name() is the file's name in it (letter case of an existing file kept). Every create, rename and
+// remove then goes through Folder() with the *at calls, so a link swapped in afterwards cannot redirect the
+// write or the temporary file beside it. Folder() is -1 when the name leaves the folder or its folder is
+// missing.
 class ContainedTarget {
  public:
   ContainedTarget(const std::string& gameFolder, std::string_view relative);
   ~ContainedTarget();
   ContainedTarget(const ContainedTarget&) = delete;
   ContainedTarget& operator=(const ContainedTarget&) = delete;
+  ContainedTarget(ContainedTarget&& other) noexcept : folder_(other.folder_), name_(std::move(other.name_)) {
+    other.folder_ = -1;
+  }
 
-  const std::string& Path() const { return path_; }
+  int Folder() const { return folder_; }
+  const std::string& Name() const { return name_; }
+  explicit operator bool() const { return folder_ >= 0; }
+  // Makes the target a new folder; false when it exists or cannot be made.
+  bool MakeFolder() const;
+  // Opens the target itself with `flags` (a link there is never followed; as platform::OpenRegularAt, never
+  // blocking); -1 on failure.
+  int Open(int flags, mode_t mode = 0) const;
+  // Removes the target file.
+  bool Remove() const;
 
  private:
   int folder_ = -1;
-  std::string path_;
+  std::string name_;
 };

@@ -18,13 +18,13 @@ namespace {
 // Longest run of added "x" before giving up (names hit the file system's limit long before).
 constexpr int kMaxRenameTries = 256;
 
-// Renames without replacing an existing file. Returns 0 or an errno value.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+// Renames within the held folder `folder` without replacing an existing file. Returns 0 or an errno value.
+int RenameNoReplace(int folder, const std::string& from, const std::string& to) {
+  if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   // File systems without the flag: a hard link fails on an existing name just as well.
-  if (link(from.c_str(), to.c_str()) != 0) return errno;
-  unlink(from.c_str());
+  if (linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return errno;
+  unlinkat(folder, from.c_str(), 0);
   return 0;
 }
 
@@ -37,12 +37,12 @@ std::string RenameDamagedFile(const std::string& path, const std::string& suffix
   if (path.empty() || path.compare(0, folder.size(), folder) != 0) return {};
   const std::string_view relative = std::string_view(path).substr(folder.size());
   const ContainedTarget held(folder, relative);
-  const std::string real = ContainedPath(folder, relative);
-  if (held.Path().empty() || real.empty()) return {};
+  const ContainedName real = ResolveContained(folder, relative);
+  if (!held || !real) return {};
   std::string added = suffix;
   for (int i = 0; i < kMaxRenameTries; ++i) {
-    int error = RenameNoReplace(held.Path(), held.Path() + added);
-    if (error == 0) return real + added;
+    int error = RenameNoReplace(held.Folder(), held.Name(), held.Name() + added);
+    if (error == 0) return folder + real.relative + added;
     if (error != EEXIST) return {};
     added += "x";
   }

@@ -10,6 +10,7 @@
 #include "files/contained_path.h"
 #include "files/download_merge.h"
 #include "files/file_layer.h"
+#include "files/held_folder.h"
 #include "files/key_file.h"
 #include "files/path_case.h"
 #include "files/probe_archive.h"
@@ -67,21 +68,19 @@ bool ScanDataFolder(const DataFolders& folders, const std::string& extension, in
 // folder counts from the game folder, whatever slashes lead it.
 bool CheckInsideGameFolder(const DataFolders& folders, std::string_view name) {
   const std::string_view relative = name.substr(std::min(name.find_first_not_of('/'), name.size()));
-  if (!ContainedPath(folders.gameFolder, relative).empty()) return true;
+  if (ResolveContained(folders.gameFolder, relative)) return true;
   return StopWith(FormatText(
       TranslateText(u"以下のフォルダまたはファイルはゲームフォルダの外を指しているため、起動を中止し"
                     u"ます。\r\n\r\n %s"),
       (folders.gameFolder + std::string(relative)).c_str()));
 }
 
-// Every check of a file against the game folder reads where an open descriptor leads through /proc; without
-// it each image, sound and save would fail without a word, so start-up stops and says why.
+// The game folder's real path, which an absolute link inside it is checked against, is read through /proc;
+// without it such links would fail without a word, so start-up stops and says why.
 bool CheckDescriptorsReadable(const std::string& gameFolder) {
-  const int fd = open(gameFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return true;  // a game folder that does not open is reported by the steps that read it
-  const bool works = DescriptorInsideFolder(fd, gameFolder);
-  close(fd);
-  return works || StopWith(TranslateText(u"/proc が使えないため、ファイルの場所を確かめられません。起動を中止"
+  const HeldFolder& held = HeldFolderFor(gameFolder);
+  // A game folder that does not open is reported by the steps that read it.
+  return held.fd < 0 || !held.real.empty() || StopWith(TranslateText(u"/proc が使えないため、ファイルの場所を確かめられません。起動を中止"
                                          u"します。/proc をマウントしてから起動してください。"));
 }
 

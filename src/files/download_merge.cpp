@@ -1,16 +1,15 @@
 #include "files/download_merge.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "files/beneath.h"
 #include "files/contained_path.h"
+#include "files/game_file.h"
 #include "files/path_case.h"
 #include "files/replace_file.h"
 #include "platform/open_regular.h"
@@ -21,19 +20,15 @@ constexpr const char* kDownloadFolder = "_NetDownloadData";
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // An open folder, closed with its owner.
-class HeldFolder {
+class OpenFolder {
  public:
-  explicit HeldFolder(int fd) : fd_(fd) {}
-  ~HeldFolder() {
+  explicit OpenFolder(int fd) : fd_(fd) {}
+  ~OpenFolder() {
     if (fd_ >= 0) close(fd_);
   }
-  HeldFolder(const HeldFolder&) = delete;
-  HeldFolder& operator=(const HeldFolder&) = delete;
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
   int Fd() const { return fd_; }
-  // The folder's entry `name` as a path through this descriptor (no link on the way is followed).
-  std::string PathOf(const std::string& name) const {
-    return "/proc/self/fd/" + std::to_string(fd_) + "/" + name;
-  }
 
  private:
   int fd_;
@@ -42,17 +37,7 @@ class HeldFolder {
 // The names of the open folder `folder`, without "." and "..".
 std::vector<std::string> EntryNames(int folder) {
   std::vector<std::string> names;
-  const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // a listing position of its own
-  if (fd < 0) return names;
-  if (DIR* dir = fdopendir(fd)) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-  } else {
-    close(fd);
-  }
+  ListFolderAt(folder, names);
   return names;
 }
 
@@ -70,21 +55,19 @@ std::string TargetName(int folder, const std::string& name) {
 
 // A plain file moved to another file system: copied whole through a temporary file beside the target (never
 // through a name planted there), then deleted.
-bool CopyAcross(const HeldFolder& from, const std::string& name, const HeldFolder& to,
+bool CopyAcross(const OpenFolder& from, const std::string& name, const OpenFolder& to,
                 const std::string& target) {
-  const int fd = platform::OpenRegularAt(from.Fd(), name.c_str(), O_RDONLY | O_NOFOLLOW);
-  if (fd < 0) return false;
-  std::ifstream in("/proc/self/fd/" + std::to_string(fd), std::ios::binary);
-  const std::string bytes = std::string(std::istreambuf_iterator<char>(in), {});
-  close(fd);
-  return !in.bad() && ReplaceFileContents(to.PathOf(target), bytes) &&
-         unlinkat(from.Fd(), name.c_str(), 0) == 0;
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeDescriptor(platform::OpenRegularAt(from.Fd(), name.c_str(), O_RDONLY | O_NOFOLLOW), bytes))
+    return false;
+  return ReplaceFileAt(to.Fd(), target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) &&
+         RemoveAt(from.Fd(), name);
 }
 
 // Moves the entries of the open folder `from` into the open folder `to`. Every name is taken relative to a
 // held folder and no link is followed: a link among the entries is moved as the link itself, and a target
 // entry that is a link (to a folder outside, say) is not merged into, so nothing lands outside the folder.
-bool MoveEntries(const HeldFolder& from, const HeldFolder& to) {
+bool MoveEntries(const OpenFolder& from, const OpenFolder& to) {
   for (const std::string& name : EntryNames(from.Fd())) {
     if (name[0] == '.') continue;
     const std::string target = TargetName(to.Fd(), name);
@@ -92,8 +75,8 @@ bool MoveEntries(const HeldFolder& from, const HeldFolder& to) {
     if (fstatat(from.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     if (S_ISDIR(st.st_mode)) {
       if (mkdirat(to.Fd(), target.c_str(), 0777) != 0 && errno != EEXIST) return false;
-      const HeldFolder source(openat(from.Fd(), name.c_str(), kFolderFlags));
-      const HeldFolder destination(openat(to.Fd(), target.c_str(), kFolderFlags));
+      const OpenFolder source(openat(from.Fd(), name.c_str(), kFolderFlags));
+      const OpenFolder destination(openat(to.Fd(), target.c_str(), kFolderFlags));
       if (source.Fd() < 0 || destination.Fd() < 0 || !MoveEntries(source, destination) ||
           unlinkat(from.Fd(), name.c_str(), AT_REMOVEDIR) != 0)
         return false;
@@ -115,22 +98,20 @@ int MoveFolderTree(const std::string& source, const std::string& target) {
   if (to.size() > from.size() && EqualsIgnoringCase(to.substr(0, from.size()), from)) return 0;
   // Opened without their last "/", which would follow a link standing at the name.
   from.pop_back(), to.pop_back();
-  const HeldFolder sourceFolder(open(from.c_str(), kFolderFlags));
+  const OpenFolder sourceFolder(open(from.c_str(), kFolderFlags));
   if (sourceFolder.Fd() < 0) return 0;
   if (mkdir(to.c_str(), 0777) != 0 && errno != EEXIST) return 0;
-  const HeldFolder targetFolder(open(to.c_str(), kFolderFlags));
+  const OpenFolder targetFolder(open(to.c_str(), kFolderFlags));
   return targetFolder.Fd() >= 0 && MoveEntries(sourceFolder, targetFolder) ? 1 : 0;
 }
 
 void MergeDownloadedData(const DataFolders& folders) {
   // The data folder as the containment check finds it, held open; the waiting folder inside it only when it
   // is a folder of its own, not a link.
-  const std::string data = ContainedPath(folders.gameFolder, folders.DataFolderStem());
-  if (data.empty()) return;
-  const HeldFolder dataFolder(open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dataFolder.Fd() < 0 || !DescriptorInsideFolder(dataFolder.Fd(), folders.gameFolder)) return;
+  const OpenFolder dataFolder(OpenContained(folders.gameFolder, folders.DataFolderStem(), O_RDONLY | O_DIRECTORY));
+  if (dataFolder.Fd() < 0) return;
   {
-    const HeldFolder waiting(openat(dataFolder.Fd(), kDownloadFolder, kFolderFlags));
+    const OpenFolder waiting(openat(dataFolder.Fd(), kDownloadFolder, kFolderFlags));
     if (waiting.Fd() < 0) return;
     MoveEntries(waiting, dataFolder);
   }

@@ -6,46 +6,39 @@
 
 #include <cerrno>
 
+#include "files/contained_path.h"
 #include "files/exe_folder.h"
-#include "files/file_layer_paths.h"
-#include "files/path_case.h"
 #include "files/replace_file.h"
 #include "files/text_utils.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
 #include "platform/log.h"
-#include "platform/open_regular.h"
 
 namespace {
 
 // Where a write of `path` goes: relative paths lie in the game folder, "\" separates folders, and the folders
 // and the file take the spelling of existing ones that differ only in letter case (games are made where names
-// ignore case). The game folder itself is the player's and stays as it is named.
-std::string WriteTarget(const std::string& path) {
+// ignore case). Any other absolute path is taken below "/", which only tools and tests reach: once the game
+// folder is held, nothing outside it is known (files/held_folder.h).
+ContainedTarget WriteTarget(const std::string& path) {
   const std::string folder = GetExeFolder();
-  const bool below = path.compare(0, folder.size(), folder) == 0;
-  if (!below && !path.empty() && path[0] == '/') {
-    const std::string full = ReplaceAll(path, "\\", "/");
-    const size_t slash = full.rfind('/');
-    return ResolvePathCase(ResolvePathCase(full.substr(0, slash)) + full.substr(slash));
-  }
-  const std::string full = folder + ReplaceAll(below ? path.substr(folder.size()) : path, "\\", "/");
-  const size_t slash = full.rfind('/');
-  return FindRealPath(FindRealPath(full.substr(0, slash), folder) + full.substr(slash), folder);
+  if (path.compare(0, folder.size(), folder) == 0) return ContainedTarget(folder, path.substr(folder.size()));
+  if (!path.empty() && path[0] == '/') return ContainedTarget("/", path.substr(1));
+  return ContainedTarget(folder, path);
 }
 
 // Opens the log for appending; `created` tells whether this call made the file. The log is never a link:
 // a symbolic link is not followed (nor a pipe waited on), and a file that is not plain or has another name (a
 // hard link) is left alone, so the lines cannot be added to a file outside the game folder.
-int OpenLog(const std::string& path, bool& created) {
+int OpenLog(const ContainedTarget& log, bool& created) {
   created = false;
-  constexpr int kAppend = O_WRONLY | O_APPEND | O_NOFOLLOW;
-  int fd = platform::OpenRegular(path, kAppend);
+  constexpr int kAppend = O_WRONLY | O_APPEND;
+  int fd = log.Open(kAppend);
   if (fd < 0 && errno == ENOENT) {
-    fd = platform::OpenRegular(path, kAppend | O_CREAT | O_EXCL, 0666);
+    fd = log.Open(kAppend | O_CREAT | O_EXCL, 0666);
     created = fd >= 0;
-    if (!created) fd = platform::OpenRegular(path, kAppend);
+    if (!created) fd = log.Open(kAppend);
   }
   struct stat st;
   if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_nlink != 1)) {
@@ -69,20 +62,21 @@ std::string ToCrLf(std::string_view text) {
 }
 
 bool AppendErrorLogIn(const std::string& folder, std::string_view line) {
-  std::string path = folder + "Zere_ErrorLog.txt";
+  const ContainedTarget log(folder, "Zere_ErrorLog.txt");
   bool created = false;
-  int fd = OpenLog(path, created);
+  int fd = OpenLog(log, created);
   bool ok = fd >= 0 && WriteAll(fd, ToCrLf(line) + "\r\n");
   if (fd >= 0 && close(fd) != 0) ok = false;
-  if (!ok) platform::LogLine("cannot append to " + path);
-  if (!ok && created) unlink(path.c_str());  // a failed first line leaves no log behind
+  if (!ok) platform::LogLine("cannot append to " + folder + "Zere_ErrorLog.txt");
+  if (!ok && created) log.Remove();  // a failed first line leaves no log behind
   return ok;
 }
 
 bool AppendErrorLog(std::string_view line) { return AppendErrorLogIn(GetExeFolder(), line); }
 
 bool ReplaceFileBytes(std::string_view bytes, const std::string& path) {
-  return ReplaceFileContents(WriteTarget(path), bytes);
+  const ContainedTarget target = WriteTarget(path);
+  return target && ReplaceFileAt(target.Folder(), target.Name(), bytes);
 }
 
 bool WriteTextFile(std::string_view text, const std::string& path) {

@@ -56,15 +56,13 @@ bool OpenArchived(OpenFile& f, std::string_view path, bool async, bool contained
   return true;
 }
 
-// A file that a game names goes through the containment check, its descriptor checked too; one outside the
-// game folder is never opened. The runtime's own paths (the platform loaders') open as they are found.
+// Every name below the game folder is opened beneath it; one outside it only when it is the runtime's own
+// path (the platform loaders'), never a game's, and then by its exact name.
 int OpenPlainDescriptor(std::string_view path, bool contained) {
-  if (contained) {
-    std::string folder, relative;
-    return NameBelowGameFolder(path, folder, relative) ? OpenContained(folder, relative, O_RDONLY) : -1;
-  }
-  const FileLayerState& s = GetFileLayerState();
-  return platform::OpenRegular(FindRealPath(FileLayerFullPath(path), s.gameFolder), O_RDONLY);
+  std::string folder, relative;
+  if (NameBelowGameFolder(path, folder, relative)) return OpenContained(folder, relative, O_RDONLY);
+  if (contained || HasParentStep(path)) return -1;
+  return platform::OpenRegular(FileLayerFullPath(path), O_RDONLY);
 }
 
 bool OpenPlain(OpenFile& f, std::string_view path, bool contained) {
@@ -143,6 +141,16 @@ uint32_t OpenRecord(std::string_view path, bool async, bool contained) {
 }  // namespace
 
 uint32_t ArchiveFileOpen(std::string_view path, int, bool async) { return OpenRecord(path, async, false); }
+
+int OpenGamePath(std::string_view path, int flags) {
+  std::string folder, relative;
+  return NameBelowGameFolder(path, folder, relative) ? OpenContained(folder, relative, flags) : -1;
+}
+
+bool StatGamePath(std::string_view path, struct stat& st) {
+  std::string folder, relative;
+  return NameBelowGameFolder(path, folder, relative) && StatContained(folder, relative, st);
+}
 
 uint32_t ArchiveFileOpenContained(std::string_view path) {
   std::string folder, relative;

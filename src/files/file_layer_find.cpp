@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "files/archive_table.h"
+#include "files/beneath.h"
 #include "files/contained_path.h"
+#include "files/held_folder.h"
 #include "files/file_layer.h"
 #include "files/file_layer_paths.h"
 #include "files/file_layer_state.h"
@@ -36,44 +38,32 @@ FindDateTime LocalTime(const struct timespec& t) {
   return FileTimeToLocal(fileTime);
 }
 
-// True when the open `fd` may be listed: below the game folder (`gameFolder` not empty), only what lies
-// inside it.
-bool MayList(int fd, const std::string& gameFolder) {
-  return gameFolder.empty() || DescriptorInsideFolder(fd, gameFolder);
-}
-
-// The status of the entry `name` of the listed folder `dir`: an entry that is a link is followed only where
-// it may be listed; one that leads out of the game folder is not listed.
-bool EntryStatus(int dir, const char* name, const std::string& gameFolder, struct stat& st) {
+// The status of the entry `name` of the listed folder `dir` (`where` beneath the game folder): an entry that
+// is a link is followed only beneath the game folder; one that leads out is not listed.
+bool EntryStatus(int dir, const char* name, const ContainedName& where, struct stat& st) {
   if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (!S_ISLNK(st.st_mode)) return true;
-  const int fd = openat(dir, name, O_PATH | O_CLOEXEC);
-  const bool inside = fd >= 0 && MayList(fd, gameFolder) && fstat(fd, &st) == 0;
-  if (fd >= 0) close(fd);
-  return inside;
+  return StatBeneath(where.folder->fd, where.folder->real, where.relative + name, st);
 }
 
-// Lists the matches of the absolute pattern `full` on disk through the folder held open once checked, so
-// that a folder swapped for a link after the game's path was checked shows nothing of what lies outside.
+// Lists the matches of the absolute pattern `full` in its folder, opened beneath the game folder ("/" when
+// none is set); a folder outside it lists nothing.
 bool ListPlain(const std::string& full, FindRecord& record) {
-  const FileLayerState& s = GetFileLayerState();
   const size_t slash = full.rfind('/');
-  const std::string folder = FindRealPath(full.substr(0, slash == 0 ? 1 : slash), s.gameFolder);
   const std::string name = full.substr(slash + 1);
-  // A listing below the game folder keeps to it, as a game's reads do.
-  const bool below = !s.gameFolder.empty() && full.compare(0, s.gameFolder.size(), s.gameFolder) == 0;
-  const std::string root = below ? s.gameFolder : std::string();
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  DIR* dir = MayList(fd, root) ? fdopendir(fd) : nullptr;
+  std::string root, relative;
+  if (!NameBelowGameFolder(full.substr(0, slash + 1), root, relative)) return false;
+  const ContainedName where = ResolveContained(root, relative);
+  const int fd = OpenResolved(where, O_RDONLY | O_DIRECTORY);
+  DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
   if (!dir) {
-    close(fd);
+    if (fd >= 0) close(fd);
     return false;
   }
   while (dirent* e = readdir(dir)) {
     if (fnmatch(name.c_str(), e->d_name, FNM_CASEFOLD) != 0) continue;
     struct stat st;
-    if (!EntryStatus(fd, e->d_name, root, st) || (record.foldersOnly && !S_ISDIR(st.st_mode))) continue;
+    if (!EntryStatus(fd, e->d_name, where, st) || (record.foldersOnly && !S_ISDIR(st.st_mode))) continue;
     FindData data;
     data.name = e->d_name;
     data.folder = S_ISDIR(st.st_mode);

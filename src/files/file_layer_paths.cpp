@@ -1,6 +1,9 @@
 #include "files/file_layer_paths.h"
 
+#include "files/beneath.h"
+
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,19 +16,14 @@
 
 namespace {
 
-// Folder contents by upper-cased name, re-read when the folder changes.
+// Folder contents by upper-cased name, keyed by the folder's device and inode and re-read when it changes.
 struct FolderNames {
   struct timespec modified {};
   std::unordered_map<std::string, std::string> byUpperName;
 };
 
 std::mutex gFolderCacheLock;
-std::map<std::string, FolderNames> gFolderCache;
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
+std::map<std::pair<dev_t, ino_t>, FolderNames> gFolderCache;
 
 // The names of a folder of this system: only "/" separates them, and they are kept as they are ("\" is a
 // letter of a name here).
@@ -57,19 +55,18 @@ void AddPathNames(std::vector<std::string>& names, std::string_view path) {
 
 }  // namespace
 
-std::string MatchNameInFolder(const std::string& folder, const std::string& name) {
+std::string MatchNameInFolder(int folder, const std::string& name) {
   struct stat st;
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  if (fstat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) return {};
   std::lock_guard<std::mutex> lock(gFolderCacheLock);
-  FolderNames& names = gFolderCache[folder];
+  FolderNames& names = gFolderCache[{st.st_dev, st.st_ino}];
   if (names.modified.tv_sec != st.st_mtim.tv_sec || names.modified.tv_nsec != st.st_mtim.tv_nsec ||
       names.byUpperName.empty()) {
     names.byUpperName.clear();
     names.modified = st.st_mtim;
-    if (DIR* dir = opendir(folder.c_str())) {
-      while (dirent* e = readdir(dir)) names.byUpperName.emplace(UpperAscii(e->d_name), e->d_name);
-      closedir(dir);
-    }
+    std::vector<std::string> listed;
+    ListFolderAt(folder, listed);
+    for (std::string& entry : listed) names.byUpperName.emplace(UpperAscii(entry), std::move(entry));
   }
   auto it = names.byUpperName.find(UpperAscii(name));
   return it == names.byUpperName.end() ? std::string() : it->second;
@@ -114,24 +111,4 @@ std::string MakeFullPath(std::string_view path, const std::string& base) {
   // A name in folder form keeps its final "/", so that no file is opened for it.
   if (full.empty() || NamesFolder(path)) full += '/';
   return full;
-}
-
-std::string FindRealPath(const std::string& full, const std::string& gameFolder) {
-  if (gameFolder.empty() || full.compare(0, gameFolder.size(), gameFolder) != 0 || Exists(full)) return full;
-  std::string real = gameFolder.substr(0, gameFolder.size() - 1);
-  size_t pos = gameFolder.size();
-  while (pos <= full.size()) {
-    size_t end = full.find('/', pos);
-    if (end == std::string::npos) end = full.size();
-    const std::string name = full.substr(pos, end - pos);
-    std::string candidate = real + "/" + name;
-    if (!Exists(candidate)) {
-      const std::string match = MatchNameInFolder(real, name);
-      if (match.empty()) return full;
-      candidate = real + "/" + match;
-    }
-    real = candidate;
-    pos = end + 1;
-  }
-  return real;
 }

@@ -22,10 +22,6 @@ std::string NormalizedGameName(std::string_view path);
 // ASCII letters upper-cased, other bytes unchanged.
 std::string UpperAscii(std::string_view text);
 
-// The real path of `full` on disk: below `gameFolder` (absolute, ending in "/") each name that does not
-// exist as written is matched without regard to ASCII case; above it names keep their exact case. Returns
-// the path as written when nothing matches (the open then fails).
-std::string FindRealPath(const std::string& full, const std::string& gameFolder);
-
-// The real name in `folder` that equals `name` with ASCII letters compared without case, or an empty text.
-std::string MatchNameInFolder(const std::string& folder, const std::string& name);
+// The real name in the open folder `folder` that equals `name` with ASCII letters compared without case, or an
+// empty text.
+std::string MatchNameInFolder(int folder, const std::string& name);

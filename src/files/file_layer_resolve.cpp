@@ -11,13 +11,14 @@
 #include "files/file_layer_paths.h"
 #include "files/file_layer_state.h"
 #include "files/file_stream.h"
+#include "files/held_folder.h"
 #include "files/iconv_core.h"
 
 namespace {
 
 bool IsRegularFile(const std::string& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return StatGamePath(path, st) && S_ISREG(st.st_mode);
 }
 
 // Converts the inner path to the archive's code page.
@@ -37,7 +38,8 @@ int InnerPathFor(int index, const std::string& inner, std::string& out) {
 std::string ArchiveDiskPath(const std::string& gameFolder, const std::string& full) {
   if (gameFolder.empty()) return full;
   if (full.size() <= gameFolder.size() || full.compare(0, gameFolder.size(), gameFolder) != 0) return {};
-  return ContainedPath(gameFolder, std::string_view(full).substr(gameFolder.size()));
+  const ContainedName name = ResolveContained(gameFolder, std::string_view(full).substr(gameFolder.size()));
+  return name ? gameFolder + name.relative : std::string();
 }
 
 }  // namespace
@@ -205,5 +207,6 @@ void EndFileLayer() {
   CloseUnusedArchives(true);
   SetArchiveTableKeyString(nullptr);
   GetFileLayerState() = FileLayerState{};
+  ReleaseHeldFolders();
   if (platform::GetFileOpener() == &OpenFileStream) platform::SetFileOpener(nullptr);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // State shared by the file layer's parts: settings, the last archive found and the one lock.
 
+#include <sys/stat.h>
+
 #include <mutex>
 #include <string>
 
@@ -35,6 +37,10 @@ std::string FileLayerFullPath(std::string_view path);
 // name below it: the rest of a path that begins with the folder, or a relative path as it is. False when
 // `path` is absolute elsewhere or climbs with "..": such a name is never opened.
 bool NameBelowGameFolder(std::string_view path, std::string& folder, std::string& relative);
+// Opens or looks at the absolute or game-relative `path` below the game folder ("/" when none is set) as
+// OpenContained does; -1 or false for a path outside it.
+int OpenGamePath(std::string_view path, int flags);
+bool StatGamePath(std::string_view path, struct stat& st);
 // Closing everything at the end of the file layer.
 void CloseAllOpenFiles();
 void CloseAllFinds();

@@ -26,7 +26,9 @@ bool ReadWholeHandle(uint32_t handle, std::vector<uint8_t>& out) {
   return ok;
 }
 
-// Reads the regular file open as `fd` whole and closes it; false for -1.
+
+}  // namespace
+
 bool ReadWholeDescriptor(int fd, std::vector<uint8_t>& out) {
   out.clear();
   if (fd < 0) return false;
@@ -49,8 +51,6 @@ bool ReadWholeDescriptor(int fd, std::vector<uint8_t>& out) {
   if (!ok) out.clear();
   return ok;
 }
-
-}  // namespace
 
 bool GameFileExists(const std::string& path) {
   const uint32_t handle = ArchiveFileOpenContained(path);

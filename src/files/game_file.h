@@ -19,6 +19,9 @@ bool ReadGameNamedFile(const std::string& path, std::vector<uint8_t>& out);
 // reporting nothing; false where `ReadGameNamedFile` would read nothing for the name's place.
 bool GameFileExists(const std::string& path);
 
+// Reads the regular file open as `fd` whole and closes it; false for -1.
+bool ReadWholeDescriptor(int fd, std::vector<uint8_t>& out);
+
 // Reads a plain file below the game folder, refused as `OpenContained` (files/contained_path.h) refuses it.
 bool ReadWholeContainedFile(const std::string& gameFolder, std::string_view relative,
                             std::vector<uint8_t>& out);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "files/beneath.h"
 #include "files/contained_path.h"
 #include "files/file_layer_paths.h"
 
@@ -23,29 +24,19 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::string ResolvePathCase(const std::string& path) {
-  if (path.empty()) return path;
-  // Below the root everything is matched without case.
-  return FindRealPath(MakeFullPath(path, ""), "/");
-}
-
 std::vector<std::string> ListFilesWithExtension(const std::string& gameFolder, std::string_view relative,
                                                 const std::string& extension) {
   std::vector<std::string> names;
-  const int fd = OpenContained(gameFolder, relative, O_RDONLY | O_DIRECTORY);
-  DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
-  if (!dir) {
-    if (fd >= 0) close(fd);
-    return names;
-  }
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
+  const int fd = OpenContained(gameFolder, relative, O_PATH | O_DIRECTORY);
+  std::vector<std::string> listed;
+  if (fd >= 0) ListFolderAt(fd, listed);
+  if (fd >= 0) close(fd);
+  for (std::string& name : listed) {
     if (name.size() > extension.size() &&
         EqualsIgnoringCase(name.substr(name.size() - extension.size()), extension)) {
-      names.push_back(name);
+      names.push_back(std::move(name));
     }
   }
-  closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }

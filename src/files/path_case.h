@@ -6,11 +6,6 @@
 #include <string_view>
 #include <vector>
 
-// The existing absolute path that matches `path` with ASCII letters compared without case, name by name
-// ("\" and "/" both separate; a relative path starts at the current folder); the full path as written when
-// nothing matches. Exact matches win.
-std::string ResolvePathCase(const std::string& path);
-
 // True when the two texts are equal with ASCII letters compared without case.
 bool EqualsIgnoringCase(const std::string& a, const std::string& b);
 

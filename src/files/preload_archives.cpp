@@ -18,9 +18,10 @@ namespace {
 // Where the regular file `relative` below the game folder lies, and its size; -1 when it is missing or
 // leads out of the game folder (an archive there is never read).
 int64_t FileSize(const DataFolders& folders, const std::string& relative, std::string& path) {
-  path = ContainedPath(folders.gameFolder, relative);
+  const ContainedName name = ResolveContained(folders.gameFolder, relative);
   struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (!name || !StatContained(folders.gameFolder, name.relative, st) || !S_ISREG(st.st_mode)) return -1;
+  path = folders.gameFolder + name.relative;
   return int64_t(st.st_size);
 }
 

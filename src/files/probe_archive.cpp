@@ -9,8 +9,7 @@
 
 #include "files/archive_format.h"
 #include "files/contained_path.h"
-#include "files/path_case.h"
-#include "platform/open_regular.h"
+#include "files/file_layer_paths.h"
 
 int ProbeArchiveHeader(const unsigned char header[64]) {
   ArchiveHeader h = ReadArchiveHeader(header);
@@ -61,15 +60,12 @@ std::string Stem(const std::string& path) {
 }  // namespace
 
 int ProbeArchive(const std::string& path) {
-  const std::string resolved = ResolvePathCase(path);
-  const int kind = ProbeDescriptor(platform::OpenRegular(resolved, O_RDONLY));
-  if (kind != PROBE_MISSING) return kind;
-  return access(ResolvePathCase(Stem(resolved)).c_str(), F_OK) == 0 ? PROBE_FOLDER : PROBE_MISSING;
+  return ProbeContainedArchive("/", MakeFullPath(path, "").substr(1));
 }
 
 int ProbeContainedArchive(const std::string& gameFolder, const std::string& relative) {
   const int kind = ProbeDescriptor(OpenContained(gameFolder, relative, O_RDONLY));
   if (kind != PROBE_MISSING) return kind;
-  const std::string folder = ContainedPath(gameFolder, Stem(relative));
-  return !folder.empty() && access(folder.c_str(), F_OK) == 0 ? PROBE_FOLDER : PROBE_MISSING;
+  struct stat st;
+  return StatContained(gameFolder, Stem(relative), st) ? PROBE_FOLDER : PROBE_MISSING;
 }

@@ -14,7 +14,8 @@ enum ArchiveProbeResult {
   ARCHIVE_KIND_314 = 12,       // version 8, program tag 314
 };
 
-// Probes the file at `path` (letter case ignored) by its first 64 bytes.
+// Probes the file at `path` (letter case ignored; relative to the working folder) by its first 64 bytes. For
+// tools and tests: it finds nothing once a game folder is held.
 int ProbeArchive(const std::string& path);
 // The same for `relative` below the game folder, opened as `OpenContained` opens it: a file or a folder
 // that leads out of the game folder is probed as missing.

@@ -7,7 +7,13 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
+#include <ctime>
+
+#include <atomic>
+#include <vector>
+
+#include "files/beneath.h"
+#include "platform/open_regular.h"
 
 ReplaceStage gReplaceFileFault = REPLACE_FAIL_NONE;
 int gReplaceFileFaultError = EIO;
@@ -15,7 +21,7 @@ int gReplaceFileFaultError = EIO;
 namespace {
 
 constexpr std::string_view kTemporaryMark = ".tmp-";
-constexpr size_t kTemporaryLetters = 6;  // the XXXXXX that mkostemp fills
+constexpr size_t kTemporaryLetters = 6;  // the XXXXXX of mkstemp's names
 
 bool Injected(ReplaceStage stage) {
   if (gReplaceFileFault != stage) return false;
@@ -35,13 +41,20 @@ bool IsTemporaryName(std::string_view name, std::string_view base) {
   return true;
 }
 
-void RemoveTemporaries(const std::string& folder, std::string_view base) {
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* entry = readdir(dir)) {
-    if (IsTemporaryName(entry->d_name, base)) unlinkat(dirfd(dir), entry->d_name, 0);
+// Six letters or digits for a temporary file's name, different at every call.
+std::string TemporaryLetters() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::atomic<uint64_t> counter{0};
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  uint64_t x = uint64_t(now.tv_nsec) ^ (uint64_t(now.tv_sec) << 20) ^ (uint64_t(getpid()) << 40) ^
+               (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+  std::string out;
+  for (size_t i = 0; i < kTemporaryLetters; ++i) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    out += kLetters[(x >> 33) % (sizeof kLetters - 1)];
   }
-  closedir(dir);
+  return out;
 }
 
 // Returns `ok`, keeping in `error` the errno of a failed step.
@@ -52,19 +65,29 @@ bool Outcome(bool ok, int* error) {
 
 }  // namespace
 
-std::string FolderOfPath(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+void RemoveLeftTemporariesAt(int folder, std::string_view base) {
+  std::vector<std::string> names;
+  ListFolderAt(folder, names);
+  for (const std::string& name : names) {
+    if (IsTemporaryName(name, base)) RemoveAt(folder, name);
+  }
 }
 
-void RemoveLeftTemporaries(const std::string& path) {
-  const std::string folder = FolderOfPath(path);
-  const size_t slash = path.rfind('/');
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (!base.empty()) RemoveTemporaries(folder, base);
+int CreateExclusiveAt(int folder, const std::string& name, mode_t mode) {
+  return platform::OpenRegularAt(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
 }
 
-void RemoveLeftTemporariesIn(const std::string& folder) { RemoveTemporaries(folder, {}); }
+bool RemoveAt(int folder, const std::string& name) { return unlinkat(folder, name.c_str(), 0) == 0; }
+
+int CreateTemporaryAt(int folder, const std::string& name, std::string& temporary) {
+  // As mkstemp does, relative to the held folder: a name already there is never opened, only passed over.
+  for (int tries = 0; tries < 100; ++tries) {
+    temporary = name + std::string(kTemporaryMark) + TemporaryLetters();
+    const int fd = CreateExclusiveAt(folder, temporary, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
   if (Injected(REPLACE_FAIL_WRITE)) return false;
@@ -83,23 +106,21 @@ bool SyncAndClose(int fd) {
   return ok;
 }
 
-bool MoveOverTarget(const std::string& temporary, const std::string& target) {
-  if (Injected(REPLACE_FAIL_RENAME) || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    unlink(temporary.c_str());
+bool MoveOverTargetAt(int folder, const std::string& temporary, const std::string& target) {
+  if (Injected(REPLACE_FAIL_RENAME) || renameat(folder, temporary.c_str(), folder, target.c_str()) != 0) {
+    const int error = errno;
+    RemoveAt(folder, temporary);
+    errno = error;
     return false;
   }
-  int folder = open(FolderOfPath(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    fsync(folder);
-    close(folder);
-  }
+  fsync(folder);
   return true;
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, int* error) {
-  RemoveLeftTemporaries(path);
-  std::string temporary = path + std::string(kTemporaryMark) + std::string(kTemporaryLetters, 'X');
-  int fd = Injected(REPLACE_FAIL_CREATE) ? -1 : mkostemp(temporary.data(), O_CLOEXEC);
+bool ReplaceFileAt(int folder, const std::string& name, std::string_view bytes, int* error) {
+  RemoveLeftTemporariesAt(folder, name);
+  std::string temporary;
+  const int fd = Injected(REPLACE_FAIL_CREATE) ? -1 : CreateTemporaryAt(folder, name, temporary);
   if (fd < 0) return Outcome(false, error);
   fchmod(fd, 0644);  // as a plain new file, not the temporary file's private mode
   const bool written = WriteAll(fd, bytes);
@@ -108,8 +129,8 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, int* e
   if (!written || !closed) {
     if (!written) errno = writeError;  // the write's own error, not that of the close after it
     Outcome(false, error);
-    unlink(temporary.c_str());
+    RemoveAt(folder, temporary);
     return false;
   }
-  return Outcome(MoveOverTarget(temporary, path), error);
+  return Outcome(MoveOverTargetAt(folder, temporary, name), error);
 }

@@ -3,32 +3,40 @@
 // target, every write is checked, the file is flushed to disk and closed, then renamed over the target and
 // the folder flushed, so that after a crash the old file or the new one is there, whole.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// Writes `bytes` to `path` (a full path, taken as it stands) through a temporary file. False when any step
-// fails; the temporary file is then deleted and the old file (if any) stays as it was, and `error` (when
-// given) holds the errno of the failed step. Temporary files that earlier writes of `path` left when they
-// were killed midway are deleted first.
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, int* error = nullptr);
+// Writes `bytes` to the file `name` in the open folder `folder` through a temporary file beside it. False when
+// any step fails; the temporary file is then deleted and the old file (if any) stays as it was, and `error`
+// (when given) holds the errno of the failed step. Temporary files that earlier writes of `name` left when
+// they were killed midway are deleted first.
+bool ReplaceFileAt(int folder, const std::string& name, std::string_view bytes, int* error = nullptr);
 
-// Deletes the temporary files of killed writes: those beside `path` ("<name>.tmp-XXXXXX"), or every one in
-// `folder` (a path ending in "/").
-void RemoveLeftTemporaries(const std::string& path);
-void RemoveLeftTemporariesIn(const std::string& folder);
+// Deletes the temporary files of killed writes in the open folder `folder`: those of `base`
+// ("<base>.tmp-XXXXXX"), or every one when `base` is empty.
+void RemoveLeftTemporariesAt(int folder, std::string_view base);
 
-// The folder part of a path, with its "/" ("./" when it has none).
-std::string FolderOfPath(const std::string& path);
+// Creates a fresh temporary file "<name>.tmp-XXXXXX" in `folder`, never through a name already there (a
+// planted file or link); its name goes to `temporary`. The descriptor (write only), or -1.
+int CreateTemporaryAt(int folder, const std::string& name, std::string& temporary);
+
+// Creates `name` in the open folder `folder` as a new plain file opened for writing with `mode`: never through
+// a name already there (a planted file or link), never blocking; -1 when the name exists or cannot be made.
+int CreateExclusiveAt(int folder, const std::string& name, mode_t mode);
+// Removes the file `name` from the open folder `folder`.
+bool RemoveAt(int folder, const std::string& name);
 
 // The steps, for writers that stream into the temporary file themselves (the download).
 // Writes all bytes to the open descriptor; false on a write error or a short write (errno says which).
 bool WriteAll(int fd, std::string_view bytes);
 // Flushes the file to disk and closes it; false when either fails (the descriptor is closed in any case).
 bool SyncAndClose(int fd);
-// Renames `temporary` over `target` and flushes the folder so that the rename reaches the disk. On failure
-// the temporary file is deleted and false returned.
-bool MoveOverTarget(const std::string& temporary, const std::string& target);
+// Renames `temporary` over `target` (both in `folder`) and flushes the folder so that the rename reaches the
+// disk. On failure the temporary file is deleted and false returned.
+bool MoveOverTargetAt(int folder, const std::string& temporary, const std::string& target);
 
 // Tests make one step of the next replacements fail (as a full disk or a lost device would).
 enum ReplaceStage : int32_t {

@@ -1,9 +1,5 @@
 #include "files/safe_path.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "files/contained_path.h"
@@ -31,7 +27,7 @@ bool PassesTextRules(std::string_view path, int strict) {
 }  // namespace
 
 bool IsSafeRelativePathIn(const std::string& gameFolder, std::string_view path, int strict) {
-  return PassesTextRules(path, strict) && !ContainedPath(gameFolder, path).empty();
+  return PassesTextRules(path, strict) && ResolveContained(gameFolder, path);
 }
 
 bool IsSafeRelativePath(std::string_view path, int strict) {
@@ -48,24 +44,16 @@ std::string CreatePathFolders(std::string_view path, std::string_view baseFolder
   // makes folders, and one slip there would make them outside the game folder. Leading separators only
   // mean "from the base" here.
   const size_t first = std::min(rest.find_first_not_of('/'), rest.size());
-  if (ContainedPath(folder, std::string_view(rest).substr(first)).empty()) return {};
-  // Each folder is made in its parent held open and checked, so a link swapped in after the check above
-  // cannot carry the folders outside.
-  int parent = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!ResolveContained(folder, std::string_view(rest).substr(first))) return {};
+  // Each folder is made in its parent, opened beneath the game folder, so a link swapped in after the check
+  // above cannot carry the folders outside. An existing folder whose name differs only in letter case is
+  // the one the game means.
   size_t start = 0;
   for (size_t slash; rest.size() > 1 && (slash = rest.find('/', start)) != std::string::npos;) {
     const std::string_view component = std::string_view(rest).substr(start, slash - start);
     start = slash + 1;
-    if (component.empty() || component == "." || parent < 0) continue;
-    // An existing folder whose name differs only in letter case is the one the game means.
-    const std::string spelt = ContainedPath(folder, std::string_view(rest).substr(first, slash - first));
-    const std::string name = spelt.empty() ? std::string() : spelt.substr(spelt.rfind('/') + 1);
-    if (!name.empty()) mkdirat(parent, name.c_str(), 0777);  // an existing folder is fine
-    const int child = name.empty() ? -1 : openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    close(parent);
-    parent = child >= 0 && DescriptorInsideFolder(child, folder) ? child : -1;
-    if (parent < 0 && child >= 0) close(child);
+    if (component.empty() || component == ".") continue;
+    ContainedTarget(folder, std::string_view(rest).substr(first, slash - first)).MakeFolder();
   }
-  if (parent >= 0) close(parent);
   return rest.substr(start);  // a later open reports folders that could not be made
 }

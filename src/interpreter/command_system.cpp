@@ -40,28 +40,27 @@ constexpr int kScreenJpegQuality = 95;
 // from the game's text must not size a list of millions).
 constexpr int64_t kLastMapSettingEntry = 10000;
 
-// A file or folder that the command writes: a safe relative path, held inside the game folder (empty when
-// refused).
-std::string WritePath(const ContainedTarget& target, const std::string& path) {
-  return IsSafeRelativePath(path, 1) ? target.Path() : std::string();
+// Whether the command may write the file or folder `path`: a safe relative path whose folder is held inside
+// the game folder.
+bool MayWrite(const ContainedTarget& target, const std::string& path) {
+  return IsSafeRelativePath(path, 1) && target;
 }
 
 void CreateFolder(const std::string& path) {
   const ContainedTarget target(GetExeFolder(), path);
-  const std::string folder = WritePath(target, path);
-  if (!folder.empty()) mkdir(folder.c_str(), 0777);
+  if (MayWrite(target, path)) target.MakeFolder();
 }
 
 // The JPEG goes through a temporary file made fresh beside the target, so no name planted there (a link,
 // or a second name of a file outside) receives it.
 void SaveScreen(const std::string& path) {
   const ContainedTarget target(GetExeFolder(), path);
-  const std::string file = WritePath(target, path);
   std::vector<uint8_t> jpeg;
-  if (file.empty() || !platform::EncodeImageJpeg(platform::BACK_BUFFER, 0, 0, gScreenWidth, gScreenHeight,
-                                                 kScreenJpegQuality, &jpeg))
+  if (!MayWrite(target, path) || !platform::EncodeImageJpeg(platform::BACK_BUFFER, 0, 0, gScreenWidth,
+                                                            gScreenHeight, kScreenJpegQuality, &jpeg))
     return;
-  ReplaceFileContents(file, std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
+  ReplaceFileAt(target.Folder(), target.Name(),
+                std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
 }
 
 // The whole plain file below the game folder, or false when it cannot be read or is refused.
@@ -85,8 +84,7 @@ void CopyFileText(const std::string& text) {
   if (!ReadSource(text.substr(0, arrow), bytes)) return;
   const std::string to = text.substr(arrow + 2);
   const ContainedTarget target(GetExeFolder(), to);
-  const std::string file = WritePath(target, to);
-  if (!file.empty()) ReplaceFileContents(file, bytes);
+  if (MayWrite(target, to)) ReplaceFileAt(target.Folder(), target.Name(), bytes);
 }
 
 // The decimal number at the start of a field (0 when none), saturated to the 32-bit range.

@@ -13,6 +13,7 @@
 
 #include "data/basic_data.h"
 #include "data/event_command.h"
+#include "files/beneath.h"
 #include "files/contained_path.h"
 #include "files/exe_folder.h"
 #include "files/file_layer_paths.h"
@@ -107,35 +108,27 @@ bool IsProtectedDataFile(const std::string& name) {
 
 // Entry names of a folder below the game folder in the order the system lists them, "." and ".." left out.
 std::string FolderEntries(const std::string& name) {
+  const int fd = OpenContained(GetExeFolder(), name, O_PATH | O_DIRECTORY);
+  std::vector<std::string> names;
+  const bool listed = fd >= 0 && ListFolderAt(fd, names);
+  if (fd >= 0) close(fd);
+  if (!listed) return "<<ERROR>>";
   std::string list;
-  const int fd = OpenContained(GetExeFolder(), name, O_RDONLY | O_DIRECTORY);
-  DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
-  if (!dir) {
-    if (fd >= 0) close(fd);
-    return "<<ERROR>>";
-  }
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (!list.empty()) list += '\n';
-    list += name;
-  }
-  closedir(dir);
+  for (const std::string& entry : names) list += (list.empty() ? "" : "\n") + entry;
   return list;
 }
 
-// Whether the name names a folder inside the game folder (as `ContainedPath` finds it).
+// Whether the name names a folder inside the game folder.
 bool IsFolder(const std::string& name) {
-  const std::string path = ContainedPath(GetExeFolder(), name);
   struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return StatContained(GetExeFolder(), name, st) && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
 
 bool IsReadablePath(const std::string& name) {
   if (HasDriveOrParent(name)) return false;
-  return !ContainedPath(GetExeFolder(), name).empty();
+  return bool(ResolveContained(GetExeFolder(), name));
 }
 
 bool ReadFileOrQuery(StringOperation& op) {
@@ -177,7 +170,7 @@ bool WriteTextFile(StringOperation& op) {
   if (gBasicData.utf8 != 1) text = Utf8ToCodePage(text.c_str(), CurrentLocaleName());
   if (Option(op) == kOptionUtf8Bom && !StartsWithBom(text)) text.insert(0, kBom);
   const ContainedTarget target(GetExeFolder(), name);
-  if (target.Path().empty() || !ReplaceFileContents(target.Path(), ReplaceAll(text, "\n", "\r\n"))) {
+  if (!target || !ReplaceFileAt(target.Folder(), target.Name(), ReplaceAll(text, "\n", "\r\n"))) {
     ShowRuntimeError(true, TranslateText(u"【テキスト出力】 ファイルを出力できませんでした。"),
                      TranslateText(u"フォルダが存在しないか、アクセス制限されている可能性があります"), name);
   }

@@ -2,13 +2,11 @@
 // The files of a download: the temporary file beside the target and its move over the target.
 
 #include <string>
-#include <string_view>
 
-// Creates (or empties) `base` + "_tmp", else the first of "_tmp1" .. "_tmp9" that can be made, and answers
-// its open descriptor with its name in `path`; -1 when none can be made. The name is opened in its folder,
-// held open once it is found inside `gameFolder`, without following a link standing at the name, and only a
-// plain file of its own is taken (not one that another name shares), so the bytes written never reach a
-// file outside the game folder.
-int CreateDownloadTempFile(const std::string& gameFolder, const std::string& base, std::string& path);
+// Creates the temporary file `leaf` + "_tmp" in the open folder `folder` (the target's, held beneath the game
+// folder) and answers its descriptor with its name in `name`; -1 when none can be made. A file or link
+// already at the name is removed first and the name made anew, never written through; when that fails,
+// the first of "_tmp1" .. "_tmp9" that can be made that way is taken.
+int CreateDownloadTempFile(int folder, const std::string& leaf, std::string& name);
 
-// The file is then finished by SyncAndClose and MoveOverTarget (files/replace_file.h).
+// The file is then finished by SyncAndClose and MoveOverTargetAt (files/replace_file.h).

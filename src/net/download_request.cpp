@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "files/replace_file.h"
+#include "net/download_file.h"
 #include "platform/clock.h"
 
 namespace {
@@ -23,9 +25,27 @@ bool DownloadRequest::WaitForEnd(int ms) {
   return ended_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return finished.load(); });
 }
 
-std::string DownloadRequest::TempPath() {
+void DownloadRequest::RemoveTemporary() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return tempPath_;
+  DropTemporary();
+}
+
+int DownloadRequest::OpenTemporary(std::unique_ptr<ContainedTarget> target, const std::string& leaf) {
+  target_ = std::move(target);
+  return target_ ? CreateDownloadTempFile(target_->Folder(), leaf, tempName_) : -1;
+}
+
+bool DownloadRequest::PlaceTemporary(bool synced) {
+  if (!target_ || tempName_.empty()) return false;
+  const bool placed = synced && MoveOverTargetAt(target_->Folder(), tempName_, target_->Name());
+  if (!synced) RemoveAt(target_->Folder(), tempName_);
+  tempName_.clear();  // moved, or removed by the failed move
+  return placed;
+}
+
+void DownloadRequest::DropTemporary() {
+  if (target_ && !tempName_.empty()) RemoveAt(target_->Folder(), tempName_);
+  tempName_.clear();
 }
 
 void DownloadRequest::PaceWait(int ms) {

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 
+#include "files/contained_path.h"
+
 // Bounds of one request.
 struct DownloadLimits {
   int64_t stringBytes = int64_t{64} << 20;  // an answer for a string variable
@@ -72,8 +74,9 @@ struct DownloadRequest {
   bool Cancel();
   // Main thread: waits at most `ms` milliseconds for the worker's end; true when it ended.
   bool WaitForEnd(int ms);
-  // The temporary file's name (file mode; empty before the worker made it).
-  std::string TempPath();
+  // Main thread, once the worker ended or was cancelled: removes the temporary file (file mode) in the
+  // target's folder, held since the worker made it.
+  void RemoveTemporary();
 
   // Worker: a pacing wait that a cancel cuts short.
   void PaceWait(int ms);
@@ -89,6 +92,15 @@ struct DownloadRequest {
     committed_ = step();
     return true;
   }
+  // Worker, inside UnlessCancelled: holds the target (its folder held beneath the game folder) and makes the
+  // temporary file beside it; its descriptor, or -1.
+  int OpenTemporary(std::unique_ptr<ContainedTarget> target, const std::string& leaf);
+  // Worker, inside UnlessCancelled: moves the temporary file over the target in the folder held since the
+  // transfer began, so that a folder swapped for a link meanwhile cannot redirect the move; the temporary
+  // file is removed when `synced` is false. True once the file is in place.
+  bool PlaceTemporary(bool synced);
+  // Inside UnlessCancelled, or under the lock: removes the temporary file.
+  void DropTemporary();
   // Worker: the last step; wakes a waiting Cancel.
   void Finish(int32_t outcome);
 
@@ -98,7 +110,10 @@ struct DownloadRequest {
 
   std::mutex mutex_;
   std::condition_variable ended_;
-  std::string tempPath_;    // guarded by mutex_
+  // The worker's, then (after a cancel or the end) the main thread's; guarded by mutex_: the target's folder,
+  // held beneath the game folder, with the target's name, and the temporary file's name in that folder.
+  std::unique_ptr<ContainedTarget> target_;
+  std::string tempName_;
   bool committed_ = false;  // guarded by mutex_
 };
 

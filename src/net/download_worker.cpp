@@ -209,17 +209,19 @@ int Exchange(Transfer& t) {
   return Outcome(t, code == CURLE_OK);
 }
 
-// The absolute file a download writes, its folders made; empty when it leaves the game folder.
-std::string PrepareTarget(const DownloadRequest& r) {
+// The file a download writes, its folders made and its folder held beneath the game folder (none when it
+// leaves the game folder).
+std::unique_ptr<ContainedTarget> PrepareTarget(const DownloadRequest& r) {
   CreatePathFolders(r.finalTarget, r.gameFolder);
-  return ContainedPath(r.gameFolder, r.finalTarget);
+  auto target = std::make_unique<ContainedTarget>(r.gameFolder, r.finalTarget);
+  return *target ? std::move(target) : nullptr;
 }
 
-// The temporary file's name before "_tmp": the target as given, in the final file's folder (the two differ
-// only by the URL's file name that a folder target gets).
-std::string TempBase(const DownloadRequest& r, const std::string& target) {
+// The temporary file's name before "_tmp": the last name of the target as given, in the final file's folder
+// (the two differ only by the URL's file name that a folder target gets).
+std::string TempLeaf(const DownloadRequest& r) {
   const size_t slash = r.tempBase.rfind('/');
-  return target.substr(0, target.rfind('/') + 1) + r.tempBase.substr(slash == std::string::npos ? 0 : slash + 1);
+  return r.tempBase.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
 // The answer up to its first zero byte, converted from the game's code page when asked.
@@ -237,24 +239,13 @@ int32_t PlaceText(DownloadRequest& r, Transfer& t) {
   return placed ? 1 : -1;
 }
 
-// Moves the temporary file over the target inside the target's folder, held open once found inside the game
-// folder, so that a folder swapped for a link during the transfer cannot redirect the move. When the folder
-// no longer lies inside, the temporary file is left where it is: its name would now lead out.
-bool PlaceFile(const DownloadRequest& r, const std::string& temp) {
-  const ContainedTarget held(r.gameFolder, r.finalTarget);
-  if (held.Path().empty()) return false;
-  const std::string heldTemp = FolderOfPath(held.Path()) + temp.substr(temp.rfind('/') + 1);
-  return MoveOverTarget(heldTemp, held.Path());
-}
-
-int32_t PlaceFileAnswer(DownloadRequest& r, Transfer& t, const std::string& temp) {
+int32_t PlaceFileAnswer(DownloadRequest& r, Transfer& t) {
   const bool synced = SyncAndClose(t.fd);
   t.fd = -1;
   std::string text = r.fileText ? AnswerText(r, std::move(t.body)) : std::string();
   bool placed = false;
   if (!r.UnlessCancelled([&] {
-        placed = synced && PlaceFile(r, temp);
-        if (!placed && !synced) unlink(temp.c_str());
+        placed = r.PlaceTemporary(synced);
         if (placed) r.text = std::move(text);
         return placed;
       })) {
@@ -274,12 +265,10 @@ void DownloadRequest::Run() { Finish(Perform()); }
 int32_t DownloadRequest::Perform() {
   Transfer t{*this};
   t.cap = stringMode ? limits.stringBytes : limits.fileBytes;
-  std::string target, temp;
   if (!stringMode) {
-    target = PrepareTarget(*this);
+    std::unique_ptr<ContainedTarget> target = PrepareTarget(*this);
     if (!UnlessCancelled([&] {
-          t.fd = target.empty() ? -1 : CreateDownloadTempFile(gameFolder, TempBase(*this, target), temp);
-          tempPath_ = temp;
+          t.fd = OpenTemporary(std::move(target), TempLeaf(*this));
           return false;
         })) {
       return -1;
@@ -295,14 +284,14 @@ int32_t DownloadRequest::Perform() {
     if (t.fd >= 0) close(t.fd);
     // After a cancel the names belong to the main thread (and perhaps to the next request).
     UnlessCancelled([&] {
-      if (!temp.empty()) unlink(temp.c_str());
+      DropTemporary();
       return false;
     });
     if (!cancel) failure = DownloadFailure(outcome);
     return -1;
   }
   if (gDownloadBeforePlacing) gDownloadBeforePlacing(*this);
-  return stringMode ? PlaceText(*this, t) : PlaceFileAnswer(*this, t, temp);
+  return stringMode ? PlaceText(*this, t) : PlaceFileAnswer(*this, t);
 }
 
 int FeedDownloadAnswer(DownloadRequest& r, const std::vector<std::string>& headerLines, std::string_view body,

@@ -83,7 +83,7 @@ bool NetDownload::Start(const std::string& url, const std::string& targetPath, b
   // folder is decided on the path itself (links followed).
   const std::string finalTarget = FinalDownloadTarget(targetPath, name);
   if (!stringMode && ((IsFolderTarget(targetPath) && !IsPlainFileName(name)) ||
-                      ContainedPath(GetExeFolder(), finalTarget).empty())) {
+                      !ResolveContained(GetExeFolder(), finalTarget))) {
     return RefuseTarget();
   }
   received = total = elapsedSeconds = remainingSeconds = rate = 0;
@@ -146,10 +146,7 @@ void NetDownload::Fail(const std::string& line1, const std::string& line2, const
 }
 
 void NetDownload::Release() {
-  if (request_ && !stringMode) {
-    const std::string temp = request_->TempPath();
-    if (!temp.empty()) unlink(temp.c_str());
-  }
+  if (request_ && !stringMode) request_->RemoveTemporary();
   request_.reset();
   busy = false;
   if (busyFlag) *busyFlag = 0;

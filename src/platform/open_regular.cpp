@@ -6,10 +6,7 @@
 
 namespace platform {
 
-int OpenRegularAt(int at, const char* path, int flags, mode_t mode) {
-  // O_NONBLOCK makes the open of a FIFO or device return at once, O_NOCTTY keeps a terminal from becoming
-  // the program's; the kind is checked on what opened.
-  const int fd = openat(at, path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+int KeepRegularKind(int fd, int flags) {
   if (fd < 0) {
     // A socket, a FIFO to write without a reader, a device without its hardware: missing too.
     if (errno == ENXIO) errno = ENOENT;
@@ -24,6 +21,12 @@ int OpenRegularAt(int at, const char* path, int flags, mode_t mode) {
     return -1;
   }
   return fd;
+}
+
+int OpenRegularAt(int at, const char* path, int flags, mode_t mode) {
+  // O_NONBLOCK makes the open of a FIFO or device return at once, O_NOCTTY keeps a terminal from becoming
+  // the program's; the kind is checked on what opened.
+  return KeepRegularKind(openat(at, path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode), flags);
 }
 
 }  // namespace platform

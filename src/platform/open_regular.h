@@ -14,6 +14,10 @@ namespace platform {
 // O_DIRECTORY. The descriptor returned blocks as usual; -1 with errno ENOENT for any other kind of file.
 int OpenRegularAt(int at, const char* path, int flags, mode_t mode = 0);
 
+// The kind check of OpenRegularAt on `fd`, just opened with O_NONBLOCK added to `flags` (the caller's):
+// `fd`, blocking again unless `flags` asked otherwise, or -1 (closed; errno ENOENT) for any other kind.
+int KeepRegularKind(int fd, int flags);
+
 inline int OpenRegular(const std::string& path, int flags, mode_t mode = 0) {
   return OpenRegularAt(AT_FDCWD, path.c_str(), flags, mode);
 }

@@ -16,3 +16,8 @@ struct GameFolderChoice {
 
 // `args` are the command-line arguments without the program name.
 GameFolderChoice ChooseGameFolder(const std::vector<std::string>& args, const std::string& exeFolder);
+
+// The index of the argument that names the game folder; args.size() when none does.
+size_t GameFolderWord(const std::vector<std::string>& args);
+// The arguments with `folder` as the game folder's word (put first when none named one).
+std::vector<std::string> WithGameFolder(std::vector<std::string> args, const std::string& folder);

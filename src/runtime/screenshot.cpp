@@ -93,9 +93,9 @@ bool SaveScreenshot(const std::string& fileName) {
   const int encoded = platform::EncodeImagePng(image, 0, 0, gScreenWidth, gScreenHeight, 6, &png);
   platform::DeleteImage(image);
   const ContainedTarget target(gZereFolder, fileName);
-  return encoded == 1 && !target.Path().empty() &&
-         ReplaceFileContents(target.Path(),
-                             std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  return encoded == 1 && target &&
+         ReplaceFileAt(target.Folder(), target.Name(),
+                       std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }
 
 void TakeScreenshot() {

@@ -1,6 +1,7 @@
 #include "runtime/shutdown.h"
 
 #include "files/error_log.h"
+#include "files/held_folder.h"
 #include "files/preload_archives.h"
 #include "interpreter/game_interpreters.h"
 #include "map/zere_map.h"
@@ -16,6 +17,7 @@
 #include "platform/quit_signal.h"
 #include "platform/system/launcher.h"
 #include "runtime/debug_log.h"
+#include "runtime/game_folder.h"
 #include "runtime/zere_ini.h"
 #include "save/save_manager.h"
 #include "sound/midi_library.h"
@@ -27,10 +29,15 @@
 
 namespace {
 
-// The restart's last step: this run's arguments to a new instance (no shell), in the game folder.
+// The restart's last step: this run's arguments to a new instance (no shell), in the game folder this run
+// holds: the new instance inherits its descriptor and is named it through /proc, never the folder's path,
+// which may lead elsewhere by now.
 int StartNextInstance() {
   gRestartRequested = false;
-  if (platform::StartNewInstance(gCommandLineTokens)) return 0;
+  const int held = GameFolderDescriptor();
+  const std::vector<std::string> args =
+      held < 0 ? gCommandLineTokens : WithGameFolder(gCommandLineTokens, "/proc/self/fd/" + std::to_string(held));
+  if (platform::StartNewInstance(args, held)) return 0;
   AppendErrorLog("Restart: the runtime could not be started again.");
   return 1;
 }

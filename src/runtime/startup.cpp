@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "data/basic_data.h"
 #include "data/database_load.h"
 #include "data/database_names.h"
+#include "files/contained_path.h"
 #include "files/data_location.h"
 #include "files/exe_folder.h"
+#include "files/held_folder.h"
 #include "files/preload_archives.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
@@ -103,11 +104,13 @@ bool ReportMissingGameFolder(const GameFolderChoice& choice) {
 bool Folders(RunState& s) {
   const GameFolderChoice choice = ChooseGameFolder(s.tokens, platform::GetExecutableFolder());
   if (!choice.missing.empty()) return ReportMissingGameFolder(choice);
-  // The folder as the player named it: on this system "\" is a letter of a folder's name.
-  gZereFolder = choice.folder;
+  // The folder as the player named it: on this system "\" is a letter of a folder's name. It is held open
+  // from here to the end, and every game file is reached beneath it.
+  if (!HoldGameFolder(choice.folder)) return ReportMissingGameFolder({"", choice.folder, false});
+  gZereFolder = HeldGameFolderText() + "/";
   gDataPath = gZereFolder + gDataFolder;
-  if (gTestPlay == 1 && std::filesystem::exists(GetExeFolder() + "Zere_PosErrorStop.txt"))
-    gTestPlayOptions |= 1;
+  struct stat flag;
+  if (gTestPlay == 1 && StatContained(gZereFolder, "Zere_PosErrorStop.txt", flag)) gTestPlayOptions |= 1;
   return true;
 }
 
@@ -192,7 +195,7 @@ bool FontsAndPreload(RunState&) {
   AddGamePrivateFonts();
   PreloadGameArchives();
   platform::SetWindowMaximizeHook(HookSysCommand);
-  std::remove((gZereFolder + "Zere_ErrorLog.txt").c_str());
+  ContainedTarget(gZereFolder, "Zere_ErrorLog.txt").Remove();
   RemoveLeftSaveTemporaries();
   UpdateWindowTitle(1);
   return true;

@@ -1,5 +1,8 @@
 #include "save/save_keys.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "files/contained_path.h"
@@ -36,9 +39,14 @@ std::string SaveRelativePath(const std::string& key) {
   return key.compare(0, folder.size(), folder) == 0 ? key.substr(folder.size()) : key;
 }
 
-std::string SaveDiskPath(const std::string& key) { return ContainedPath(gZereFolder, SaveRelativePath(key)); }
+std::string SaveDiskPath(const std::string& key) {
+  const ContainedName name = ResolveContained(gZereFolder, SaveRelativePath(key));
+  return name ? gZereFolder + name.relative : std::string();
+}
 
 void RemoveLeftSaveTemporaries() {
-  const std::string folder = ContainedPath(gZereFolder, "Save");
-  if (!folder.empty()) RemoveLeftTemporariesIn(folder + "/");
+  const int folder = OpenContained(gZereFolder, "Save", O_RDONLY | O_DIRECTORY);
+  if (folder < 0) return;
+  RemoveLeftTemporariesAt(folder, {});
+  close(folder);
 }

@@ -12,9 +12,10 @@
 std::string SavePath(int32_t slot, const std::string& name);
 // A path with the letters A-Z lower-cased.
 std::string SaveKeyOf(const std::string& path);
-// The file on disk for a key: the game folder as it is spelled, then the rest of the key with "\" as "/",
+// The file on disk for a key, as text (names and messages; files are reached beneath the held game folder):
+// the game folder as it is spelled, then the rest of the key with "\" as "/",
 // each existing folder or file found whatever its letter case; what does not exist stays lower-case. Empty
-// when the path leaves the game folder (`ContainedPath`).
+// when the path leaves the game folder (`ResolveContained`).
 std::string SaveDiskPath(const std::string& key);
 // The part of a key below the game folder ("save/savedata01.sav").
 std::string SaveRelativePath(const std::string& key);

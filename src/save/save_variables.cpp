@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "files/contained_path.h"
+#include "files/replace_file.h"
 #include "files/safe_path.h"
 #include "messages/translate.h"
 #include "save/save_hold.h"
@@ -27,12 +28,11 @@ bool RefusedForStrings(int32_t id) { return InRange(id, 1600000, 1699999); }
 bool CanWriteBeside(const std::string& key) {
   CreatePathFolders(SaveRelativePath(key), gZereFolder);
   const ContainedTarget target(gZereFolder, SaveRelativePath(key));
-  if (target.Path().empty()) return false;
-  std::string probe = target.Path() + ".tmp-XXXXXX";
-  int fd = mkostemp(probe.data(), O_CLOEXEC);
+  std::string probe;
+  const int fd = target ? CreateTemporaryAt(target.Folder(), target.Name(), probe) : -1;
   if (fd < 0) return false;
   close(fd);
-  unlink(probe.c_str());
+  RemoveLeftTemporariesAt(target.Folder(), target.Name());
   return true;
 }
 

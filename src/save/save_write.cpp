@@ -74,12 +74,12 @@ enum class WriteFailure { kNone, kDiskFull, kCannotCreate };
 WriteFailure WriteBuffer(const std::string& key, int32_t size) {
   CreatePathFolders(SaveRelativePath(key), gZereFolder);
   const ContainedTarget target(gZereFolder, SaveRelativePath(key));
-  if (target.Path().empty()) return WriteFailure::kCannotCreate;
-  const int64_t free = platform::GetFreeDiskSpace(FolderOfPath(target.Path()));
+  if (!target) return WriteFailure::kCannotCreate;
+  const int64_t free = platform::GetFreeDiskSpace(target.Folder());
   if (free >= 0 && free < int64_t{size} + kSpareDiskBytes) return WriteFailure::kDiskFull;
   const std::string_view bytes(reinterpret_cast<const char*>(gSaveBuffer.data), size_t(size));
   int error = 0;
-  if (ReplaceFileContents(target.Path(), bytes, &error)) return WriteFailure::kNone;
+  if (ReplaceFileAt(target.Folder(), target.Name(), bytes, &error)) return WriteFailure::kNone;
   return error == ENOSPC || error == EDQUOT ? WriteFailure::kDiskFull : WriteFailure::kCannotCreate;
 }
 

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "authoring/archive_packer.h"
 #include "authoring/temp_game_folder.h"
+#include "files/archive_table.h"
 #include "files/file_layer.h"
 #include "files/game_file.h"
 
@@ -109,6 +111,19 @@ TEST_F(ContainedOpenTest, FilesAndArchivesInsideTheGameFolderAreReadAndFound) {
     EXPECT_EQ(seen.bytes, c.bytes);
     EXPECT_TRUE(seen.exists);
   }
+}
+
+// An archive found inside, closed, then swapped for a link to an archive outside: opening it again (the file
+// layer remembers where it found it) reads nothing from outside.
+TEST_F(ContainedOpenTest, AnArchiveSwappedForALinkAfterItWasFoundReadsNothingOutside) {
+  game_.WriteFile("Kept.tarv", test::PackArchive({{"secret.txt", "inside"}}, {}));
+  ASSERT_EQ(Look("kept/secret.txt").bytes, "inside");
+  CloseUnusedArchives(false);
+  std::filesystem::remove(game_.PathOf("Kept.tarv"));
+  Link(outside_.PathOf("pack.tarv"), "Kept.tarv");
+  const Seen seen = Look("kept/secret.txt");
+  EXPECT_FALSE(seen.read);
+  EXPECT_NE(seen.bytes, kSecret);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "authoring/temp_game_folder.h"
+#include "files/contained_path.h"
 
 namespace {
 
@@ -19,6 +20,13 @@ struct FaultScope {
   explicit FaultScope(ReplaceStage stage) { gReplaceFileFault = stage; }
   ~FaultScope() { gReplaceFileFault = REPLACE_FAIL_NONE; }
 };
+
+// Replaces `relative` in the game folder through its folder, opened beneath it.
+bool Replace(const test::TempGameFolder& game, const std::string& relative, std::string_view bytes,
+             int* error = nullptr) {
+  const ContainedTarget target(game.Path(), relative);
+  return target && ReplaceFileAt(target.Folder(), target.Name(), bytes, error);
+}
 
 size_t FilesIn(const std::string& folder) {
   size_t n = 0;
@@ -29,8 +37,8 @@ size_t FilesIn(const std::string& folder) {
 TEST(ReplaceFileTest, ReplacesWholeWithAPlainFileMode) {
   test::TempGameFolder game;
   const std::string path = game.PathOf("slot.bin");
-  ASSERT_TRUE(ReplaceFileContents(path, "first"));
-  ASSERT_TRUE(ReplaceFileContents(path, std::string("\0second", 7)));
+  ASSERT_TRUE(Replace(game, "slot.bin", "first"));
+  ASSERT_TRUE(Replace(game, "slot.bin", std::string("\0second", 7)));
   EXPECT_EQ(game.ReadFile("slot.bin"), std::string("\0second", 7));
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -46,7 +54,7 @@ TEST(ReplaceFileTest, AFailureAtAnyStepKeepsTheOldFile) {
     game.WriteFile("slot.bin", "old");
     {
       FaultScope fault(stage);
-      EXPECT_FALSE(ReplaceFileContents(game.PathOf("slot.bin"), "new bytes")) << "stage " << stage;
+      EXPECT_FALSE(Replace(game, "slot.bin", "new bytes")) << "stage " << stage;
     }
     EXPECT_EQ(game.ReadFile("slot.bin"), "old") << "stage " << stage;
     EXPECT_EQ(FilesIn(game.Path()), 1u) << "temporary deleted, stage " << stage;
@@ -55,10 +63,10 @@ TEST(ReplaceFileTest, AFailureAtAnyStepKeepsTheOldFile) {
 
 TEST(ReplaceFileTest, AMissingFolderOrAFolderInTheWayFails) {
   test::TempGameFolder game;
-  EXPECT_FALSE(ReplaceFileContents(game.PathOf("none/slot.bin"), "x"));
+  EXPECT_FALSE(Replace(game, "none/slot.bin", "x"));
   game.MakeFolder("dir");
   game.WriteFile("dir/keep", "k");
-  EXPECT_FALSE(ReplaceFileContents(game.PathOf("dir"), "x")) << "a file cannot replace a folder";
+  EXPECT_FALSE(Replace(game, "dir", "x")) << "a file cannot replace a folder";
   EXPECT_EQ(game.ReadFile("dir/keep"), "k");
   EXPECT_EQ(FilesIn(game.Path()), 0u);
 }
@@ -72,11 +80,12 @@ TEST(ReplaceFileTest, AWriteDeletesTheTemporariesThatKilledWritesOfItsTargetLeft
                         "slot.bin.tmp-a1-2c3",  "xslot.bin.tmp-a1B2c3", "slot.bin.tmp"};
   for (const char* name : removed) game.WriteFile(name, "half");
   for (const char* name : kept) game.WriteFile(name, "keep");
-  ASSERT_TRUE(ReplaceFileContents(game.PathOf("slot.bin"), "whole"));
+  ASSERT_TRUE(Replace(game, "slot.bin", "whole"));
   EXPECT_EQ(game.ReadFile("slot.bin"), "whole");
   for (const char* name : removed) EXPECT_FALSE(game.Exists(name)) << name;
   for (const char* name : kept) EXPECT_TRUE(game.Exists(name)) << name;
-  RemoveLeftTemporariesIn(game.Path());
+  const ContainedTarget folder(game.Path(), "slot.bin");
+  RemoveLeftTemporariesAt(folder.Folder(), {});
   const bool keptStill[] = {false, true, true, true, false, true};  // any target's, in the whole folder
   for (size_t i = 0; i < std::size(kept); ++i) EXPECT_EQ(game.Exists(kept[i]), keptStill[i]) << kept[i];
 }
@@ -91,7 +100,7 @@ TEST(ReplaceFileTest, AFailedStepGivesItsError) {
     int error = 0;
     {
       FaultScope fault(stage);
-      EXPECT_FALSE(ReplaceFileContents(game.PathOf("slot.bin"), "bytes", &error)) << "stage " << stage;
+      EXPECT_FALSE(Replace(game, "slot.bin", "bytes", &error)) << "stage " << stage;
     }
     gReplaceFileFaultError = EIO;
     EXPECT_EQ(error, ENOSPC) << "stage " << stage;

@@ -1,6 +1,11 @@
 // Downloads into files: folders made, the temporary file gone, the file's name from the URL, failures that
 // leave the old file alone, with or without a report.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "net/download_fixture.h"
@@ -217,6 +222,41 @@ TEST_F(DownloadTest, ARefusedWorkerFailsItsRequestSilently) {
     ASSERT_TRUE(PollToEnd());
     EXPECT_EQ(folder.ReadFile("c.txt"), "abc") << "the next request";
   }
+}
+
+// The target's folder swapped for a link to a folder outside while the answer arrives: the temporary file is
+// removed from the folder the download began in, held since then, never through the link (where a file of
+// the same name lies outside).
+TEST_F(DownloadTest, ATargetFolderSwappedForALinkMidwaySendsNothingOutside) {
+  TempGameFolder outside;
+  outside.WriteFile("page.txt_tmp", "outside's own");
+  server.Route("/slow/page.txt", {.body = std::string(5000, 's'), .stallAfter = 100});
+  gNetDownload.limits.stallSeconds = 1;
+  ASSERT_TRUE(StartFile(server.Url("/slow/page.txt"), "Got/page.txt"));
+  PollUntilReceived(100);
+  ASSERT_TRUE(folder.Exists("Got/page.txt_tmp"));
+  std::filesystem::rename(folder.PathOf("Got"), folder.PathOf("Got.real"));
+  std::filesystem::create_symlink(outside.Path(), folder.PathOf("Got"));
+  ASSERT_TRUE(PollToEnd());
+  TakeLines();
+  EXPECT_EQ(outside.ReadFile("page.txt_tmp"), "outside's own") << "a file outside was removed";
+  EXPECT_FALSE(folder.Exists("Got.real/page.txt_tmp")) << "the download's own temporary file is removed";
+}
+
+// A "<name>_tmp" put there before the download (another program holding it open) is not written through:
+// the download makes its temporary file anew, so the planted file keeps its bytes.
+TEST_F(DownloadTest, APlantedTemporaryFileIsNotWrittenThrough) {
+  folder.WriteFile("got.txt_tmp", "planted");
+  const int planted = open(folder.PathOf("got.txt_tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(planted, 0);
+  server.Route("/answer.txt", {.body = "answer"});
+  ASSERT_TRUE(StartFile(server.Url("/answer.txt"), "got.txt"));
+  ASSERT_TRUE(PollToEnd());
+  EXPECT_EQ(folder.ReadFile("got.txt"), "answer");
+  char bytes[16] = {};
+  const ssize_t n = pread(planted, bytes, sizeof bytes, 0);
+  close(planted);
+  EXPECT_EQ(std::string(bytes, size_t(std::max<ssize_t>(n, 0))), "planted") << "the planted file was written";
 }
 
 }  // namespace

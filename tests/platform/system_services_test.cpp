@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -104,9 +105,12 @@ TEST(MemoryTest, ProcessMemoryComesFromStatm) {
   EXPECT_GE(memory.virtualBytes, memory.residentBytes);
 }
 
-TEST(DiskTest, FreeSpaceOfAnExistingFolderOnly) {
-  EXPECT_GE(platform::GetFreeDiskSpace(std::filesystem::temp_directory_path().string()), 0);
-  EXPECT_EQ(platform::GetFreeDiskSpace("/no/such/folder/here"), -1);
+TEST(DiskTest, FreeSpaceOfAnOpenFolderOnly) {
+  const int folder = open(std::filesystem::temp_directory_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  EXPECT_GE(platform::GetFreeDiskSpace(folder), 0);
+  close(folder);
+  EXPECT_EQ(platform::GetFreeDiskSpace(-1), -1);
 }
 
 bool WaitForFile(const std::filesystem::path& path) {

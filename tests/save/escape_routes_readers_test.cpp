@@ -27,6 +27,7 @@
 #include "files/damaged_file.h"
 #include "files/file_data_stream.h"
 #include "files/file_layer.h"
+#include "files/held_folder.h"
 #include "files/game_file.h"
 #include "files/key_file.h"
 #include "files/probe_archive.h"
@@ -413,6 +414,7 @@ TEST_F(EscapeReadersTest, AGameFolderNamedWithABackslashIsTheFolderItNames) {
     above.WriteFile(name + "/own.txt", "own");
     const std::string folder = above.PathOf(name) + "/";
     SetFileLayerGameFolder(folder);
+    ASSERT_TRUE(HoldGameFolder(folder)) << "the game started there";
     gZereFolder = folder;
     std::vector<uint8_t> bytes;
     for (const std::string& path : {folder + "secret.txt", std::string("secret.txt")}) {

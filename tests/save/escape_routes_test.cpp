@@ -23,6 +23,7 @@
 #include "files/download_merge.h"
 #include "files/error_log.h"
 #include "files/file_layer.h"
+#include "files/held_folder.h"
 #include "files/key_file.h"
 #include "files/probe_archive.h"
 #include "files/safe_path.h"
@@ -46,16 +47,9 @@ namespace fs = std::filesystem;
 constexpr int32_t kTarget = 3000001, kName = 3000003, kValue = 2000001;
 const std::string kSecret = "secret";
 
-EventCommand Command(std::vector<int32_t> args, std::vector<std::string> texts = {}) {
-  EventCommand c;
-  c.args = std::move(args);
-  c.texts = std::move(texts);
-  return c;
-}
-
 // Command 122 with a file operation on string variable kTarget.
 EventCommand FileOp(int32_t op, const std::string& source) {
-  return Command({122, kTarget, op << 8, 0}, {source});
+  return test::Command({122, kTarget, op << 8, 0}, {source});
 }
 
 // How a path reaches a file through a link that leads out of the game folder.
@@ -96,13 +90,7 @@ class EscapeRoutesTest : public test::SaveGameTest {
     test::SaveGameTest::TearDown();
   }
 
-  void Run(std::vector<EventCommand> commands) {
-    program_ = std::move(commands);
-    program_.push_back(Command({-1}));
-    gMainInterpreter->Start(&program_, 0, -1);
-    gMainInterpreter->Update();
-    gEventsHalted = 0;
-  }
+  void Run(std::vector<EventCommand> commands) { RunCommands(std::move(commands)); }
 
   // The folder query's answer ("1" or "0") to each query.
   void ExpectFolderAnswers(const std::vector<std::pair<std::string, std::string>>& cases) {
@@ -126,7 +114,6 @@ class EscapeRoutesTest : public test::SaveGameTest {
   static constexpr const char* kOutsideFiles[] = {"secret.txt", "note.txt", "save.sav", "vars.sav",
                                                   "read.sav",   "out.csv",  "shot.jpg", "copy.txt"};
   test::TempGameFolder outside_;
-  std::vector<EventCommand> program_;
   test::RuntimeErrorCapture reports_;  // refusals report; the report must not wait for a key
 };
 
@@ -166,51 +153,51 @@ TEST_F(EscapeRoutesTest, NoRouteReadsOrWritesThroughALinkThatLeavesTheGameFolder
       {"save", "save.sav",
        [&](const std::string& p) {
          gVariables.SetString(kName, p);
-         Run({Command({220, 0, kName})});
+         Run({test::Command({220, 0, kName})});
          return std::string();
        }},
       {"save-file variable write", "vars.sav",
        [&](const std::string& p) {
          gVariables.SetString(kName, p);
-         Run({Command({222, kValue, kName, 2000002})});
+         Run({test::Command({222, kValue, kName, 2000002})});
          gSaveManager.FlushPendingWrites();
          return std::string();
        }},
       {"save-file variable read", "read.sav",
        [&](const std::string& p) {
          gVariables.SetString(kName, p);
-         Run({Command({221, kValue, kName, 2000002})});
+         Run({test::Command({221, kValue, kName, 2000002})});
          return std::string();
        }},
       {"CSV import", "data.csv",
        [&](const std::string& p) {
-         Run({Command({251, 0, 0, 1, 0}, {p})});
+         Run({test::Command({251, 0, 0, 1, 0}, {p})});
          return std::to_string(gVariables.GetValue(test::kSavedCell)) == "4242" ? kSecret : std::string();
        }},
       {"CSV export", "out.csv",
        [&](const std::string& p) {
-         Run({Command({251, 0, 0, 1, 1 << 12}, {p})});
+         Run({test::Command({251, 0, 0, 1, 1 << 12}, {p})});
          return std::string();
        }},
       {"screen JPEG", "shot.jpg",
        [&](const std::string& p) {
-         Run({Command({10001, 17}, {p})});
+         Run({test::Command({10001, 17}, {p})});
          return std::string();
        }},
       {"copy into the folder", "secret.txt",
        [&](const std::string& p) {
-         Run({Command({10001, 18}, {p + ">>copied.txt"})});
+         Run({test::Command({10001, 18}, {p + ">>copied.txt"})});
          return game_.ReadFile("copied.txt");
        }},
       {"copy out of the folder", "copy.txt",
        [&](const std::string& p) {
          game_.WriteFile("mine.txt", "mine");
-         Run({Command({10001, 18}, {"mine.txt>>" + p})});
+         Run({test::Command({10001, 18}, {"mine.txt>>" + p})});
          return std::string();
        }},
       {"folder creation", "made",
        [&](const std::string& p) {
-         Run({Command({10001, 16}, {p})});
+         Run({test::Command({10001, 16}, {p})});
          return std::string();
        }},
   };
@@ -236,18 +223,18 @@ TEST_F(EscapeRoutesTest, NoRouteReadsOrWritesThroughALinkThatLeavesTheGameFolder
 TEST_F(EscapeRoutesTest, RoutesStillWorkInsideTheGameFolderAndThroughInnerLinks) {
   game_.MakeFolder("real");
   ASSERT_EQ(symlink(game_.PathOf("real").c_str(), game_.PathOf("alias").c_str()), 0);
-  Run({Command({122, kTarget, 0, 0}, {"inside"}), FileOp(6, "ALIAS/note.txt")});
+  Run({test::Command({122, kTarget, 0, 0}, {"inside"}), FileOp(6, "ALIAS/note.txt")});
   EXPECT_EQ(game_.ReadFile("real/note.txt"), "inside");
   Run({FileOp(5, "Alias/NOTE.txt")});
   EXPECT_EQ(gVariables.GetString(kTarget), "inside");
   gVariables.SetString(kName, "ALIAS/mine.sav");
-  Run({Command({220, 0, kName})});
+  Run({test::Command({220, 0, kName})});
   EXPECT_TRUE(game_.Exists("real/mine.sav"));
-  Run({Command({251, 0, 0, 1, 1 << 12}, {"alias/out.csv"})});
+  Run({test::Command({251, 0, 0, 1, 1 << 12}, {"alias/out.csv"})});
   EXPECT_TRUE(game_.Exists("real/out.csv"));
-  Run({Command({10001, 18}, {"alias/note.txt>>Alias/copy.txt"})});
+  Run({test::Command({10001, 18}, {"alias/note.txt>>Alias/copy.txt"})});
   EXPECT_EQ(game_.ReadFile("real/copy.txt"), "inside");
-  Run({Command({10001, 16}, {"alias/made"})});
+  Run({test::Command({10001, 16}, {"alias/made"})});
   EXPECT_TRUE(game_.Exists("real/made"));
 }
 
@@ -284,7 +271,7 @@ TEST_F(EscapeRoutesTest, ADownloadNeverWritesThroughAPlantedTemporaryName) {
       ADD_FAILURE() << "cannot plant " << planted << " (errno " << errno << ")";
       continue;
     }
-    Run({Command({260, 0, 0}, {server.Url("/answer.txt"), c.target})});
+    Run({test::Command({260, 0, 0}, {server.Url("/answer.txt"), c.target})});
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (gNetDownload.busy && std::chrono::steady_clock::now() < end) {
       gNetDownload.Poll();
@@ -323,6 +310,7 @@ TEST_F(EscapeRoutesTest, TheDownloadMergeMovesNothingThroughALink) {
     game.MakeFolder("Data/mid");
     if (*c.planted) game.WriteFile(c.planted, "planted");
     ASSERT_EQ(symlink(outside_.PathOf("deep").c_str(), game.PathOf(c.link).c_str()), 0);
+    ASSERT_TRUE(HoldGameFolder(game.Path())) << "the game this merge starts";
     MergeDownloadedData({game.Path(), "Data/"});
     EXPECT_EQ(OutsideTree(), before) << "a file outside the game folder was moved away, changed or made";
     EXPECT_FALSE(game.Exists("Data/secret.txt")) << "a file of the outside folder was moved in";
@@ -343,6 +331,7 @@ TEST_F(EscapeRoutesTest, TheDownloadMergeMovesRealFilesAndALinkAsItself) {
                     game.PathOf("Data/_NetDownloadData/Map/lnk.txt").c_str()),
             0);
   const std::map<std::string, std::string> before = OutsideTree();
+  ASSERT_TRUE(HoldGameFolder(game.Path())) << "the game this merge starts";
   MergeDownloadedData({game.Path(), "Data/"});
   EXPECT_EQ(game.ReadFile("Data/Map/new.png"), "new");
   EXPECT_EQ(game.ReadFile("Data/Map/old.png"), "newer");
@@ -367,11 +356,11 @@ TEST_F(EscapeRoutesTest, ScreenImagesNeverWriteThroughAPlantedTemporaryName) {
   const Case cases[] = {
       {"screen JPEG, a second name of a file outside", "own.jpg", true, true,
        [&] {
-         Run({Command({10001, 17}, {"own.jpg"})});
+         Run({test::Command({10001, 17}, {"own.jpg"})});
        }},
       {"screen JPEG, a link to a file outside", "mine.jpg", false, false,
        [&] {
-         Run({Command({10001, 17}, {"mine.jpg"})});
+         Run({test::Command({10001, 17}, {"mine.jpg"})});
        }},
       {"screenshot, a second name of a file outside", "ScreenShot_a.png", true, true,
        [&] { SaveScreenshot("ScreenShot_a.png"); }},
@@ -400,6 +389,7 @@ TEST_F(EscapeRoutesTest, FolderCreationNeverFollowsAFolderSwappedForALink) {
   test::TempGameFolder game;
   game.MakeFolder("swap");
   ASSERT_EQ(symlink(outside_.Path().c_str(), game.PathOf("other").c_str()), 0);
+  ASSERT_TRUE(HoldGameFolder(game.Path())) << "the game that makes the folders";
   const std::map<std::string, std::string> before = OutsideTree();
   std::atomic<bool> stop{false};
   std::thread swapper([&] {
@@ -459,6 +449,7 @@ TEST_F(EscapeRoutesTest, TheErrorLogNeverAppendsThroughALink) {
     SCOPED_TRACE(c.what);
     test::TempGameFolder game;
     c.plant(game.PathOf("Zere_ErrorLog.txt"));
+    ASSERT_TRUE(HoldGameFolder(game.Path())) << "the game this log belongs to";
     EXPECT_EQ(AppendErrorLogIn(game.Path(), "line"), c.appended);
     EXPECT_EQ(outside_.ReadFile("note.txt"), kSecret);
     EXPECT_EQ(game.ReadFile("Zere_ErrorLog.txt"), c.appended ? kSecret + "line\r\n" : kSecret);
@@ -538,10 +529,10 @@ TEST_F(EscapeRoutesTest, SystemCommandRefusesUnsafePathsSilently) {
   const std::string outsideName = fs::path(outside_.Path()).parent_path().filename().string();
   for (const std::string& target : {"../" + outsideName + "/copy.txt", outside_.PathOf("copy.txt")}) {
     SCOPED_TRACE(target);
-    Run({Command({10001, 18}, {"mine.txt>>" + target})});
-    Run({Command({10001, 18}, {outside_.PathOf("secret.txt") + ">>got.txt"})});
-    Run({Command({10001, 16}, {outside_.PathOf("made")})});
-    Run({Command({10001, 17}, {outside_.PathOf("shot.jpg")})});
+    Run({test::Command({10001, 18}, {"mine.txt>>" + target})});
+    Run({test::Command({10001, 18}, {outside_.PathOf("secret.txt") + ">>got.txt"})});
+    Run({test::Command({10001, 16}, {outside_.PathOf("made")})});
+    Run({test::Command({10001, 17}, {outside_.PathOf("shot.jpg")})});
   }
   EXPECT_EQ(outside_.ReadFile("copy.txt"), kSecret);
   EXPECT_EQ(outside_.ReadFile("shot.jpg"), kSecret);

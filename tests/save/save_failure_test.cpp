@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "authoring/save_file_writer.h"
+#include "files/held_folder.h"
 #include "files/replace_file.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
@@ -162,12 +163,16 @@ TEST_F(SaveFailureTest, FreeSpaceIsThatOfTheFileSystemTheSaveGoesTo) {
   const int fullGameFolder = WithOwnMounts([&] {
     if (!MountSmallFileSystem(game_.Path(), 64)) return kNoMounts;
     if (mkdir(saveFolder.c_str(), 0755) != 0 || !MountSmallFileSystem(saveFolder, 4096)) return 4;
+    // The game holds its folder from start-up on: one mounted there afterwards is not its folder, so the
+    // game is taken as started in the mounted one.
+    if (!HoldGameFolder(game_.Path())) return 5;
     FillFileSystem(game_.Path());
     reports_.Clear();
     if (!gSaveManager.SaveToFile(1, kPrefix)) return 1;
     return game_.Exists(SlotFile(1)) && reports_.Reports().empty() ? 0 : 2;
   });
-  EXPECT_EQ(fullGameFolder, 0) << "1: refused, 2: no file or a report, 4: no save folder mounted";
+  EXPECT_EQ(fullGameFolder, 0)
+      << "1: refused, 2: no file or a report, 4: no save folder mounted, 5: the folder not held";
 }
 
 // A write that the disk refuses as full gets the disk-full text whatever the free space said before.

@@ -3,6 +3,9 @@
 #include "authoring/game_writer.h"
 #include "authoring/png_writer.h"
 #include "data/database.h"
+#include "interpreter/common_event_optimizer.h"
+#include "interpreter/main_interpreter.h"
+#include "interpreter/zere_interpreter.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
 #include "picture/picture_list.h"
@@ -15,6 +18,21 @@
 #include "variables/zere_variables.h"
 
 namespace test {
+
+EventCommand Command(std::vector<int32_t> args, std::vector<std::string> texts) {
+  EventCommand c;
+  c.args = std::move(args);
+  c.texts = std::move(texts);
+  return c;
+}
+
+void SaveGameTest::RunCommands(std::vector<EventCommand> commands) {
+  program_ = std::move(commands);
+  program_.push_back(Command({-1}));
+  gMainInterpreter->Start(&program_, 0, -1);
+  gMainInterpreter->Update();
+  gEventsHalted = 0;
+}
 
 void SaveGameTest::SetUp() {
   SmallGame small;

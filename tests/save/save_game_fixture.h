@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "authoring/database_writers.h"
+#include "data/event_command.h"
 #include "authoring/temp_game_folder.h"
 #include "runtime/play_scene.h"
 #include "runtime/startup.h"
@@ -21,6 +22,9 @@ constexpr int32_t kSavedVariable = 2000005;
 constexpr int32_t kSavedString = 3000002;
 constexpr int32_t kSavedCell = 1100000000;
 
+// An event command with its arguments and texts.
+EventCommand Command(std::vector<int32_t> args, std::vector<std::string> texts = {});
+
 class SaveGameTest : public FreshGameTest {
  protected:
   void SetUp() override;
@@ -32,12 +36,15 @@ class SaveGameTest : public FreshGameTest {
   std::vector<uint8_t> FileBytes(const std::string& relative) const;
   // A new slot file as created: lower-cased below the game folder.
   std::string SlotFile(int32_t slot) const;
+  // Runs the commands on the main interpreter for one frame (the halt they leave undone).
+  void RunCommands(std::vector<EventCommand> commands);
 
   TempGameFolder game_;
   DatabaseFolderScope folders_{game_};
   MessageBoxRecorder boxes_;
   RunState state_;
   PlayScene* scene_ = nullptr;
+  std::vector<EventCommand> program_;
 };
 
 }  // namespace test

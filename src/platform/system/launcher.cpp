@@ -48,7 +48,9 @@ void Reap(pid_t pid) {
 
 }  // namespace
 
-bool StartProgram(const std::string& program, const std::vector<std::string>& args) {
+namespace {
+
+bool Spawn(const std::string& program, const std::vector<std::string>& args, int inherit) {
   if (program.empty()) return false;
   std::vector<std::string> strings;
   strings.reserve(args.size() + 1);
@@ -58,10 +60,22 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
   for (std::string& s : strings) argv.push_back(s.data());
   argv.push_back(nullptr);
   ReapEndedChildren();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // A descriptor put onto its own number loses its close-on-exec flag in the child.
+  if (inherit >= 0) posix_spawn_file_actions_adddup2(&actions, inherit, inherit);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
   Reap(pid);
   return true;
+}
+
+}  // namespace
+
+bool StartProgram(const std::string& program, const std::vector<std::string>& args) {
+  return Spawn(program, args, -1);
 }
 
 bool OpenWithDesktop(const std::string& pathOrUrl) {
@@ -73,10 +87,10 @@ void SetDesktopOpener(const std::string& program) { Opener() = program.empty() ?
 
 void SetInstanceLauncher(InstanceLauncher launcher) { Launcher() = launcher; }
 
-bool StartNewInstance(const std::vector<std::string>& args) {
+bool StartNewInstance(const std::vector<std::string>& args, int inherit) {
   if (Launcher()) return Launcher()(args);
   std::string self = GetExecutablePath();
-  return !self.empty() && StartProgram(self, args);
+  return !self.empty() && Spawn(self, args, inherit);
 }
 
 }  // namespace platform

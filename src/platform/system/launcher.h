@@ -15,8 +15,9 @@ bool OpenWithDesktop(const std::string& pathOrUrl);
 // Replaces the opener program (tests); an empty name restores xdg-open.
 void SetDesktopOpener(const std::string& program);
 
-// Starts a new copy of this program with the arguments (no shell); the caller then ends this one.
-bool StartNewInstance(const std::vector<std::string>& args);
+// Starts a new copy of this program with the arguments (no shell); the caller then ends this one. The open
+// descriptor `inherit` (unless -1) stays open in the new copy under the same number.
+bool StartNewInstance(const std::vector<std::string>& args, int inherit = -1);
 // Replaces what StartNewInstance does (tests); null restores it.
 using InstanceLauncher = bool (*)(const std::vector<std::string>& args);
 void SetInstanceLauncher(InstanceLauncher launcher);

@@ -61,9 +61,9 @@ bool GetProcessMemory(ProcessMemory* memory) {
   return ParseStatm(ReadSmallFile("/proc/self/statm"), sysconf(_SC_PAGESIZE), memory);
 }
 
-int64_t GetFreeDiskSpace(const std::string& path) {
+int64_t GetFreeDiskSpace(int folder) {
   struct statvfs info {};
-  if (statvfs(path.c_str(), &info) != 0) return -1;
+  if (fstatvfs(folder, &info) != 0) return -1;
   return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
 }
 

@@ -26,7 +26,7 @@ struct ProcessMemory {
 bool GetProcessMemory(ProcessMemory* memory);
 bool ParseStatm(const std::string& text, int64_t pageSize, ProcessMemory* memory);
 
-// Bytes free to this user on the file system that holds `path`, -1 when it cannot be asked.
-int64_t GetFreeDiskSpace(const std::string& path);
+// Bytes free to this user on the file system that holds the open folder `folder`, -1 when it cannot be asked.
+int64_t GetFreeDiskSpace(int folder);
 
 }  // namespace platform

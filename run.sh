@@ -58,7 +58,7 @@ build="${ZERE_BUILD_DIR:-build}"
 # Tells how to run a game without a display, and stops.
 stop_without_display() {
   echo "run.sh: to run a game without a display, build and use the headless driver (see README.md):" >&2
-  echo "  cd $here && scripts/bootstrap && cmake -S . -B build -G Ninja && cmake --build build --target zere-driver" >&2
+  echo "  cd $here && scripts/bootstrap && scripts/configure build && cmake --build build --target zere-driver" >&2
   echo "  $here/build/tools/zere-driver GAME_FOLDER --frames N" >&2
   exit 1
 }

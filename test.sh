@@ -17,16 +17,18 @@ python3 tools/check_layers.py
 echo "== raw file call check"
 python3 tools/check_raw_files.py
 
+# build/ is configured as run.sh configures it, so what run.sh built is not compiled again. Warnings fail the
+# build when ZERE_WARNINGS_AS_ERRORS=ON is in the environment (as in CI) or in the folder's configuration.
 echo "== build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERE_WARNINGS_AS_ERRORS=ON >/dev/null
+scripts/configure build
 cmake --build build -j "$jobs"
 
 echo "== unit tests"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
 echo "== unit tests under ASan+UBSan"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-  -DZERE_SANITIZE=ON -DZERE_BUILD_BENCH=OFF -DZERE_WARNINGS_AS_ERRORS=ON >/dev/null
+scripts/configure build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DZERE_SANITIZE=ON \
+  -DZERE_BUILD_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 # Leak checking is off: the GL driver (Mesa) leaks at unload in ways LeakSanitizer cannot attribute.
 # A single allocation above 1 GB fails the test: readers must not size buffers from damaged counts.

@@ -36,8 +36,37 @@ ENGLISH_FIXES = {
 
 # The runtime's own rows, each placed after the row of the key it follows. The start-up boxes and the image
 # report that gave Windows-only advice (a library file looked for beside the executable, a "Config" program,
-# running as administrator) use the rows after them, which say what holds on Linux.
+# running as administrator, the task manager) or named the program by its Windows file name use the rows
+# after them, which say what holds on Linux.
 OWN_ROWS = [
+    ("起動に失敗しました。\\r\\nすでにZere.exeが実行されている可能性があります。\\r\\n\\r\\n※タスクバー上にもZereを確認でき"
+     "ない場合は、\\r\\n　Ctrl+Alt+Delの「タスクマネージャ」からZereプロセスを切ってください。", [
+        ("起動に失敗しました。\\r\\nすでにzereが実行されている可能性があります。\\r\\n\\r\\n※ウィンドウが見当たらない"
+         "場合は、\\r\\n　デスクトップのシステムモニターか「ps -C zere」で実行中のzereを探し、終了させてください。",
+         "Failed to start-up.\\r\\nzere may already be running.\\r\\nIf you cannot find its window,\\r\\nfind the "
+         "running zere with the desktop's system monitor or with \"ps -C zere\" and end it."),
+    ]),
+    ("以下の暗号化データは、現在の Zere.exe では\\r\\n動作させられない未知のバージョンのため読み込めません。\\r\\n"
+     "起動を中断します。\\r\\n\\r\\n %s", [
+        ("以下の暗号化データは、現在の zere では\\r\\n動作させられない未知のバージョンのため読み込めません。\\r\\n"
+         "起動を中断します。\\r\\n\\r\\n %s",
+         "The following encrypted data cannot be loaded because of unknown versions that cannot be made to work "
+         "with the current zere.\\r\\nStartup has been aborted.\\r\\n\\r\\n %s"),
+    ]),
+    ("基本情報データ %s が見つかりません。\\r\\n\\r\\n以下のどちらかの理由が考えられます。\\r\\n\\r\\n・ファイルが存在しない。"
+     "\\r\\n・暗号化ファイルとZere.exeのバージョンが異なる。", [
+        ("基本情報データ %s が見つかりません。\\r\\n\\r\\n以下のどちらかの理由が考えられます。\\r\\n\\r\\n・ファイルが存在"
+         "しない。\\r\\n・暗号化ファイルとzereのバージョンが異なる。",
+         "Cannot locate basic info data %s.\\r\\nThe following are possible reasons.\\r\\n* The file is missing.\\r\\n"
+         "* The version of the encrypted file and zere are different."),
+    ]),
+    ("編集されたゲームデータのバージョンよりZere.exeのバージョンの方が\\r\\n古いため、クラッシュする可能性があります。"
+     "\\r\\nその場合は新しいZere.exeを使用してください。\\r\\n\\r\\nゲームデータのバージョン:%s\\r\\nZere.exeのバージョン:%s", [
+        ("編集されたゲームデータのバージョンよりzereのバージョンの方が\\r\\n古いため、クラッシュする可能性があります。"
+         "\\r\\nその場合は新しいzereを使用してください。\\r\\n\\r\\nゲームデータのバージョン:%s\\r\\nzereのバージョン:%s",
+         "zere version is older than the game data. \\r\\nYou should use the new zere.\\r\\n\\r\\n"
+         "Zere data version : %s\\r\\nzere version : %s"),
+    ]),
     ("実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\\r\\nMIDI再生なしで起動します。", [
         ("MIDI再生に使うソフトウェアシンセサイザー FluidSynth（libfluidsynth）が見つかりませんでした。\\r\\n"
          "MIDI再生なしで起動します。",

@@ -35,11 +35,11 @@ void ApplyCharset(const BasicData& data) {
 
 void ShowVersionWarning(int32_t dataVersion) {
   const auto version = [](int32_t v) { return FormatText("%d.%02d", v / 100, v % 100); };
-  const std::string text = FormatText(
-      TranslateText(u"編集されたゲームデータのバージョンよりZere.exeのバージョンの方が\r\n古いため、"
-                    u"クラッシュする可能性があります。\r\nその場合は新しいZere.exeを使用してください。"
-                    u"\r\n\r\nゲームデータのバージョン:%s\r\nZere.exeのバージョン:%s"),
-      version(dataVersion).c_str(), version(gOwnVersion).c_str());
+  const std::string text =
+      FormatText(TranslateText(u"編集されたゲームデータのバージョンよりzereのバージョンの方が\r\n古いため、"
+                               u"クラッシュする可能性があります。\r\nその場合は新しいzereを使用してください。"
+                               u"\r\n\r\nゲームデータのバージョン:%s\r\nzereのバージョン:%s"),
+                 version(dataVersion).c_str(), version(gOwnVersion).c_str());
   platform::ShowMessageBox(TranslateText(u"エラー"), text, platform::MB_KIND_OK);
 }
 
@@ -126,7 +126,7 @@ void ReportUnreadable(const std::string& path) {
   const std::string text = FormatText(
       TranslateText(
           u"基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n"
-          u"・ファイルが存在しない。\r\n・暗号化ファイルとZere.exeのバージョンが異なる。"),
+          u"・ファイルが存在しない。\r\n・暗号化ファイルとzereのバージョンが異なる。"),
       path.c_str());
   platform::ShowMessageBox(TranslateText(u"読み込みエラー"), text, platform::MB_KIND_OK_CANCEL);
 }

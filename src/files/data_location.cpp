@@ -48,7 +48,7 @@ bool ScanDataFolder(const DataFolders& folders, const std::string& extension, in
       kindName = name;
     } else if (probe == PROBE_UNKNOWN_TAG) {
       return StopWith(
-          FormatText(TranslateText(u"以下の暗号化データは、現在の Zere.exe では\r\n動作させられない未知の"
+          FormatText(TranslateText(u"以下の暗号化データは、現在の zere では\r\n動作させられない未知の"
                                    u"バージョンのため読み込めません。\r\n起動を中断します。\r\n\r\n %s"),
                      name.c_str()));
     } else if (probe == PROBE_OLD_VERSION) {

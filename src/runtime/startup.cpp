@@ -178,10 +178,10 @@ bool StartPlatform(RunState& s) {
     platform::LogLine("platform: " + platform::LastPlatformError());
     platform::ShowMessageBox(
         TranslateText(u"エラー"),
-        TranslateText(u"起動に失敗しました。\r\nすでにZere."
-                      u"exeが実行されている可能性があります。\r\n\r\n※タスクバー上にもZere"
-                      u"を確認できない場合は、\r\n　Ctrl+Alt+"
-                      u"Delの「タスクマネージャ」からZereプロセスを切ってください。"));
+        TranslateText(
+            u"起動に失敗しました。\r\nすでにzereが実行されている可能性があります。\r\n\r\n"
+            u"※ウィンドウが見当たらない場合は、\r\n"
+            u"　デスクトップのシステムモニターか「ps -C zere」で実行中のzereを探し、終了させてください。"));
     WriteZereIni(0, 0);
     ShutdownAndExit(1);
   }

@@ -87,7 +87,7 @@ TEST(DamagedDataStartUpTest, EachCaseIsToldOnceWithItsTextAndOutcome) {
       u"基本情報データ Zere.dat が破損しているか、この実行ファイルが古くて読み込めません";
   const std::u16string kMissingBasicData =
       u"基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n"
-      u"・ファイルが存在しない。\r\n・暗号化ファイルとZere.exeのバージョンが異なる。";
+      u"・ファイルが存在しない。\r\n・暗号化ファイルとzereのバージョンが異なる。";
   const std::u16string kDamagedDatabase =
       u"データベースファイル\n%sが\n破損しているか、バージョンが古い可能性があります。";
   const std::u16string kBrokenFile =

@@ -12,12 +12,13 @@
 namespace platform {
 namespace {
 
-constexpr int kWidth = 200;
+constexpr int kWidth = TOOL_WINDOW_WIDTH;
 constexpr int kHeight = 480;
 constexpr int kFontSize = 12;
+constexpr int kStatusFontSize = 10;
 constexpr int kLineHeight = 14;
 constexpr int kBarHeight = 28;  // status line and button below the text view
-constexpr SDL_Rect kButton{142, kHeight - 26, 54, 22};
+constexpr SDL_Rect kButton{TOOL_BUTTON_X, kHeight - 26, TOOL_BUTTON_WIDTH, 22};
 constexpr uint32_t kBackground = 0xFFFFFF, kBar = 0xE0E0E0, kButtonFace = 0xC8C8C8;
 
 struct ToolWindow {
@@ -59,10 +60,11 @@ int NonColourByte(const SDL_PixelFormat* f) {
 }
 
 // Draws one line of UTF-8 text in black, clipped to `clip`.
-void DrawLine(SDL_Surface* s, int x, int y, std::string_view line, const SDL_Rect& clip) {
+void DrawLine(SDL_Surface* s, int x, int y, std::string_view line, const SDL_Rect& clip,
+              const GlyphStyle& style) {
   const SoftCanvas canvas{static_cast<uint8_t*>(s->pixels), s->pitch, clip.x, clip.y, clip.w, clip.h,
                           NonColourByte(s->format)};
-  DrawSoftTextLine(canvas, x, y, line, GlyphStyle{FaceId(), kFontSize, 0, 0, true});
+  DrawSoftTextLine(canvas, x, y, line, style);
 }
 
 void Redraw() {
@@ -78,10 +80,11 @@ void Redraw() {
   const int visible = view.h / kLineHeight;
   size_t first = lines.size() > size_t(visible) ? lines.size() - size_t(visible) : 0;
   for (size_t i = first; i < lines.size(); ++i) {
-    DrawLine(s, 2 - w.scrollX, int(i - first) * kLineHeight + 1, lines[i], view);
+    DrawLine(s, 2 - w.scrollX, int(i - first) * kLineHeight + 1, lines[i], view, ToolWindowTextStyle());
   }
-  DrawLine(s, 2, kHeight - 21, w.texts.status, SDL_Rect{0, kHeight - kBarHeight, kButton.x, kBarHeight});
-  DrawLine(s, kButton.x + 4, kButton.y + 4, w.texts.button, kButton);
+  DrawLine(s, TOOL_STATUS_X, kHeight - 20, w.texts.status,
+           SDL_Rect{0, kHeight - kBarHeight, kButton.x, kBarHeight}, ToolWindowStatusStyle());
+  DrawLine(s, kButton.x + TOOL_BUTTON_LABEL_X, kButton.y + 4, w.texts.button, kButton, ToolWindowTextStyle());
   SDL_UnlockSurface(s);
   SDL_UpdateWindowSurface(w.window);
   // Some drivers draw window surfaces through a GL renderer of their own: give the main window its context.
@@ -109,6 +112,9 @@ void OnPlatformQuit() {
 }
 
 }  // namespace
+
+GlyphStyle ToolWindowStatusStyle() { return GlyphStyle{FaceId(), kStatusFontSize, 0, 0, true}; }
+GlyphStyle ToolWindowTextStyle() { return GlyphStyle{FaceId(), kFontSize, 0, 0, true}; }
 
 bool CreateToolWindow(const ToolWindowTexts& texts) {
   DestroyToolWindow();

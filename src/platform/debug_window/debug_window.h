@@ -5,7 +5,22 @@
 
 #include <string>
 
+#include "platform/font/glyph_image.h"
+
 namespace platform {
+
+// The bar below the view, in window pixels: the status line starts at TOOL_STATUS_X and has to end before the
+// button, which spans TOOL_BUTTON_WIDTH pixels from TOOL_BUTTON_X, its label starting TOOL_BUTTON_LABEL_X in.
+inline constexpr int TOOL_WINDOW_WIDTH = 200;
+inline constexpr int TOOL_STATUS_X = 2;
+inline constexpr int TOOL_BUTTON_X = 142;
+inline constexpr int TOOL_BUTTON_WIDTH = 54;
+inline constexpr int TOOL_BUTTON_LABEL_X = 4;
+
+// The styles of the status line (smaller than the view's text, so that it fits beside the button) and of the
+// view and the button's label.
+GlyphStyle ToolWindowStatusStyle();
+GlyphStyle ToolWindowTextStyle();
 
 struct ToolWindowTexts {
   std::string title;   // UTF-8

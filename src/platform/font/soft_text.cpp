@@ -43,6 +43,17 @@ int SoftCharAdvance(const GlyphStyle& style, char32_t character) {
   return RasterizeGlyph(style, character, &g) ? g.advance : 0;
 }
 
+int SoftTextWidth(std::string_view line, const GlyphStyle& style) {
+  int width = 0;
+  for (size_t i = 0; i < line.size();) {
+    int bytes = 1;
+    const char32_t c = DecodeUtf8(line.data() + i, line.size() - i, &bytes);
+    i += size_t(std::max(bytes, 1));
+    width += SoftCharAdvance(style, c);
+  }
+  return width;
+}
+
 std::vector<std::string_view> SplitTextLines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t start = 0;

@@ -27,6 +27,9 @@ int DrawSoftTextLine(const SoftCanvas& canvas, int x, int y, std::string_view li
 // The pen advance of one character in the style (0 when it cannot be rasterised).
 int SoftCharAdvance(const GlyphStyle& style, char32_t character);
 
+// The width of one line of UTF-8 text in the style: the sum of its characters' advances.
+int SoftTextWidth(std::string_view line, const GlyphStyle& style);
+
 // The lines of a text: it breaks at each LF, and a CR right before an LF is dropped (CR LF and LF end lines
 // alike).
 std::vector<std::string_view> SplitTextLines(std::string_view text);

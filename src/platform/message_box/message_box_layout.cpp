@@ -19,17 +19,6 @@ constexpr int kButtonMinWidth = 88;
 constexpr int kButtonGap = 10;
 constexpr char32_t kFirstWideCharacter = 0x2E80;  // CJK radicals onwards: kana, kanji, full-width forms
 
-int TextWidth(std::string_view text, const GlyphStyle& style) {
-  int width = 0;
-  for (size_t i = 0; i < text.size();) {
-    int bytes = 1;
-    const char32_t c = DecodeUtf8(text.data() + i, text.size() - i, &bytes);
-    i += size_t(std::max(bytes, 1));
-    width += SoftCharAdvance(style, c);
-  }
-  return width;
-}
-
 // Wraps one line (no line feed in it) into lines of at most maxWidth pixels.
 void WrapLine(std::string_view line, const GlyphStyle& style, int maxWidth, std::vector<std::string>* out) {
   size_t start = 0;  // first byte of the line being filled
@@ -50,7 +39,7 @@ void WrapLine(std::string_view line, const GlyphStyle& style, int maxWidth, std:
       start = end;
       while (start < line.size() && line[start] == ' ') ++start;
       blank = 0;
-      width = TextWidth(line.substr(start, i - start), style);
+      width = SoftTextWidth(line.substr(start, i - start), style);
     }
     if (c == ' ' || wide) blank = next;
     width += advance;
@@ -89,13 +78,13 @@ MessageBoxLayout LayoutMessageBox(std::string_view text, int kind, int maxTextWi
   const std::vector<std::string> lines = WrapMessageText(text, box.style, maxTextWidth);
   for (size_t i = 0; i < lines.size(); ++i) {
     box.lines.push_back({lines[i], kMargin, kMargin + int(i) * box.lineHeight});
-    textWidth = std::max(textWidth, TextWidth(lines[i], box.style));
+    textWidth = std::max(textWidth, SoftTextWidth(lines[i], box.style));
   }
   box.buttons = ButtonsOf(kind);
   box.cancelAnswer = CloseAnswerOf(kind);
   int buttonsWidth = 0;
   for (MessageBoxButton& b : box.buttons) {
-    b.rect.width = std::max(kButtonMinWidth, TextWidth(b.label, box.style) + 24);
+    b.rect.width = std::max(kButtonMinWidth, SoftTextWidth(b.label, box.style) + 24);
     b.rect.height = kButtonHeight;
     buttonsWidth += b.rect.width + (buttonsWidth ? kButtonGap : 0);
   }
@@ -108,7 +97,7 @@ MessageBoxLayout LayoutMessageBox(std::string_view text, int kind, int maxTextWi
   for (MessageBoxButton& b : box.buttons) {
     b.rect.x = x;
     b.rect.y = box.textArea.height + (kBarHeight - kButtonHeight) / 2;
-    b.labelX = x + (b.rect.width - TextWidth(b.label, box.style)) / 2;
+    b.labelX = x + (b.rect.width - SoftTextWidth(b.label, box.style)) / 2;
     b.labelY = b.rect.y + (kButtonHeight - box.style.size) / 2;
     x += b.rect.width + kButtonGap;
   }

@@ -10,17 +10,22 @@ suffix the compiler reads, .inc fragments too; a file of an unknown kind is a fa
 joined and comments, texts and #include lines blanked. Then each name of a raw family counts where it reaches
 the function:
 - C library and POSIX calls that take a path, run a program or load a library: each base name with its *at,
-  f*at, *2 and *64 variants (open, openat, fopen64, fstatat, renameat2, name_to_handle_at, ...), the exec and
-  spawn families, system, popen, dlopen, dlsym and syscall. They count where called plainly, as ::f or
-  std::f, where their address is taken (&f, &::f), where named through :: or std:: without a call
-  (`auto p = ::fopen;`, `using ::open;`), and where used as a value (`return fopen;`, `Use(fopen)`). A member
-  (`s.open()`), another namespace's or class's function (`Stream::open`), `struct stat`, a function's own
-  declaration (`int open(...)`), a member initializer (`system(other.system)`), std::remove of a range, a
-  name inside decltype or sizeof, and the address or value of a variable, parameter or member that the same
-  file declares with that name (`&system` of a `const System& system`) are not calls.
-- The media, font and network libraries' open-by-path calls and options (FreeType, fontconfig, SDL and its
-  image, mixer and font libraries, libpng, libjpeg, Vorbis and Opus files, FluidSynth, libcurl's options that
-  name files): called or addressed, also through a bound pointer (`lib->sfload(...)`).
+  f*at, *2 and *64 variants (open, openat, fopen64, fstatat, renameat2, name_to_handle_at, ...), the C
+  library's internal and checked entries (__open_2, __xstat, __lxstat64, __realpath_chk), the exec and spawn
+  families, system, popen, dlopen, dlsym and syscall. They count wherever they are named: called (plainly, as
+  ::f after any word such as `return ::open(...)`, or std::f), or as a value without a call (`&f`, `return
+  fopen;`, `(Fn)fopen`, `Opener o{fopen};`, `{Mine, fopen}`, `Call<&open>`, `#define OPEN open`). A member
+  (`s.open`), another namespace's or class's function (`Stream::open`), `struct stat` and `stat st;`, a
+  declaration of a function or a variable with that name (`int open(...)`, `bool open{}`, `int (*sfload)(...)`),
+  the target of an assignment, a member initializer (`system(other.system)`), std::remove of a range, a name
+  inside decltype or sizeof, and a variable, parameter or member that the file or any header declares with
+  that name (`&system` of a `const System& system`) are not calls.
+- Calls that start a process or a thread outside the thread start: clone, fork, vfork and timer_create (a
+  SIGEV_THREAD timer starts a thread).
+- The media, font and network libraries' open-by-path calls and options (FreeType with its streams,
+  fontconfig, SDL and its image, mixer and font libraries with their URL and mapping-file calls, libpng,
+  libjpeg, Vorbis and Opus files, FluidSynth, libcurl's options that name files): called or named as a value,
+  also called through a bound pointer (`lib->sfload(...)`).
 - The standard library's file types (the file streams and buffers, their basic_ templates) and
   std::filesystem, wherever named.
 - platform::OpenRegular and OpenRegularAt: they refuse a FIFO but check no folder, so each caller is listed.
@@ -35,10 +40,13 @@ the function:
   These are reported as the call std::thread (std::jthread).
 - A name pasted together in a macro (`op ## en`) that spells one of the above, and inline assembly ("asm").
 
-With --objects BUILD, a second pass reads the undefined symbols of the objects built from src/ (nm -u): a
-raw function an object calls (a path call, a thread start, a file stream, std::filesystem) must be one the
-first pass found in its source file or in a header, so a call that no text spelling shows (a name pasted
-from a macro's arguments) fails too.
+With --objects BUILD, a second pass reads the objects built from src/ (built with -g): each reference to a raw
+symbol (a path call or its internal entry, a thread or process start, a file stream, std::filesystem, a
+library's open-by-path function such as SDL_RWFromFile, FT_New_Face or FcConfigAppFontAddFile) is placed on
+its source line through the object's relocations and line information (raw_file_objects.py), given the
+function the text pass names there, and must be allowed at that file and function for a call of its family
+(open for __open_2 or open64, SDL_RWFromFile for SDL_LoadBMP). So a call that no text spelling shows (a name
+pasted from a macro's arguments) fails, and so does a second call in another function of a listed file.
 
 Usage: check_raw_files.py [ROOT] [--objects BUILD]   (ROOT defaults to the repository holding this script)
 Exits 0 when every raw call is listed, 1 with one line per fault otherwise.
@@ -541,7 +549,10 @@ def family_of(call):
 
 def raw_symbol(symbol):
     """True for a symbol of a raw family (a path call, a thread or process start, a file stream,
-    std::filesystem, a library's open-by-path call)."""
+    std::filesystem, a library's open-by-path call). A type's information (the sanitizer's type checks
+    refer to it) is no call."""
+    if symbol.startswith(("_ZTI", "_ZTS")):
+        return False
     if any(part in symbol for part, _ in SYMBOL_FAMILIES):
         return True
     if symbol.startswith("_Z"):
@@ -570,6 +581,8 @@ def function_on_line(code, splices, line, calls):
 
 def object_faults(root, build, found, codes, allowed):
     """Raw references of the objects built from src/ that no entry allows at their file and function."""
+    if not raw_file_objects.objects_in(build):
+        return [f"{build}: no object built from src/ lies there"]
     placed, lost = raw_file_objects.placed_references(root, build, raw_symbol)
     faults = {}
     for p in placed:

@@ -4,11 +4,14 @@ planted raw call (a plain call, one through std:: or ::, a file stream, std::fil
 open-by-path call, a raw call in a listed file's other function) fails with a line that names the file, the
 line, the call and its function; so does each member of the raw families (the *at and *64 variants, exec and
 spawn, library loading, a function's address, the stream templates, the libraries' other open-by-path calls
-and file options, OpenRegular, thread starts), a call on a spliced line and one in a .inc fragment; calls in
-comments and texts, member calls, std::remove of a range, a member or parameter named like a raw function, and
-a thread object only declared, moved or joined pass; a raw call that only the built object shows (nm -u) fails
-the object pass; a listed site that is gone, an entry without a reason, a folder entry and a source file of an
-unknown kind are handled as the list says."""
+and file options, OpenRegular, thread starts), a call on a spliced line and one in a .inc fragment, and each
+spelling that names a raw function (after a keyword and "::", as a value in a cast, braces, a table or a
+template argument, a #define alias, an internal entry, a process or timer start); calls in comments and
+texts, member calls, std::remove of a range, a member or parameter named like a raw function, and a thread
+object only declared, moved or joined pass; the object pass fails a raw call that only the built object shows
+and one in a function the list does not name, even where the file has the same call allowed elsewhere; a
+listed site that is gone, an entry without a reason, a folder entry and a source file of an unknown kind are
+handled as the list says."""
 
 import pathlib
 import re
@@ -159,7 +162,7 @@ class TreeCase(TreeCheckCase):
             ("int A() { return __open_2(\"a\", 0); }\n", 1, "__open_2", "A"),
             ("int A(struct stat* s) { return __xstat(1, \"a\", s); }\n", 1, "__xstat", "A"),
             ("int A() { return SDL_OpenURL(\"file:///a\"); }\n", 1, "SDL_OpenURL", "A"),
-            ("int A(FT_Memory m, FT_Stream s) { return FT_Stream_Open(s, \"a.ttf\"); }\n", 1, "FT_Stream_Open",
+            ("int A(FT_Stream s) { return FT_Stream_Open(s, \"a.ttf\"); }\n", 1, "FT_Stream_Open",
              "A"),
             ("int A() { return SDL_GameControllerAddMappingsFromFile(\"a.txt\"); }\n", 1,
              "SDL_GameControllerAddMappingsFromFile", "A"),

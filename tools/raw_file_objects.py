@@ -9,10 +9,12 @@ or table holding it, in turn; a reference from a table at namespace scope is att
 file outside any function."""
 
 import collections
+import concurrent.futures
 import pathlib
 import re
 import subprocess
 
+WORKERS = 4  # the binutils runs at once
 # A reference to a symbol from `section` at `offset`; `target` is where a section symbol's reference points.
 Reference = collections.namedtuple("Reference", "section offset symbol target")
 # A raw reference placed: the symbol, the file under ROOT and its line (None: outside any function).
@@ -22,6 +24,7 @@ Symbol = collections.namedtuple("Symbol", "name section start end")
 RELOCATION = re.compile(r"^([0-9a-f]+)\s+[0-9a-f]+\s+(\S+)\s+[0-9a-f]+\s+(\S+)\s+([+-])\s+([0-9a-f]+)\s*$")
 SYMBOL = re.compile(r"^\s*\d+:\s+([0-9a-f]+)\s+(0x[0-9a-f]+|\d+)\s+(FUNC|OBJECT)\s+\S+\s+\S+\s+(\d+)\s+(\S+)")
 SECTION = re.compile(r"^\s*\[\s*(\d+)\]\s+(\S+)\s+\S+\s+[0-9a-f]+\s+[0-9a-f]+\s+[0-9a-f]+\s+[0-9a-f]+\s+([A-Z]*)\s")
+LIBRARY_FUNCTION = re.compile(r"(std|__gnu_cxx|__cxxabiv1)::|__")
 FRAME = re.compile(r"^(.*):(\d+|\?)( \(discriminator \d+\))?$")
 SKIPPED_RELOCATIONS = re.compile(r"\.rela?\.(debug|eh_frame|note)")
 
@@ -33,9 +36,12 @@ def run(command):
 def undefined_raw_symbols(objects, is_raw):
     """{object: raw symbols it leaves undefined}, from `nm -u` (objects that refer to none are left out)."""
     out = {}
-    for start in range(0, len(objects), 200):
-        batch = [str(o) for o in objects[start:start + 200]]
-        for line in run(["nm", "-A", "-u", "--no-demangle"] + batch).splitlines():
+    batches = [["nm", "-A", "-u", "--no-demangle"] + [str(o) for o in objects[start:start + 100]]
+               for start in range(0, len(objects), 100)]
+    with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
+        listings = list(pool.map(run, batches))
+    for listing in listings:
+        for line in listing.splitlines():
             where, _, rest = line.partition(": ")
             symbol = rest.split()[-1].split("@")[0] if rest.split() else ""
             if is_raw(symbol):
@@ -101,23 +107,29 @@ class ObjectFile:
         return [origin for user in users for origin in self.origins(user, seen)]
 
     def read_frames(self, references):
-        """Reads the innermost frame under ROOT/src of each code reference (addr2line, one run a section)."""
+        """Reads the innermost frame under ROOT/src of each code reference (addr2line, one run a section). A
+        frame of the standard library's own functions is passed over: the line table can give an inlined
+        library function a line of the source that inlined it."""
         wanted = collections.defaultdict(set)
         for r in references:
             if self.executable.get(r.section) and (r.section, r.offset) not in self.frames:
                 wanted[r.section].add(r.offset)
         for section, offsets in wanted.items():
-            listing = run(["addr2line", "-a", "-i", "-e", str(self.path), "-j", section] +
+            listing = run(["addr2line", "-a", "-i", "-f", "-C", "-e", str(self.path), "-j", section] +
                           [hex(o) for o in sorted(offsets)])
-            offset = None
+            offset, function = None, None
             for line in listing.splitlines():
-                if line.startswith("0x"):
+                if line.startswith("0x") and function is None:
                     offset = int(line, 16)
                     self.frames[(section, offset)] = None
-                elif (match := FRAME.match(line)) and self.frames[(section, offset)] is None:
-                    file = self.under_src(match.group(1))
-                    if file and match.group(2) != "?":
+                elif function is None:
+                    function = line
+                else:
+                    match, library = FRAME.match(line), LIBRARY_FUNCTION.match(function)
+                    file = match and not library and match.group(2) != "?" and self.under_src(match.group(1))
+                    if file and self.frames[(section, offset)] is None:
                         self.frames[(section, offset)] = (file, int(match.group(2)))
+                    function = None
 
     def under_src(self, path):
         """The path relative to ROOT of a source file under ROOT/src that `path` names, or None."""
@@ -129,16 +141,25 @@ class ObjectFile:
         return None
 
 
+def objects_in(build):
+    """The objects built from src/ under BUILD (CMake's CMakeFiles/<target>.dir/src/...)."""
+    return sorted(pathlib.Path(build).glob("CMakeFiles/*.dir/src/**/*.o"))
+
+
 def placed_references(root, build, is_raw):
     """Placed of every raw reference of the objects built from ROOT/src under BUILD, and the raw symbols that
     could not be placed as (object source, symbol)."""
-    objects = sorted(pathlib.Path(build).glob("CMakeFiles/*.dir/src/**/*.o"))
-    placed, lost = [], []
-    for path, symbols in sorted(undefined_raw_symbols(objects, is_raw).items()):
+    def place(item):
+        path, symbols = item
         source = "src/" + path.split(".dir/src/", 1)[-1][:-len(".o")]
         if not (pathlib.Path(root) / source).exists():
-            continue  # an object left from a source that is gone
+            return [], []  # an object left from a source that is gone
         found, unplaced = ObjectFile(path, root, source).place(symbols)
-        placed += found
-        lost += [(source, s) for s in sorted(unplaced)]
+        return found, [(source, s) for s in sorted(unplaced)]
+
+    placed, lost = [], []
+    with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
+        for found, unplaced in pool.map(place, sorted(undefined_raw_symbols(objects_in(build), is_raw).items())):
+            placed += found
+            lost += unplaced
     return placed, lost

@@ -597,7 +597,8 @@ def object_faults(root, build, found, codes, allowed):
                               f"{where}: the object's raw call {p.symbol} in {function}, not in {ALLOW_LIST} "
                               f"(object of {p.object_source})")
     for source, symbol in lost:
-        faults[(source, 0, symbol)] = f"{source}: its object calls {symbol} at no line under src/ (build it with -g)"
+        faults[(source, 0, symbol)] = (f"{source}: its object calls {symbol} where no line under src/ is found "
+                                       "(built without -g?)")
     return [faults[key] for key in sorted(faults)]
 
 

@@ -190,6 +190,7 @@ class TreeCase(TreeCheckCase):
             ("int A() { return CALL(op, en)(\"a\", 0) > 0; }\n", "the object's raw call open in A,"),
             ("int Other(const char* p) {\n  struct stat st;\n  return CALL(ls, tat)(p, &st) == 0;\n}\n",
              "the object's raw call lstat in Other,"),
+            ("struct stat gSt;\nint gSize = CALL(ls, tat)(\"a\", &gSt);\n", "the object's raw call lstat in -,"),
             ("int B() { return Allowed(\"a\"); }\n", None),
         ]
         for text, fault in cases:

@@ -24,7 +24,7 @@ Symbol = collections.namedtuple("Symbol", "name section start end")
 RELOCATION = re.compile(r"^([0-9a-f]+)\s+[0-9a-f]+\s+(\S+)\s+[0-9a-f]+\s+(\S+)\s+([+-])\s+([0-9a-f]+)\s*$")
 SYMBOL = re.compile(r"^\s*\d+:\s+([0-9a-f]+)\s+(0x[0-9a-f]+|\d+)\s+(FUNC|OBJECT)\s+\S+\s+\S+\s+(\d+)\s+(\S+)")
 SECTION = re.compile(r"^\s*\[\s*(\d+)\]\s+(\S+)\s+\S+\s+[0-9a-f]+\s+[0-9a-f]+\s+[0-9a-f]+\s+[0-9a-f]+\s+([A-Z]*)\s")
-LIBRARY_FUNCTION = re.compile(r"(std|__gnu_cxx|__cxxabiv1)::|__")
+LIBRARY_FUNCTION = re.compile(r"(std|__gnu_cxx|__cxxabiv1)::")
 FRAME = re.compile(r"^(.*):(\d+|\?)( \(discriminator \d+\))?$")
 SKIPPED_RELOCATIONS = re.compile(r"\.rela?\.(debug|eh_frame|note)")
 

@@ -110,6 +110,7 @@ thread_local true try typedef typeid typename union unsigned using virtual void 
 """.split())
 TYPE_WORDS = {"struct", "union", "class", "enum"}
 EMPLACE = {"emplace_back", "emplace_front", "emplace", "emplace_hint", "try_emplace"}
+ENUM_BODY = re.compile(r"\benum\b[^{;]*\{([^}]*)\}")
 DIRECTIVE_LINE = re.compile(r"^[ \t]*#.*$", re.MULTILINE)
 INCLUDE_LINE = re.compile(r"^[ \t]*#[ \t]*include[^\n]*", re.MULTILINE)
 SCOPE_WORD = re.compile(r"\b(namespace|class|struct|union|enum|extern)\b")
@@ -263,6 +264,8 @@ class Code:
         # address (`&system` of a parameter named system). A source file also knows its headers' members.
         declared = re.findall(r"(\w+|[>&*])\s+[&*]*\s*([A-Za-z_]\w*)\s*(?=[;,)=\[{])", code)
         self.variables = {name for kind, name in declared if kind not in EXPRESSION_WORDS}
+        for body in ENUM_BODY.findall(code):  # enumerators: `enum class Change { link, remove };`
+            self.variables |= set(re.findall(r"(?:^|,)\s*([A-Za-z_]\w*)", body))
 
     def function_at(self, offset):
         return [name for start, name in self.spans if start <= offset][-1]

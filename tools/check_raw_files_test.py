@@ -260,7 +260,10 @@ class TreeCase(TreeCheckCase):
               std::thread::id Id() const;
             };
             std::thread TakeThread(Worker& w);
+            enum class Change { unlink, rename };
+            bool Bound(Library* s, Window& w) { return Bind("sfload", &s->sfload) && !open && w.open; }
             """)
+        self.write("src/text/window.h", "struct Window {\n  uint8_t open = 0;\n  int (*sfload)(int);\n};\n")
         code, out = self.run_check()
         self.assertEqual(code, 0, out)
 

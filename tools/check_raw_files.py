@@ -55,7 +55,6 @@ Exits 0 when every raw call is listed, 1 with one line per fault otherwise.
 import bisect
 import pathlib
 import re
-import subprocess
 import sys
 
 import raw_file_objects
@@ -342,7 +341,7 @@ class Code:
                 not self.is_member_initializer(start)
         if scope == "." or self.unevaluated(start):
             return False
-        if scope not in (None, ".") or self.in_directive(start):
+        if scope is not None or self.in_directive(start):
             return True
         return name not in self.variables and not self.declared(start, end)
 
@@ -454,8 +453,9 @@ def raw_name(code, match, containers):
 
 def any_family(name):
     """True for a name of any raw family, wherever it stands."""
-    return bool(path_family(name) or base_name(name) in THREAD_CALLS or name in OPENERS or name in THREAD_TYPES or
-                LIBRARY_CALL.fullmatch(name) or STREAM_TYPE.fullmatch(name) or CURL_FILE_OPTION.fullmatch(name))
+    return bool(path_family(name) or base_name(name) in THREAD_CALLS or name in OPENERS or
+                name in THREAD_TYPES or LIBRARY_CALL.fullmatch(name) or STREAM_TYPE.fullmatch(name) or
+                CURL_FILE_OPTION.fullmatch(name))
 
 
 def raw_calls(code, containers):
@@ -576,7 +576,8 @@ def function_on_line(code, splices, line, calls):
     names, start = [], 0
     for number, text in enumerate(code.code.split("\n")):
         end = start + len(text)
-        if number + bisect.bisect_right(splices, start) + 1 <= line <= number + bisect.bisect_right(splices, end) + 1:
+        first, last = (number + bisect.bisect_right(splices, at) + 1 for at in (start, end))
+        if first <= line <= last:
             names += [name for name in map(code.function_at, range(start, end + 1)) if name != "-"]
         start = end + 1
     return names[-1] if names else "-"
@@ -596,8 +597,9 @@ def object_faults(root, build, found, codes, allowed):
             function = function_on_line(*codes[p.file], p.line, calls)
         if not matching_entry(allowed, p.file, function, p.symbol, family):
             where = f"{p.file}:{p.line}" if p.line is not None else p.file
+            call = p.symbol if p.symbol == family else f"{family} ({p.symbol})"
             faults.setdefault((p.file, p.line or 0, p.symbol),
-                              f"{where}: the object's raw call {p.symbol} in {function}, not in {ALLOW_LIST} "
+                              f"{where}: the object's raw call {call} in {function}, not in {ALLOW_LIST} "
                               f"(object of {p.object_source})")
     for source, symbol in lost:
         faults[(source, 0, symbol)] = (f"{source}: its object calls {symbol} where no line under src/ is found "

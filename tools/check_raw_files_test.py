@@ -177,7 +177,8 @@ class TreeCase(TreeCheckCase):
         self.write("src/text/calls.inc", "ZERE_CALL(open(\"a\", 0))\n")
         self.assert_fails_with("src/text/calls.inc:1: raw call open in -,")
 
-    @unittest.skipUnless(all(map(shutil.which, ("c++", "nm", "readelf", "addr2line"))), "needs a C++ compiler and binutils")
+    @unittest.skipUnless(all(map(shutil.which, ("c++", "nm", "readelf", "addr2line"))),
+                         "needs a C++ compiler and binutils")
     def test_the_object_pass_checks_each_function_s_raw_calls(self):
         # Calls pasted from a macro's arguments: no line spells them, the object (built with -g) calls them.
         self.write("tools/raw_file_calls.txt", ALLOW + "src/text/font.cpp  Allowed  lstat  # the one allowed\n")

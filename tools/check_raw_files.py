@@ -10,17 +10,22 @@ suffix the compiler reads, .inc fragments too; a file of an unknown kind is a fa
 joined and comments, texts and #include lines blanked. Then each name of a raw family counts where it reaches
 the function:
 - C library and POSIX calls that take a path, run a program or load a library: each base name with its *at,
-  f*at, *2 and *64 variants (open, openat, fopen64, fstatat, renameat2, name_to_handle_at, ...), the exec and
-  spawn families, system, popen, dlopen, dlsym and syscall. They count where called plainly, as ::f or
-  std::f, where their address is taken (&f, &::f), where named through :: or std:: without a call
-  (`auto p = ::fopen;`, `using ::open;`), and where used as a value (`return fopen;`, `Use(fopen)`). A member
-  (`s.open()`), another namespace's or class's function (`Stream::open`), `struct stat`, a function's own
-  declaration (`int open(...)`), a member initializer (`system(other.system)`), std::remove of a range, a
-  name inside decltype or sizeof, and the address or value of a variable, parameter or member that the same
-  file declares with that name (`&system` of a `const System& system`) are not calls.
-- The media, font and network libraries' open-by-path calls and options (FreeType, fontconfig, SDL and its
-  image, mixer and font libraries, libpng, libjpeg, Vorbis and Opus files, FluidSynth, libcurl's options that
-  name files): called or addressed, also through a bound pointer (`lib->sfload(...)`).
+  f*at, *2 and *64 variants (open, openat, fopen64, fstatat, renameat2, name_to_handle_at, ...), the C
+  library's internal and checked entries (__open_2, __xstat, __lxstat64, __realpath_chk), the exec and spawn
+  families, system, popen, dlopen, dlsym and syscall. They count wherever they are named: called (plainly, as
+  ::f after any word such as `return ::open(...)`, or std::f), or as a value without a call (`&f`, `return
+  fopen;`, `(Fn)fopen`, `Opener o{fopen};`, `{Mine, fopen}`, `Call<&open>`, `#define OPEN open`). A member
+  (`s.open`), another namespace's or class's function (`Stream::open`), `struct stat` and `stat st;`, a
+  declaration of a function or a variable with that name (`int open(...)`, `bool open{}`, `int (*sfload)(...)`),
+  the target of an assignment, a member initializer (`system(other.system)`), std::remove of a range, a name
+  inside decltype or sizeof, and a variable, parameter or member that the file or any header declares with
+  that name (`&system` of a `const System& system`) are not calls.
+- Calls that start a process or a thread outside the thread start: clone, fork, vfork and timer_create (a
+  SIGEV_THREAD timer starts a thread).
+- The media, font and network libraries' open-by-path calls and options (FreeType with its streams,
+  fontconfig, SDL and its image, mixer and font libraries with their URL and mapping-file calls, libpng,
+  libjpeg, Vorbis and Opus files, FluidSynth, libcurl's options that name files): called or named as a value,
+  also called through a bound pointer (`lib->sfload(...)`).
 - The standard library's file types (the file streams and buffers, their basic_ templates) and
   std::filesystem, wherever named.
 - platform::OpenRegular and OpenRegularAt: they refuse a FIFO but check no folder, so each caller is listed.
@@ -35,10 +40,13 @@ the function:
   These are reported as the call std::thread (std::jthread).
 - A name pasted together in a macro (`op ## en`) that spells one of the above, and inline assembly ("asm").
 
-With --objects BUILD, a second pass reads the undefined symbols of the objects built from src/ (nm -u): a
-raw function an object calls (a path call, a thread start, a file stream, std::filesystem) must be one the
-first pass found in its source file or in a header, so a call that no text spelling shows (a name pasted
-from a macro's arguments) fails too.
+With --objects BUILD, a second pass reads the objects built from src/ (built with -g): each reference to a raw
+symbol (a path call or its internal entry, a thread or process start, a file stream, std::filesystem, a
+library's open-by-path function such as SDL_RWFromFile, FT_New_Face or FcConfigAppFontAddFile) is placed on
+its source line through the object's relocations and line information (raw_file_objects.py), given the
+function the text pass names there, and must be allowed at that file and function for a call of its family
+(open for __open_2 or open64, SDL_RWFromFile for SDL_LoadBMP). So a call that no text spelling shows (a name
+pasted from a macro's arguments) fails, and so does a second call in another function of a listed file.
 
 Usage: check_raw_files.py [ROOT] [--objects BUILD]   (ROOT defaults to the repository holding this script)
 Exits 0 when every raw call is listed, 1 with one line per fault otherwise.
@@ -47,12 +55,13 @@ Exits 0 when every raw call is listed, 1 with one line per fault otherwise.
 import bisect
 import pathlib
 import re
-import subprocess
 import sys
 
+import raw_file_objects
 import tree_check
 
 ALLOW_LIST = pathlib.Path("tools") / "raw_file_calls.txt"
+COMPILED = {".c", ".cc", ".cpp", ".cxx", ".c++"}  # the other source suffixes are headers and fragments
 
 # C library and POSIX functions that take a path (or list a folder, change the working folder, load a
 # library or run a program), by base name: the *at, f*at, *2 and *64 variants are found from these.
@@ -66,11 +75,17 @@ fanotify_mark mount umount pathconf execve posix_spawn posix_spawnp posix_spawn_
 posix_spawn_file_actions_addchdir_np system popen dlopen dlmopen dlsym dlvsym syscall
 """.split())
 EXEC_CALL = re.compile(r"f?exec[lv]p?e?(at)?")
-THREAD_CALLS = {"pthread_create", "thrd_create", "SDL_CreateThread", "SDL_CreateThreadWithStackSize", "async"}
+# The C library's internal and checked entry points of the same calls (__open_2, __xstat, __realpath_chk).
+INTERNAL_ENTRY = re.compile(r"^__|(_2|_chk)$")
+X_ENTRY = re.compile(r"^([fl]?)x(?=stat|mknod)")
+# Calls that start a thread or a process (a SIGEV_THREAD timer starts a thread).
+THREAD_CALLS = {"pthread_create", "thrd_create", "SDL_CreateThread", "SDL_CreateThreadWithStackSize", "async",
+                "clone", "clone3", "fork", "vfork", "_Fork", "timer_create"}
 # The libraries' calls and options that open or name a file, however they are reached.
 LIBRARY_CALL = re.compile(
     r"FT_(New_Face|Open_Face|Attach_\w+)|Fc\w*(File|Dir|Load|Scan|Cache|Filename|SysRoot)\w*|"
-    r"FcConfigParseAndLoad\w*|FcFreeTypeQuery(All)?|SDL_(RWFromFile|RWFromFP|LoadObject|LoadFunction)|"
+    r"FcConfigParseAndLoad\w*|FcFreeTypeQuery(All)?|FT_Stream_Open\w*|"
+    r"SDL_(\w*FromFile|RWFromFP|LoadObject|LoadFunction|OpenURL)|"
     r"(SDL|IMG)_(Load|Save)\w*|Mix_Load\w*|TTF_OpenFont\w*|png_init_io|png_image_\w*_(file|stdio)|"
     r"jpeg_stdio_(src|dest)|ov_fopen|ov_open|op_open_file|op_test_file|sfload|"
     r"fluid_\w*(sfload|_add|is_soundfont|is_midifile)\w*|alut\w*File\w*")
@@ -84,8 +99,18 @@ THREAD_TYPES = {"thread", "jthread"}
 # Words before a name and "(" that leave it a call rather than the name of a function being declared.
 EXPRESSION_WORDS = {"return", "co_return", "co_await", "co_yield", "throw", "else", "do", "case", "not", "and",
                     "or", "sizeof", "decltype", "noexcept", "new", "delete"}
+# Words that name no scope: before "::" they leave the name global (`return ::open(...)`).
+KEYWORDS = EXPRESSION_WORDS | set("""
+alignas alignof asm auto bitand bitor bool break catch char char8_t char16_t char32_t class compl concept const
+consteval constexpr constinit const_cast continue default double dynamic_cast enum explicit export extern false
+float for friend goto if inline int long mutable namespace not_eq nullptr operator or_eq private protected public
+register reinterpret_cast requires short signed static static_assert static_cast struct switch template this
+thread_local true try typedef typeid typename union unsigned using virtual void volatile wchar_t while xor xor_eq
+""".split())
 TYPE_WORDS = {"struct", "union", "class", "enum"}
 EMPLACE = {"emplace_back", "emplace_front", "emplace", "emplace_hint", "try_emplace"}
+ENUM_BODY = re.compile(r"\benum\b[^{;]*\{([^}]*)\}")
+DIRECTIVE_LINE = re.compile(r"^[ \t]*#.*$", re.MULTILINE)
 INCLUDE_LINE = re.compile(r"^[ \t]*#[ \t]*include[^\n]*", re.MULTILINE)
 SCOPE_WORD = re.compile(r"\b(namespace|class|struct|union|enum|extern)\b")
 NAME_BEFORE_PAREN = re.compile(r"((?:[A-Za-z_]\w*\s*::\s*)*~?[A-Za-z_]\w*)\s*$")
@@ -167,7 +192,7 @@ def enclosing_functions(code):
     for i, c in enumerate(code):
         if c == "{":
             inside = next((name for kind, name in reversed(stack) if kind == "function"), None)
-            head = code[head_start:i]
+            head = DIRECTIVE_LINE.sub("", code[head_start:i])
             if inside:
                 stack.append(("block", inside))
             elif SCOPE_WORD.search(head) and "(" not in head:
@@ -211,8 +236,14 @@ def one_argument(code, start):
     return True
 
 
+def base_name(name):
+    """The call an internal or checked entry point stands for (__open_2: open, __lxstat64: lstat64)."""
+    return X_ENTRY.sub(r"\1", INTERNAL_ENTRY.sub("", name))
+
+
 def path_family(name):
     """True for a C library or POSIX function of the raw families: a base name or its variants."""
+    name = base_name(name)
     if EXEC_CALL.fullmatch(name):
         return True
     stem = re.sub(r"2?(64)?$", "", name)
@@ -229,9 +260,11 @@ class Code:
         self.code = code
         self.spans = enclosing_functions(code)
         # Names the file declares as variables, parameters or members: `&name` of one is not a function's
-        # address (`&system` of a parameter named system).
-        declared = re.findall(r"(\w+|[>&*])\s+[&*]*\s*([A-Za-z_]\w*)\s*(?=[;,)=\[]|\{\s*\})", code)
+        # address (`&system` of a parameter named system). A source file also knows its headers' members.
+        declared = re.findall(r"(\w+|[>&*])\s+[&*]*\s*([A-Za-z_]\w*)\s*(?=[;,)=\[{])", code)
         self.variables = {name for kind, name in declared if kind not in EXPRESSION_WORDS}
+        for body in ENUM_BODY.findall(code):  # enumerators: `enum class Change { link, remove };`
+            self.variables |= set(re.findall(r"(?:^|,)\s*([A-Za-z_]\w*)", body))
 
     def function_at(self, offset):
         return [name for start, name in self.spans if start <= offset][-1]
@@ -262,7 +295,8 @@ class Code:
         """None for a plain name; the scope before "::" otherwise ("" for ::name); "." for a member."""
         i = self.before(start)
         if self.code[max(0, i - 1):i + 1] == "::":
-            return self.word_ending(self.before(i - 1))
+            scope = self.word_ending(self.before(i - 1))
+            return "" if scope in KEYWORDS else scope
         if self.char(i) == "." or self.code[max(0, i - 1):i + 1] == "->":
             return "."
         return None
@@ -274,7 +308,8 @@ class Code:
             if self.code[max(0, i - 1):i + 1] != "::":
                 return start
             j = self.before(i - 1)
-            start = j - len(self.word_ending(j)) + 1 if self.word_ending(j) else i - 1
+            scope = self.word_ending(j)
+            start = j - len(scope) + 1 if scope and scope not in KEYWORDS else i - 1
 
     def owner(self, start):
         """The name of the object whose member is at `start` (`threads` of threads.emplace_back)."""
@@ -298,31 +333,35 @@ class Code:
         return bool(word) and word not in EXPRESSION_WORDS and self.qualifier(start) is None
 
     def reaches(self, name, start, end, member_too):
-        """True when the name at start..end reaches the function: called, its address taken, or named
-        through a scope (`::f`, `std::f`)."""
+        """True when the name at start..end reaches the function: called, or named as a value anywhere (its
+        address taken, cast, passed, put in a table or braces, a template argument, a #define's alias)."""
         scope = self.qualifier(start)
-        if scope == "." and not member_too:
-            return False
         if self.char(self.after(end)) == "(":
-            return not self.is_declaration(start) and not self.is_member_initializer(start)
-        if scope not in (None, "."):
-            return not self.unevaluated(start)
-        named = self.address_taken(start) or self.bare_value(start, end)
-        return named and name not in self.variables and not self.unevaluated(start)
-
-    def bare_value(self, start, end):
-        """True for a name used as a value without a call (`auto p = fopen;`, `Use(fopen)`)."""
-        i = self.before(start)
-        before_ok = self.char(i) in "=(,?:" or self.word_ending(i) == "return"
-        return before_ok and self.char(self.after(end)) in ";,)"
-
-    def address_taken(self, start):
-        """True for `&name` as an expression (not `Type& name`, not `a && name`)."""
-        i = self.before(self.name_start(start))
-        if self.char(i) != "&" or self.char(i - 1) == "&":
+            return (scope != "." or member_too) and not self.is_declaration(start) and \
+                not self.is_member_initializer(start)
+        if scope == "." or self.unevaluated(start):
             return False
-        j = self.before(i)
-        return self.char(j) in "=(,{?:;!|" or j < 0 or self.word_ending(j) in EXPRESSION_WORDS
+        if scope is not None or self.in_directive(start):
+            return True
+        return name not in self.variables and not self.declared(start, end)
+
+    def in_directive(self, offset):
+        """True on a preprocessor line (`#define OPEN open`)."""
+        return self.code[self.code.rfind("\n", 0, offset) + 1:offset].lstrip().startswith("#")
+
+    def declared(self, start, end):
+        """True where the name is declared, assigned to or used as a type, not reaching the function:
+        `bool open{}`, `Stream& open`, `int (*open)(int)`, `struct stat st`, `stat st;`, `lib.open = f`."""
+        after = self.after(end)
+        if NAME.match(self.code, after) or (self.char(after) == "=" and self.char(after + 1) != "="):
+            return True
+        i, marks = self.before(self.name_start(start)), False
+        while self.char(i) in "&*":
+            i, marks = self.before(i), True
+        if marks and self.char(i) == "(" and self.char(after) == ")" and self.char(self.after(after + 1)) in "([":
+            i = self.before(i)  # a declarator in brackets: `int (*open)(int)`
+        word = self.word_ending(i)
+        return bool(word) and word not in EXPRESSION_WORDS or marks and self.char(i) == ">"
 
     def unevaluated(self, start):
         """True inside decltype( ) or sizeof( ), which name a function without reaching it."""
@@ -401,7 +440,7 @@ def raw_name(code, match, containers):
         return name if code.reaches(name, start, end, member_too=True) else None
     if name in OPENERS:
         return name if scope in (None, "", "platform") and code.reaches(name, start, end, False) else None
-    if name in THREAD_CALLS or path_family(name):
+    if base_name(name) in THREAD_CALLS or path_family(name):
         if scope not in (None, "", "std") or code.word_ending(code.before(start)) in TYPE_WORDS:
             return None
         if not code.reaches(name, start, end, member_too=False):
@@ -414,8 +453,9 @@ def raw_name(code, match, containers):
 
 def any_family(name):
     """True for a name of any raw family, wherever it stands."""
-    return bool(path_family(name) or name in THREAD_CALLS or name in OPENERS or name in THREAD_TYPES or
-                LIBRARY_CALL.fullmatch(name) or STREAM_TYPE.fullmatch(name) or CURL_FILE_OPTION.fullmatch(name))
+    return bool(path_family(name) or base_name(name) in THREAD_CALLS or name in OPENERS or
+                name in THREAD_TYPES or LIBRARY_CALL.fullmatch(name) or STREAM_TYPE.fullmatch(name) or
+                CURL_FILE_OPTION.fullmatch(name))
 
 
 def raw_calls(code, containers):
@@ -466,30 +506,39 @@ def read_allow_list(path):
     return allowed, faults
 
 
-def matching_entry(allowed, relative, function, call):
+def matching_entry(allowed, relative, function, call, family=None):
+    """The entry that allows a call (or, given a `family`, any call of that family) at a site, or None."""
     for (place, name, what) in allowed:
         in_place = relative == place or (place.endswith("/") and relative.startswith(place))
-        if in_place and name in (function, "*") and what in (call, "*"):
+        same = what in (call, "*") or family is not None and family_of(what) == family
+        if in_place and name in (function, "*") and same:
             return (place, name, what)
     return None
 
 
 def found_sites(root):
-    """(faults, {relative source: [(line, function, call)]}) of every source file under ROOT/src."""
+    """(faults, {relative source: [(line, function, call)]}, {relative source: (Code, splices)}) of every source
+    file under ROOT/src."""
     paths, faults = tree_check.source_files(root)
     sources = [(path, *read_code(path)) for path in paths]
+    in_headers = set().union(*(code.variables for path, code, _ in sources if path.suffix not in COMPILED))
+    for path, code, _ in sources:
+        code.variables |= in_headers
     containers = set()  # variables holding threads or containers of them, found by a first pass
     for _, code, _ in sources:
         raw_calls(code, containers)
-    found = {path.relative_to(root).as_posix(): sites(code, splices, containers)
-             for path, code, splices in sources}
-    return faults, found
+    codes = {path.relative_to(root).as_posix(): (code, splices) for path, code, splices in sources}
+    found = {relative: sites(code, splices, containers) for relative, (code, splices) in codes.items()}
+    return faults, found, codes
 
 
 # Symbols of the C++ library that stand for a raw family in an object.
 SYMBOL_FAMILIES = (("6thread15_M_start_thread", "thread"), ("basic_ifstream", "stream"),
                    ("basic_ofstream", "stream"), ("basic_fstream", "stream"), ("basic_filebuf", "stream"),
                    ("St10filesystem", "std::filesystem"))
+# Calls the libraries' headers define as macros, by the function they expand to.
+MACRO_CALLS = {name: "SDL_RWFromFile" for name in ("SDL_LoadBMP", "SDL_SaveBMP", "SDL_LoadWAV", "Mix_LoadWAV",
+                                                   "SDL_GameControllerAddMappingsFromFile")}
 
 
 def family_of(call):
@@ -498,48 +547,70 @@ def family_of(call):
         return "thread"
     if STREAM_TYPE.fullmatch(call):
         return "stream"
-    return re.sub(r"^__|(_2|_chk)$|64$", "", re.sub(r"^__|(_2|_chk)$", "", call))
+    return MACRO_CALLS.get(call) or re.sub(r"64$", "", base_name(call))
 
 
-def object_families(build):
-    """{relative source: families of the raw symbols its object leaves undefined}, from `nm -u`."""
-    objects = sorted(pathlib.Path(build).glob("CMakeFiles/*.dir/src/**/*.o"))
-    out = {}
-    for start in range(0, len(objects), 200):
-        batch = [str(o) for o in objects[start:start + 200]]
-        listing = subprocess.run(["nm", "-A", "-u", "--no-demangle"] + batch, capture_output=True, text=True).stdout
-        for line in listing.splitlines():
-            where, _, rest = line.partition(": ")
-            symbol = rest.split()[-1].split("@")[0] if rest.split() else ""
-            source = "src/" + where.split(".dir/src/", 1)[-1][:-len(".o")]
-            family = next((f for part, f in SYMBOL_FAMILIES if part in symbol), None)
-            if not family and not symbol.startswith("_Z"):
-                name = family_of(symbol)
-                family = name if path_family(name) or name in THREAD_CALLS else None
-                family = "thread" if name in THREAD_CALLS else family
-            if family:
-                out.setdefault(source, set()).add(family)
-    return out
+def raw_symbol(symbol):
+    """True for a symbol of a raw family (a path call, a thread or process start, a file stream,
+    std::filesystem, a library's open-by-path call). A type's information (the sanitizer's type checks
+    refer to it) is no call."""
+    if symbol.startswith(("_ZTI", "_ZTS")):
+        return False
+    if any(part in symbol for part, _ in SYMBOL_FAMILIES):
+        return True
+    if symbol.startswith("_Z"):
+        return False
+    return bool(path_family(symbol) or base_name(symbol) in THREAD_CALLS or
+                LIBRARY_CALL.fullmatch(symbol) and not symbol.endswith("_RW"))
 
 
-def object_faults(root, build, found):
-    """Raw symbols of an object whose source shows no such call (nor does any header)."""
-    in_headers = {family_of(call) for source, calls in found.items() if not source.endswith((".c", ".cc", ".cpp"))
-                  for _, _, call in calls}
-    faults = []
-    for source, families in sorted(object_families(build).items()):
-        if not (pathlib.Path(root) / source).exists():
-            continue  # an object left from a source that is gone
-        shown = {family_of(call) for _, _, call in found.get(source, [])} | in_headers
-        for family in sorted(families - shown):
-            faults.append(f"{source}: its object calls {family}, which no line of the source shows")
-    return faults
+def symbol_family(symbol):
+    return next((f for part, f in SYMBOL_FAMILIES if part in symbol), None) or family_of(symbol)
+
+
+def function_on_line(code, splices, line, calls):
+    """The function that holds an object's raw call at `line`: that of the text pass's call there (`calls`:
+    its calls of the same family on that line), else the last function the line reaches into."""
+    if calls:
+        return calls[-1]
+    names, start = [], 0
+    for number, text in enumerate(code.code.split("\n")):
+        end = start + len(text)
+        first, last = (number + bisect.bisect_right(splices, at) + 1 for at in (start, end))
+        if first <= line <= last:
+            names += [name for name in map(code.function_at, range(start, end + 1)) if name != "-"]
+        start = end + 1
+    return names[-1] if names else "-"
+
+
+def object_faults(root, build, found, codes, allowed):
+    """Raw references of the objects built from src/ that no entry allows at their file and function."""
+    if not raw_file_objects.objects_in(build):
+        return [f"{build}: no object built from src/ lies there"]
+    placed, lost = raw_file_objects.placed_references(root, build, raw_symbol)
+    faults = {}
+    for p in placed:
+        family = symbol_family(p.symbol)
+        function = "-"
+        if p.line is not None:
+            calls = [f for line, f, call in found[p.file] if line == p.line and family_of(call) == family]
+            function = function_on_line(*codes[p.file], p.line, calls)
+        if not matching_entry(allowed, p.file, function, p.symbol, family):
+            where = f"{p.file}:{p.line}" if p.line is not None else p.file
+            call = p.symbol if p.symbol == family else f"{family} ({p.symbol})"
+            faults.setdefault((p.file, p.line or 0, p.symbol),
+                              f"{where}: the object's raw call {call} in {function}, not in {ALLOW_LIST} "
+                              f"(object of {p.object_source})")
+    for source, symbol in lost:
+        faults[(source, 0, symbol)] = (f"{source}: its object calls {symbol} where no line under src/ is found "
+                                       "(built without -g?)")
+    return [faults[key] for key in sorted(faults)]
 
 
 def check(root, build=None):
     root = pathlib.Path(root)
     allowed, faults = read_allow_list(root / ALLOW_LIST)
-    unread, found = found_sites(root)
+    unread, found, codes = found_sites(root)
     faults += unread
     used = set()
     for relative, calls in found.items():
@@ -553,7 +624,7 @@ def check(root, build=None):
         if entry not in used:
             faults.append(f"{ALLOW_LIST}:{number}: no raw call {entry[2]} in {entry[0]} {entry[1]} any more")
     if build:
-        faults += object_faults(root, build, found)
+        faults += object_faults(root, build, found, codes, allowed)
     return faults
 
 

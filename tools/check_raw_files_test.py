@@ -4,13 +4,17 @@ planted raw call (a plain call, one through std:: or ::, a file stream, std::fil
 open-by-path call, a raw call in a listed file's other function) fails with a line that names the file, the
 line, the call and its function; so does each member of the raw families (the *at and *64 variants, exec and
 spawn, library loading, a function's address, the stream templates, the libraries' other open-by-path calls
-and file options, OpenRegular, thread starts), a call on a spliced line and one in a .inc fragment; calls in
-comments and texts, member calls, std::remove of a range, a member or parameter named like a raw function, and
-a thread object only declared, moved or joined pass; a raw call that only the built object shows (nm -u) fails
-the object pass; a listed site that is gone, an entry without a reason, a folder entry and a source file of an
-unknown kind are handled as the list says."""
+and file options, OpenRegular, thread starts), a call on a spliced line and one in a .inc fragment, and each
+spelling that names a raw function (after a keyword and "::", as a value in a cast, braces, a table or a
+template argument, a #define alias, an internal entry, a process or timer start); calls in comments and
+texts, member calls, std::remove of a range, a member or parameter named like a raw function, and a thread
+object only declared, moved or joined pass; the object pass fails a raw call that only the built object shows
+and one in a function the list does not name, even where the file has the same call allowed elsewhere; a
+listed site that is gone, an entry without a reason, a folder entry and a source file of an unknown kind are
+handled as the list says."""
 
 import pathlib
+import re
 import shutil
 import subprocess
 import unittest
@@ -74,6 +78,8 @@ class TreeCase(TreeCheckCase):
     def test_a_planted_raw_call_fails_and_names_its_line_and_function(self):
         cases = [
             ("int Read(const char* p) {\n  return open(p, 0);\n}\n", "src/text/font.cpp:2: raw call open in Read"),
+            ("#define TWICE(x) x x\nint Read(const char* p) {\n  return open(p, 0);\n}\n",
+             "src/text/font.cpp:3: raw call open in Read"),
             ("void Save() {\n  FILE* f = std::fopen(\"a\", \"rb\");\n}\n",
              "src/text/font.cpp:2: raw call fopen in Save"),
             ("void Gone() { ::unlink(\"a\"); }\n", "src/text/font.cpp:1: raw call unlink in Gone"),
@@ -141,25 +147,62 @@ class TreeCase(TreeCheckCase):
         ]
         self.assert_each_fails(cases)
 
+    def test_each_spelling_that_names_a_raw_function_fails(self):
+        # (text of src/text/font.cpp, line, call, enclosing function)
+        cases = [
+            ("int A(const char* p) {\n  return ::open(p, 0);\n}\n", 2, "open", "A"),
+            ("void A(bool k) {\n  if (k) Keep();\n  else ::unlink(\"a\");\n}\n", 3, "unlink", "A"),
+            ("bool A(const char* p) {\n  struct stat st;\n  auto look = [&] { return ::lstat(p, &st) == 0; };\n"
+             "  return look();\n}\n", 3, "lstat", "A"),
+            ("void* A() { return (void*)fopen; }\n", 1, "fopen", "A"),
+            ("void A() {\n  Opener o{fopen};\n  o(\"a\", \"r\");\n}\n", 2, "fopen", "A"),
+            ("int A() { return Call<&open>(\"a\"); }\n", 1, "open", "A"),
+            ("void A() {\n  static const Opener kAll[] = {Mine, freopen};\n}\n", 2, "freopen", "A"),
+            ("#define OPEN open\nint A() { return OPEN(\"a\", 0); }\n", 1, "open", "-"),
+            ("int A() { return __open_2(\"a\", 0); }\n", 1, "__open_2", "A"),
+            ("int A(struct stat* s) { return __xstat(1, \"a\", s); }\n", 1, "__xstat", "A"),
+            ("int A() { return SDL_OpenURL(\"file:///a\"); }\n", 1, "SDL_OpenURL", "A"),
+            ("int A(FT_Stream s) { return FT_Stream_Open(s, \"a.ttf\"); }\n", 1, "FT_Stream_Open",
+             "A"),
+            ("int A() { return SDL_GameControllerAddMappingsFromFile(\"a.txt\"); }\n", 1,
+             "SDL_GameControllerAddMappingsFromFile", "A"),
+            ("int A(void* s) { return clone(Work, s, CLONE_VM, nullptr); }\n", 1, "clone", "A"),
+            ("int A() { return fork(); }\n", 1, "fork", "A"),
+            ("int A(sigevent* e, timer_t* t) { return timer_create(CLOCK_MONOTONIC, e, t); }\n", 1, "timer_create",
+             "A"),
+        ]
+        self.assert_each_fails(cases)
+
     def test_a_raw_call_in_an_included_fragment_fails(self):
         self.write("src/text/calls.inc", "ZERE_CALL(open(\"a\", 0))\n")
         self.assert_fails_with("src/text/calls.inc:1: raw call open in -,")
 
-    @unittest.skipUnless(shutil.which("c++") and shutil.which("nm"), "needs a C++ compiler and nm")
-    def test_a_call_only_the_object_shows_fails_the_object_pass(self):
-        # A name pasted from a macro's arguments: no line spells it, the object calls it.
-        pasted = "#include <fcntl.h>\n#define CALL(a, b) a##b\nint A() { return CALL(op, en)(\"a\", 0); }\n"
-        spelled = "#include <fcntl.h>\nint A() { return 0; }\nint B() { return A(); }\n"
+    @unittest.skipUnless(all(map(shutil.which, ("c++", "nm", "readelf", "addr2line"))),
+                         "needs a C++ compiler and binutils")
+    def test_the_object_pass_checks_each_function_s_raw_calls(self):
+        # Calls pasted from a macro's arguments: no line spells them, the object (built with -g) calls them.
+        self.write("tools/raw_file_calls.txt", ALLOW + "src/text/font.cpp  Allowed  lstat  # the one allowed\n")
+        allowed = ("#include <fcntl.h>\n#include <sys/stat.h>\n"
+                   "int Allowed(const char* p) {\n  struct stat st;\n  return lstat(p, &st) == 0;\n}\n"
+                   "#define CALL(a, b) a##b\n")
         obj = self.root / "build/CMakeFiles/zere_text.dir/src/text/font.cpp.o"
         obj.parent.mkdir(parents=True)
-        for text, fails in ((pasted, True), (spelled, False)):
+        cases = [
+            ("int A() { return CALL(op, en)(\"a\", 0) > 0; }\n", "the object's raw call open in A,"),
+            ("int Other(const char* p) {\n  struct stat st;\n  return CALL(ls, tat)(p, &st) == 0;\n}\n",
+             "the object's raw call lstat in Other,"),
+            ("struct stat gSt;\nint gSize = CALL(ls, tat)(\"a\", &gSt);\n", "the object's raw call lstat in -,"),
+            ("int B() { return Allowed(\"a\"); }\n", None),
+        ]
+        for text, fault in cases:
             with self.subTest(text=text):
-                self.write("src/text/font.cpp", text)
-                subprocess.run(["c++", "-c", "-o", str(obj), str(self.root / "src/text/font.cpp")], check=True)
+                self.write("src/text/font.cpp", allowed + text)
+                subprocess.run(["c++", "-c", "-g", "-O2", "-o", str(obj), str(self.root / "src/text/font.cpp")],
+                               check=True)
                 code, out = self.run_check("--objects", str(self.root / "build"))
-                self.assertEqual(code, 1 if fails else 0, out)
-                if fails:
-                    self.assertIn("src/text/font.cpp: its object calls open, which no line of the source shows", out)
+                self.assertEqual(code, 1 if fault else 0, out)
+                if fault:  # the line is the compiler's: its line table gives a pasted call the function's
+                    self.assertRegex(out, r"src/text/font\.cpp:\d+: " + re.escape(fault))
 
     def test_a_source_file_of_an_unknown_kind_fails(self):
         self.write("src/text/calls.ixx", "export int A() { return 0; }\n")
@@ -218,7 +261,10 @@ class TreeCase(TreeCheckCase):
               std::thread::id Id() const;
             };
             std::thread TakeThread(Worker& w);
+            enum class Change { unlink, rename };
+            bool Bound(Library* s, Window& w) { return Bind("sfload", &s->sfload) && !open && w.open; }
             """)
+        self.write("src/text/window.h", "struct Window {\n  uint8_t open = 0;\n  int (*sfload)(int);\n};\n")
         code, out = self.run_check()
         self.assertEqual(code, 0, out)
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/movie_writer.h"
 #include "authoring/png_writer.h"
 #include "authoring/temp_game_folder.h"
 #include "messages/translate.h"
@@ -12,6 +13,7 @@
 #include "picture/picture_image_load.h"
 #include "picture/picture_list.h"
 #include "platform/graphics/recording.h"
+#include "platform/movie/movie.h"
 #include "state/startup_globals.h"
 #include "support/allocation_limit.h"
 #include "support/damaged_images.h"
@@ -32,6 +34,7 @@ class PictureImageRefusalTest : public test::FreshGameTest {
                       test::EncodePng(std::vector<uint8_t>(8 * 8 * 4, 200), 8, 8, test::PngLayout::kRgba));
   }
   ~PictureImageRefusalTest() override {
+    platform::DeleteAllMovies();
     gPictures = PictureList();
     gPictureImageCache = PictureImageCache();
     platform::UseGlGraphics();
@@ -78,15 +81,27 @@ TEST_F(PictureImageRefusalTest, DamagedImagesAreRefusedNotMadeUp) {
   ExpectTheNextPictureLoads();
 }
 
+// Pictures of 4 MB (a tiny 1-bit PNG of 8192 x 8192 pixels makes 256 MB) and a movie's first frame of 1.2 MB,
+// with single allocations above 1 MB refused.
 TEST_F(PictureImageRefusalTest, APictureWhoseMemoryIsRefusedFailsWithTheMemoryMessage) {
-  folder_.WriteFile("large.png", test::EncodeBlackBitPng(8192, 8192));
-  {
-    test::AllocationLimit limit(size_t(64) << 20);
-    Zere_Picture p;
-    EXPECT_FALSE(LoadPictureImage(p, 1, 1, "large.png"));
-    EXPECT_GT(limit.Refused(), 0u) << "the picture's 256 MB were not refused";
+  test::MovieClipSpec movie;
+  movie.width = 640, movie.height = 480, movie.frames = 1;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+  } cases[] = {{"large.png", test::EncodeBlackBitPng(8192, 8192)}, {"large.ogv", test::EncodeTheoraClip(movie)}};
+  for (const auto& c : cases) {
+    folder_.WriteFile(c.name, c.file);
+    {
+      test::AllocationLimit limit(size_t(1) << 20);
+      Zere_Picture p;
+      bool loaded = true;
+      EXPECT_NO_THROW(loaded = LoadPictureImage(p, 1, 1, c.name)) << c.name;
+      EXPECT_FALSE(loaded) << c.name;
+      EXPECT_GT(limit.Refused(), 0u) << c.name << ": no allocation was refused";
+    }
+    ExpectRefusedWithTheMemoryMessage(c.name);
   }
-  ExpectRefusedWithTheMemoryMessage("large.png");
   ExpectTheNextPictureLoads();
 }
 

@@ -1,5 +1,7 @@
 #include "authoring/image_writers.h"
 
+#include <algorithm>
+
 #include "authoring/byte_writer.h"
 
 namespace test {
@@ -29,34 +31,82 @@ std::vector<uint8_t> EncodeBmp(const std::vector<uint8_t>& rgba, int width, int 
   return w.Take();
 }
 
-std::vector<uint8_t> EncodeTiff(const std::vector<uint8_t>& rgba, int width, int height) {
+namespace {
+
+// A rectangle of pixels in RGBA, with zeros where it reaches past the image (edge tiles).
+struct Block {
+  int x, y, width, height;
+};
+
+std::vector<Block> TiffBlocks(int width, int height, TiffLayout layout) {
+  std::vector<Block> blocks;
+  if (layout.tileSide > 0) {
+    for (int y = 0; y < height; y += layout.tileSide)
+      for (int x = 0; x < width; x += layout.tileSide) blocks.push_back({x, y, layout.tileSide, layout.tileSide});
+    return blocks;
+  }
+  const int rows = layout.rowsPerStrip > 0 ? layout.rowsPerStrip : height;
+  for (int y = 0; y < height; y += rows) blocks.push_back({0, y, width, std::min(rows, height - y)});
+  return blocks;
+}
+
+void WriteBlock(ByteWriter& w, const std::vector<uint8_t>& rgba, int width, int height, const Block& b) {
+  for (int y = b.y; y < b.y + b.height; ++y)
+    for (int x = b.x; x < b.x + b.width; ++x) {
+      if (x < width && y < height)
+        w.Bytes(rgba.data() + (size_t(y) * width + x) * 4, 4);
+      else
+        w.Fill(0, 4);
+    }
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeTiff(const std::vector<uint8_t>& rgba, int width, int height, TiffLayout layout) {
+  const std::vector<Block> blocks = TiffBlocks(width, height, layout);
+  const bool tiled = layout.tileSide > 0;
+  const uint32_t count = uint32_t(blocks.size());
+  const uint16_t entries = tiled ? 11 : 10;
+  // After the 8-byte header: the directory, the bits per sample, the offsets and byte counts, the pixels.
+  const uint32_t bitsOffset = 8 + 2 + entries * 12 + 4;
+  const uint32_t offsetsOffset = bitsOffset + 8, countsOffset = offsetsOffset + 4 * count;
+  const uint32_t pixelsOffset = countsOffset + 4 * count;
   ByteWriter w;
-  const uint32_t pixelOffset = 8;
-  const uint32_t pixelBytes = uint32_t(rgba.size());
-  const uint32_t ifdOffset = pixelOffset + pixelBytes;
-  const uint16_t entries = 10;
-  const uint32_t bitsOffset = ifdOffset + 2 + entries * 12 + 4;
-  w.Bytes("II").U16(42).U32(ifdOffset).Bytes(rgba);
-  auto entry = [&w](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
-    w.U16(tag).U16(type).U32(count);
-    if (type == 3 && count == 1)
+  w.Bytes("II").U16(42).U32(8);
+  auto entry = [&w](uint16_t tag, uint16_t type, uint32_t n, uint32_t value) {
+    w.U16(tag).U16(type).U32(n);
+    if (type == 3 && n == 1)
       w.U16(uint16_t(value)).U16(0);
     else
       w.U32(value);
   };
+  // One block's offset or byte count is held in the entry itself.
+  const auto list = [count](uint32_t offset, uint32_t single) { return count == 1 ? single : offset; };
+  const uint32_t blockBytes = uint32_t(blocks[0].width) * blocks[0].height * 4;
   w.U16(entries);
   entry(256, 4, 1, uint32_t(width));   // width
   entry(257, 4, 1, uint32_t(height));  // height
   entry(258, 3, 4, bitsOffset);        // bits per sample
   entry(259, 3, 1, 1);                 // no compression
   entry(262, 3, 1, 2);                 // RGB
-  entry(273, 4, 1, pixelOffset);       // strip offset
-  entry(277, 3, 1, 4);                 // samples per pixel
-  entry(278, 4, 1, uint32_t(height));  // rows per strip
-  entry(279, 4, 1, pixelBytes);        // strip bytes
-  entry(338, 3, 1, 2);                 // extra sample: straight alpha
+  if (!tiled) entry(273, 4, count, list(offsetsOffset, pixelsOffset));  // strip offsets
+  entry(277, 3, 1, 4);                                                  // samples per pixel
+  if (!tiled) {
+    entry(278, 4, 1, uint32_t(blocks[0].height));           // rows per strip
+    entry(279, 4, count, list(countsOffset, blockBytes));   // strip bytes
+  } else {
+    entry(322, 4, 1, uint32_t(layout.tileSide));            // tile width
+    entry(323, 4, 1, uint32_t(layout.tileSide));            // tile length
+    entry(324, 4, count, list(offsetsOffset, pixelsOffset)); // tile offsets
+    entry(325, 4, count, list(countsOffset, blockBytes));    // tile bytes
+  }
+  entry(338, 3, 1, 2);  // extra sample: straight alpha
   w.U32(0);
   w.U16(8).U16(8).U16(8).U16(8);
+  uint32_t at = pixelsOffset;
+  for (const Block& b : blocks) w.U32(at), at += uint32_t(b.width) * b.height * 4;
+  for (const Block& b : blocks) w.U32(uint32_t(b.width) * b.height * 4);
+  for (const Block& b : blocks) WriteBlock(w, rgba, width, height, b);
   return w.Take();
 }
 

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <csetjmp>
 #include <cstring>
 #include <map>
 
@@ -23,6 +24,11 @@ bool ToPalette(const std::vector<uint8_t>& rgba, std::vector<uint8_t>* indices,
   palette->assign(index.size() * 4, 0);
   for (const auto& [colour, i] : index) std::memcpy(palette->data() + i * 4, &colour, 4);
   return true;
+}
+
+void AppendToVector(png_structp png, png_bytep data, png_size_t size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + size);
 }
 
 }  // namespace
@@ -60,6 +66,25 @@ std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgba, int width, int 
   if (!png_image_write_to_memory(&image, png.data(), &size, 0, buffer, 0, colormap)) return {};
   png.resize(size);
   return png;
+}
+
+std::vector<uint8_t> EncodeBlackBitPng(int width, int height) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  const std::vector<uint8_t> row((size_t(width) + 7) / 8, 0);
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_set_write_fn(png, &out, AppendToVector, nullptr);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+  } else {
+    out.clear();
+  }
+  png_destroy_write_struct(&png, &info);
+  return out;
 }
 
 }  // namespace test

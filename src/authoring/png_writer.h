@@ -16,4 +16,7 @@ enum class PngLayout {
 // PNG of RGBA pixels (rows top first) in the layout; empty when the pixels do not fit it.
 std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgba, int width, int height, PngLayout layout);
 
+// A black 1-bit grey PNG written row by row: a small file of a picture of any size (8 KB for 8192 x 8192).
+std::vector<uint8_t> EncodeBlackBitPng(int width, int height);
+
 }  // namespace test

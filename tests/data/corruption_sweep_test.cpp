@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <new>
 
 #include "authoring/data_writers.h"
 #include "authoring/sample_records.h"
@@ -18,37 +15,9 @@
 #include "files/file_data_stream.h"
 #include "files/save_buffer.h"
 #include "state/error_report.h"
+#include "support/allocation_limit.h"
 #include "support/fake_hooks.h"
 #include "support/fresh_game.h"
-
-namespace {
-std::atomic<size_t> gLargestAllocation{0};
-std::atomic<size_t> gAllocatedBytes{0};  // every allocation since the last reset, added up
-}  // namespace
-
-namespace {
-void* RecordedAllocation(size_t size) {
-  gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
-  size_t largest = gLargestAllocation.load(std::memory_order_relaxed);
-  while (size > largest && !gLargestAllocation.compare_exchange_weak(largest, size)) {
-  }
-  return std::malloc(size ? size : 1);
-}
-}  // namespace
-
-// The largest single allocation of the test program, recorded for the sweep. The non-throwing form is
-// replaced too, so that every scalar new of the program pairs with the delete below.
-void* operator new(size_t size) {
-  if (void* p = RecordedAllocation(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return RecordedAllocation(size); }
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -73,7 +42,7 @@ class CorruptionSweepTest : public test::FreshGameTest {
   void Sweep(const char* name, const std::vector<uint8_t>& file, size_t headerSize,
              const std::function<void(FileDataStream&)>& load) {
     SCOPED_TRACE(name);
-    gLargestAllocation = 0;
+    test::ResetAllocationTally();
     int loads = 0;
     const auto run = [&](const std::vector<uint8_t>& bytes) {
       gFileDataStream.LoadFromMemory(bytes);
@@ -90,7 +59,7 @@ class CorruptionSweepTest : public test::FreshGameTest {
         run(bytes);
       }
     }
-    EXPECT_LT(gLargestAllocation.load(), ALLOCATION_LIMIT) << "after " << loads << " loads";
+    EXPECT_LT(test::LargestAllocation(), ALLOCATION_LIMIT) << "after " << loads << " loads";
   }
 
   test::MessageBoxRecorder boxes_;
@@ -157,9 +126,9 @@ TEST_F(CorruptionSweepTest, CommonEventCountsCostOnlyTheRecordsRead) {
     file.resize(file.size() + 64 * size_t(kClaimed));  // zero bytes: room for the claimed records
     std::memcpy(file.data() + c.countOffset, &kClaimed, 4);
     gFileDataStream.LoadFromMemory(std::move(file));
-    gAllocatedBytes = 0;
+    test::ResetAllocationTally();
     EXPECT_EQ(c.load(gFileDataStream), c.failure) << c.name;
-    EXPECT_LT(gAllocatedBytes.load(), size_t(1) << 20)
+    EXPECT_LT(test::AllocatedBytes(), size_t(1) << 20)
         << c.name << ": " << kClaimed << " claimed records, of which one is whole";
   }
 }
@@ -179,7 +148,7 @@ TEST_F(CorruptionSweepTest, MoveRouteFromSaveBuffer) {
   const MoveRoute route = test::SampleMoveRoute();
   const std::vector<uint8_t> bytes = test::SaveBufferBytes([&](SaveBuffer& b) { route.Save(b); });
   SaveBuffer b;
-  gLargestAllocation = 0;
+  test::ResetAllocationTally();
   for (size_t size = 0; size <= bytes.size(); ++size) {
     for (size_t i = 0; i < size; ++i) {
       for (const uint8_t value : {uint8_t(0xFF), uint8_t(0x80), uint8_t(0x00)}) {
@@ -192,7 +161,7 @@ TEST_F(CorruptionSweepTest, MoveRouteFromSaveBuffer) {
       }
     }
   }
-  EXPECT_LT(gLargestAllocation.load(), ALLOCATION_LIMIT);
+  EXPECT_LT(test::LargestAllocation(), ALLOCATION_LIMIT);
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ void WriteImageSeeds(const fs::path& out) {
     fuzz::SaveSeed(out, "rgb.jpg", {}, jpeg);
   fuzz::SaveSeed(out, "rgb.bmp", {}, test::EncodeBmp(pixels, 6, 4));
   fuzz::SaveSeed(out, "rgba.tif", {}, test::EncodeTiff(pixels, 6, 4));
+  fuzz::SaveSeed(out, "strips.tif", {}, test::EncodeTiff(pixels, 6, 4, {.rowsPerStrip = 1}));
+  fuzz::SaveSeed(out, "tiles.tif", {}, test::EncodeTiff(pixels, 6, 4, {.tileSide = 16}));
 }
 
 void WriteMovieSeeds(const fs::path& out) {

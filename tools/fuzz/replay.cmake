@@ -24,7 +24,7 @@ endforeach()
 
 # Inputs that once showed a fault in a media harness, replayed as they stand (tools/fuzz/repro/<name>/; the
 # libFuzzer runs take the folder as a seed corpus too).
-foreach(name IN ITEMS media_movie)
+foreach(name IN ITEMS media_movie media_image)
   set(src ${fuzz_dir}/${name}_fuzz.cpp)
   add_executable(${name}_replay ${src} ${fuzz_dir}/replay_main.cpp)
   zere_link_used(${name}_replay PRIVATE ${src} ${fuzz_headers})

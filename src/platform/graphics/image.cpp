@@ -5,6 +5,7 @@
 #include "platform/graphics/image_decode.h"
 #include "platform/graphics/internal/graphics_state.h"
 #include "platform/graphics/internal/image_atlas.h"
+#include "platform/graphics/internal/refused_memory.h"
 #include "platform/graphics/screen.h"
 
 namespace platform {
@@ -102,6 +103,30 @@ int ReloadDecoded(int image, const graphics::DecodedImage& decoded) {
   return 1;
 }
 
+// Decodes with `decode` and makes or reloads the image from the pixels with `use`; `failed` when the data
+// cannot be decoded or the memory for the pixels is refused (the image being reloaded stays as it was).
+template <typename Decode, typename Use>
+int FromDecoded(int failed, Decode decode, Use use) {
+  return graphics::FailOnRefusedMemory(failed, [&] {
+    graphics::DecodedImage decoded;
+    return decode(&decoded) ? use(decoded) : failed;
+  });
+}
+
+auto DecodingFile(const std::string& path) {
+  return [&path](graphics::DecodedImage* decoded) { return graphics::DecodeImageFile(path, decoded); };
+}
+
+auto DecodingMemory(const void* data, size_t size) {
+  return [=](graphics::DecodedImage* decoded) {
+    return graphics::DecodeImage(static_cast<const uint8_t*>(data), size, decoded);
+  };
+}
+
+auto ReloadingInto(int image) {
+  return [=](const graphics::DecodedImage& decoded) { return ReloadDecoded(image, decoded); };
+}
+
 int Split(int image, int cellWidth, int cellHeight, int columns, int rows, std::vector<int>* cells) {
   if (cells) cells->clear();
   GraphicsState* g = Gfx();
@@ -118,17 +143,13 @@ int Split(int image, int cellWidth, int cellHeight, int columns, int rows, std::
 }  // namespace
 
 int LoadImageFile(const std::string& path) {
-  graphics::DecodedImage decoded;
-  int handle = graphics::DecodeImageFile(path, &decoded) ? ImageFromDecoded(decoded) : -1;
+  const int handle = FromDecoded(-1, DecodingFile(path), ImageFromDecoded);
   graphics::Record("LoadImageFile", handle, {});
   return handle;
 }
 
 int LoadImageFromMemory(const void* data, size_t size) {
-  graphics::DecodedImage decoded;
-  int handle = graphics::DecodeImage(static_cast<const uint8_t*>(data), size, &decoded)
-                   ? ImageFromDecoded(decoded)
-                   : -1;
+  const int handle = FromDecoded(-1, DecodingMemory(data, size), ImageFromDecoded);
   graphics::Record("LoadImageFromMemory", handle, {double(size)});
   return handle;
 }
@@ -161,17 +182,13 @@ int UpdateImagePixels(int image, int x, int y, int width, int height, const uint
 }
 
 int ReloadImageFile(int image, const std::string& path) {
-  graphics::DecodedImage decoded;
-  int ok = graphics::DecodeImageFile(path, &decoded) ? ReloadDecoded(image, decoded) : 0;
+  const int ok = FromDecoded(0, DecodingFile(path), ReloadingInto(image));
   graphics::Record("ReloadImageFile", image, {double(ok)});
   return ok;
 }
 
 int ReloadImageFromMemory(int image, const void* data, size_t size) {
-  graphics::DecodedImage decoded;
-  int ok = graphics::DecodeImage(static_cast<const uint8_t*>(data), size, &decoded)
-               ? ReloadDecoded(image, decoded)
-               : 0;
+  const int ok = FromDecoded(0, DecodingMemory(data, size), ReloadingInto(image));
   graphics::Record("ReloadImageFromMemory", image, {double(ok)});
   return ok;
 }

@@ -4,10 +4,14 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/file_source.h"
 #include "platform/graphics/internal/jpeg_codec.h"
+#include "platform/graphics/internal/refused_memory.h"
+#include "platform/graphics/internal/row_growth.h"
 
 namespace platform::graphics {
 namespace {
@@ -42,24 +46,27 @@ bool BmpHeaderOk(const uint8_t* data, size_t size) {
   return int64_t(Le32(data + 10)) + rowBytes * (h < 0 ? -h : h) <= int64_t(size);
 }
 
-bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out) {
+// png_image_free may be called more than once: every way out of the decode frees libpng's state.
+struct PngImage {
   png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data, size)) return false;
-  if (!SizeOk(image.width, image.height)) {
-    png_image_free(&image);
-    return false;
+  PngImage() {
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
   }
+  ~PngImage() { png_image_free(&image); }
+  PngImage(const PngImage&) = delete;
+  PngImage& operator=(const PngImage&) = delete;
+};
+
+bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out) {
+  PngImage png;
+  png_image& image = png.image;
+  if (!png_image_begin_read_from_memory(&image, data, size) || !SizeOk(image.width, image.height)) return false;
   image.format = PNG_FORMAT_RGBA;
   out->width = int(image.width);
   out->height = int(image.height);
   out->rgba.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out->rgba.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return false;
-  }
-  return true;
+  return png_image_finish_read(&image, nullptr, out->rgba.data(), 0, nullptr) != 0;
 }
 
 // libtiff reads through these over a memory buffer.
@@ -90,56 +97,95 @@ int TiffMap(thandle_t, tdata_t*, toff_t*) { return 0; }
 void TiffUnmap(thandle_t, tdata_t, toff_t) {}
 void TiffQuiet(const char*, const char*, va_list) {}
 
+struct TiffCloser {
+  void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
+// libtiff's RGBA reader, ended whichever way the decode leaves.
+struct TiffRgbaReader {
+  TIFFRGBAImage image{};
+  bool begun = false;
+  ~TiffRgbaReader() {
+    if (begun) TIFFRGBAImageEnd(&image);
+  }
+};
+
+// Rows read per call: whole strips or whole rows of tiles, so that each is read once, and at least 64 rows
+// where strips are short.
+uint32_t TiffBandRows(TIFF* tif, uint32_t height) {
+  uint32_t unit = 0;
+  if (TIFFIsTiled(tif))
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &unit);
+  else
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &unit);
+  unit = std::clamp<uint32_t>(unit, 1, height);
+  return std::min(height, std::max(unit, 64 / unit * unit));
+}
+
+// Decodes band after band (top row first whatever the file's orientation) and keeps only what was read
+// whole: the first strip or tile that cannot be read refuses the image, and the pixels grow with the rows
+// read, so a file whose data ends early costs about what it holds.
+bool ReadTiffBands(TIFFRGBAImage& image, uint32_t bandRows, DecodedImage* out) {
+  const uint32_t w = image.width, h = image.height;
+  const bool bottomUp = image.orientation == ORIENTATION_BOTLEFT || image.orientation == ORIENTATION_BOTRIGHT ||
+                        image.orientation == ORIENTATION_LEFTBOT || image.orientation == ORIENTATION_RIGHTBOT;
+  std::unique_ptr<uint32_t[]> band(new uint32_t[size_t(w) * bandRows]);
+  for (uint32_t top = 0; top < h; top += bandRows) {
+    const uint32_t rows = std::min(bandRows, h - top);
+    // A bottom-up file holds the rows of this band at the other end; libtiff turns them over in the band.
+    image.row_offset = int(bottomUp ? h - top - rows : top);
+    if (TIFFRGBAImageGet(&image, band.get(), w, rows) != 1) return false;
+    GrowToRows(&out->rgba, top + rows, h, size_t(w) * 4);
+    uint8_t* to = out->rgba.data() + size_t(top) * w * 4;
+    for (size_t i = 0; i < size_t(w) * rows; ++i, to += 4) {
+      const uint32_t p = band[i];
+      to[0] = uint8_t(TIFFGetR(p)), to[1] = uint8_t(TIFFGetG(p)), to[2] = uint8_t(TIFFGetB(p));
+      to[3] = uint8_t(TIFFGetA(p));
+    }
+  }
+  out->width = int(w);
+  out->height = int(h);
+  return true;
+}
+
 bool DecodeTiff(const uint8_t* data, size_t size, DecodedImage* out) {
   TIFFSetErrorHandler(TiffQuiet);
   TIFFSetWarningHandler(TiffQuiet);
   TiffSource source{data, size, 0};
-  TIFF* tif = TIFFClientOpen("memory", "rm", &source, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize,
-                             TiffMap, TiffUnmap);
+  TiffHandle tif(TIFFClientOpen("memory", "rm", &source, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize,
+                                TiffMap, TiffUnmap));
   if (!tif) return false;
-  uint32_t w = 0, h = 0;
-  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
-  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-  bool ok = SizeOk(w, h);
-  if (ok) {
-    std::vector<uint32_t> raster(size_t(w) * h);
-    ok = TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0) == 1;
-    if (ok) {
-      out->width = int(w);
-      out->height = int(h);
-      out->rgba.resize(raster.size() * 4);
-      for (size_t i = 0; i < raster.size(); ++i) {
-        uint32_t p = raster[i];
-        out->rgba[i * 4 + 0] = uint8_t(TIFFGetR(p));
-        out->rgba[i * 4 + 1] = uint8_t(TIFFGetG(p));
-        out->rgba[i * 4 + 2] = uint8_t(TIFFGetB(p));
-        out->rgba[i * 4 + 3] = uint8_t(TIFFGetA(p));
-      }
-    }
-  }
-  TIFFClose(tif);
-  return ok;
+  TiffRgbaReader reader;
+  char message[1024];
+  reader.begun = TIFFRGBAImageOK(tif.get(), message) && TIFFRGBAImageBegin(&reader.image, tif.get(), 1, message);
+  if (!reader.begun || !SizeOk(reader.image.width, reader.image.height)) return false;
+  reader.image.req_orientation = ORIENTATION_TOPLEFT;
+  return ReadTiffBands(reader.image, TiffBandRows(tif.get(), reader.image.height), out);
 }
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage* out) {
   if (!BmpHeaderOk(data, size)) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(data, int(std::min<size_t>(size, INT32_MAX)));
   if (!rw) return false;
-  SDL_Surface* surface = SDL_LoadBMP_RW(rw, 1);
-  if (!surface) return false;
-  bool ok = SizeOk(surface->w, surface->h);
-  SDL_Surface* rgba = ok ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-  SDL_FreeSurface(surface);
+  Surface surface(SDL_LoadBMP_RW(rw, 1));
+  if (!surface || !SizeOk(surface->w, surface->h)) return false;
+  Surface rgba(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ABGR8888, 0));
+  surface.reset();
   if (!rgba) return false;
   out->width = rgba->w;
   out->height = rgba->h;
   out->rgba.resize(size_t(rgba->w) * rgba->h * 4);
-  SDL_LockSurface(rgba);
+  SDL_LockSurface(rgba.get());
   for (int y = 0; y < rgba->h; ++y)
     std::memcpy(out->rgba.data() + size_t(y) * rgba->w * 4,
                 static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(rgba->w) * 4);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  SDL_UnlockSurface(rgba.get());
   return true;
 }
 
@@ -152,18 +198,22 @@ bool StartsWith(const uint8_t* data, size_t size, const char* magic, size_t n) {
 bool DecodeImage(const uint8_t* data, size_t size, DecodedImage* out) {
   if (!data || !out) return false;
   *out = DecodedImage{};
-  bool ok = false;
-  if (StartsWith(data, size, "\x89PNG", 4)) ok = DecodePng(data, size, out);
-  else if (StartsWith(data, size, "\xFF\xD8", 2)) ok = DecodeJpeg(data, size, MAX_IMAGE_SIDE, MAX_IMAGE_PIXELS, &out->width, &out->height, &out->rgba);
-  else if (StartsWith(data, size, "II*\0", 4) || StartsWith(data, size, "MM\0*", 4)) ok = DecodeTiff(data, size, out);
-  else if (StartsWith(data, size, "BM", 2)) ok = DecodeBmp(data, size, out);
+  const bool ok = FailOnRefusedMemory(false, [&] {
+    if (StartsWith(data, size, "\x89PNG", 4)) return DecodePng(data, size, out);
+    if (StartsWith(data, size, "\xFF\xD8", 2))
+      return DecodeJpeg(data, size, MAX_IMAGE_SIDE, MAX_IMAGE_PIXELS, &out->width, &out->height, &out->rgba);
+    if (StartsWith(data, size, "II*\0", 4) || StartsWith(data, size, "MM\0*", 4)) return DecodeTiff(data, size, out);
+    if (StartsWith(data, size, "BM", 2)) return DecodeBmp(data, size, out);
+    return false;
+  });
   if (!ok) *out = DecodedImage{};
   return ok;
 }
 
 bool DecodeImageFile(const std::string& path, DecodedImage* out) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFileSource(path, MAX_IMAGE_FILE_BYTES, bytes)) return false;
+  if (!FailOnRefusedMemory(false, [&] { return ReadWholeFileSource(path, MAX_IMAGE_FILE_BYTES, bytes); }))
+    return false;
   return DecodeImage(bytes.data(), bytes.size(), out);
 }
 

@@ -3,12 +3,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
+
+#include "platform/graphics/internal/row_growth.h"
 
 namespace platform::graphics {
 namespace {
@@ -21,38 +26,64 @@ struct ErrorManager {
 void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
 void OnMessage(j_common_ptr) {}
 
+// Warnings that the data ended early or is corrupt, where libjpeg would make up the missing part of the
+// picture. Extraneous bytes before a marker are common in files that decode whole and stay a warning.
+void OnDamageWarning(j_common_ptr info, int level) {
+  if (level >= 0) return;
+  switch (info->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+      OnError(info);
+      break;
+    default:
+      break;
+  }
+}
+
+// A decompressor destroyed whichever way the decode leaves: a return, a libjpeg error (which jumps back to
+// the decode) or a refused allocation.
+struct Decompressor {
+  jpeg_decompress_struct info{};
+  ErrorManager err;
+  Decompressor() {
+    info.err = jpeg_std_error(&err.base);
+    err.base.error_exit = OnError;
+    err.base.output_message = OnMessage;
+    err.base.emit_message = OnDamageWarning;
+  }
+  ~Decompressor() { jpeg_destroy_decompress(&info); }
+  Decompressor(const Decompressor&) = delete;
+  Decompressor& operator=(const Decompressor&) = delete;
+};
+
 }  // namespace
 
 bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, int64_t maxPixels, int* width, int* height,
                 std::vector<uint8_t>* rgba) {
-  jpeg_decompress_struct info;
-  ErrorManager err;
-  info.err = jpeg_std_error(&err.base);
-  err.base.error_exit = OnError;
-  err.base.output_message = OnMessage;
-  if (setjmp(err.jump)) {
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
+  Decompressor d;
+  jpeg_decompress_struct& info = d.info;
+  if (setjmp(d.err.jump)) return false;
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.image_width == 0 || info.image_height == 0 ||
       info.image_width > unsigned(maxSide) || info.image_height > unsigned(maxSide) ||
-      int64_t(info.image_width) * info.image_height > maxPixels) {
-    jpeg_destroy_decompress(&info);
+      int64_t(info.image_width) * info.image_height > maxPixels)
     return false;
-  }
   info.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&info);
-  const size_t w = info.output_width, h = info.output_height;
-  rgba->assign(w * h * 4, 255);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = rgba->data() + size_t(info.output_scanline) * w * 4;
-    jpeg_read_scanlines(&info, &row, 1);
+  const size_t rowBytes = size_t(info.output_width) * 4, h = info.output_height;
+  rgba->clear();
+  while (info.output_scanline < h) {
+    const size_t row = info.output_scanline;
+    GrowToRows(rgba, std::min(h, row + 16), h, rowBytes);
+    JSAMPROW at = rgba->data() + row * rowBytes;
+    jpeg_read_scanlines(&info, &at, 1);
   }
   jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  *width = int(w);
+  *width = int(info.output_width);
   *height = int(h);
   return true;
 }

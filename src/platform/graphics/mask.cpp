@@ -4,6 +4,7 @@
 
 #include "platform/graphics/image_decode.h"
 #include "platform/graphics/internal/graphics_state.h"
+#include "platform/graphics/internal/refused_memory.h"
 
 namespace platform {
 namespace {
@@ -13,6 +14,16 @@ using graphics::GraphicsState;
 
 void UploadMask(GraphicsState& g) {
   g.backend->SetMask(g.maskExists ? g.maskValues.data() : nullptr, g.screenWidth, g.screenHeight);
+}
+
+// 1 where a pixel's luminance is 128 or more.
+graphics::MaskImage MaskOf(const graphics::DecodedImage& decoded) {
+  graphics::MaskImage m{decoded.width, decoded.height, std::vector<uint8_t>(size_t(decoded.width) * decoded.height)};
+  for (size_t i = 0; i < m.bits.size(); ++i) {
+    const uint8_t* p = decoded.rgba.data() + i * 4;
+    m.bits[i] = uint8_t((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000 >= 128);
+  }
+  return m;
 }
 
 }  // namespace
@@ -70,14 +81,16 @@ int DrawMaskImage(int x, int y, int maskImage, int mode) {
   return 1;
 }
 
+// -1 when the data cannot be decoded or the memory for it is refused.
 int LoadMaskImage(const uint8_t* data, size_t size) {
-  graphics::DecodedImage decoded;
-  if (!graphics::DecodeImage(data, size, &decoded)) return -1;
-  graphics::MaskImage m{decoded.width, decoded.height, std::vector<uint8_t>(size_t(decoded.width) * decoded.height)};
-  for (size_t i = 0; i < m.bits.size(); ++i) {
-    const uint8_t* p = decoded.rgba.data() + i * 4;
-    m.bits[i] = uint8_t((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000 >= 128);
-  }
+  graphics::MaskImage m;
+  const bool made = graphics::FailOnRefusedMemory(false, [&] {
+    graphics::DecodedImage decoded;
+    if (!graphics::DecodeImage(data, size, &decoded)) return false;
+    m = MaskOf(decoded);
+    return true;
+  });
+  if (!made) return -1;
   int handle = graphics::NextHandle();
   graphics::RawGfx().maskImages[handle] = std::move(m);
   graphics::Record("LoadMaskImage", handle, {});

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/file_source.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/internal/refused_memory.h"
 #include "platform/movie/theora_clip.h"
 
 namespace platform {
@@ -112,13 +113,16 @@ int WithMovie(int image, Op op) {
 
 }  // namespace
 
+// -1 when the movie cannot be read or the memory for its first frame is refused.
 int LoadMovieImageFromMemory(const void* data, size_t size) {
   if (!data || size == 0) return -1;
-  auto bytes = std::make_shared<const std::vector<uint8_t>>(static_cast<const uint8_t*>(data),
-                                                            static_cast<const uint8_t*>(data) + size);
   Movie m;
-  m.clip = movie::TheoraClip::Open(bytes);
-  if (!m.clip || !m.clip->DecodeTo(0, &m.rgba)) return -1;
+  const bool decoded = graphics::FailOnRefusedMemory(false, [&] {
+    m.clip = movie::TheoraClip::Open(std::make_shared<const std::vector<uint8_t>>(
+        static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size));
+    return m.clip && m.clip->DecodeTo(0, &m.rgba);
+  });
+  if (!decoded) return -1;
   int image = CreateImageFromPixels(m.rgba.data(), m.clip->Info().width, m.clip->Info().height);
   if (image < 0) return -1;
   StartSound(m);

@@ -1,0 +1,56 @@
+#include "support/allocation_limit.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<size_t> gLimit{SIZE_MAX};
+std::atomic<size_t> gRefused{0};
+std::atomic<size_t> gLargest{0};
+std::atomic<size_t> gTotal{0};
+
+void* Allocate(size_t size) {
+  if (size > gLimit.load(std::memory_order_relaxed)) {
+    gRefused.fetch_add(1, std::memory_order_relaxed);
+    return nullptr;
+  }
+  gTotal.fetch_add(size, std::memory_order_relaxed);
+  size_t largest = gLargest.load(std::memory_order_relaxed);
+  while (size > largest && !gLargest.compare_exchange_weak(largest, size)) {
+  }
+  return std::malloc(size ? size : 1);
+}
+}  // namespace
+
+namespace test {
+
+AllocationLimit::AllocationLimit(size_t bytes) {
+  gRefused = 0;
+  gLimit = bytes;
+}
+AllocationLimit::~AllocationLimit() { gLimit = SIZE_MAX; }
+size_t AllocationLimit::Refused() const { return gRefused.load(); }
+
+void ResetAllocationTally() {
+  gLargest = 0;
+  gTotal = 0;
+}
+size_t LargestAllocation() { return gLargest.load(); }
+size_t AllocatedBytes() { return gTotal.load(); }
+
+}  // namespace test
+
+// The non-throwing form is replaced too, so that every scalar new of the program pairs with the delete below.
+void* operator new(size_t size) {
+  if (void* p = Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop

@@ -1,0 +1,27 @@
+#pragma once
+// The test program's allocations through operator new, watched and refused: only a test program linked with
+// zere_test_allocation_limit (which replaces the global operator new) can use this.
+
+#include <cstddef>
+
+namespace test {
+
+// Allocations refused for a scope, as the system refuses them under a memory limit: while it lives, every
+// single allocation above `bytes` throws std::bad_alloc.
+class AllocationLimit {
+ public:
+  explicit AllocationLimit(size_t bytes);
+  ~AllocationLimit();
+  AllocationLimit(const AllocationLimit&) = delete;
+  AllocationLimit& operator=(const AllocationLimit&) = delete;
+
+  size_t Refused() const;  // allocations refused since the scope began
+};
+
+// The largest single allocation and all allocations added up, since the last reset (for the sweeps that
+// bound what damaged input makes a reader allocate).
+void ResetAllocationTally();
+size_t LargestAllocation();
+size_t AllocatedBytes();
+
+}  // namespace test

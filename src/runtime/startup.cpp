@@ -13,6 +13,7 @@
 #include "files/preload_archives.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
+#include "platform/audio/audio_device.h"
 #include "platform/clock.h"
 #include "platform/display/display.h"
 #include "platform/graphics/blend.h"
@@ -108,6 +109,12 @@ bool Folders(RunState& s) {
   gDataPath = gZereFolder + gDataFolder;
   if (gTestPlay == 1 && std::filesystem::exists(GetExeFolder() + "Zere_PosErrorStop.txt"))
     gTestPlayOptions |= 1;
+  return true;
+}
+
+// Before any of the game's data is read or run (platform/audio/audio_device.h).
+bool SoundLibrary(RunState&) {
+  platform::StartSoundLibrary(gZereFolder);
   return true;
 }
 
@@ -251,6 +258,7 @@ bool Databases(RunState& s) {
 const RuntimeStep<RunState> kStartUpSteps[] = {
     {"command line", CommandLine},
     {"folders", Folders},
+    {"sound library", SoundLibrary},
     {"data location", DataLocation},
     {"basic data", BasicDataLoad},
     {"screen", Screen},

@@ -23,6 +23,7 @@
 #include "platform/midi/midi_player.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "platform/system/descriptor_limit.h"
 #include "platform/system/library_environment.h"
 #include "platform/system/locale.h"
 #include "platform/window.h"
@@ -316,5 +317,6 @@ int32_t FrameStepFor(int8_t framesPerSecond) {
 
 bool RunStartUp(RunState& state) {
   platform::SetLibraryEnvironment();  // before the first thread: the steps read data on worker threads
+  platform::RaiseDescriptorLimit();
   return RunSteps(kStartUpSteps, state);
 }

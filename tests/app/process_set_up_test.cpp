@@ -1,13 +1,17 @@
-// What start-up sets up for the process before the game runs: the sound library kept from a configuration
-// file that the game's folder holds.
+// What start-up sets up for the process before the game runs: the descriptor limit, and the sound library
+// kept from a configuration file that the game's folder holds.
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "authoring/game_writer.h"
 #include "authoring/temp_game_folder.h"
@@ -26,6 +30,35 @@ bool AwaitStartUp(test::ChildProcess& zere, const test::TempGameFolder& game) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
+}
+
+// The soft and hard limits of open files of a running process, as /proc shows them.
+std::pair<std::string, std::string> OpenFileLimits(pid_t pid) {
+  std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+  const std::string name = "Max open files";
+  for (std::string line; std::getline(limits, line);) {
+    if (line.rfind(name, 0) != 0) continue;
+    std::istringstream values(line.substr(name.size()));
+    std::string soft, hard;
+    values >> soft >> hard;
+    return {soft, hard};
+  }
+  return {};
+}
+
+TEST(ProcessSetUpTest, StartUpRaisesTheSoftDescriptorLimitToTheHardLimit) {
+  rlimit inherited{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &inherited), 0);
+  if (inherited.rlim_max == RLIM_INFINITY || inherited.rlim_max < 512) GTEST_SKIP() << "no hard limit to raise to";
+  test::TempGameFolder game;
+  test::WriteSmallGame(game);
+  const rlimit low{256, inherited.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  test::ChildProcess zere({kZere, game.Path()}, kHeadless);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &inherited), 0);
+  ASSERT_TRUE(AwaitStartUp(zere, game));
+  const std::string hard = std::to_string(inherited.rlim_max);
+  EXPECT_EQ(OpenFileLimits(zere.Pid()), std::make_pair(hard, hard));
 }
 
 // The sound library reads "alsoft.conf" beside the executable. A copy of zere lying in its game folder and

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <climits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,9 @@
 #include "net/download_answer.h"
 #include "net/download_file.h"
 #include "net/download_names.h"
+#include "net/download_proxy.h"
 #include "net/download_request.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -145,12 +148,17 @@ CURLcode AcceptAnyCertificateDate(CURL*, void* context, void*) {
   return CURLE_OK;
 }
 
-void SetProxy(CURL* curl, const std::string& proxy) {
-  if (proxy == "NO") {
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");
-  } else if (!proxy.empty()) {
-    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+// "NO": a direct connection; empty: the environment's proxy settings; else the named proxy, when it is one
+// (net/download_proxy.h). False when it is not: the exchange then cannot be opened.
+bool SetProxy(CURL* curl, const std::string& proxy) {
+  if (proxy.empty()) return true;
+  const std::optional<std::string> named = proxy == "NO" ? std::string() : ProxyForCurl(proxy);
+  if (!named) {
+    platform::LogNotice("download: the proxy is not a host name or address with an optional port; not used");
+    return false;
   }
+  curl_easy_setopt(curl, CURLOPT_PROXY, named->c_str());
+  return true;
 }
 
 // Sets the handle up for the request; false when the request cannot be sent (a content type that would
@@ -171,7 +179,6 @@ bool SetUp(CURL* curl, Transfer& t, const PostContent& content, curl_slist*& hea
   if (!r.limits.certificateAuthorities.empty()) {
     curl_easy_setopt(curl, CURLOPT_CAINFO, r.limits.certificateAuthorities.c_str());
   }
-  SetProxy(curl, r.proxy);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
@@ -203,10 +210,11 @@ int Exchange(Transfer& t) {
   const PostContent content = SplitPostContent(t.request.contentText);
   curl_slist* headers = nullptr;
   CURLcode code = CURLE_FAILED_INIT;
-  if (SetUp(curl, t, content, headers)) code = curl_easy_perform(curl);
+  const bool proxied = SetProxy(curl, t.request.proxy);
+  if (proxied && SetUp(curl, t, content, headers)) code = curl_easy_perform(curl);
   curl_easy_cleanup(curl);
   curl_slist_free_all(headers);
-  return Outcome(t, code == CURLE_OK);
+  return proxied ? Outcome(t, code == CURLE_OK) : DOWNLOAD_NOT_OPENED;
 }
 
 // The file a download writes, its folders made and its folder held beneath the game folder (none when it

@@ -14,6 +14,7 @@
 #include "files/preload_archives.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
+#include "platform/audio/audio_device.h"
 #include "platform/clock.h"
 #include "platform/display/display.h"
 #include "platform/graphics/blend.h"
@@ -23,6 +24,7 @@
 #include "platform/midi/midi_player.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "platform/system/descriptor_limit.h"
 #include "platform/system/library_environment.h"
 #include "platform/system/locale.h"
 #include "platform/window.h"
@@ -111,6 +113,12 @@ bool Folders(RunState& s) {
   gDataPath = gZereFolder + gDataFolder;
   struct stat flag;
   if (gTestPlay == 1 && StatContained(gZereFolder, "Zere_PosErrorStop.txt", flag)) gTestPlayOptions |= 1;
+  return true;
+}
+
+// Before any of the game's data is read or run (platform/audio/audio_device.h).
+bool SoundLibrary(RunState&) {
+  platform::StartSoundLibrary(gZereFolder);
   return true;
 }
 
@@ -254,6 +262,7 @@ bool Databases(RunState& s) {
 const RuntimeStep<RunState> kStartUpSteps[] = {
     {"command line", CommandLine},
     {"folders", Folders},
+    {"sound library", SoundLibrary},
     {"data location", DataLocation},
     {"basic data", BasicDataLoad},
     {"screen", Screen},
@@ -311,5 +320,6 @@ int32_t FrameStepFor(int8_t framesPerSecond) {
 
 bool RunStartUp(RunState& state) {
   platform::SetLibraryEnvironment();  // before the first thread: the steps read data on worker threads
+  platform::RaiseDescriptorLimit();
   return RunSteps(kStartUpSteps, state);
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include "files/save_buffer.h"
 #include "files/scramble.h"
 #include "messages/translate.h"
+#include "platform/log.h"
 #include "platform/system/memory.h"
 #include "save/save_hold.h"
 #include "save/save_keys.h"
@@ -70,21 +72,27 @@ void FillHeader(uint8_t* data, int32_t size, const std::string& key) {
 enum class WriteFailure { kNone, kDiskFull, kCannotCreate };
 
 // The free space is that of the file system the file goes to (a save folder may lie on another one than the
-// game folder), and a write that the disk refuses as full counts as a full disk too.
-WriteFailure WriteBuffer(const std::string& key, int32_t size) {
+// game folder), and a write that the disk refuses as full counts as a full disk too. `error`: the errno of
+// the failed step (0 when none is known).
+WriteFailure WriteBuffer(const std::string& key, int32_t size, int& error) {
   CreatePathFolders(SaveRelativePath(key), gZereFolder);
+  errno = 0;
   const ContainedTarget target(gZereFolder, SaveRelativePath(key));
-  if (!target) return WriteFailure::kCannotCreate;
+  if (!target) {
+    error = errno;
+    return WriteFailure::kCannotCreate;
+  }
   const int64_t free = platform::GetFreeDiskSpace(target.Folder());
   if (free >= 0 && free < int64_t{size} + kSpareDiskBytes) return WriteFailure::kDiskFull;
   const std::string_view bytes(reinterpret_cast<const char*>(gSaveBuffer.data), size_t(size));
-  int error = 0;
   if (ReplaceFileAt(target.Folder(), target.Name(), bytes, &error)) return WriteFailure::kNone;
   return error == ENOSPC || error == EDQUOT ? WriteFailure::kDiskFull : WriteFailure::kCannotCreate;
 }
 
-void ReportWriteFailure(int mode, WriteFailure failure, const std::string& key) {
+// The box names no cause (it speaks of access rights): the system's reason goes to standard error.
+void ReportWriteFailure(int mode, WriteFailure failure, const std::string& key, int error) {
   if (mode != SAVE_WRITE_REPORT && mode != SAVE_WRITE_FRAME_END) return;
+  if (error != 0) platform::LogNotice("save: cannot write " + key + ": " + std::strerror(error));
   std::string location =
       mode == SAVE_WRITE_REPORT ? CurrentEventLocation() : std::string(TranslateText(kFrameEndLocation));
   if (failure == WriteFailure::kDiskFull) {
@@ -127,6 +135,7 @@ bool SaveManager::WriteFile(int mode, const std::string& name) {
   pending.erase(key);
   if (SaveBufferHeld()) return false;  // a load holds the buffer; never reached from the flush
   WriteFailure failure = WriteFailure::kCannotCreate;
+  int error = 0;
   // A short counts the pictures: more would wrap, so such a save fails and the old file stays.
   if (s.pictures.pictures.size() <= size_t(INT16_MAX)) {
     SaveBufferHold hold;
@@ -138,7 +147,7 @@ bool SaveManager::WriteFile(int mode, const std::string& name) {
     const int32_t size = b.position;
     if (!b.overrun) {
       FillHeader(b.data, size, key);
-      failure = WriteBuffer(key, size);
+      failure = WriteBuffer(key, size, error);
     }
   }
   if (failure == WriteFailure::kNone) {
@@ -146,6 +155,6 @@ bool SaveManager::WriteFile(int mode, const std::string& name) {
     missing[key] = false;
     return true;
   }
-  ReportWriteFailure(mode, failure, key);
+  ReportWriteFailure(mode, failure, key, error);
   return false;
 }

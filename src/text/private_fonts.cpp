@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "files/contained_path.h"
 #include "files/data_folders.h"
 #include "files/path_case.h"
 #include "platform/font/face_lookup.h"
+#include "platform/log.h"
 #include "state/startup_globals.h"
 
 std::vector<std::string> ListPrivateFontNames(const std::string& gameFolder, const std::string& relative,
@@ -33,13 +36,35 @@ std::vector<std::string> AddPrivateFontNames(const std::string& gameFolder, cons
   return added;
 }
 
+namespace {
+
+// Each font added holds a descriptor for the run. A game uses a few faces; this bound leaves most of a
+// 1,024-descriptor limit (the usual soft limit, and the hard one on some systems) to saves, archives,
+// sounds and the graphics driver.
+constexpr size_t kHeldFontBound = 256;
+
+// Keeps the first names of the two lists, the first list's before the second's, within the bound; the
+// number of names left out.
+size_t KeepWithinBound(std::vector<std::string>& first, std::vector<std::string>& second) {
+  const size_t listed = first.size() + second.size();
+  first.resize(std::min(first.size(), kHeldFontBound));
+  second.resize(std::min(second.size(), kHeldFontBound - first.size()));
+  return listed - first.size() - second.size();
+}
+
+}  // namespace
+
 void AddGamePrivateFonts() {
   const DataFolders folders = CurrentDataFolders();
-  gPrivateFonts = AddPrivateFontNames(
-      folders.gameFolder, "", ListPrivateFontNames(folders.gameFolder, "", {".ttf", ".ttc", ".otf", ".fnt"}));
   const std::string data = folders.DataFolderBelowGame();
-  for (const std::string& name : AddPrivateFontNames(
-           folders.gameFolder, data, ListPrivateFontNames(folders.gameFolder, data, {".ttf", ".ttc"}))) {
+  std::vector<std::string> own = ListPrivateFontNames(folders.gameFolder, "", {".ttf", ".ttc", ".otf", ".fnt"});
+  std::vector<std::string> inData = ListPrivateFontNames(folders.gameFolder, data, {".ttf", ".ttc"});
+  if (const size_t leftOut = KeepWithinBound(own, inData)) {
+    platform::LogNotice("fonts: the game has more than " + std::to_string(kHeldFontBound) + " font files; " +
+                        std::to_string(leftOut) + " of them are left out");
+  }
+  gPrivateFonts = AddPrivateFontNames(folders.gameFolder, "", own);
+  for (const std::string& name : AddPrivateFontNames(folders.gameFolder, data, inData)) {
     gPrivateFonts.push_back(folders.dataFolder + name);
   }
 }

@@ -18,7 +18,8 @@ std::vector<std::string> AddPrivateFontNames(const std::string& gameFolder, cons
                                              const std::vector<std::string>& names);
 
 // Start-up: gPrivateFonts = the game folder's "*.ttf", "*.ttc", "*.otf" and "*.fnt" files, then the data
-// folder's "*.ttf" and "*.ttc" files (recorded as gDataFolder + name).
+// folder's "*.ttf" and "*.ttc" files (recorded as gDataFolder + name). Each font holds a descriptor for the
+// run, so only the first 256 names are tried; one line on standard error counts those left out.
 void AddGamePrivateFonts();
 
 // The end of the run: every private font removed, its descriptor closed, gPrivateFonts emptied.

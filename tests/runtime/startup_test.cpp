@@ -132,9 +132,9 @@ TEST_F(StartUpRunTest, StartUpAndTitleRestartRunTheirStepsInOrderAndLoadTheGame)
   game_.WriteFile("Zere.ini", "FrameSkip=1\r\n");
   RunState state = State();
   ASSERT_TRUE(RunStartUp(state));
-  EXPECT_EQ(gSteps, (std::vector<std::string>{"command line", "folders", "data location", "basic data",
-                                              "screen", "Zere.ini", "platform start", "fonts and preload",
-                                              "debug window", "MIDI", "databases"}));
+  EXPECT_EQ(gSteps, (std::vector<std::string>{"command line", "folders", "sound library", "data location",
+                                              "basic data", "screen", "Zere.ini", "platform start",
+                                              "fonts and preload", "debug window", "MIDI", "databases"}));
   EXPECT_EQ(gZereFolder, game_.Path());
   EXPECT_EQ(gDataPath, game_.Path() + "Data/");
   EXPECT_EQ(gFrameStep, 2);

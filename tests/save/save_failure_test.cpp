@@ -191,6 +191,25 @@ TEST_F(SaveFailureTest, ADiskFullErrorOfTheWriteGetsTheDiskFullText) {
   }
 }
 
+// The box keeps its text, which blames access rights whatever the cause; the system's reason goes to standard
+// error beside it.
+TEST_F(SaveFailureTest, TheSystemsReasonForAFailedSaveGoesToStandardError) {
+  ChangeLiveGame(1);
+  gReplaceFileFault = REPLACE_FAIL_CREATE;
+  gReplaceFileFaultError = EMFILE;
+  testing::internal::CaptureStderr();
+  const bool saved = gSaveManager.SaveToFile(1, kPrefix);
+  const std::string err = testing::internal::GetCapturedStderr();
+  gReplaceFileFault = REPLACE_FAIL_NONE;
+  gReplaceFileFaultError = EIO;
+  EXPECT_FALSE(saved);
+  ASSERT_EQ(reports_.Reports().size(), 1u);
+  EXPECT_EQ(reports_.Reports()[0].line1,
+            "エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください");
+  const std::string key = SaveKeyOf(SavePath(1, kPrefix));
+  EXPECT_NE(err.find("save: cannot write " + key + ": Too many open files\n"), std::string::npos) << err;
+}
+
 // The next save of a slot deletes the temporary files that killed saves of it left beside it.
 TEST_F(SaveFailureTest, ASaveDeletesTheTemporariesOfKilledSavesOfItsFile) {
   ChangeLiveGame(1);

@@ -20,12 +20,14 @@ namespace {
 
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
             posix_spawn_file_actions_t* actions) {
-  // The entries given replace those of the same name.
-  std::vector<std::string> envStrings = env;
+  // The entries given replace those of the same name; a name without "=" removes its entry.
+  std::vector<std::string> envStrings;
+  for (const std::string& given : env)
+    if (given.find('=') != std::string::npos) envStrings.push_back(given);
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e, name = entry.substr(0, entry.find('=') + 1);
     bool replaced = false;
-    for (const std::string& given : env) replaced = replaced || given.rfind(name, 0) == 0;
+    for (const std::string& given : env) replaced = replaced || (given + "=").rfind(name, 0) == 0;
     if (!replaced) envStrings.push_back(entry);
   }
   std::vector<char*> argv, envp;

@@ -16,12 +16,14 @@ std::string FindProgram(const std::string& name);
 // A program run beside the test, ended (SIGTERM) and waited for when the object goes.
 class ChildProcess {
  public:
-  // `env` entries ("NAME=value") are added to the test's environment; output goes to `logFile` when given.
+  // `env` entries ("NAME=value") are added to the test's environment, and a "NAME" alone removes that
+  // variable; output (standard output and error) goes to `logFile` when given.
   ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                const std::string& logFile = "");
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
+  pid_t Pid() const { return pid_; }
   bool Running();
   // Sends the signal to the program while it runs.
   void Signal(int signal);

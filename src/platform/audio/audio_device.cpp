@@ -25,6 +25,7 @@ constexpr auto WORKER_PERIOD = std::chrono::milliseconds(10);
 
 struct Engine {
   std::mutex mutex;
+  bool refused = false;  // the sound library must not start this run
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   bool loopback = false;
@@ -128,13 +129,33 @@ void QuietSoundLibraries() {
   if (setHandler) setHandler(&IgnoreAlsaError);
 }
 
+LPALCLOOPBACKOPENDEVICESOFT LoopbackOpener() {
+  return reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+}
+
 }  // namespace
 
 std::mutex& AudioMutex() { return E().mutex; }
 
+void RefuseAudioDevices() {
+  std::lock_guard<std::mutex> lock(E().mutex);
+  E().refused = true;
+}
+
+// The library reads its configuration files once, when its first device opens; a loopback device opens no
+// output, so nothing that configuration names is written.
+void ReadSoundLibraryConfiguration() {
+  std::lock_guard<std::mutex> lock(E().mutex);
+  if (E().refused || E().device) return;
+  const auto openDevice = LoopbackOpener();
+  ALCdevice* device = openDevice ? openDevice(nullptr) : nullptr;
+  if (device) alcCloseDevice(device);
+}
+
 bool EnsureAudioDeviceLocked() {
   Engine& e = E();
   if (e.device) return true;
+  if (e.refused) return false;
   QuietSoundLibraries();
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
@@ -180,8 +201,8 @@ bool OpenAudioDevice() {
 
 bool OpenLoopbackAudioDevice(int sampleRate) {
   CloseAudioDevice();
-  auto open =
-      reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  if (std::lock_guard<std::mutex> lock(E().mutex); E().refused) return false;
+  auto open = audio::LoopbackOpener();
   auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
   if (!open || !render) return false;
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,

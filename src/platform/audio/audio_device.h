@@ -2,7 +2,16 @@
 // The sound output device. Sounds open the default device on first use; tests and benchmarks open a
 // loopback device instead, which mixes only when asked and hands the mixed samples back.
 
+#include <string>
+
 namespace platform {
+
+// Start-up, before the game's data is read: starts the sound library, which reads its configuration files
+// then, once a run, so that a file the game writes later is never read. Its last one, "alsoft.conf" beside
+// the executable, can send the output to any file; when the executable lies in `gameFolder` (or a folder
+// inside it), that file is the game's to write, so the library is never started: no sound device opens
+// for the run, which one line on standard error says.
+void StartSoundLibrary(const std::string& gameFolder);
 
 bool OpenAudioDevice();                        // the system's default output; true when already open
 bool OpenLoopbackAudioDevice(int sampleRate);  // stereo float output rendered by RenderLoopbackAudio

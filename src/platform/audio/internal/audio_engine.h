@@ -11,7 +11,12 @@ class SoundVoice;
 
 std::mutex& AudioMutex();
 
-// Opens the default device when none is open. Call with AudioMutex held.
+// No device opens for the rest of the run, and the sound library is not started by this layer.
+void RefuseAudioDevices();
+// Starts the sound library, which reads its configuration then, without opening an output.
+void ReadSoundLibraryConfiguration();
+
+// Opens the default device when none is open (false once refused). Call with AudioMutex held.
 bool EnsureAudioDeviceLocked();
 
 // Voices that the worker services. Call with AudioMutex held.

@@ -36,7 +36,8 @@ ENGLISH_FIXES = {
 
 # The runtime's own rows, each placed after the row of the key it follows. The start-up boxes and the image
 # report that gave Windows-only advice (a library file looked for beside the executable, a "Config" program,
-# running as administrator) use the rows after them, which say what holds on Linux.
+# running as administrator) use the rows after them, which say what holds on Linux. A refused allocation
+# outside an image ends the game with the row after the image's memory message.
 OWN_ROWS = [
     ("実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\\r\\nMIDI再生なしで起動します。", [
         ("MIDI再生に使うソフトウェアシンセサイザー FluidSynth（libfluidsynth）が見つかりませんでした。\\r\\n"
@@ -71,6 +72,9 @@ OWN_ROWS = [
          "/proc をマウントしてから起動してください。",
          "/proc is not available, so where files lie cannot be checked. Abort startup. "
          "Mount /proc and start again."),
+    ]),
+    ("%s を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。", [
+        ("メモリが足りなくなったため、ゲームを終了します。", "The game ends because it ran out of memory."),
     ]),
     ("強制的にマップ内におさめます、このマップ最大位置は[%d,%d]です", [
         ("マップ%dのタイルセット番号%dは存在しません", "Map %d uses tileset %d, which does not exist"),

@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <new>
 
 #include "authoring/data_writers.h"
 #include "authoring/sample_records.h"
@@ -17,40 +14,15 @@
 #include "data/tile_set.h"
 #include "files/file_data_stream.h"
 #include "files/save_buffer.h"
+#include "recorded_allocations.h"
 #include "state/error_report.h"
 #include "support/fake_hooks.h"
 #include "support/fresh_game.h"
 
 namespace {
-std::atomic<size_t> gLargestAllocation{0};
-std::atomic<size_t> gAllocatedBytes{0};  // every allocation since the last reset, added up
-}  // namespace
 
-namespace {
-void* RecordedAllocation(size_t size) {
-  gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
-  size_t largest = gLargestAllocation.load(std::memory_order_relaxed);
-  while (size > largest && !gLargestAllocation.compare_exchange_weak(largest, size)) {
-  }
-  return std::malloc(size ? size : 1);
-}
-}  // namespace
-
-// The largest single allocation of the test program, recorded for the sweep. The non-throwing form is
-// replaced too, so that every scalar new of the program pairs with the delete below.
-void* operator new(size_t size) {
-  if (void* p = RecordedAllocation(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return RecordedAllocation(size); }
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
-namespace {
+using test::gAllocatedBytes;
+using test::gLargestAllocation;
 
 // Far above anything the fixtures need, far below a count taken from damaged bytes.
 constexpr size_t ALLOCATION_LIMIT = size_t(64) << 20;

@@ -37,7 +37,8 @@ ENGLISH_FIXES = {
 # The runtime's own rows, each placed after the row of the key it follows. The start-up boxes and the image
 # report that gave Windows-only advice (a library file looked for beside the executable, a "Config" program,
 # running as administrator, the task manager) or named the program by its Windows file name use the rows
-# after them, which say what holds on Linux.
+# after them, which say what holds on Linux. A refused allocation outside an image ends the game with the row
+# after the image's memory message.
 OWN_ROWS = [
     ("起動に失敗しました。\\r\\nすでにZere.exeが実行されている可能性があります。\\r\\n\\r\\n※タスクバー上にもZereを確認でき"
      "ない場合は、\\r\\n　Ctrl+Alt+Delの「タスクマネージャ」からZereプロセスを切ってください。", [
@@ -100,6 +101,9 @@ OWN_ROWS = [
          "/proc をマウントしてから起動してください。",
          "/proc is not available, so where files lie cannot be checked. Abort startup. "
          "Mount /proc and start again."),
+    ]),
+    ("%s を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。", [
+        ("メモリが足りなくなったため、ゲームを終了します。", "The game ends because it ran out of memory."),
     ]),
     ("強制的にマップ内におさめます、このマップ最大位置は[%d,%d]です", [
         ("マップ%dのタイルセット番号%dは存在しません", "Map %d uses tileset %d, which does not exist"),

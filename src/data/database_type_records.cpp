@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "data/database_cursor_source.h"
@@ -65,13 +66,22 @@ class ParallelRecords {
  private:
   void Work() {
     for (size_t t = next_++; t < starts_.size(); t = next_++) {
-      CursorDatabaseSource source = file_;
-      source.BeginSource();
-      source.MoveTo(starts_[t]);
-      const bool whole = types_[t].Read(source);
+      const bool whole = ReadRecord(t);
       std::lock_guard lock(mutex_);
       done_[t] = whole ? 1 : 2;
       finished_.notify_all();
+    }
+  }
+  // A record whose memory this thread is refused counts as not whole: the caller reads it again, with the
+  // rest, as without workers.
+  bool ReadRecord(size_t t) {
+    try {
+      CursorDatabaseSource source = file_;
+      source.BeginSource();
+      source.MoveTo(starts_[t]);
+      return types_[t].Read(source);
+    } catch (const std::bad_alloc&) {
+      return false;
     }
   }
 

@@ -49,6 +49,7 @@ inline uint8_t ScrambleByte(uint32_t state) { return uint8_t((state >> 28) & 7);
 // bytes draw nothing. Lane j holds the state of the draw for byte j of the next group of kLanes bytes.
 class ScramblePass {
  public:
+  ScramblePass() = default;
   // A pass that begins after `drawn` draws of its generator.
   ScramblePass(int step, uint8_t seed, int64_t drawn) : step_(step) {
     const Jump skip = JumpBy(uint64_t(drawn));
@@ -72,8 +73,8 @@ class ScramblePass {
   }
 
  private:
-  int step_;
-  uint32_t lanes_[kLanes];
+  int step_ = 1;
+  uint32_t lanes_[kLanes] = {};
 };
 
 // Bytes the passes take in turn: whole groups of every pass (steps 1, 2 and 5 times kLanes), and few enough
@@ -85,17 +86,18 @@ constexpr int64_t kChunkBytes = 5 * 2 * kLanes * 512;
 constexpr int64_t kThreadedBytes = int64_t(1) << 20;
 
 // The passes over [from, to) of the body that begins at `start`; `from` - `start` is a whole number of
-// chunks, and only `to` = the body's end may end inside one.
+// chunks, and only `to` = the body's end may end inside one. It allocates nothing, so a part on a worker
+// thread cannot fail for want of memory halfway through its bytes.
 void ScrambleRange(uint8_t* buffer, int64_t start, int64_t from, int64_t to, int seedCount,
-                   const uint8_t* seeds) {
+                   const uint8_t* seeds) noexcept {
   static constexpr int kSteps[3] = {1, 2, 5};
-  std::vector<ScramblePass> passes;
+  ScramblePass passes[3];
   for (int pass = 0; pass < seedCount; ++pass) {
-    passes.emplace_back(kSteps[pass], seeds[pass], (from - start) / kSteps[pass]);
+    passes[pass] = ScramblePass(kSteps[pass], seeds[pass], (from - start) / kSteps[pass]);
   }
   for (; from < to; from += kChunkBytes) {
     const int64_t chunkEnd = std::min<int64_t>(from + kChunkBytes, to);
-    for (ScramblePass& pass : passes) pass.Run(buffer, from, chunkEnd);
+    for (int pass = 0; pass < seedCount; ++pass) passes[pass].Run(buffer, from, chunkEnd);
   }
 }
 

@@ -56,7 +56,9 @@ void SaveLayers(SaveBuffer& b, const Zere_Map& m) {
 }
 
 // W and H, then the layers or the mark. A size of 0 or below, or beyond what a map file may hold, is damage.
-bool LoadLayers(SaveBuffer& b, Zere_Map& m) {
+// With the mark, a live map's layers are laid out for W x H and filled from the map file in the next frame; a
+// snapshot's map never becomes live and stores the mark again, so it keeps W and H without layers.
+bool LoadLayers(SaveBuffer& b, Zere_Map& m, bool live) {
   int32_t w = 0, h = 0, first = 0;
   if (!b.ReadInt(w) || !b.ReadInt(h)) return false;
   if (w <= 0 || h <= 0 || int64_t{w} * h > MAP_MAX_CELLS_PER_LAYER) {
@@ -71,7 +73,11 @@ bool LoadLayers(SaveBuffer& b, Zere_Map& m) {
   m.tileLayersOmitted = omitted ? 1 : 0;
   gSceneController.mapLoading = m.tileLayersOmitted;
   if (omitted) {
-    m.mapData.cells.assign(cells, 0);  // filled from the map file in the next frame
+    if (live) {
+      m.mapData.cells.assign(cells, 0);
+    } else {
+      std::vector<int32_t>().swap(m.mapData.cells);
+    }
     return true;
   }
   if (!FitsInSave(b, int64_t(cells), 4)) return false;
@@ -151,7 +157,7 @@ bool Zere_Map::Load(SaveBuffer& b, bool live) {
   if (live) Setup(mapId);
   if (!b.ReadInt(displayX) || !b.ReadInt(displayY)) return false;
   if (b.saveVersion >= kLayers) {
-    if (!LoadLayers(b, *this)) return false;
+    if (!LoadLayers(b, *this, live)) return false;
   } else {
     tileLayersOmitted = live ? 0 : 1;  // a snapshot holds no layers of its own
   }

@@ -725,6 +725,8 @@ constexpr MessageRow kRows[] = {
      u"PictureControl error: Picture range is exceeded 10,000."},
     {u"%s を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。",
      u"Loaded %s but could not convert to image data. Suspect insufficient memory."},
+    {u"メモリが足りなくなったため、ゲームを終了します。",
+     u"The game ends because it ran out of memory."},
     {u"ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d:%s が見つかりません",
      u"Cannot find System DB Type %d-%d:%s"},
     {u"ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d のファイル名を読み込もうとしましたが空欄です。ファイル名を設定してください。",

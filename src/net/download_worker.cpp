@@ -10,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <climits>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,8 +82,19 @@ void AnswerStarts(Transfer& t) {
   if (!r.loopback) r.PaceWait(kHeaderPauseMs);
 }
 
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-  Transfer& t = *static_cast<Transfer*>(user);
+// The callbacks run inside libcurl, which an exception must not cross: an answer whose memory is refused
+// ends the transfer as an interrupted one.
+template <class Callback>
+size_t WithinMemory(Transfer& t, Callback callback) {
+  try {
+    return callback();
+  } catch (const std::bad_alloc&) {
+    t.interrupted = true;
+    return 0;
+  }
+}
+
+size_t ReadHeader(char* data, size_t size, size_t count, Transfer& t) {
   t.lastByte = std::chrono::steady_clock::now();
   const std::string line(data, size * count);
   if (line.rfind("HTTP/", 0) == 0) {
@@ -98,6 +110,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return t.request.cancel ? 0 : size * count;
 }
 
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  Transfer& t = *static_cast<Transfer*>(user);
+  return WithinMemory(t, [&] { return ReadHeader(data, size, count, t); });
+}
+
 // File mode with `fileText`: keeps the start of the answer for the result variable, as much as a string
 // download may hold, up to a zero byte.
 void KeepText(Transfer& t, std::string_view data) {
@@ -108,8 +125,7 @@ void KeepText(Transfer& t, std::string_view data) {
   t.textEnded = part.find('\0') != std::string_view::npos;
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  Transfer& t = *static_cast<Transfer*>(user);
+size_t ReadBody(char* data, size_t size, size_t count, Transfer& t) {
   const size_t bytes = size * count;
   DownloadRequest& r = t.request;
   if (!t.answered || r.cancel) return 0;
@@ -129,6 +145,11 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   r.CountReceived(int64_t(bytes));
   t.lastByte = std::chrono::steady_clock::now();
   return bytes;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  Transfer& t = *static_cast<Transfer*>(user);
+  return WithinMemory(t, [&] { return ReadBody(data, size, count, t); });
 }
 
 // Called at least once a second: stops a cancelled transfer and one that received nothing for too long.
@@ -267,8 +288,17 @@ int32_t PlaceFileAnswer(DownloadRequest& r, Transfer& t) {
 
 void (*gDownloadBeforePlacing)(DownloadRequest& request) = nullptr;
 
-// Every way out of the exchange ends in Finish, which a waiting abort is woken by.
-void DownloadRequest::Run() { Finish(Perform()); }
+// Every way out of the exchange ends in Finish, which a waiting abort is woken by; one whose memory is
+// refused outside the transfer fails as an interrupted one.
+void DownloadRequest::Run() {
+  int32_t outcome = -1;
+  try {
+    outcome = Perform();
+  } catch (const std::bad_alloc&) {
+    failure = DOWNLOAD_INTERRUPTED;
+  }
+  Finish(outcome);
+}
 
 int32_t DownloadRequest::Perform() {
   Transfer t{*this};

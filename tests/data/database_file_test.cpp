@@ -11,6 +11,7 @@
 #include "messages/language_guard.h"
 #include "messages/locale_names.h"
 #include "support/fake_hooks.h"
+#include "support/allocation_limit.h"
 #include "support/thread_refusal.h"
 
 namespace {
@@ -388,6 +389,33 @@ TEST_F(DatabaseFileTest, RefusedReaderThreadsLoadEveryRecord) {
     ExpectSameDefinitions(db, want);
   }
   SetDatabaseReadWorkers(defaultWorkers);
+}
+
+}  // namespace
+
+namespace {
+
+// Memory refused to the worker threads ends nothing: a large file's parts are descrambled and its records
+// read as on a machine that refuses the threads themselves, on the calling thread where they were refused.
+TEST_F(DatabaseFileTest, MemoryRefusedToTheWorkersLoadsEveryRecord) {
+  Database want = SampleDatabase();
+  // A type of 1.2 MB makes the file large enough to be descrambled in parts.
+  DatabaseType large = test::MakeDatabaseType({1000}, 300000);
+  large.entries.SetInts(299999, {7});
+  want.types.push_back(large);
+  want.definitions.push_back(test::MakeDatabaseTypeDef("large", {"v"}, {}, {0}));
+  test::WriteDatabaseFiles(folder_, "BasicData/DataBase", want, test::DatabaseFileOptions());
+  const unsigned defaultWorkers = DatabaseReadWorkers();
+  SetDatabaseReadWorkers(FEW_WORKER_THREADS);
+  Database db;
+  bool loaded = false;
+  {
+    test::WorkerAllocationRefusal refusal;
+    test::EndsWithin(30, "a load with the workers' memory refused", [&] { loaded = db.Load("BasicData/DataBase"); });
+  }
+  SetDatabaseReadWorkers(defaultWorkers);
+  EXPECT_TRUE(loaded);
+  ExpectSameTypes(db, want, true);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(MapSaveTest, CurrentRecordReadsAndWritesBackByteForByte) {
     EXPECT_EQ(snapshot.zoom, 130);
     EXPECT_EQ(snapshot.carriedList, std::vector<int32_t>{42});
     EXPECT_EQ(gSceneController.mapLoading, omitted ? 1 : 0) << "the layers come from the map file next frame";
-    EXPECT_EQ(snapshot.mapData.cells, omitted ? std::vector<int32_t>(36, 0) : values.cells);
+    EXPECT_EQ(snapshot.mapData.cells, values.cells) << "a snapshot keeps no layers the record left out";
     EXPECT_EQ(test::SavedBytes(snapshot), file) << omitted;
   }
 }
@@ -271,6 +271,38 @@ TEST_F(MapLiveLoadTest, FewerEventsOnTheMapAreWarnedAndAppendedEmpty) {
       EXPECT_TRUE(gMap.events[i].commands.empty());
       gMap.events[i].CheckTouchHere();
       EXPECT_EQ(gMap.events[i].startRequest, 0);
+    }
+  }
+}
+
+// A record without layers sizes them for its W and H only where the map becomes live (the map file fills
+// them in the next frame, a size that differs from the map's is kept); a snapshot keeps W and H without
+// layers, whatever size the record claims, and writes the mark again.
+TEST_F(MapLiveLoadTest, LayersLeftOutAreLaidOutOnlyForTheLiveMap) {
+  const struct {
+    bool live;
+    int32_t width, height;
+    size_t cells;
+  } cases[] = {{false, 2048, 2048, 0}, {true, 8, 5, 3 * 8 * 5}};
+  WriteMap(3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.live ? "live" : "snapshot");
+    MapRecordValues values = SampleMapRecord();
+    values.cells.clear();
+    values.width = c.width, values.height = c.height;
+    const std::vector<uint8_t> file = test::RecordBytes(&test::WriteMapRecord, values, kCurrentSaveVersion);
+    SaveBuffer b;
+    test::BeginSaveRead(b, file, kCurrentSaveVersion);
+    Zere_Map snapshot;
+    Zere_Map& map = c.live ? gMap : snapshot;
+    ASSERT_TRUE(map.Load(b, c.live));
+    EXPECT_EQ(map.GetWidth(), c.width);
+    EXPECT_EQ(map.GetHeight(), c.height);
+    EXPECT_EQ(map.mapData.cells, std::vector<int32_t>(c.cells, 0));
+    EXPECT_EQ(gSceneController.mapLoading, 1);
+    if (!c.live) {
+      EXPECT_EQ(map.mapData.cells.capacity(), 0u) << "nothing held for the layers";
+      EXPECT_EQ(test::SavedBytes(snapshot), file) << "the mark is written again";
     }
   }
 }

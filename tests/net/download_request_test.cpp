@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -194,6 +195,22 @@ TEST_F(DownloadStringTest, AnAbortBeforeTheAnswerIsPutInPlaceEndsTheWorker) {
   EXPECT_EQ(folder.ReadFile("late.txt"), "old");
   EXPECT_TRUE(TempFiles().empty());
   EXPECT_TRUE(TakeLines().empty()) << "an abort is not reported";
+}
+
+[[noreturn]] void RefuseMemory(DownloadRequest&) { throw std::bad_alloc(); }
+
+// Memory the worker is refused ends the request as an interrupted one, told as such; the game goes on.
+TEST_F(DownloadStringTest, MemoryRefusedOnTheWorkerFailsTheRequest) {
+  server.Route("/big.txt", {.body = "big"});
+  gDownloadBeforePlacing = &RefuseMemory;
+  ASSERT_TRUE(StartString(server.Url("/big.txt"), kStringVariable));
+  const bool ended = PollToEnd();
+  gDownloadBeforePlacing = nullptr;
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(SystemVariable(48), -1);
+  EXPECT_EQ(gVariables.GetString(kStringVariable), "");
+  EXPECT_EQ(TakeLines(),
+            std::vector<std::string>{"ファイル big.txt のダウンロードが途中中断されてしまいました |  | "});
 }
 
 TEST_F(DownloadStringTest, AbortWithoutRunningWorkerChangesNothing) {

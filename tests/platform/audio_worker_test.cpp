@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 
@@ -83,7 +84,45 @@ class GatedSource : public platform::audio::PcmSource {
   int reads_ = 0;
 };
 
+// A source whose every read is refused memory on the thread that reads it.
+class RefusedSource : public platform::audio::PcmSource {
+ public:
+  const PcmFormat& Format() const override { return format_; }
+  bool Seek(int64_t) override { return true; }
+  int Read(int16_t*, int) override { throw std::bad_alloc(); }
+
+ private:
+  PcmFormat format_{2, audio_test::RATE, int64_t(1) << 30};
+};
+
 class StreamWorkerTest : public audio_test::LoopbackTest {};
+
+// Memory refused to the worker while it reads a voice stops that voice; the worker goes on and the other
+// voices play on.
+TEST_F(StreamWorkerTest, AVoiceWhoseReadIsRefusedMemoryStopsAndTheOthersPlayOn) {
+  for (bool outsideLock : {false, true}) {
+    SCOPED_TRACE(outsideLock ? "read outside the lock" : "read under the lock");
+    auto refused = std::make_shared<SoundVoice>(std::make_unique<RefusedSource>(), 3, 4096, outsideLock);
+    auto other = std::make_shared<SoundVoice>(std::make_unique<WatchedSource>(), 3, 4096, outsideLock);
+    {
+      std::lock_guard<std::mutex> lock(AudioMutex());
+      ASSERT_TRUE(refused->Ok() && other->Ok());
+      for (auto& voice : {refused, other}) {
+        platform::audio::AddWorkerVoice(voice);
+        voice->Play(true, true, false);
+      }
+    }
+    platform::audio::SyncStreamWorker();
+    EXPECT_GT(audio_test::Rms(audio_test::Render(8192), 4096, 8192), 0.01) << "the other voice fell silent";
+    std::lock_guard<std::mutex> lock(AudioMutex());
+    EXPECT_FALSE(refused->IsPlaying());
+    EXPECT_TRUE(other->IsPlaying());
+    for (auto& voice : {refused, other}) {
+      platform::audio::RemoveWorkerVoice(voice.get());
+      voice->Release();
+    }
+  }
+}
 
 // A voice started without filling on the caller's thread (as streamed sounds are) is read only by the
 // stream worker, whether it reads under the lock or outside it: starting, seeking while playing, stopping

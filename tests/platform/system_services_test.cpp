@@ -17,6 +17,7 @@
 #include "platform/hooks.h"
 #include "platform/system/clipboard.h"
 #include "platform/system/launcher.h"
+#include "platform/system/library_environment.h"
 #include "platform/system/locale.h"
 #include "platform/system/memory.h"
 #include "support/scoped_env.h"
@@ -74,6 +75,22 @@ TEST(LocaleTest, SystemLanguageFollowsTheLocaleVariablesInOrder) {
   }
   ScopedEnv none("LANG", nullptr);
   EXPECT_EQ(platform::GetSystemLanguageName(), "");
+}
+
+// The libraries' settings: OpenMP (the MIDI synthesizer's soundfont load) runs on one thread, so a thread
+// the system refuses cannot end the program; a value the player set stays.
+TEST(LibraryEnvironmentTest, OneOpenMpThreadUnlessThePlayerSetIt) {
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {{nullptr, "1"}, {"3", "3"}, {"", ""}};
+  for (const auto& c : cases) {
+    test::ScopedEnv env("OMP_NUM_THREADS", c.before);
+    platform::SetLibraryEnvironment();
+    const char* value = std::getenv("OMP_NUM_THREADS");
+    ASSERT_NE(value, nullptr) << (c.before ? c.before : "unset");
+    EXPECT_STREQ(value, c.after);
+  }
 }
 
 TEST(MemoryTest, MemInfoGivesTotalAndAvailableBytes) {

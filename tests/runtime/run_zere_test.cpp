@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,10 +19,12 @@
 #include "platform/input/scripted_devices.h"
 #include "platform/platform.h"
 #include "runtime/replay_record.h"
+#include "runtime/shutdown.h"
 #include "runtime/step_list.h"
 #include "runtime/window_title.h"
 #include "state/scene_controller.h"
 #include "state/zere_system.h"
+#include "support/fake_hooks.h"
 #include "support/fresh_game.h"
 
 namespace {
@@ -148,6 +153,78 @@ TEST_F(RunZereTest, AnInactiveWindowPausesPlayUnlessTheGameRunsInTheBackground) 
     } else {
       EXPECT_LT(firstPassUs, startedUs + 100'000) << "the game runs on in the background";
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+const char* gThrowAtStep = nullptr;
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> FolderFiles(const test::TempGameFolder& game, const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(game.PathOf(folder))) {
+    const std::string relative = entry.path().string().substr(game.Path().size());
+    files[relative] = entry.is_regular_file() ? game.ReadFile(relative) : "<folder>";
+  }
+  return files;
+}
+
+// A refused allocation ends the run with status 1 and says why: in play through the runtime's report (the
+// player dismisses it), during start-up and the title restart, where the report is silent, in a box. The run
+// ends as any run does: "Zere.ini" written, the saves as they were.
+TEST_F(RunZereTest, ARefusedAllocationEndsTheRunWithItsMessageAndStatusOne) {
+  const std::string kText = "The game ends because it ran out of memory.";
+  const struct {
+    const char* what;
+    const char* step;  // the start-up or title restart step it is thrown before; null: in the second frame
+  } cases[] = {{"in a frame", nullptr}, {"at start-up", "databases"}, {"at the title restart", "common events"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::FreshGame fresh;
+    test::TempGameFolder game;
+    test::SmallGame small;
+    small.language = 1;
+    test::WriteSmallGame(game, small);
+    game.WriteFile("Save/SaveData01.sav", std::string("a save\0kept", 11));
+    game.WriteFile("Save/Keep/SaveData00.sav", "another");
+    const auto saves = FolderFiles(game, "Save");
+    gThrowAtStep = c.step;
+    gRuntimeStepObserver = [](const char* name) {
+      if (gThrowAtStep && std::string(name) == gThrowAtStep) throw std::bad_alloc();
+    };
+    test::MessageBoxRecorder boxes;
+    test::ScriptedModalWait wait;
+    test::ExitTrap exitTrap;
+    RunOptions options;
+    options.hiddenWindow = true;
+    options.onPass = [&](int pass) {
+      if (!c.step && pass == 1) throw std::bad_alloc();
+      return pass < 10;
+    };
+    int code = -100;
+    try {
+      if (RunZere({game.Path()}, options) != 0) ShutdownAndExit(1);  // as the program and the driver end
+      ShutdownAndExit(0);
+    } catch (const test::ProcessExit& exit) {
+      code = exit.code;
+    }
+    gRuntimeStepObserver = nullptr;
+    EXPECT_EQ(code, 1);
+    if (!c.step) {
+      EXPECT_EQ(wait.Passes(), 1) << "the report waits for the player";
+      EXPECT_TRUE(boxes.Boxes().empty());
+      EXPECT_EQ(game.ReadFile("Zere_ErrorLog.txt"), kText + "\r\n\r\n\r\n--------------------\r\n");
+    } else {
+      EXPECT_EQ(wait.Passes(), 0);
+      ASSERT_EQ(boxes.Boxes().size(), 1u);
+      EXPECT_EQ(boxes.Boxes()[0].title, "Error");
+      EXPECT_EQ(boxes.Boxes()[0].text, kText);
+    }
+    EXPECT_NE(game.ReadFile("Zere.ini").find("\r\nStart=0\r\n"), std::string::npos) << "written as at any end";
+    EXPECT_EQ(FolderFiles(game, "Save"), saves);
   }
 }
 

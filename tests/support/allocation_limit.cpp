@@ -4,14 +4,20 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 namespace {
 std::atomic<size_t> gLimit{SIZE_MAX};
+std::atomic<bool> gRefusingWorkers{false};
+std::thread::id gAllowedThread;  // written before gRefusingWorkers is set
 std::atomic<size_t> gRefused{0};
 std::atomic<size_t> gLargest{0};
 std::atomic<size_t> gTotal{0};
 
 void* Allocate(size_t size) {
+  if (gRefusingWorkers.load(std::memory_order_acquire) && std::this_thread::get_id() != gAllowedThread) {
+    return nullptr;
+  }
   if (size > gLimit.load(std::memory_order_relaxed)) {
     gRefused.fetch_add(1, std::memory_order_relaxed);
     return nullptr;
@@ -32,6 +38,12 @@ AllocationLimit::AllocationLimit(size_t bytes) {
 }
 AllocationLimit::~AllocationLimit() { gLimit = SIZE_MAX; }
 size_t AllocationLimit::Refused() const { return gRefused.load(); }
+
+WorkerAllocationRefusal::WorkerAllocationRefusal() {
+  gAllowedThread = std::this_thread::get_id();
+  gRefusingWorkers.store(true, std::memory_order_release);
+}
+WorkerAllocationRefusal::~WorkerAllocationRefusal() { gRefusingWorkers.store(false, std::memory_order_release); }
 
 void ResetAllocationTally() {
   gLargest = 0;

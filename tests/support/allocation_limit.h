@@ -18,6 +18,16 @@ class AllocationLimit {
   size_t Refused() const;  // allocations refused since the scope began
 };
 
+// Every allocation of a thread other than the one that made the scope throws std::bad_alloc (the
+// non-throwing form answers null) until the scope ends: a system short of memory refusing a worker's.
+class WorkerAllocationRefusal {
+ public:
+  WorkerAllocationRefusal();
+  ~WorkerAllocationRefusal();
+  WorkerAllocationRefusal(const WorkerAllocationRefusal&) = delete;
+  WorkerAllocationRefusal& operator=(const WorkerAllocationRefusal&) = delete;
+};
+
 // The largest single allocation and all allocations added up, since the last reset (for the sweeps that
 // bound what damaged input makes a reader allocate).
 void ResetAllocationTally();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -50,13 +51,34 @@ Engine& E() {
 
 void CloseAtExit() { platform::CloseAudioDevice(); }
 
+// A voice whose data cannot be decoded for want of memory stops, as one whose data cannot be read does;
+// the others play on.
+void ServiceVoice(SoundVoice& voice, std::mutex& mutex) {
+  try {
+    voice.ServiceFromWorker(mutex);
+  } catch (const std::bad_alloc&) {
+    std::lock_guard<std::mutex> lock(mutex);
+    voice.Stop();
+  }
+}
+
+// The voices to service in this pass; none when their list cannot be copied (the next pass tries again).
+void TakeVoices(std::vector<std::shared_ptr<SoundVoice>>& snapshot, const Engine& e) {
+  try {
+    snapshot = e.voices;
+  } catch (const std::bad_alloc&) {
+    snapshot.clear();
+  }
+}
+
 void WorkerMain() {
   Engine& e = E();
+  std::vector<std::shared_ptr<SoundVoice>> snapshot;
   std::unique_lock<std::mutex> lock(e.mutex);
   while (!e.quit) {
-    std::vector<std::shared_ptr<SoundVoice>> snapshot = e.voices;
+    TakeVoices(snapshot, e);
     lock.unlock();
-    for (auto& voice : snapshot) voice->ServiceFromWorker(e.mutex);
+    for (auto& voice : snapshot) ServiceVoice(*voice, e.mutex);
     snapshot.clear();
     lock.lock();
     ++e.passes;

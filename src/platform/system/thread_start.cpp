@@ -1,6 +1,7 @@
 #include "platform/system/thread_start.h"
 
 #include <atomic>
+#include <new>
 #include <system_error>
 
 namespace platform {
@@ -19,7 +20,7 @@ bool RefusedByTest() {
 
 }  // namespace
 
-bool StartThread(std::thread& thread, std::function<void()> work) {
+bool StartThreadFunction(std::thread& thread, std::function<void()> work) {
   try {
     if (RefusedByTest())
       throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
@@ -27,6 +28,8 @@ bool StartThread(std::thread& thread, std::function<void()> work) {
     return true;
   } catch (const std::system_error&) {
     ++gRefused;
+    return false;
+  } catch (const std::bad_alloc&) {
     return false;
   }
 }

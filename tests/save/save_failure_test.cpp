@@ -152,6 +152,9 @@ TEST_F(SaveFailureTest, FreeSpaceIsThatOfTheFileSystemTheSaveGoesTo) {
   const std::string saveFolder = game_.PathOf("save");
   const int fullSaveFolder = WithOwnMounts([&] {
     if (!MountSmallFileSystem(saveFolder, 64)) return kNoMounts;
+    // The held game folder belongs to the mounts it was opened among: the game is taken as started among
+    // these.
+    if (!HoldGameFolder(game_.Path())) return 5;
     FillFileSystem(saveFolder);
     reports_.Clear();
     if (gSaveManager.SaveToFile(1, kPrefix)) return 1;
@@ -159,7 +162,8 @@ TEST_F(SaveFailureTest, FreeSpaceIsThatOfTheFileSystemTheSaveGoesTo) {
     return reports_.Reports()[0].line1 == kDiskFull ? 0 : 3;
   });
   if (fullSaveFolder == kNoMounts) GTEST_SKIP() << "this system lets the test mount no file system";
-  EXPECT_EQ(fullSaveFolder, 0) << "1: saved, 2: not one report, 3: another text than the disk-full one";
+  EXPECT_EQ(fullSaveFolder, 0)
+      << "1: saved, 2: not one report, 3: another text than the disk-full one, 5: the folder not held";
   const int fullGameFolder = WithOwnMounts([&] {
     if (!MountSmallFileSystem(game_.Path(), 64)) return kNoMounts;
     if (mkdir(saveFolder.c_str(), 0755) != 0 || !MountSmallFileSystem(saveFolder, 4096)) return 4;

@@ -28,7 +28,7 @@ TEST(ProgramHelpTest, EveryProgramPrintsItsUsageForHelpAndEndsWithZero) {
   const struct {
     std::string program, usage;
   } programs[] = {
-      {std::string(ZERE_SOURCE_DIR) + "/run.sh", "Usage: run.sh [GAME_FOLDER [OPTIONS...]]\n"},
+      {std::string(ZERE_SOURCE_DIR) + "/run.sh", "Usage: run.sh [GAME_FOLDER] [-f FOLDER] [Test_Of_Main] [Use_Debug_Window] [--version]\n"},
       {kTools + "zere-driver", "usage: zere-driver GAME_FOLDER [--frames N]"},
       {kTools + "zere-pack", "usage: zere-pack [-k KEY]"},
       {kTools + "zere-soak", "usage: zere-soak GAME_FOLDER --seconds N --seed S"},

@@ -21,17 +21,22 @@ std::string Absolute(const std::string& path) {
 
 }  // namespace
 
-GameFolderChoice ChooseGameFolder(const std::vector<std::string>& args, const std::string& exeFolder) {
+size_t GameFolderArgument(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-f") {
       ++i;  // the data folder
       continue;
     }
-    if (args[i].empty() || args[i] == "Test_Of_Main" || args[i] == "Use_Debug_Window") continue;
-    struct stat st {};
-    if (stat(args[i].c_str(), &st) != 0) return {"", args[i], false};
-    if (!S_ISDIR(st.st_mode)) return {"", args[i], true};
-    return {WithSlash(Absolute(args[i])), "", false};
+    if (!args[i].empty() && args[i] != "Test_Of_Main" && args[i] != "Use_Debug_Window") return i;
   }
-  return {WithSlash(exeFolder), "", false};
+  return args.size();
+}
+
+GameFolderChoice ChooseGameFolder(const std::vector<std::string>& args, const std::string& exeFolder) {
+  const size_t i = GameFolderArgument(args);
+  if (i == args.size()) return {WithSlash(exeFolder), "", false};
+  struct stat st {};
+  if (stat(args[i].c_str(), &st) != 0) return {"", args[i], false};
+  if (!S_ISDIR(st.st_mode)) return {"", args[i], true};
+  return {WithSlash(Absolute(args[i])), "", false};
 }

@@ -16,3 +16,6 @@ struct GameFolderChoice {
 
 // `args` are the command-line arguments without the program name.
 GameFolderChoice ChooseGameFolder(const std::vector<std::string>& args, const std::string& exeFolder);
+
+// The index in `args` of the argument that names the game folder; args.size() when none does.
+size_t GameFolderArgument(const std::vector<std::string>& args);

@@ -80,6 +80,8 @@ bool CommandLine(RunState& s) {
   InstallLayerHooks();
   gCommandLine = JoinTokens(s.tokens);
   gCommandLineTokens = s.tokens;
+  // A mistyped token would otherwise change nothing without a word.
+  for (const std::string& word : IgnoredWords(s.tokens)) platform::LogNotice("zere: ignoring '" + word + "'");
   const CommandLineSettings settings = ParseCommandLine(s.tokens);
   gTestPlay = settings.testPlay;
   gDataFolder = settings.dataFolder;
@@ -284,6 +286,22 @@ CommandLineSettings ParseCommandLine(const std::vector<std::string>& tokens) {
 bool AsksForDebugWindow(const std::vector<std::string>& tokens) {
   const std::vector<std::string> examined = ExaminedTokens(tokens);
   return std::find(examined.begin(), examined.end(), "Use_Debug_Window") != examined.end();
+}
+
+std::vector<std::string> IgnoredWords(const std::vector<std::string>& tokens) {
+  std::vector<bool> used(tokens.size(), false);
+  const size_t folder = GameFolderArgument(tokens);
+  if (folder < tokens.size()) used[folder] = true;
+  const size_t examined = ExaminedTokens(tokens).size();
+  for (size_t i = 0; i < examined; ++i) {
+    const std::string& token = tokens[i];
+    used[i] = used[i] || token == "Test_Of_Main" || token == "Use_Debug_Window" || token == "-f";
+    if (token == "-f" && i + 1 < tokens.size()) used[++i] = true;  // its folder, also past the examined ones
+  }
+  std::vector<std::string> ignored;
+  for (size_t i = 0; i < tokens.size(); ++i)
+    if (!used[i] && !tokens[i].empty()) ignored.push_back(tokens[i]);
+  return ignored;
 }
 
 ScreenSize ChooseScreenSize(int32_t width, int32_t height, bool snap) {

@@ -24,6 +24,9 @@ struct CommandLineSettings {
 CommandLineSettings ParseCommandLine(const std::vector<std::string>& tokens);
 // Whether a token "Use_Debug_Window" is among the examined ones.
 bool AsksForDebugWindow(const std::vector<std::string>& tokens);
+// The words start-up does not use, in order: neither the game folder, nor a token among the examined ones,
+// nor the folder after an examined "-f". Empty words name nothing and are left out.
+std::vector<std::string> IgnoredWords(const std::vector<std::string>& tokens);
 
 struct ScreenSize {
   int32_t width, height, scale;

@@ -22,6 +22,7 @@
 #include "platform/midi/midi_player.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "platform/quit_signal.h"
 #include "platform/system/library_environment.h"
 #include "platform/system/locale.h"
 #include "platform/window.h"
@@ -166,6 +167,7 @@ void RecordMonitorUnderCursor() {
 }
 
 bool StartPlatform(RunState& s) {
+  if (platform::QuitSignal()) return false;  // the run ends before a window opens
   platform::SetWindowStyle(platform::WINDOW_STYLE_FRAMED);
   UpdateWindowTitle(-1);
   platform::PlatformConfig config;
@@ -186,13 +188,14 @@ bool StartPlatform(RunState& s) {
   }
   if (gDisplayNumber <= 0) RecordMonitorUnderCursor();
   UpdateWindowTitle(0);
-  for (int i = 0; i < 11; ++i) platform::WaitMs(16);
-  return true;
+  for (int i = 0; i < 11 && !platform::QuitSignal(); ++i) platform::WaitMs(16);
+  return !platform::QuitSignal();
 }
 
 bool FontsAndPreload(RunState&) {
   AddGamePrivateFonts();
   PreloadGameArchives();
+  if (platform::QuitSignal()) return false;
   platform::SetWindowMaximizeHook(HookSysCommand);
   std::remove((gZereFolder + "Zere_ErrorLog.txt").c_str());
   RemoveLeftSaveTemporaries();

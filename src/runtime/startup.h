@@ -36,5 +36,6 @@ ScreenSize ChooseScreenSize(int32_t width, int32_t height, bool snap);
 // 60 Hz ticks per frame for the stored frame rate (the byte read as signed), at least 1.
 int32_t FrameStepFor(int8_t framesPerSecond);
 
-// Runs start-up. False after a stopping message (the data cannot be found or used).
+// Runs start-up. False after a stopping message (the data cannot be found or used) and once a quit signal
+// came.
 bool RunStartUp(RunState& state);

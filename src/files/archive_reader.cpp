@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 
 #include "files/archive_io.h"
 #include "files/archive_records.h"
 #include "files/codepage_lead_bytes.h"
+#include "platform/quit_signal.h"
 
 namespace {
 
@@ -159,6 +161,17 @@ size_t LastComponentStart(std::string_view path, uint32_t codePage) {
   return start;
 }
 
+// Reads the whole archive into `image` a part at a time, so that a quit signal ends a long read (a large
+// archive on a slow disk) within a part's time; false then, as on a read error.
+bool ReadImage(int fd, uint8_t* image, uint64_t size) {
+  constexpr uint64_t kPart = uint64_t(4) << 20;
+  for (uint64_t at = 0; at < size; at += kPart) {
+    if (platform::QuitSignal() || !ReadFileAt(fd, at, image + at, size_t(std::min(kPart, size - at))))
+      return false;
+  }
+  return true;
+}
+
 // Opens the archive file and sets the key; `size` receives the file's size.
 bool OpenArchiveFile(PackedArchive& archive, const std::string& path, const std::string* keyString,
                      uint64_t& size) {
@@ -208,7 +221,7 @@ int OpenArchiveIntoMemory(PackedArchive& archive, const std::string& path, const
     return Fail(archive);
   }
   archive.image = archive.ownedImage.data();
-  if (!ReadFileAt(archive.fd, 0, archive.image, size_t(size)) || !ReadHeader(archive, archive.image, size)) {
+  if (!ReadImage(archive.fd, archive.image, size) || !ReadHeader(archive, archive.image, size)) {
     return Fail(archive);
   }
   // The load is synchronous: the file read is done, so the in-place deciphering follows at once.

@@ -51,7 +51,7 @@ std::vector<std::string> PreloadArchives(const DataFolders& folders, const std::
     if (!Fits(size, budget)) continue;
     budget -= size;
     if (services.preload(path)) done.push_back(path);
-    if (services.pumpMessages) services.pumpMessages();
+    if (services.pumpMessages && !services.pumpMessages()) break;
   }
   return done;
 }
@@ -61,7 +61,7 @@ void PreloadGameArchives() {
   platform::MemoryStatus memory;
   if (!platform::GetMemoryStatus(&memory)) return;
   PreloadServices services{[](const std::string& path) { return PreloadArchive(path) == 0; },
-                           [] { platform::ProcessMessages(); }};
+                           [] { return platform::ProcessMessages(); }};
   gPreloadedArchives =
       PreloadArchives(CurrentDataFolders(), gArchiveExtension, memory.availableBytes, services);
 }

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/display/display.h"
 #include "platform/platform.h"
+#include "platform/quit_signal.h"
 #include "state/startup_globals.h"
 
 uint8_t gEventsHalted = 0;
@@ -105,6 +106,9 @@ int OptimizeCommonEvents() {
   // Only a watch in test play sets the lists back, so only test play keeps a copy.
   const std::vector<CommonEvent> before = gTestPlay ? gCommonEvents : std::vector<CommonEvent>();
   for (size_t e = 0; e < gCommonEvents.size(); ++e) {
+    // Once a quit signal came the run ends: the events left unprepared run as they are, as without the
+    // optimiser, should any still run.
+    if (platform::QuitSignal()) break;
     if (e % kEventsBetweenMessages == 0 && platform::PlatformIsRunning()) platform::ProcessMessages();
     std::vector<EventCommand>& list = gCommonEvents[e].commands;
     MarkCommentRuns(list);

@@ -13,7 +13,8 @@
 struct EventCommand;
 
 // Prepares every common event of gCommonEvents for running. 1 on success. In test play a debug text that
-// watches values switches it off: the lists are left as they were before it ran.
+// watches values switches it off: the lists are left as they were before it ran. A quit signal stops it
+// between two events.
 int OptimizeCommonEvents();
 
 // The per-command pass over one common event's list (optimizer_commands.cpp); false when a watch

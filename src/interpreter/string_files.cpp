@@ -16,7 +16,6 @@
 #include "files/beneath.h"
 #include "files/contained_path.h"
 #include "files/exe_folder.h"
-#include "files/file_layer_paths.h"
 #include "files/game_file.h"
 #include "files/replace_file.h"
 #include "files/safe_path.h"
@@ -91,13 +90,13 @@ bool IsBasicDataFile(const std::string& name) {
          (upper.find(".DAT") != std::string::npos || upper.find(".PROJECT") != std::string::npos);
 }
 
-// The game's own data files, which a Base64 read must not hand out. The ending is tested on the name as the
-// file layer reads it, so that no spelling of the same file (a final separator, "\", "." names) passes.
+// The game's own data files, which a Base64 read must not hand out, by the ending of the name as given. A
+// spelling that ends otherwise (a final separator or ".") names a folder, which the read opens no file for.
 bool IsProtectedDataFile(const std::string& name) {
   static const char* const kEndings[] = {
       "commonevent.dat",   "database.dat",    "database.project",    "cdatabase.dat",
       "cdatabase.project", "sysdatabase.dat", "sysdatabase.project", ".mps"};
-  std::string lower = NormalizedGameName(name);
+  std::string lower = name;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return char(std::tolower(c)); });
   return std::any_of(std::begin(kEndings), std::end(kEndings), [&](const char* ending) {

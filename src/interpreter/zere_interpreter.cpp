@@ -124,7 +124,10 @@ Zere_Interpreter& Zere_Interpreter::operator=(Zere_Interpreter&& other) noexcept
 }
 
 void Zere_Interpreter::Setup(bool main) {
-  CancelTextInput();
+  // The platform's input goes with the handle; the target keeps its text, and the set-up of the next frame
+  // clears the open flag and the input's result.
+  if (textInputHandle != 0) platform::DeleteTextInput(textInputHandle);
+  textInputHandle = 0;
   depth = 0;
   isMain = main ? 1 : 0;
   if (main) {

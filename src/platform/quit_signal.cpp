@@ -8,9 +8,28 @@ namespace {
 
 volatile sig_atomic_t gQuitSignal = 0;
 
-// Only what is safe in a signal handler: the flag. The message pump and the message box's wait read it on
-// their next pass (the box waits at most 100 ms for an event).
-void OnQuitSignal(int signal) { gQuitSignal = signal; }
+// Only what is safe in a signal handler. The first signal sets the flag: the message pump, the message box's
+// wait and start-up's long loops read it on their next pass. A second one while the first is being handled
+// ends the process at once, by the signal itself (it is delivered as soon as this handler returns), so that a
+// run stuck where the flag is never read can still be ended.
+void OnQuitSignal(int signal) {
+  if (gQuitSignal == 0) {
+    gQuitSignal = signal;
+    return;
+  }
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  raise(signal);
+}
+
+// A signal the process was started with ignored (a script's background job ignores SIGINT) stays ignored.
+void Install(int signal, const struct sigaction& action) {
+  struct sigaction inherited {};
+  if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) return;
+  sigaction(signal, &action, nullptr);
+}
 
 }  // namespace
 
@@ -19,9 +38,11 @@ void InstallQuitSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = &OnQuitSignal;
   sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGINT);  // one handler at a time: the second signal waits for the first
+  sigaddset(&action.sa_mask, SIGTERM);
   action.sa_flags = SA_RESTART;  // reads and writes under way go on; the run ends through its usual end
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  Install(SIGINT, action);
+  Install(SIGTERM, action);
 }
 
 int QuitSignal() { return gQuitSignal; }

@@ -1,13 +1,14 @@
 #pragma once
 // Ctrl+C (SIGINT) and SIGTERM ask the run to end. The runtime's own handler takes them in place of the window
 // system's, so that a signal stays told apart from a closed window: once one came, the message pump reports
-// a quit request on every pass, no message box waits for the player, and the process ends with 128 + the
-// signal's number, as shells expect.
+// a quit request on every pass, no message box waits for the player, start-up's long loops stop, and the
+// process ends with 128 + the signal's number, as shells expect. A second signal while the first is being
+// handled ends the process at once; a signal inherited as ignored stays ignored.
 
 namespace platform {
 
-// Installs the handler for SIGINT and SIGTERM and keeps the window system from installing its own. Call it
-// before the video system first starts.
+// Installs the handler for SIGINT and SIGTERM (each unless the process was started with it ignored) and
+// keeps the window system from installing its own. Call it before the video system first starts.
 void InstallQuitSignalHandlers();
 
 // The signal that asked the run to end, 0 while none did. Nothing clears it (a restart of the platform

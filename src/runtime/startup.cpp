@@ -24,6 +24,7 @@
 #include "platform/midi/midi_player.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "platform/quit_signal.h"
 #include "platform/system/descriptor_limit.h"
 #include "platform/system/library_environment.h"
 #include "platform/system/locale.h"
@@ -83,6 +84,8 @@ bool CommandLine(RunState& s) {
   InstallLayerHooks();
   gCommandLine = JoinTokens(s.tokens);
   gCommandLineTokens = s.tokens;
+  // A mistyped token would otherwise change nothing without a word.
+  for (const std::string& word : IgnoredWords(s.tokens)) platform::LogNotice("zere: ignoring '" + word + "'");
   const CommandLineSettings settings = ParseCommandLine(s.tokens);
   gTestPlay = settings.testPlay;
   gDataFolder = settings.dataFolder;
@@ -175,6 +178,7 @@ void RecordMonitorUnderCursor() {
 }
 
 bool StartPlatform(RunState& s) {
+  if (platform::QuitSignal()) return false;  // the run ends before a window opens
   platform::SetWindowStyle(platform::WINDOW_STYLE_FRAMED);
   UpdateWindowTitle(-1);
   platform::PlatformConfig config;
@@ -195,13 +199,14 @@ bool StartPlatform(RunState& s) {
   }
   if (gDisplayNumber <= 0) RecordMonitorUnderCursor();
   UpdateWindowTitle(0);
-  for (int i = 0; i < 11; ++i) platform::WaitMs(16);
-  return true;
+  for (int i = 0; i < 11 && !platform::QuitSignal(); ++i) platform::WaitMs(16);
+  return !platform::QuitSignal();
 }
 
 bool FontsAndPreload(RunState&) {
   AddGamePrivateFonts();
   PreloadGameArchives();
+  if (platform::QuitSignal()) return false;
   platform::SetWindowMaximizeHook(HookSysCommand);
   ContainedTarget(gZereFolder, "Zere_ErrorLog.txt").Remove();
   RemoveLeftSaveTemporaries();
@@ -296,6 +301,22 @@ CommandLineSettings ParseCommandLine(const std::vector<std::string>& tokens) {
 bool AsksForDebugWindow(const std::vector<std::string>& tokens) {
   const std::vector<std::string> examined = ExaminedTokens(tokens);
   return std::find(examined.begin(), examined.end(), "Use_Debug_Window") != examined.end();
+}
+
+std::vector<std::string> IgnoredWords(const std::vector<std::string>& tokens) {
+  std::vector<bool> used(tokens.size(), false);
+  const size_t folder = GameFolderWord(tokens);
+  if (folder < tokens.size()) used[folder] = true;
+  const size_t examined = ExaminedTokens(tokens).size();
+  for (size_t i = 0; i < examined; ++i) {
+    const std::string& token = tokens[i];
+    used[i] = used[i] || token == "Test_Of_Main" || token == "Use_Debug_Window" || token == "-f";
+    if (token == "-f" && i + 1 < tokens.size()) used[++i] = true;  // its folder, also past the examined ones
+  }
+  std::vector<std::string> ignored;
+  for (size_t i = 0; i < tokens.size(); ++i)
+    if (!used[i] && !tokens[i].empty()) ignored.push_back(tokens[i]);
+  return ignored;
 }
 
 ScreenSize ChooseScreenSize(int32_t width, int32_t height, bool snap) {

@@ -24,6 +24,9 @@ struct CommandLineSettings {
 CommandLineSettings ParseCommandLine(const std::vector<std::string>& tokens);
 // Whether a token "Use_Debug_Window" is among the examined ones.
 bool AsksForDebugWindow(const std::vector<std::string>& tokens);
+// The words start-up does not use, in order: neither the game folder, nor a token among the examined ones,
+// nor the folder after an examined "-f". Empty words name nothing and are left out.
+std::vector<std::string> IgnoredWords(const std::vector<std::string>& tokens);
 
 struct ScreenSize {
   int32_t width, height, scale;
@@ -33,5 +36,6 @@ ScreenSize ChooseScreenSize(int32_t width, int32_t height, bool snap);
 // 60 Hz ticks per frame for the stored frame rate (the byte read as signed), at least 1.
 int32_t FrameStepFor(int8_t framesPerSecond);
 
-// Runs start-up. False after a stopping message (the data cannot be found or used).
+// Runs start-up. False after a stopping message (the data cannot be found or used) and once a quit signal
+// came.
 bool RunStartUp(RunState& state);

@@ -30,19 +30,20 @@ TEST(CommandLineExitTest, AGameFolderTypedWithoutASlashIsReportedAsTyped) {
   test::TempGameFolder folder;
   folder.WriteFile("afile.txt", "x");
   struct Case {
-    std::string args, message;
+    std::string args, message, ignored;
   } cases[] = {
-      {"mygame", "The following game folder does not exist. Abort startup.\r\n\r\n mygame\n"},
-      {"afile.txt", "The following game folder is not a folder. Abort startup.\r\n\r\n afile.txt\n"},
+      {"mygame", "The following game folder does not exist. Abort startup.\r\n\r\n mygame\n", ""},
+      {"afile.txt", "The following game folder is not a folder. Abort startup.\r\n\r\n afile.txt\n", ""},
       {"Use_Debug_Window mygame unknown_token",
-       "The following game folder does not exist. Abort startup.\r\n\r\n mygame\n"},
-      {"-f Data mygame", "The following game folder does not exist. Abort startup.\r\n\r\n mygame\n"},
+       "The following game folder does not exist. Abort startup.\r\n\r\n mygame\n",
+       "zere: ignoring 'unknown_token'\n"},
+      {"-f Data mygame", "The following game folder does not exist. Abort startup.\r\n\r\n mygame\n", ""},
   };
   for (const Case& c : cases) {
     const Outcome run = RunZereIn(folder, "SDL_VIDEODRIVER=offscreen", c.args);
     EXPECT_EQ(run.code, 1) << c.args << ": " << run.err;
-    // Without a display the box goes to standard error: its title, then its text.
-    EXPECT_EQ(run.err, "[Error!]\n" + c.message) << c.args;
+    // Without a display the box goes to standard error: its title, then its text, after the words ignored.
+    EXPECT_EQ(run.err, c.ignored + "[Error!]\n" + c.message) << c.args;
   }
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,64 +8,69 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "authoring/archive_packer.h"
 #include "authoring/game_writer.h"
 #include "authoring/temp_game_folder.h"
-
-extern char** environ;
+#include "support/x_server.h"
 
 namespace {
 
 const std::string kZere = std::string(ZERE_BUILD_DIR) + "/src/app/zere";
 
-// True once start-up is over in the game folder: its last write of "Zere.ini" cleared the marker of a start
-// in progress, and the window's loop runs.
-bool StartUpOver(const std::string& gameFolder) {
+// True when the game folder's "Zere.ini" has a line starting with `start`.
+bool IniHasLine(const std::string& gameFolder, const std::string& start) {
   std::ifstream ini(gameFolder + "/Zere.ini");
   std::string line;
   while (std::getline(ini, line))
-    if (line.rfind("Start=0", 0) == 0) return true;
+    if (line.rfind(start, 0) == 0) return true;
   return false;
 }
 
-// Waits up to `ms` for the process to end; false (and the process killed) when it does not.
-bool AwaitEnd(pid_t pid, int ms, int* status) {
-  for (int waited = 0; waited < ms; waited += 10) {
-    if (waitpid(pid, status, WNOHANG) == pid) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// True once start-up is over in the game folder: its last write of "Zere.ini" cleared the marker of a start
+// in progress, and the window's loop runs.
+bool StartUpOver(const std::string& gameFolder) { return IniHasLine(gameFolder, "Start=0"); }
+
+// Waits up to 30 seconds, while the program runs, for `done`.
+bool AwaitWhileRunning(test::ChildProcess& program, const std::function<bool()>& done) {
+  for (int i = 0; i < 30000 && program.Running(); ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  kill(pid, SIGKILL);
-  waitpid(pid, status, 0);
+  return false;
+}
+
+// True when the process has a file open whose path holds `part`.
+bool HasFileOpen(pid_t pid, const std::string& part) {
+  std::error_code error;
+  const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+    const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+    if (!error && target.find(part) != std::string::npos) return true;
+  }
   return false;
 }
 
 // Runs zere with `args` (the game folder first) until start-up is over, lets the loop make a few passes
-// and asks it to quit with SIGTERM, as a player's Ctrl+C (SIGINT) does. The process's status, -1 when it did
-// not end; `ready` tells whether start-up ended, `endedEarly` whether zere ended before the quit request.
+// and asks it to quit with SIGTERM, as a player's Ctrl+C (SIGINT) does. The exit status, -1 when zere did
+// not exit; `ready` tells whether start-up ended, `endedEarly` whether zere ended before the quit request.
 int RunUntilQuitRequest(std::vector<std::string> args, bool* ready, bool* endedEarly) {
   const std::string gameFolder = args.at(0);
-  std::string program = kZere;
-  std::vector<char*> argv{program.data()};
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, kZere.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  *endedEarly = false;
+  args.insert(args.begin(), kZere);
+  test::ChildProcess zere(args);
   *ready = false;
-  for (int i = 0; i < 2000 && !*endedEarly && !(*ready = StartUpOver(gameFolder)); ++i) {
+  for (int i = 0; i < 2000 && zere.Running() && !(*ready = StartUpOver(gameFolder)); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    *endedEarly = waitpid(pid, &status, WNOHANG) == pid;
-  }
   // A few passes of the empty loop before the quit request.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  *endedEarly = *endedEarly || waitpid(pid, &status, WNOHANG) == pid;
-  if (*endedEarly) return status;
-  kill(pid, SIGTERM);
-  return AwaitEnd(pid, 30000, &status) ? status : -1;
+  *endedEarly = !zere.Running();
+  if (*endedEarly) return zere.AwaitExit(0);
+  zere.Signal(SIGTERM);
+  return zere.AwaitExit(30000);
 }
 
 // A run ended by a signal says so to the shell: 128 + the signal's number.
@@ -74,11 +78,56 @@ TEST(ZereExecutableTest, WindowLoopRunsUntilAQuitSignalAndExitsWith128PlusItsNum
   test::TempGameFolder game;
   test::WriteSmallGame(game);
   bool ready = false, endedEarly = false;
-  const int status = RunUntilQuitRequest({game.Path()}, &ready, &endedEarly);
+  const int code = RunUntilQuitRequest({game.Path()}, &ready, &endedEarly);
   ASSERT_TRUE(ready) << "zere did not start its window";
   ASSERT_FALSE(endedEarly) << "zere ended before the quit request";
-  ASSERT_TRUE(WIFEXITED(status)) << "zere was killed instead of ending its loop";
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_EQ(code, 128 + SIGTERM) << "-1: zere was killed or did not end its loop";
+}
+
+// A start-up made slow by many archives to preload: a SIGTERM while they are read ends the run within a
+// bound with 143, without start-up's later steps (the step after the preload removes the last run's error
+// log, which is still there).
+TEST(QuitSignalExitTest, ASignalDuringTheArchivePreloadEndsTheRunWithinABound) {
+  test::TempGameFolder game;
+  test::WriteSmallGame(game);
+  game.WriteFile("Zere_ErrorLog.txt", "the last run's errors");
+  const std::vector<uint8_t> pad = test::PackArchive({{"pad.txt", "pad"}}, {});
+  for (int i = 0; i < 4000; ++i) game.WriteFile("Data/Pad" + std::to_string(i) + ".tarv", pad);
+  test::ChildProcess zere({kZere, game.Path()});
+  // The data folder's archives are looked at before the marker of a start in progress, and read after it.
+  ASSERT_TRUE(AwaitWhileRunning(zere, [&] { return IniHasLine(game.Path(), "Start=1"); }));
+  ASSERT_TRUE(AwaitWhileRunning(zere, [&] { return HasFileOpen(zere.Id(), "/Data/Pad"); }))
+      << "the preload was not seen";
+  const auto sent = std::chrono::steady_clock::now();
+  zere.Signal(SIGTERM);
+  const int code = zere.AwaitExit(60000);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+  EXPECT_EQ(code, 128 + SIGTERM);
+  EXPECT_LT(ms.count(), 3000) << "the run ended " << ms.count() << " ms after the signal";
+  EXPECT_TRUE(game.Exists("Zere_ErrorLog.txt")) << "start-up went on after the signal";
+}
+
+// A signal the program was started with ignored (a script's background job ignores SIGINT) stays ignored:
+// the game plays on, and the other signal ends it.
+TEST(QuitSignalExitTest, ASignalInheritedAsIgnoredStaysIgnored) {
+  const struct {
+    const char* name;
+    int ignored, ending;
+  } cases[] = {{"INT", SIGINT, SIGTERM}, {"TERM", SIGTERM, SIGINT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("SIG") + c.name + " ignored");
+    test::TempGameFolder game;
+    test::WriteSmallGame(game);
+    test::ChildProcess zere(
+        {"/bin/sh", "-c", std::string("trap '' ") + c.name + "; exec \"$0\" \"$1\"", kZere, game.Path()});
+    ASSERT_TRUE(AwaitWhileRunning(zere, [&] { return StartUpOver(game.Path()); })) << "zere did not start";
+    zere.Signal(c.ignored);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(zere.Running()) << "the ignored signal ended the run";
+    zere.Signal(c.ending);
+    EXPECT_EQ(zere.AwaitExit(30000), 128 + c.ending);
+  }
 }
 
 // Runs a shell command line in a language; standard error joins standard output.
@@ -203,9 +252,8 @@ TEST(PlayerFolderExitTest, AFolderNamedWithABackslashIsTheGameFolder) {
     test::WriteSmallGame(game);
     std::filesystem::copy(game.Path(), above.PathOf(name), std::filesystem::copy_options::recursive);
     bool ready = false, endedEarly = false;
-    const int status = RunUntilQuitRequest({above.PathOf(name)}, &ready, &endedEarly);
-    EXPECT_TRUE(ready && !endedEarly && WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM)
-        << "status " << status;
+    const int code = RunUntilQuitRequest({above.PathOf(name)}, &ready, &endedEarly);
+    EXPECT_TRUE(ready && !endedEarly && code == 128 + SIGTERM) << "exit status " << code;
     EXPECT_EQ(above.ReadFile("Zere.ini"), "mine") << "the folder above's settings were written";
     EXPECT_TRUE(above.Exists(name + "/Zere.ini")) << "the game's own settings";
   }
@@ -224,10 +272,10 @@ TEST(PlayerFolderExitTest, TheCommandLinesDataFolderLiesInTheGameFolder) {
   for (const std::vector<std::string>& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
     bool ready = false, endedEarly = false;
-    const int status = RunUntilQuitRequest(args, &ready, &endedEarly);
+    const int code = RunUntilQuitRequest(args, &ready, &endedEarly);
     EXPECT_TRUE(ready) << "zere did not start its window";
     EXPECT_FALSE(endedEarly) << "zere ended before the quit request";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << "status " << status;
+    EXPECT_EQ(code, 128 + SIGTERM);
   }
 }
 

@@ -57,8 +57,9 @@ bool BoxShown(const test::XServer& server, test::ChildProcess& zere, const std::
   return false;
 }
 
-// Start-up writes "Zere.ini" twice (the marker of a start in progress, then its end) and the end of the run
-// once more. The first box waits for the player until the signal; the two after it do not wait.
+// Start-up writes "Zere.ini" (the marker of a start in progress) before the platform starts. The box of that
+// write waits for the player until the signal; start-up then stops, and the end of the run writes once more
+// without waiting.
 TEST(QuitSignalXvfbTest, OneSignalEndsARunWhoseStartUpBoxesWait) {
   if (!HaveDesktopPrograms()) GTEST_SKIP() << "no Xvfb, openbox or xdotool on this machine";
   for (int signal : {SIGINT, SIGTERM}) {
@@ -76,7 +77,7 @@ TEST(QuitSignalXvfbTest, OneSignalEndsARunWhoseStartUpBoxesWait) {
     zere.Signal(signal);
     EXPECT_EQ(zere.AwaitExit(15000), 128 + signal) << "one signal did not end the run";
     const std::string log = folder.ReadFile("zere.log");
-    EXPECT_EQ(Count(log, kIniBoxLine), 3) << "each box's line once: " << log;
+    EXPECT_EQ(Count(log, kIniBoxLine), 2) << "each box's line once: " << log;
   }
 }
 

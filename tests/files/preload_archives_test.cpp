@@ -21,13 +21,14 @@ void MakeSized(const test::TempGameFolder& game, const std::string& name, int64_
 struct PreloadRecorder {
   std::vector<std::string> asked;
   int pumps = 0;
+  int pumpsBeforeQuit = -1;  // the pump that first answers false (the run is to end); -1: none does
   std::string failOn;
   PreloadServices Services() {
     return {[this](const std::string& path) {
               asked.push_back(path);
               return path.find(failOn) == std::string::npos || failOn.empty();
             },
-            [this] { ++pumps; }};
+            [this] { return ++pumps != pumpsBeforeQuit; }};
   }
 };
 
@@ -80,6 +81,17 @@ TEST(ArchivePreloadTest, PerFolderArchivesShareTheBudget) {
             (std::vector<std::string>{game.PathOf("Data/A.tarv"), game.PathOf("Data/D.tarv")}));
   EXPECT_EQ(done, (std::vector<std::string>{game.PathOf("Data/A.tarv")})) << "a failed preload is not kept";
   EXPECT_EQ(recorder.pumps, 2);
+}
+
+// Once the message pump says the run is to end, no further archive is read.
+TEST(ArchivePreloadTest, AQuitRequestEndsThePreload) {
+  test::TempGameFolder game;
+  for (const char* name : {"Data/A.tarv", "Data/B.tarv", "Data/C.tarv"}) MakeSized(game, name, kMiB);
+  PreloadRecorder recorder;
+  recorder.pumpsBeforeQuit = 2;
+  const std::vector<std::string> done =
+      PreloadArchives({game.Path(), "Data/"}, ".tarv", 100 * kMiB, recorder.Services());
+  EXPECT_EQ(done, (std::vector<std::string>{game.PathOf("Data/A.tarv"), game.PathOf("Data/B.tarv")}));
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(ScreenFitTest, PictureAndPointsFollowTheFit) {
         {{960, 540}, {320, 240}},
         {{100, 500}, {0, 222}},     // left bar: the screen's left edge
         {{1800, 10}, {639, 4}},     // right bar: the right edge
-        {{-10, 540}, {-112, 240}},  // outside the window: mapped on, not clamped
+        {{-10, 540}, {-111, 240}},  // outside the window: mapped on, not clamped
         {{1930, 540}, {751, 240}}}},
       {"tall area: bars above and below",
        640,
@@ -95,7 +95,10 @@ TEST(ScreenFitTest, PictureAndPointsFollowTheFit) {
         {{802, 499}, {639, 479}},  // its bottom right corner
         {{20, 250}, {0, 240}},     // left bar
         {{939, 0}, {639, 0}},      // right bar
-        {{-5, -3}, {-136, -3}}}},  // outside the window
+        {{-5, -3}, {-135, -3}}}},  // outside the window
+      {"800 x 600 on a 1366 x 768 desktop", 800, 600, 1366, 768, 171, 0, 1024, 768, {}},
+      {"640 x 480 in a window dragged to 667 x 494", 640, 480, 667, 494, 4, 0, 659, 494, {}},
+      {"848 x 480 in 1001 x 601", 848, 480, 1001, 601, 0, 17, 1001, 567, {}},
       {"bad sizes: identity", 0, 240, 640, 480, 0, 0, 1, 1, {{{0, 0}, {0, 0}}, {{37, -4}, {37, -4}}}},
   };
   for (const FitCase& c : cases) {
@@ -108,13 +111,21 @@ TEST(ScreenFitTest, PictureAndPointsFollowTheFit) {
       platform::AreaToScreen(f, area.x, area.y, &got.x, &got.y);
       EXPECT_EQ(got, want) << "area point " << area;
     }
-    // Moving the pointer to a pixel and reading it back gives that pixel.
-    for (Point p : {Point{0, 0}, Point{f.screenWidth - 1, f.screenHeight - 1}, Point{f.screenWidth / 2, 0}}) {
-      Point area{}, back{};
-      platform::ScreenToArea(f, p.x, p.y, &area.x, &area.y);
-      platform::AreaToScreen(f, area.x, area.y, &back.x, &back.y);
-      EXPECT_EQ(back, p) << "through area point " << area;
+    // Moving the pointer to a pixel and reading it back gives that pixel, for every pixel of the screen
+    // (each picture here is at least as large as its screen).
+    int wrong = 0;
+    Point first{-1, -1}, firstBack{}, firstArea{};
+    for (int y = 0; y < f.screenHeight; ++y) {
+      for (int x = 0; x < f.screenWidth; ++x) {
+        Point area{}, back{};
+        platform::ScreenToArea(f, x, y, &area.x, &area.y);
+        platform::AreaToScreen(f, area.x, area.y, &back.x, &back.y);
+        if (back == Point{x, y}) continue;
+        if (wrong++ == 0) first = {x, y}, firstBack = back, firstArea = area;
+      }
     }
+    EXPECT_EQ(wrong, 0) << "points read back otherwise; the first: " << first << " through area point "
+                        << firstArea << " reads back " << firstBack;
   }
 }
 

@@ -15,9 +15,10 @@ TEST_F(MouseTest, PositionIsInGameScreenPixelsAtEveryMagnification) {
     int windowX, windowY;
     int screenX, screenY;
   };
+  // At 0.5x a window pixel covers two screen pixels: it gives the one under its centre.
   const Case cases[] = {
       {1.0, 200, 100, 200, 100}, {2.0, 200, 100, 100, 50}, {2.0, 639, 479, 319, 239},
-      {3.0, 5, 5, 1, 1},         {2.0, -5, -3, -3, -2},    {0.5, 100, 60, 200, 120},
+      {3.0, 5, 5, 1, 1},         {2.0, -5, -3, -3, -2},    {0.5, 100, 60, 201, 121},
   };
   for (const Case& c : cases) {
     platform::SetWindowMagnification(c.magnification);

@@ -66,6 +66,32 @@ TEST_F(StartUpTest, CommandLineTokensSetTestPlayAndTheDataFolder) {
   EXPECT_TRUE(AsksForDebugWindow({"a", "Use_Debug_Window"}));
 }
 
+// Every word the start-up does not use: the game folder, the examined tokens (exact, the first 40 up to the
+// first empty one) and the folder after an examined "-f" are used.
+TEST_F(StartUpTest, WordsStartUpDoesNotUseAreIgnored) {
+  std::vector<std::string> fortyOne = {"Game"};
+  fortyOne.insert(fortyOne.end(), 39, "Test_Of_Main");
+  fortyOne.push_back("Use_Debug_Window");
+  std::vector<std::string> fortiethF = {"Game"};
+  fortiethF.insert(fortiethF.end(), 38, "Test_Of_Main");
+  fortiethF.insert(fortiethF.end(), {"-f", "Far", "Other"});
+  const struct {
+    const char* what;
+    std::vector<std::string> words, ignored;
+  } cases[] = {
+      {"nothing", {}, {}},
+      {"every kind of word used", {"Game", "Test_Of_Main", "-f", "My Data", "Use_Debug_Window"}, {}},
+      {"the folder after -f comes first", {"-f", "Data2", "Game"}, {}},
+      {"a token in the wrong case", {"Game", "test_of_main"}, {"test_of_main"}},
+      {"a token after an empty word", {"Game", "", "Test_Of_Main"}, {"Test_Of_Main"}},
+      {"-f after an empty word, and its folder", {"Game", "", "-f", "X"}, {"-f", "X"}},
+      {"a second folder", {"Game", "Other"}, {"Other"}},
+      {"the 41st word", fortyOne, {"Use_Debug_Window"}},
+      {"-f as the 40th word takes the 41st", fortiethF, {"Other"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IgnoredWords(c.words), c.ignored) << c.what;
+}
+
 TEST_F(StartUpTest, ScreenSizeSnapsToTheNearestStandardSize) {
   const struct {
     int32_t w, h;
@@ -192,6 +218,24 @@ TEST_F(StartUpRunTest, TitleRestartNamesCommonEventsAndEndsTheProgramWithoutThem
     EXPECT_NE(exit.code, 0) << "a failure that ends the program exits with a failure code";
   }
   EXPECT_EQ(gSteps.back(), "common events");
+}
+
+// An unused word is named once on standard error, and play goes on as without it.
+TEST_F(StartUpRunTest, AnIgnoredWordIsNamedOnceAndStartUpGoesOn) {
+  test::WriteSmallGame(game_);
+  RunState state = State();
+  state.tokens.insert(state.tokens.end(), {"test_of_main", "", "Test_Of_Main"});
+  testing::internal::CaptureStderr();
+  const bool started = RunStartUp(state);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(started);
+  EXPECT_EQ(gTestPlay, 0);
+  for (const std::string word : {"test_of_main", "Test_Of_Main"}) {
+    const std::string line = "zere: ignoring '" + word + "'\n";
+    const size_t at = err.find(line);
+    EXPECT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "named more than once: " << err;
+  }
 }
 
 TEST_F(StartUpRunTest, MissingDataStopsWithTheMessageAndAFailedStartIsReported) {

@@ -30,7 +30,6 @@
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter/zere_interpreter.h"
-#include "messages/translate.h"
 #include "net/net_download.h"
 #include "runtime/screenshot.h"
 #include "save/save_manager.h"
@@ -456,21 +455,16 @@ TEST_F(EscapeRoutesTest, TheErrorLogNeverAppendsThroughALink) {
   }
 }
 
-// A name whose last name is empty or "." names a folder, never a file. The Base64 read refuses the game's
-// data files in each such spelling with its message; every read takes another file so named as missing, in a
-// plain game and from the game's archive; the folder forms of a folder still answer and list.
+// A name whose last name is empty or "." names a folder, never a file: every read takes a file so named as
+// missing, the game's data files too (the Base64 read's refusal tests the name as given, which ends in no
+// data file's name), in a plain game and from the game's archive; the folder forms of a folder still answer
+// and list.
 TEST_F(EscapeRoutesTest, ANameInFolderFormReadsNoFile) {
   game_.WriteFile("note.txt", kSecret);
-  const struct {
-    const char* name;
-    bool data;  // one of the game's data files, which the Base64 read refuses
-  } files[] = {
-      {"Data/BasicData/DataBase.dat", true},    {"Data/BasicData/SysDataBase.dat", true},
-      {"Data/BasicData/CommonEvent.dat", true}, {"Data/MapData/Start.mps", true},
-      {"Data/BasicData/Zere.dat", false},       {"note.txt", false},
+  const char* const files[] = {
+      "Data/BasicData/DataBase.dat", "Data/BasicData/SysDataBase.dat", "Data/BasicData/CommonEvent.dat",
+      "Data/MapData/Start.mps",      "Data/BasicData/Zere.dat",        "note.txt",
   };
-  const std::string refused =
-      TranslateText(u"【文字列操作】セキュリティの都合で、Base64読込では以下のファイルを読み込めません。");
   auto text = [] { return gVariables.GetString(kTarget); };
   for (const bool archived : {false, true}) {
     SCOPED_TRACE(archived ? "an archived game" : "a plain game");
@@ -484,22 +478,15 @@ TEST_F(EscapeRoutesTest, ANameInFolderFormReadsNoFile) {
     EXPECT_NE(text(), "<NoFile>") << "the file itself reads";
     Run({FileOp(5, "<<GET_FILE_EXIST>>Data/MapData/Start.mps")});
     EXPECT_EQ(text(), "1") << "the file itself is found";
-    for (const auto& file : files) {
+    for (const char* file : files) {
       for (const test::FolderForm& f : test::FolderForms()) {
-        const std::string name = f.form(file.name);
+        const std::string name = f.form(file);
         SCOPED_TRACE(std::string(f.what) + ": " + name);
         reports_.Clear();
         gVariables.SetString(kTarget, "before");
         Run({FileOp(14, name)});
-        if (file.data) {
-          EXPECT_EQ(text(), "before") << "the Base64 read is refused";
-          ASSERT_EQ(reports_.Reports().size(), 1u) << "the refusal is told";
-          EXPECT_EQ(reports_.Reports()[0].line1, refused);
-          EXPECT_EQ(reports_.Reports()[0].line2, name);
-        } else {
-          EXPECT_EQ(text(), "<NoFile>") << "the Base64 read finds no file";
-          EXPECT_TRUE(reports_.Reports().empty());
-        }
+        EXPECT_EQ(text(), "<NoFile>") << "the Base64 read finds no file";
+        EXPECT_EQ(reports_.Reports().size(), 0u) << "nothing is reported";
         Run({FileOp(5, name)});
         EXPECT_EQ(text(), "<NoFile>") << "the text read finds no file";
         Run({FileOp(5, "<<GET_FILE_EXIST>>" + name)});

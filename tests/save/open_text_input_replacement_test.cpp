@@ -1,6 +1,7 @@
 // A return to the title and a load replace the game while an interpreter waits for typed text: the open
 // input is cancelled in the old game, so its base text never reaches the new one, and the platform's input
-// line is deleted.
+// line is deleted. The test-play reload keeps the game: it deletes the platform's input line and leaves the
+// target as it is.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "data/event_command.h"
+#include "interpreter/event_data_reload.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter/parallel_event_entry.h"
 #include "interpreter/zere_interpreter.h"
@@ -105,6 +107,22 @@ TEST_F(OpenTextInputReplacementTest, ALoadCancelsTheInputInTheOldGame) {
     EXPECT_EQ(gMainInterpreter->textInputHandle, 0);
     gSceneController.stateReplaced = 0;  // as the play scene's set-up after the load leaves it
   }
+}
+
+// The reload sets the main interpreter up again: its input line goes, the target keeps the text it holds
+// (written there while the input was open, not the input's base text), and the open flag and the input's
+// result wait for the next frame's set-up.
+TEST_F(OpenTextInputReplacementTest, ATestPlayReloadDeletesTheInputAndKeepsTheTarget) {
+  const int handle = OpenInput(Opener::kMain);
+  ASSERT_NE(handle, 0) << "no input opened";
+  gVariables.SetString(kTarget, "written meanwhile");
+  ReloadEventData();
+  EXPECT_EQ(gVariables.GetString(kTarget), "written meanwhile") << "the reload wrote the input's base text";
+  EXPECT_EQ(platform::GetTextInputStatus(handle), -1) << "the platform's input line was never deleted";
+  EXPECT_EQ(platform::GetActiveTextInput(), 0);
+  EXPECT_EQ(gMainInterpreter->textInputHandle, 0);
+  EXPECT_EQ(gSceneController.textInputOpen, 1) << "the next frame's set-up clears it";
+  EXPECT_EQ(gSystem.textInputState, 1) << "the next frame's set-up sets it";
 }
 
 }  // namespace

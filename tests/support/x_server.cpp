@@ -35,15 +35,32 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   for (std::string& e : envStrings) envp.push_back(e.data());
   argv.push_back(nullptr);
   envp.push_back(nullptr);
+  // SIGINT and SIGTERM start with their default action, also when the test run was started with them
+  // ignored (a background job of a script), so that the signal tests hold there too.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t quitSignals;
+  sigemptyset(&quitSignals);
+  sigaddset(&quitSignals, SIGINT);
+  sigaddset(&quitSignals, SIGTERM);
+  posix_spawnattr_setsigdefault(&attributes, &quitSignals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  if (args.empty() || posix_spawn(&pid, args[0].c_str(), actions, nullptr, argv.data(), envp.data()) != 0)
-    return 0;
-  return pid;
+  const bool spawned = !args.empty() && posix_spawn(&pid, args[0].c_str(), actions, &attributes, argv.data(),
+                                                    envp.data()) == 0;
+  posix_spawnattr_destroy(&attributes);
+  return spawned ? pid : 0;
 }
 
+// Ends the program with SIGTERM, or with SIGKILL when it has not ended 10 seconds later.
 void End(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
+  for (int waited = 0; waited < 10000; waited += 10) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
 }
 

@@ -13,7 +13,8 @@ namespace test {
 // The full path of a program on PATH, or "" when there is none.
 std::string FindProgram(const std::string& name);
 
-// A program run beside the test, ended (SIGTERM) and waited for when the object goes.
+// A program run beside the test, with SIGINT and SIGTERM at their default action, ended (SIGTERM, then
+// SIGKILL) and waited for when the object goes.
 class ChildProcess {
  public:
   // `env` entries ("NAME=value") are added to the test's environment, and a "NAME" alone removes that
@@ -25,6 +26,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
   pid_t Pid() const { return pid_; }
   bool Running();
+  pid_t Id() const { return pid_; }
   // Sends the signal to the program while it runs.
   void Signal(int signal);
   // Waits up to `ms` for the program to end: its exit status, or -1 while it runs (or ended by a signal).

@@ -14,9 +14,11 @@ int ScaleRounded(long long value, long long numerator, long long denominator) {
   return int((2 * value * numerator + denominator) / (2 * denominator));
 }
 
-// One axis of AreaToScreen: inside the area the result stays on the screen.
+// One axis of AreaToScreen: the screen pixel under the centre of area pixel `a`, the inverse of
+// ScreenToArea wherever the picture has at least as many pixels as the screen. Inside the area the result
+// stays on the screen.
 int AreaToScreenAxis(int a, int start, int length, int screen, int area) {
-  const int v = FloorDiv(static_cast<long long>(a - start) * screen, length);
+  const int v = FloorDiv((2LL * (a - start) + 1) * screen, 2LL * length);
   return a >= 0 && a < area ? std::clamp(v, 0, screen - 1) : v;
 }
 

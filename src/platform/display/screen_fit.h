@@ -19,10 +19,12 @@ ScreenFit MainWindowFit(int areaWidth, int areaHeight);
 // The fit in the main window's window coordinates (mouse, touch and input-method points).
 ScreenFit MainWindowPointFit();
 
-// A point of the area in game-screen pixels. Points over the bars land on the screen's nearest edge; points
-// outside the area map on through the picture's scale (a drag that left the window).
+// A point of the area in game-screen pixels: the pixel under the area pixel's centre. Points over the bars
+// land on the screen's nearest edge; points outside the area map on through the picture's scale (a drag
+// that left the window).
 void AreaToScreen(const ScreenFit& fit, int areaX, int areaY, int* x, int* y);
-// The area point at the centre of a game-screen pixel, so that mapping it back gives the same pixel.
+// The area point under the centre of a game-screen pixel. Mapping it back gives the same pixel whenever the
+// picture is at least as large as the screen (a smaller one has fewer area pixels than screen pixels).
 void ScreenToArea(const ScreenFit& fit, int x, int y, int* areaX, int* areaY);
 
 }  // namespace platform

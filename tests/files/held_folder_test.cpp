@@ -79,7 +79,7 @@ TEST_P(HeldFolderTest, LinksAreFollowedOnlyWhileTheyStayBeneathTheFolder) {
 
 TEST_P(HeldFolderTest, ANameHoldingANulByteNamesNothing) {
   ASSERT_TRUE(HoldGameFolder(game_));
-  for (const std::string name : {std::string("sub/f.txt\0/", 11), std::string("sub/f.txt\0.png", 14)}) {
+  for (const std::string& name : {std::string("sub/f.txt\0/", 11), std::string("sub/f.txt\0.png", 14)}) {
     EXPECT_FALSE(ResolveContained(game_, name));
     EXPECT_EQ(OpenContained(game_, name, O_RDONLY), -1);
     EXPECT_FALSE(ContainedTarget(game_, name));

@@ -87,14 +87,6 @@ bool NamesFolder(std::string_view path) {
   return last.empty() || last == "." || last == "..";
 }
 
-std::string NormalizedGameName(std::string_view path) {
-  std::vector<std::string> names;
-  AddPathNames(names, path);
-  std::string joined;
-  for (const std::string& name : names) joined += (joined.empty() ? "" : "/") + name;
-  return joined;
-}
-
 std::string MakeFullPath(std::string_view path, const std::string& base) {
   std::vector<std::string> names;
   if (path.empty() || (path[0] != '/' && path[0] != '\\')) {

@@ -15,10 +15,6 @@ std::string MakeFullPath(std::string_view path, const std::string& base);
 // never a file (Data/, Data\, Data/. and Data// all name the folder Data). False for an empty path.
 bool NamesFolder(std::string_view path);
 
-// A game's name as the file layer reads it, its names joined by "/": "\" separates too, empty and "." names
-// are dropped and ".." takes the name before it away (Data\Map\ and Data//Map/. give Data/Map).
-std::string NormalizedGameName(std::string_view path);
-
 // ASCII letters upper-cased, other bytes unchanged.
 std::string UpperAscii(std::string_view text);
 

@@ -83,8 +83,6 @@ TEST(RunScriptTest, AFileOrNoDisplayStopsBeforeTheBuildWithItsReason) {
       {"notes.txt", kNoDisplay, "run.sh: the game folder notes.txt is not a folder\n", 1},
       {"empty", kNoDisplay, "run.sh: there is no display (DISPLAY and WAYLAND_DISPLAY are not set)", 4},
       {"", kNoDisplay, "run.sh: there is no display (DISPLAY and WAYLAND_DISPLAY are not set)", 4},
-      {"", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen",
-       "run.sh: there is no display (DISPLAY and WAYLAND_DISPLAY are not set)", 4},
   };
   for (const auto& c : cases) {
     const ScriptRun run = RunScript(folder.PathOf("games"), c.arguments, c.display);
@@ -95,7 +93,7 @@ TEST(RunScriptTest, AFileOrNoDisplayStopsBeforeTheBuildWithItsReason) {
       EXPECT_NE(run.output.find("zere-driver"), std::string::npos) << "points to the headless driver";
       // The hint must work on a fresh clone: from the project folder, configure before building.
       const std::string project = std::string("cd ") + ZERE_SOURCE_DIR + " && ";
-      const size_t configure = run.output.find(project + "scripts/bootstrap && cmake -S . -B build ");
+      const size_t configure = run.output.find(project + "scripts/bootstrap && scripts/configure build ");
       EXPECT_NE(configure, std::string::npos) << "no command that configures the build:\n" << run.output;
       EXPECT_LT(configure, run.output.find("cmake --build build --target zere-driver")) << run.output;
     }

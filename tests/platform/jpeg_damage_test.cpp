@@ -174,7 +174,7 @@ Bytes EncodeStripes(bool inks, bool inverted, const JpegForm& form) {
   return Encode(Stripes(inks, inverted), kStripe * kStripes, kStripeHeight, form);
 }
 
-TEST(JpegDamageTest, ProgressivePicturesShowTheirColours) {
+TEST(JpegDamageTest, ProgressiveAndFourInkPicturesShowTheirColours) {
   const Bytes progressive = EncodeStripes(false, false, {.progressive = true});
   const Span first = FirstScan(progressive);
   const struct {
@@ -187,6 +187,12 @@ TEST(JpegDamageTest, ProgressivePicturesShowTheirColours) {
       {"progressive, cut after its first scan",
        Bytes(progressive.begin(), progressive.begin() + long(first.end)), true},
       {"progressive, cut within its first scan", CutScanAt(progressive, 0.5), false},
+      {"CMYK with the Adobe marker (inverted inks)", EncodeStripes(true, true, {.inks = JpegInks::kCmyk}),
+       true},
+      {"YCCK with the Adobe marker (inverted inks)", EncodeStripes(true, true, {.inks = JpegInks::kYcck}),
+       true},
+      {"CMYK without the Adobe marker",
+       EncodeStripes(true, false, {.inks = JpegInks::kCmyk, .adobeMarker = false}), true},
   };
   for (const auto& c : cases) {
     DecodedImage image;

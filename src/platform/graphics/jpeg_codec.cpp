@@ -88,6 +88,18 @@ struct Decompressor {
   Decompressor& operator=(const Decompressor&) = delete;
 };
 
+// A row of four inks a pixel made RGBA in place. Files with the Adobe marker hold the inks inverted (255 for
+// no ink), as the common image editors write them; others hold them as they stand.
+void InksToRgba(uint8_t* row, size_t width, bool inverted) {
+  for (uint8_t* p = row; p < row + width * 4; p += 4) {
+    int ink[4] = {p[0], p[1], p[2], p[3]};
+    if (!inverted)
+      for (int& v : ink) v = 255 - v;
+    for (int i = 0; i < 3; ++i) p[i] = uint8_t((ink[i] * ink[3] + 127) / 255);
+    p[3] = 255;
+  }
+}
+
 }  // namespace
 
 bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, int64_t maxPixels, int* width, int* height,
@@ -103,7 +115,8 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, int64_t maxPixels
       info.image_height > unsigned(maxSide) || int64_t(info.image_width) * info.image_height > maxPixels)
     return false;
   d.err.end.multiScan = jpeg_has_multiple_scans(&info);
-  info.out_color_space = JCS_EXT_RGBA;
+  const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  info.out_color_space = inks ? JCS_CMYK : JCS_EXT_RGBA;
   jpeg_start_decompress(&info);
   const size_t rowBytes = size_t(info.output_width) * 4, h = info.output_height;
   rgba->clear();
@@ -112,6 +125,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, int64_t maxPixels
     GrowToRows(rgba, std::min(h, row + 16), h, rowBytes);
     JSAMPROW at = rgba->data() + row * rowBytes;
     jpeg_read_scanlines(&info, &at, 1);
+    if (inks) InksToRgba(at, info.output_width, info.saw_Adobe_marker);
   }
   jpeg_finish_decompress(&info);
   *width = int(info.output_width);

@@ -11,6 +11,7 @@ namespace platform::graphics {
 // Refuses images with a side above maxSide or more than maxPixels pixels. A picture whose data is damaged
 // part-way is decoded as libjpeg decodes it (spoilt bands, the rows past the data's end grey), unless the
 // data ended before half of its rows (the first scan of a progressive file) had arrived: then refused.
+// CMYK and YCCK pictures are converted to RGB.
 bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, int64_t maxPixels, int* width, int* height,
                 std::vector<uint8_t>* rgba);
 

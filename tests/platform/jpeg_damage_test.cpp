@@ -186,6 +186,8 @@ TEST(JpegDamageTest, ProgressiveAndFourInkPicturesShowTheirColours) {
       // The first scan holds every block's mean, which is all there is of a flat block.
       {"progressive, cut after its first scan",
        Bytes(progressive.begin(), progressive.begin() + long(first.end)), true},
+      {"progressive, cut within the tables after its first scan",
+       Bytes(progressive.begin(), progressive.begin() + long(first.end) + 5), true},
       {"progressive, cut within its first scan", CutScanAt(progressive, 0.5), false},
       {"CMYK with the Adobe marker (inverted inks)", EncodeStripes(true, true, {.inks = JpegInks::kCmyk}),
        true},

@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <jpeglib.h>
 // After jpeglib.h, which it needs.
@@ -72,6 +73,28 @@ void OnWarning(j_common_ptr common, int level) {
   if (!EnoughArrived(info, end.multiScan)) OnError(common);
 }
 
+// The bytes of a JPEG file before a marker segment that its data ends within. libjpeg would read the
+// segment's missing bytes from the end marker it supplies and fail on the table or scan header they make,
+// where a file cut between the scans of a progressive picture shows the scans before the cut.
+size_t BeforeCutSegment(const uint8_t* data, size_t size) {
+  size_t at = 2;  // past the start marker
+  while (at < size) {
+    const auto* mark = static_cast<const uint8_t*>(std::memchr(data + at, 0xFF, size - at));
+    if (!mark || mark + 1 >= data + size) return size;
+    const size_t i = size_t(mark - data);
+    const uint8_t code = data[i + 1];
+    if (code == JPEG_EOI) return size;
+    // Stuffed bytes and fill within the coded data, and the markers without a segment.
+    if (code == 0x00 || code == 0xFF || code == 0x01 || (code >= JPEG_RST0 && code <= JPEG_RST0 + 7)) {
+      at = i + 1;
+      continue;
+    }
+    if (i + 4 > size || i + 2 + (size_t(data[i + 2]) << 8 | data[i + 3]) > size) return i;
+    at = i + 2 + (size_t(data[i + 2]) << 8 | data[i + 3]);
+  }
+  return size;
+}
+
 // A decompressor destroyed whichever way the decode leaves: a return, a libjpeg error (which jumps back to
 // the decode) or a refused allocation.
 struct Decompressor {
@@ -108,7 +131,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, int64_t maxPixels
   jpeg_decompress_struct& info = d.info;
   if (setjmp(d.err.jump)) return false;
   jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(BeforeCutSegment(data, size)));
   // Data that ends within the headers ends before any row.
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || d.err.end.ended || info.image_width == 0 ||
       info.image_height == 0 || info.image_width > unsigned(maxSide) ||

@@ -8,39 +8,91 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <jpeglib.h>
 // After jpeglib.h, which it needs.
 #include <jerror.h>
 
+#include "platform/graphics/internal/partial_rows.h"
 #include "platform/graphics/internal/row_growth.h"
 
 namespace platform::graphics {
 namespace {
 
+// Where the data of a decode ended, told by libjpeg's warnings.
+struct DataEnd {
+  bool multiScan = false;  // progressive (or sequential with several scans): decoded whole before output
+  bool ended = false;      // the bytes ran out (libjpeg then supplies an end marker)
+  bool weighed = false;    // what had arrived when the data ended was weighed
+};
+
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
+  DataEnd end;  // of decodes only
 };
 
 void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
 void OnMessage(j_common_ptr) {}
 
-// Warnings that the data ended early or is corrupt, where libjpeg would make up the missing part of the
-// picture. Extraneous bytes before a marker are common in files that decode whole and stay a warning.
-void OnDamageWarning(j_common_ptr info, int level) {
+// Whether enough of the picture had arrived when its data ended: half of the rows of a single scan, the
+// whole first scan of a file of several (the later ones only refine the picture). Rows count by the bands
+// (iMCU rows) of the scan decoded whole; pictures are decoded at full scale, a band being max_v_samp_factor
+// blocks high.
+bool EnoughArrived(const jpeg_decompress_struct& info, bool multiScan) {
+  if (multiScan && info.input_scan_number > 1) return true;
+  int64_t rows = int64_t(info.input_iMCU_row) * info.max_v_samp_factor * DCTSIZE;
+  // Arithmetic decoding reads two bytes past what it decodes: an end within the scan's last band can be
+  // that of a whole scan without its end marker.
+  if (info.arith_code && info.input_iMCU_row + 1 >= info.total_iMCU_rows) rows = info.image_height;
+  return multiScan ? rows >= int64_t(info.image_height) : EnoughRowsToShow(rows, info.image_height);
+}
+
+// libjpeg warns and carries on where data is damaged: a bad code or a lost restart marker spoils a band, and
+// where the data ends early it fills the rest. The decode goes on as libjpeg decodes unless the data ended
+// before enough of the picture had arrived: then it stops at once. Huffman decoding reads ahead, so its
+// data ended where it first lacks bits at the end marker (the file's own, or the one libjpeg supplies when
+// the bytes run out): a file that runs out only in the look-ahead (a whole picture without its end marker)
+// stays whole. Arithmetic decoding is given zeros past a marker and never lacks bits: its data ended where
+// the bytes ran out, and one ending at its own end marker cannot be told from a whole picture.
+void OnWarning(j_common_ptr common, int level) {
   if (level >= 0) return;
-  switch (info->err->msg_code) {
-    case JWRN_JPEG_EOF:
-    case JWRN_HIT_MARKER:
-    case JWRN_MUST_RESYNC:
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_ARITH_BAD_CODE:
-      OnError(info);
-      break;
-    default:
-      break;
+  DataEnd& end = reinterpret_cast<ErrorManager*>(common->err)->end;
+  const auto& info = *reinterpret_cast<j_decompress_ptr>(common);
+  const int code = common->err->msg_code;
+  bool ends = false;
+  if (code == JWRN_JPEG_EOF) {
+    ends = info.arith_code && !end.ended;
+    end.ended = true;
+  } else if (code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC) {
+    ends = info.unread_marker == JPEG_EOI;
   }
+  if (!ends || end.weighed) return;
+  end.weighed = true;
+  if (!EnoughArrived(info, end.multiScan)) OnError(common);
+}
+
+// The bytes of a JPEG file before a marker segment that its data ends within. libjpeg would read the
+// segment's missing bytes from the end marker it supplies and fail on the table or scan header they make,
+// where a file cut between the scans of a progressive picture shows the scans before the cut.
+size_t BeforeCutSegment(const uint8_t* data, size_t size) {
+  size_t at = 2;  // past the start marker
+  while (at < size) {
+    const auto* mark = static_cast<const uint8_t*>(std::memchr(data + at, 0xFF, size - at));
+    if (!mark || mark + 1 >= data + size) return size;
+    const size_t i = size_t(mark - data);
+    const uint8_t code = data[i + 1];
+    if (code == JPEG_EOI) return size;
+    // Stuffed bytes and fill within the coded data, and the markers without a segment.
+    if (code == 0x00 || code == 0xFF || code == 0x01 || (code >= JPEG_RST0 && code <= JPEG_RST0 + 7)) {
+      at = i + 1;
+      continue;
+    }
+    if (i + 4 > size || i + 2 + (size_t(data[i + 2]) << 8 | data[i + 3]) > size) return i;
+    at = i + 2 + (size_t(data[i + 2]) << 8 | data[i + 3]);
+  }
+  return size;
 }
 
 // A decompressor destroyed whichever way the decode leaves: a return, a libjpeg error (which jumps back to
@@ -52,12 +104,24 @@ struct Decompressor {
     info.err = jpeg_std_error(&err.base);
     err.base.error_exit = OnError;
     err.base.output_message = OnMessage;
-    err.base.emit_message = OnDamageWarning;
+    err.base.emit_message = OnWarning;
   }
   ~Decompressor() { jpeg_destroy_decompress(&info); }
   Decompressor(const Decompressor&) = delete;
   Decompressor& operator=(const Decompressor&) = delete;
 };
+
+// A row of four inks a pixel made RGBA in place. Files with the Adobe marker hold the inks inverted (255 for
+// no ink), as the common image editors write them; others hold them as they stand.
+void InksToRgba(uint8_t* row, size_t width, bool inverted) {
+  for (uint8_t* p = row; p < row + width * 4; p += 4) {
+    int ink[4] = {p[0], p[1], p[2], p[3]};
+    if (!inverted)
+      for (int& v : ink) v = 255 - v;
+    for (int i = 0; i < 3; ++i) p[i] = uint8_t((ink[i] * ink[3] + 127) / 255);
+    p[3] = 255;
+  }
+}
 
 }  // namespace
 
@@ -67,12 +131,15 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, int64_t maxPixels
   jpeg_decompress_struct& info = d.info;
   if (setjmp(d.err.jump)) return false;
   jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.image_width == 0 || info.image_height == 0 ||
-      info.image_width > unsigned(maxSide) || info.image_height > unsigned(maxSide) ||
-      int64_t(info.image_width) * info.image_height > maxPixels)
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(BeforeCutSegment(data, size)));
+  // Data that ends within the headers ends before any row.
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || d.err.end.ended || info.image_width == 0 ||
+      info.image_height == 0 || info.image_width > unsigned(maxSide) ||
+      info.image_height > unsigned(maxSide) || int64_t(info.image_width) * info.image_height > maxPixels)
     return false;
-  info.out_color_space = JCS_EXT_RGBA;
+  d.err.end.multiScan = jpeg_has_multiple_scans(&info);
+  const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  info.out_color_space = inks ? JCS_CMYK : JCS_EXT_RGBA;
   jpeg_start_decompress(&info);
   const size_t rowBytes = size_t(info.output_width) * 4, h = info.output_height;
   rgba->clear();
@@ -81,6 +148,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, int64_t maxPixels
     GrowToRows(rgba, std::min(h, row + 16), h, rowBytes);
     JSAMPROW at = rgba->data() + row * rowBytes;
     jpeg_read_scanlines(&info, &at, 1);
+    if (inks) InksToRgba(at, info.output_width, info.saw_Adobe_marker);
   }
   jpeg_finish_decompress(&info);
   *width = int(info.output_width);
@@ -88,7 +156,8 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, int64_t maxPixels
   return true;
 }
 
-bool EncodeJpeg(const uint8_t* rgba, int width, int height, int quality, std::vector<uint8_t>* out) {
+bool EncodeJpeg(const uint8_t* samples, int width, int height, int quality, std::vector<uint8_t>* out,
+                const JpegForm& form) {
   jpeg_compress_struct info;
   ErrorManager err;
   unsigned char* buffer = nullptr;
@@ -106,12 +175,20 @@ bool EncodeJpeg(const uint8_t* rgba, int width, int height, int quality, std::ve
   info.image_width = unsigned(width);
   info.image_height = unsigned(height);
   info.input_components = 4;
-  info.in_color_space = JCS_EXT_RGBA;
+  const bool inks = form.inks != JpegInks::kRgb;
+  info.in_color_space = inks ? JCS_CMYK : JCS_EXT_RGBA;
   jpeg_set_defaults(&info);
+  if (inks) {
+    jpeg_set_colorspace(&info, form.inks == JpegInks::kYcck ? JCS_YCCK : JCS_CMYK);
+    info.write_Adobe_marker = form.adobeMarker ? TRUE : FALSE;
+  }
   jpeg_set_quality(&info, quality, TRUE);
+  if (form.progressive) jpeg_simple_progression(&info);
+  info.arith_code = form.arithmetic ? TRUE : FALSE;
+  info.restart_in_rows = std::max(form.restartRows, 0);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(rgba) + size_t(info.next_scanline) * width * 4;
+    JSAMPROW row = const_cast<uint8_t*>(samples) + size_t(info.next_scanline) * width * 4;
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);

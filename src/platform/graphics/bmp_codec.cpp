@@ -51,7 +51,8 @@ bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage* out) {
   if (!surface || !DecodableSize(surface->w, surface->h)) return false;
   const int w = surface->w, h = surface->h;
   out->rgba.resize(size_t(w) * h * 4);
-  Surface rgba(SDL_CreateRGBSurfaceWithFormatFrom(out->rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ABGR8888));
+  Surface rgba(
+      SDL_CreateRGBSurfaceWithFormatFrom(out->rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ABGR8888));
   // A plain copy, as a conversion makes it: no blending and no colour key.
   if (!rgba || SDL_SetSurfaceBlendMode(surface.get(), SDL_BLENDMODE_NONE) != 0 ||
       SDL_SetColorKey(surface.get(), SDL_FALSE, 0) != 0 ||

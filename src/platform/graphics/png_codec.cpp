@@ -111,7 +111,8 @@ bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out) {
   png_set_read_fn(reader.png, &source, ReadFromMemory);
   int passes = 1;
   if (!ReadPngHeader(reader.png, reader.info)) return false;
-  const png_uint_32 w = png_get_image_width(reader.png, reader.info), h = png_get_image_height(reader.png, reader.info);
+  const png_uint_32 w = png_get_image_width(reader.png, reader.info),
+                    h = png_get_image_height(reader.png, reader.info);
   if (!DecodableSize(w, h) || !ReadPngTransformed(reader.png, reader.info, &passes)) return false;
   PngProgress progress;
   if (!ReadPngRows(reader.png, w, h, passes, &out->rgba, &progress) &&

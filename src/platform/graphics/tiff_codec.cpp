@@ -115,7 +115,8 @@ void ConvertScanline(const PlainTiff& plain, const uint8_t* in, uint32_t w, uint
 
 // Reads scanline after scanline until the picture ends or a strip cannot be read; the pixels grow with the
 // rows read. Returns the rows decoded.
-uint32_t ReadScanlines(TIFF* tif, const PlainTiff& plain, uint32_t w, uint32_t h, std::vector<uint8_t>* rgba) {
+uint32_t ReadScanlines(TIFF* tif, const PlainTiff& plain, uint32_t w, uint32_t h,
+                       std::vector<uint8_t>* rgba) {
   const tmsize_t lineBytes = TIFFScanlineSize(tif);
   if (lineBytes < tmsize_t(w) * plain.samples) return 0;
   std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
@@ -159,7 +160,8 @@ uint32_t NextBandRows(uint32_t unit, uint32_t top, uint32_t height) {
 // orientation): libtiff's packed pixels are R, G, B and A bytes in a little-endian word.
 bool ReadRgbaBand(TIFFRGBAImage& image, uint32_t top, uint32_t rows, std::vector<uint8_t>* rgba) {
   const uint32_t w = image.width, h = image.height;
-  const bool bottomUp = image.orientation == ORIENTATION_BOTLEFT || image.orientation == ORIENTATION_BOTRIGHT ||
+  const bool bottomUp = image.orientation == ORIENTATION_BOTLEFT ||
+                        image.orientation == ORIENTATION_BOTRIGHT ||
                         image.orientation == ORIENTATION_LEFTBOT || image.orientation == ORIENTATION_RIGHTBOT;
   // A bottom-up file holds the rows of this band at the other end; libtiff turns them over in the band.
   image.row_offset = int(bottomUp ? h - top - rows : top);

@@ -4,10 +4,9 @@
 // made before); peak_per_rgba, that rise over the picture's RGBA size; shown, 1 when the picture was made.
 // The files: a 1-bit PNG (8 KB), a JPEG, a deflate RGBA TIFF whose 1,024 strips of 8 rows all point at one
 // deflate stream (8 KB), a run-length BMP of 64 bytes that ends at once (every pixel index 0), and the
-// damaged TIFF: one deflate strip of the whole picture, the file cut to 354 bytes. "Small" cases (256 x 256)
-// keep the smoke run quick.
+// damaged TIFF: one deflate strip of the whole picture whose stream ends early (354 bytes in all). "Small"
+// cases (256 x 256) keep the smoke run quick.
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <vector>
@@ -21,50 +20,17 @@
 #include "platform/graphics/internal/jpeg_codec.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "support/deflate_tiff.h"
 
 namespace {
 
 constexpr int kLarge = 8192, kSmall = 256;
 
-// A black RGBA TIFF whose strips of `rowsPerStrip` rows (a divisor of the height) all point at one deflate
-// stream of such a strip; `keep` > 0 cuts the file to that many bytes.
-std::vector<uint8_t> BlackDeflateTiff(int side, int rowsPerStrip, size_t keep) {
-  const std::vector<uint8_t> rows(size_t(side) * rowsPerStrip * 4, 0);
-  uLongf size = compressBound(uLong(rows.size()));
-  std::vector<uint8_t> strip(size);
-  compress2(strip.data(), &size, rows.data(), uLong(rows.size()), 9);
-  strip.resize(size);
-  const uint32_t strips = uint32_t(side / rowsPerStrip), entries = 10;
-  const uint32_t bits = 8 + 2 + entries * 12 + 4, offsets = bits + 8, counts = offsets + 4 * strips;
-  const uint32_t data = strips == 1 ? bits + 8 : counts + 4 * strips;
-  test::ByteWriter w;
-  w.Bytes("II").U16(42).U32(8).U16(uint16_t(entries));
-  auto entry = [&w](uint16_t tag, uint16_t type, uint32_t n, uint32_t value) {
-    w.U16(tag).U16(type).U32(n);
-    if (type == 3 && n == 1)
-      w.U16(uint16_t(value)).U16(0);
-    else
-      w.U32(value);
-  };
-  entry(256, 4, 1, uint32_t(side));
-  entry(257, 4, 1, uint32_t(side));
-  entry(258, 3, 4, bits);
-  entry(259, 3, 1, 8);  // deflate
-  entry(262, 3, 1, 2);  // RGB
-  entry(273, 4, strips, strips == 1 ? data : offsets);
-  entry(277, 3, 1, 4);
-  entry(278, 4, 1, uint32_t(rowsPerStrip));
-  entry(279, 4, strips, strips == 1 ? uint32_t(strip.size()) : counts);
-  entry(338, 3, 1, 2);  // straight alpha
-  w.U32(0).U16(8).U16(8).U16(8).U16(8);
-  if (strips > 1) {
-    for (uint32_t i = 0; i < strips; ++i) w.U32(data);
-    for (uint32_t i = 0; i < strips; ++i) w.U32(uint32_t(strip.size()));
-  }
-  w.Bytes(strip.data(), strip.size());
-  std::vector<uint8_t> file = w.Take();
-  if (keep > 0) file.resize(std::min(keep, file.size()));
-  return file;
+// A black RGBA TIFF whose strips of `rowsPerStrip` rows all point at one deflate stream, cut to `cutStream`
+// bytes when that is not 0 (the directory and its values take 142 bytes before it).
+std::vector<uint8_t> BlackDeflateTiff(int side, int rowsPerStrip, size_t cutStream) {
+  return test::EncodeDeflateTiff(std::vector<uint8_t>(size_t(side) * side * 4, 0), side, side, rowsPerStrip,
+                                 true, cutStream);
 }
 
 // An 8-bit run-length BMP whose data is only the end-of-bitmap mark: every pixel is palette index 0 (black).
@@ -104,7 +70,7 @@ const std::vector<uint8_t>& File(Format format, int side) {
       file = EmptyRunLengthBmp(side);
       break;
     case DAMAGED_TIFF:
-      file = BlackDeflateTiff(side, side, 354);
+      file = BlackDeflateTiff(side, side, 354 - 142);
       break;
   }
   return file;

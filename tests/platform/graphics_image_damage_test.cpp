@@ -13,6 +13,7 @@
 #include "image_test_files.h"
 #include "platform/graphics/image_decode.h"
 #include "support/allocation_limit.h"
+#include "support/deflate_tiff.h"
 
 namespace {
 
@@ -142,18 +143,23 @@ TEST(ImageDamageTest, TiffIsShownAsFarAsItsStripsDecodedWhenHalfItsRowsDid) {
       8, 16);
 }
 
+// The file cut `tenths` tenths of the way into the data of its strips (the directory comes first).
+std::vector<uint8_t> CutInStrips(const std::vector<uint8_t>& tiff, size_t tenths) {
+  const size_t start = size_t(test::TiffStripOffsets(tiff)[0]);
+  return Cut(tiff, start + (tiff.size() - start) * tenths / 10);
+}
+
 // A refusal costs about the rows decoded: a 256 x 1024 RGBA picture (1 MB) whose data ends a tenth of the way
-// never asks for a quarter of it.
+// never asks for a quarter of it (allocations through operator new: the pixels, not the libraries' buffers).
 TEST(ImageDamageTest, ARefusalCostsAboutWhatWasDecoded) {
+  const std::vector<uint8_t> pixels = Expected(256, 1024, 4, FirstRows(1024));
   const std::vector<uint8_t> png = test::WriteRowChunkedPng(256, 1024, false);
-  const std::vector<uint8_t> stripped = test::WriteTiff({.width = 256, .height = 1024});
-  const std::vector<uint8_t> oneStrip = test::WriteTiff({.width = 256, .height = 1024, .rowsPerStrip = 1024});
   const struct {
     const char* name;
     std::vector<uint8_t> file;
   } cases[] = {{"PNG", Cut(png, test::PngChunkEnds(png, "IDAT")[102])},
-               {"TIFF of one-row strips", Cut(stripped, size_t(test::TiffStripOffsets(stripped)[102]))},
-               {"TIFF of one deflate strip", Cut(oneStrip, oneStrip.size() * 9 / 10)}};
+               {"TIFF of 8-row strips", CutInStrips(test::EncodeDeflateTiff(pixels, 256, 1024, 8), 1)},
+               {"TIFF of one strip", CutInStrips(test::EncodeDeflateTiff(pixels, 256, 1024, 1024), 1)}};
   for (const auto& c : cases) {
     test::ResetAllocationTally();
     DecodedImage image;

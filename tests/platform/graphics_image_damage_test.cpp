@@ -143,6 +143,46 @@ TEST(ImageDamageTest, TiffIsShownAsFarAsItsStripsDecodedWhenHalfItsRowsDid) {
       8, 16);
 }
 
+// Stripped 8-bit files read scanline by scanline keep libtiff's colours: grey, a grey inverted (white at 0),
+// a palette of 16-bit entries (their high byte) or of 8-bit ones (all below 256: kept as they are), and a
+// straight alpha kept as stored.
+TEST(ImageDamageTest, TiffScanlinesKeepTheColoursOfEachLayout) {
+  const auto grey = [](int x, int y, int) { return test::SampleAt(x, y, 0); };
+  const auto inverted = [](int x, int y, int) { return uint8_t(255 - test::SampleAt(x, y, 0)); };
+  const auto greyAlpha = [](int x, int y, int c) {
+    return c == 3 ? test::SampleAt(x, y, 1) : test::SampleAt(x, y, 0);
+  };
+  const auto palette = [](int x, int y, int c) {
+    const uint8_t i = test::SampleAt(x, y, 0);
+    return c == 0 ? i : c == 1 ? uint8_t(255 - i) : uint8_t(128);
+  };
+  const auto rgba = [](int x, int y, int c) { return test::SampleAt(x, y, c); };
+  const struct {
+    const char* name;
+    test::TiffSpec spec;
+    uint8_t (*sample)(int, int, int);  // channels 0-2; alpha is 255 unless c == 3 says otherwise
+    bool alpha;
+  } cases[] = {
+      {"grey", {.samples = 1}, +grey, false},
+      {"grey, white at 0", {.samples = 1, .photometric = 0}, +inverted, false},
+      {"grey + straight alpha", {.samples = 2}, +greyAlpha, true},
+      {"palette of 16-bit entries", {.samples = 1, .photometric = 3}, +palette, false},
+      {"palette of 8-bit entries", {.samples = 1, .photometric = 3, .paletteShift = 0}, +palette, false},
+      {"RGBA, straight alpha", {}, +rgba, true},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> tiff = test::WriteTiff(c.spec);
+    DecodedImage image;
+    ASSERT_TRUE(DecodeImage(tiff.data(), tiff.size(), &image)) << c.name << " refused";
+    std::vector<uint8_t> expected(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x)
+        for (int ch = 0; ch < 4; ++ch)
+          expected[size_t(y * 8 + x) * 4 + ch] = ch < 3 || c.alpha ? c.sample(x, y, ch) : 255;
+    EXPECT_EQ(image.rgba, expected) << c.name << ": the colours differ";
+  }
+}
+
 // The file cut `tenths` tenths of the way into the data of its strips (the directory comes first).
 std::vector<uint8_t> CutInStrips(const std::vector<uint8_t>& tiff, size_t tenths) {
   const size_t start = size_t(test::TiffStripOffsets(tiff)[0]);

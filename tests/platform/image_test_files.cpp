@@ -204,11 +204,21 @@ std::vector<uint8_t> WriteTiff(const TiffSpec& spec) {
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(spec.height));
   TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(spec.bitsPerSample));
   TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(spec.samples));
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, spec.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+  const int photometric = spec.photometric >= 0 ? spec.photometric
+                          : spec.samples >= 3   ? PHOTOMETRIC_RGB
+                                                : PHOTOMETRIC_MINISBLACK;
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(photometric));
+  if (photometric == PHOTOMETRIC_PALETTE) {
+    std::vector<uint16_t> r(256), g(256), b(256, uint16_t(128 << spec.paletteShift));
+    for (int i = 0; i < 256; ++i)
+      r[size_t(i)] = uint16_t(i << spec.paletteShift),
+      g[size_t(i)] = uint16_t((255 - i) << spec.paletteShift);
+    TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+  }
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(spec.rowsPerStrip));
   TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(spec.compression));
-  if (spec.samples == 4) {
+  if (spec.samples == 4 || spec.samples == 2) {
     const uint16_t straight = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &straight);
   }

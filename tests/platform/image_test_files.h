@@ -32,6 +32,8 @@ struct TiffSpec {
   int bitsPerSample = 8;
   int rowsPerStrip = 1;
   int compression = 8;  // libtiff's COMPRESSION_*: 1 none, 8 deflate
+  int photometric = -1;  // libtiff's PHOTOMETRIC_* (-1: RGB for 3 or 4 samples, else grey, black at 0)
+  int paletteShift = 8;  // a palette's entry i is (i, 255 - i, 128) shifted left by this (0: 8-bit entries)
 };
 
 // The TIFF, strips after the directory and its tags.

@@ -144,8 +144,8 @@ TEST(ImageDamageTest, TiffIsShownAsFarAsItsStripsDecodedWhenHalfItsRowsDid) {
 }
 
 // Stripped 8-bit files read scanline by scanline keep libtiff's colours: grey, a grey inverted (white at 0),
-// a palette of 16-bit entries (their high byte) or of 8-bit ones (all below 256: kept as they are), and a
-// straight alpha kept as stored.
+// a palette of 16-bit entries (their high byte) or of 8-bit ones (all below 256: kept as they are). Straight
+// alpha is kept as stored, by the scanlines and by libtiff's RGBA reader (16-bit samples v x 257 give v).
 TEST(ImageDamageTest, TiffScanlinesKeepTheColoursOfEachLayout) {
   const auto grey = [](int x, int y, int) { return test::SampleAt(x, y, 0); };
   const auto inverted = [](int x, int y, int) { return uint8_t(255 - test::SampleAt(x, y, 0)); };
@@ -169,6 +169,7 @@ TEST(ImageDamageTest, TiffScanlinesKeepTheColoursOfEachLayout) {
       {"palette of 16-bit entries", {.samples = 1, .photometric = 3}, +palette, false},
       {"palette of 8-bit entries", {.samples = 1, .photometric = 3, .paletteShift = 0}, +palette, false},
       {"RGBA, straight alpha", {}, +rgba, true},
+      {"16-bit RGBA, straight alpha (libtiff's RGBA reader)", {.bitsPerSample = 16}, +rgba, true},
   };
   for (const auto& c : cases) {
     const std::vector<uint8_t> tiff = test::WriteTiff(c.spec);

@@ -193,6 +193,19 @@ uint32_t ReadRgbaBands(TIFFRGBAImage& image, uint32_t unit, std::vector<uint8_t>
   return h;
 }
 
+// libtiff's RGBA reader premultiplies alpha that the file calls unassociated, while the picture's pixels keep
+// straight alpha: the reader is told such alpha is associated, so that it copies it with the colours as
+// stored.
+void KeepAlphaStraight(TIFF* tif) {
+  uint16_t count = 0;
+  uint16_t* kinds = nullptr;
+  if (!TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &kinds) || count == 0) return;
+  std::vector<uint16_t> associated(kinds, kinds + count);
+  for (uint16_t& kind : associated)
+    if (kind == EXTRASAMPLE_UNASSALPHA) kind = EXTRASAMPLE_ASSOCALPHA;
+  TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, count, associated.data());
+}
+
 }  // namespace
 
 bool DecodeTiff(const uint8_t* data, size_t size, DecodedImage* out) {
@@ -210,6 +223,7 @@ bool DecodeTiff(const uint8_t* data, size_t size, DecodedImage* out) {
   } else {
     TiffRgbaReader reader;
     char message[1024];
+    KeepAlphaStraight(tif.get());
     reader.begun =
         TIFFRGBAImageOK(tif.get(), message) && TIFFRGBAImageBegin(&reader.image, tif.get(), 1, message);
     if (!reader.begun || !DecodableSize(reader.image.width, reader.image.height)) return false;

@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <vector>
 
 #include "platform/graphics/internal/row_growth.h"
 #include "platform/graphics/internal/rows_shown.h"

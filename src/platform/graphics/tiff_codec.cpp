@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/graphics/internal/row_growth.h"
 #include "platform/graphics/internal/rows_shown.h"

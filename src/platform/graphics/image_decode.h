@@ -19,6 +19,9 @@ constexpr int64_t MAX_IMAGE_PIXELS = 64 * 1024 * 1024;
 // Largest image file read whole (an uncompressed image of the largest size, with room for its headers).
 constexpr size_t MAX_IMAGE_FILE_BYTES = size_t(MAX_IMAGE_PIXELS) * 4 + (size_t(1) << 20);
 
+// Whether a picture of this size is accepted by the decoders.
+bool DecodableSize(int64_t width, int64_t height);
+
 bool DecodeImage(const uint8_t* data, size_t size, DecodedImage* out);
 bool DecodeImageFile(const std::string& path, DecodedImage* out);
 

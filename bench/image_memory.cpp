@@ -1,0 +1,143 @@
+// What showing one picture costs in memory: a valid 8192 x 8192 picture (RGBA 268 MB) from a small file of
+// each format, shown (decoded, made a texture, drawn once and deleted) or only decoded, and a damaged TIFF
+// that is refused. Counters: peak_MB, how far resident memory rose above the start (the file's bytes are
+// made before); peak_per_rgba, that rise over the picture's RGBA size; shown, 1 when the picture was made.
+// The files: a 1-bit PNG (8 KB), a JPEG, a deflate RGBA TIFF whose 1,024 strips of 8 rows all point at one
+// deflate stream (8 KB), a run-length BMP of 64 bytes that ends at once (every pixel index 0), and the
+// damaged TIFF: one deflate strip of the whole picture whose stream ends early (354 bytes in all). "Small"
+// cases (256 x 256) keep the smoke run quick.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "authoring/byte_writer.h"
+#include "authoring/png_writer.h"
+#include "peak_memory.h"
+#include "platform/graphics/draw.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/image_decode.h"
+#include "platform/graphics/internal/jpeg_codec.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+#include "support/deflate_tiff.h"
+
+namespace {
+
+constexpr int kLarge = 8192, kSmall = 256;
+
+// A black RGBA TIFF whose strips of `rowsPerStrip` rows all point at one deflate stream, cut to `cutStream`
+// bytes when that is not 0 (the directory and its values take 142 bytes before it).
+std::vector<uint8_t> BlackDeflateTiff(int side, int rowsPerStrip, size_t cutStream) {
+  return test::EncodeDeflateTiff(std::vector<uint8_t>(size_t(side) * side * 4, 0), side, side, rowsPerStrip,
+                                 true, cutStream);
+}
+
+// An 8-bit run-length BMP whose data is only the end-of-bitmap mark: every pixel is palette index 0 (black).
+std::vector<uint8_t> EmptyRunLengthBmp(int side) {
+  test::ByteWriter w;
+  w.Bytes("BM").U32(64).U32(0).U32(62);
+  w.U32(40).I32(side).I32(side).U16(1).U16(8).U32(1).U32(2).I32(2835).I32(2835).U32(2).U32(0);
+  w.U32(0x00000000).U32(0x00FFFFFF);
+  w.U8(0).U8(1);
+  return w.Take();
+}
+
+std::vector<uint8_t> GreyJpeg(int side) {
+  std::vector<uint8_t> jpeg;
+  platform::graphics::EncodeJpeg(std::vector<uint8_t>(size_t(side) * side * 4, 90).data(), side, side, 90,
+                                 &jpeg);
+  return jpeg;
+}
+
+enum Format { PNG, JPEG, TIFF, BMP, DAMAGED_TIFF };
+
+const std::vector<uint8_t>& File(Format format, int side) {
+  static std::vector<uint8_t> files[5][2];
+  std::vector<uint8_t>& file = files[format][side == kLarge ? 1 : 0];
+  if (!file.empty()) return file;
+  switch (format) {
+    case PNG:
+      file = test::EncodeBlackBitPng(side, side);
+      break;
+    case JPEG:
+      file = GreyJpeg(side);
+      break;
+    case TIFF:
+      file = BlackDeflateTiff(side, 8, 0);
+      break;
+    case BMP:
+      file = EmptyRunLengthBmp(side);
+      break;
+    case DAMAGED_TIFF:
+      file = BlackDeflateTiff(side, side, 354 - 142);
+      break;
+  }
+  return file;
+}
+
+void Report(benchmark::State& state, const std::vector<uint8_t>& file, int side, int64_t peak, bool shown) {
+  state.counters["file_bytes"] = double(file.size());
+  state.counters["peak_MB"] = double(peak) / 1e6;
+  state.counters["peak_per_rgba"] = double(peak) / (double(side) * side * 4);
+  state.counters["shown"] = shown ? 1 : 0;
+}
+
+// Decoded, made an image, drawn once and deleted; false when the file was refused.
+bool ShowOnce(const std::vector<uint8_t>& file) {
+  const int image = platform::LoadImageFromMemory(file.data(), file.size());
+  if (image == -1) return false;
+  platform::ClearBackBuffer();
+  platform::DrawImage(0, 0, image, true);
+  platform::FlipScreen();
+  platform::DeleteImage(image);
+  return true;
+}
+
+void Show(benchmark::State& state, Format format, int side) {
+  const std::vector<uint8_t>& file = File(format, side);
+  if (!platform::PlatformInit(platform::PlatformConfig{.width = 640, .height = 480, .hidden = true})) {
+    state.SkipWithError(platform::LastPlatformError().c_str());
+    return;
+  }
+  ShowOnce(File(PNG, kSmall));  // the running game has its shaders and first textures already
+  bench::PeakMemory memory;
+  int64_t peak = 0;
+  bool shown = false;
+  for (auto _ : state) {
+    memory.Begin();
+    shown = ShowOnce(file);
+    peak = std::max(peak, memory.PeakBytes());
+  }
+  Report(state, file, side, peak, shown);
+  platform::PlatformQuit();
+}
+
+// Only decoded to RGBA pixels.
+void Decode(benchmark::State& state, Format format, int side) {
+  const std::vector<uint8_t>& file = File(format, side);
+  bench::PeakMemory memory;
+  int64_t peak = 0;
+  bool shown = false;
+  for (auto _ : state) {
+    memory.Begin();
+    platform::graphics::DecodedImage image;
+    shown = platform::graphics::DecodeImage(file.data(), file.size(), &image);
+    benchmark::DoNotOptimize(image.rgba.data());
+    peak = std::max(peak, memory.PeakBytes());
+  }
+  Report(state, file, side, peak, shown);
+}
+
+void BM_ShowLarge(benchmark::State& state) { Show(state, Format(state.range(0)), kLarge); }
+void BM_DecodeLarge(benchmark::State& state) { Decode(state, Format(state.range(0)), kLarge); }
+void BM_Show(benchmark::State& state) { Show(state, Format(state.range(0)), kSmall); }
+
+void Formats(benchmark::internal::Benchmark* b) {
+  b->ArgName("format")->DenseRange(PNG, DAMAGED_TIFF)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_ShowLarge)->Apply(Formats)->Iterations(1);
+BENCHMARK(BM_DecodeLarge)->Apply(Formats)->Iterations(1);
+BENCHMARK(BM_Show)->Apply(Formats);
+
+}  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// PNG and TIFF files of chosen layouts for the decoder tests, written with libpng and libtiff, with their
+// sample values made by a formula so that every row differs.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test {
+
+struct PngSpec {
+  int width = 8, height = 8;
+  int colourType = 6;  // libpng's PNG_COLOR_TYPE_*: 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
+  int bitDepth = 8;
+  bool interlaced = false;
+  int gamma = 0;              // gAMA in units of 1/100000 (0: no chunk)
+  bool transparency = false;  // a tRNS chunk (a palette's: each entry's alpha is its index)
+};
+
+// The PNG, written by libpng.
+std::vector<uint8_t> WritePng(const PngSpec& spec);
+// An 8-bit RGBA PNG whose image data ends an IDAT chunk after each row of each pass (zlib's sync flush), and
+// one more IDAT that ends the stream.
+std::vector<uint8_t> WriteRowChunkedPng(int width, int height, bool interlaced);
+// Where each chunk of `type` ends in the file, in file order.
+std::vector<size_t> PngChunkEnds(const std::vector<uint8_t>& png, const std::string& type);
+
+struct TiffSpec {
+  int width = 8, height = 8;
+  int samples = 4;  // 4 RGBA (straight alpha), 3 RGB, 1 grey
+  int bitsPerSample = 8;
+  int rowsPerStrip = 1;
+  int compression = 8;  // libtiff's COMPRESSION_*: 1 none, 8 deflate
+  int photometric = -1;  // libtiff's PHOTOMETRIC_* (-1: RGB for 3 or 4 samples, else grey, black at 0)
+  int paletteShift = 8;  // a palette's entry i is (i, 255 - i, 128) shifted left by this (0: 8-bit entries)
+};
+
+// The TIFF, strips after the directory and its tags.
+std::vector<uint8_t> WriteTiff(const TiffSpec& spec);
+// Offsets of the TIFF's strips in the file.
+std::vector<uint64_t> TiffStripOffsets(const std::vector<uint8_t>& tiff);
+// The 8-bit sample of pixel (x, y), channel c that the writers store (16-bit samples: times 257).
+uint8_t SampleAt(int x, int y, int c);
+
+}  // namespace test

@@ -1,6 +1,10 @@
 #include "authoring/archive_packer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -305,13 +309,25 @@ class FileSink : public ArchiveSink {
 
 int PackArchiveToFile(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& o,
                       const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
+  // A temporary beside the target, renamed over it once whole: a failed pack leaves what was there.
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return 0;
+  }
+  std::FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
+  if (!f) {
+    if (fd >= 0) close(fd);
+    std::remove(temporary.c_str());
+    return 0;
+  }
   FileSink sink(f);
   const bool packed = PackArchiveTo(files, o, sink) != 0;
   const bool closed = std::fclose(f) == 0;
-  if (packed && closed) return 1;
-  std::remove(path.c_str());
+  if (packed && closed && std::rename(temporary.c_str(), path.c_str()) == 0) return 1;
+  std::remove(temporary.c_str());
   return 0;
 }
 

@@ -51,7 +51,8 @@ class ArchiveSink {
 int PackArchiveTo(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& options,
                   ArchiveSink& sink);
 
-// Packs into a new file at `path` (replaced when it exists; removed again when packing fails): 1 or 0.
+// Packs into a file at `path`, written beside it under a temporary name and renamed over it once whole (a
+// failed pack leaves the file that was there): 1 or 0.
 int PackArchiveToFile(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& options,
                       const std::string& path);
 

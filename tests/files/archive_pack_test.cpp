@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -112,16 +113,28 @@ TEST(ArchivePack, LoadsEachFileWhenItIsPackedAndWritesItBeforeTheNext) {
   EXPECT_EQ(sink.events, expected) << "files are packed one at a time and the header comes last";
 }
 
-TEST(ArchivePack, AFailedLoadFailsThePackAndLeavesNoFile) {
+TEST(ArchivePack, AFailedPackLeavesTheArchiveThatWasThere) {
   test::TempGameFolder folder;
   ArchivePackFile good{"a.txt", "kept", ArchiveCoding::kBoth};
   ArchivePackFile bad{"b.txt", "", ArchiveCoding::kBoth};
   bad.load = [](std::string&) { return 0; };
-  const std::string path = folder.PathOf("Data.tarv");
+  const std::string path = folder.PathOf("out/Data.tarv");
+  folder.WriteFile("out/Data.tarv", "the archive made before");
   EXPECT_EQ(test::PackArchiveToFile({good, bad}, {}, path), 0);
-  EXPECT_FALSE(folder.Exists("Data.tarv")) << "a half-written archive is removed";
+  EXPECT_EQ(folder.ReadFile("out/Data.tarv"), "the archive made before") << "a failed pack replaced it";
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder.PathOf("out"))) {
+    EXPECT_EQ(e.path().filename(), "Data.tarv") << "left behind";
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
   EXPECT_EQ(test::PackArchiveToFile({good}, {}, folder.PathOf("missing/Data.tarv")), 0)
       << "a folder that does not exist";
+  ASSERT_EQ(test::PackArchiveToFile({good}, {}, path), 1);
+  PackedArchive a;
+  ASSERT_EQ(OpenArchiveOnFile(a, path, nullptr), 0);
+  EXPECT_EQ(ReadBack(a, "a.txt"), "kept") << "a whole pack replaces the old archive";
+  DisposeArchive(a);
 }
 
 // 65,536 letters out of 16 in which no 4 letters in a row occur twice (a de Bruijn sequence): no LZ copy

@@ -13,7 +13,8 @@ constexpr size_t kMaxMatch = 8195;
 constexpr size_t kWindow = size_t(1) << 18;
 constexpr int kMaxHashBits = 18;
 constexpr int kChainDepth = 8;
-// A match this long ends the search at a position and halves the search at the next one (lazy look).
+// A copy this long halves the search at the next position (the lazy look); one of kNiceMatch ends the
+// search and is taken at once.
 constexpr size_t kGoodMatch = 32;
 constexpr size_t kNiceMatch = 128;
 // After this many bytes in a row without a copy, positions are searched ever more sparsely (one in 2, 3,

@@ -10,13 +10,16 @@
 //   -k KEY        key string (default: the key the runtime takes for the program tag when the game has no key
 //                 file, so that a game packed with the defaults plays as it is)
 //   -c CODEPAGE   code page of the names in the archive (default 932)
-//   -m METHOD     coding of every file: none, lz, huffman or both (default both)
+//   -m METHOD     coding of every file: none, lz, huffman or both (default both); a coding that does not make
+//                 a file smaller is left out for that file (random bytes are stored as they are)
 //   -M GLOB=METHOD  coding of the files whose path (relative, "/" between folders) matches GLOB; ignores
 //                   case; the first matching rule wins; may be repeated
 //   -H KB         Huffman extent: 255 codes whole files (default), 0-254 only the first and last KB x 1024
 //   -n            no cipher
 //   -r            raw (unpacked) table block
 //   -t TAG        program tag: 0, 300 or 314
+// Files are read one at a time as they are packed and the archive is written as it is made, so packing needs
+// memory for about the largest file and the archive's table only.
 // Listing and extraction read through the runtime's own archive reader; a damaged archive or file ends the
 // program with a message and exit code 1.
 
@@ -138,6 +141,7 @@ Options ParseArgs(int argc, char** argv) {
       o.operands.push_back(a);
   }
   if (o.mode == "pack" && !o.key) o.key = BuiltInArchiveKey(KindOfTag(o.pack.programTag));
+  o.pack.onlyWhenSmaller = true;
   o.pack.keyString = o.key;
   return o;
 }
@@ -183,23 +187,32 @@ Source SourceOf(const fs::path& path, const fs::path& realRoot) {
   return {Source::kFile, target, {}};
 }
 
-// The bytes and modification time of a regular file, opened without following a link or waiting on a FIFO
-// put there since it was found.
-std::string ReadRegularFile(const fs::path& path, uint64_t& time) {
+// The bytes of a regular file, opened without following a link or waiting on a FIFO put there since it was
+// found; false with the reason when it cannot be read.
+bool ReadRegularFile(const fs::path& path, std::string& data, std::string& why) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (fd >= 0) close(fd);
-    Fail("cannot read " + path.string() + " as a regular file");
+    why = "cannot read " + path.string() + " as a regular file";
+    return false;
   }
-  std::string data;
+  data.clear();
+  data.reserve(size_t(st.st_size));
   char buffer[65536];
   ssize_t n;
   while ((n = read(fd, buffer, sizeof buffer)) > 0) data.append(buffer, size_t(n));
   close(fd);
-  if (n < 0) Fail("cannot read " + path.string());
-  time = FileTimeOf(st.st_mtim);
-  return data;
+  if (n < 0) why = "cannot read " + path.string();
+  return n >= 0;
+}
+
+// The modification time of a regular file (its bytes are read only when it is packed).
+uint64_t ModificationTime(const fs::path& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    Fail("cannot read " + path.string() + " as a regular file");
+  return FileTimeOf(st.st_mtim);
 }
 
 // The folder's entries in name order, "/" between folders (relative to `root`, never through a link).
@@ -219,6 +232,7 @@ int Pack(const Options& o) {
   if (!fs::is_directory(root)) Fail(root.string() + " is not a folder");
   const fs::path realRoot = fs::canonical(root);
   std::vector<test::ArchivePackFile> files;
+  std::string readError;
   for (const fs::path& p : EntriesOf(root)) {
     const std::string relative = p.lexically_relative(root).generic_string();
     if (!IsSafeName(relative)) Fail("unsafe name in the folder: " + relative);
@@ -234,8 +248,11 @@ int Pack(const Options& o) {
       Fail("the name " + relative + " cannot be written in code page " + std::to_string(o.pack.codePage));
     }
     if (!folder) {
-      f.data = ReadRegularFile(source.file, f.lastWriteTime);
+      f.lastWriteTime = ModificationTime(source.file);
       f.creationTime = f.lastWriteTime;
+      f.load = [file = source.file, &readError](std::string& data) {
+        return ReadRegularFile(file, data, readError) ? 1 : 0;
+      };
       f.coding = o.coding;
       for (const Rule& r : o.rules) {
         if (fnmatch(r.glob.c_str(), relative.c_str(), FNM_CASEFOLD) == 0) {
@@ -246,10 +263,8 @@ int Pack(const Options& o) {
     }
     files.push_back(std::move(f));
   }
-  const std::vector<uint8_t> bytes = test::PackArchive(files, o.pack);
-  std::ofstream out(o.operands[1], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (!out) Fail("cannot write " + o.operands[1]);
+  if (!test::PackArchiveToFile(files, o.pack, o.operands[1]))
+    Fail(readError.empty() ? "cannot write " + o.operands[1] : readError);
   return 0;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Test-only encoder of the archive's Huffman stream.
+// Encoder of the archive's Huffman stream, for the packer and the tests.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +17,9 @@ struct ArchiveHuffmanOptions {
 };
 
 std::vector<uint8_t> EncodeArchiveHuffman(std::string_view data, const ArchiveHuffmanOptions& options = {});
+// The stream of the parts' bytes one after another (the two ends of a partly coded file).
+std::vector<uint8_t> EncodeArchiveHuffmanParts(const std::vector<std::string_view>& parts,
+                                               const ArchiveHuffmanOptions& options = {});
 
 // The code of every byte value (bits root first) for the given weights.
 std::array<std::vector<bool>, 256> ArchiveHuffmanCodes(const std::array<uint16_t, 256>& weights);

@@ -1,5 +1,6 @@
 #pragma once
-// Test-only encoder of the archive's LZ stream (greedy hash-chain matching).
+// Encoder of the archive's LZ stream (hash chains over a 256 KB window, lazy matching), for the packer and
+// the tests.
 
 #include <cstdint>
 #include <string_view>
@@ -7,7 +8,7 @@
 
 namespace test {
 
-// The LZ stream of `data`; the escape byte is the least frequent byte value.
+// The LZ stream of `data` (less than 4 GB); the escape byte is the least frequent byte value.
 std::vector<uint8_t> EncodeArchiveLz(std::string_view data);
 
 // One copy item's bytes (escape, code, optional length byte, distance bytes) for hand-made streams.

@@ -1,5 +1,12 @@
 #include "authoring/archive_packer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -84,45 +91,98 @@ void AppendNameRecord(std::string& names, const std::string& name, uint32_t code
   names.append(CodeUnitSize(codePage), '\0');
 }
 
-// The stored bytes of one file: LZ, Huffman (whole or its two ends), cipher.
-std::string StoreFile(const Node& node, const ArchivePackOptions& o, const std::string& keyString,
-                      ArchiveFileRecord& r) {
-  const std::string& data = node.file->data;
+// A file's key: from the key string and the search names of the file and its folders up to the root.
+void FileKey(const Node& node, const ArchivePackOptions& o, const std::string& keyString,
+             uint8_t (&key)[ARCHIVE_KEY_SIZE]) {
+  std::string fileKey = keyString + SearchBytes(node.name, o.codePage);
+  for (const Node* f = node.parent; f && f->parent; f = f->parent)
+    fileKey += SearchBytes(f->name, o.codePage);
+  if (fileKey.size() > ARCHIVE_FILE_KEY_STRING_MAX) fileKey.resize(ARCHIVE_FILE_KEY_STRING_MAX);
+  DeriveArchiveKey(fileKey.c_str(), fileKey.size(), key);
+}
+
+// Appends bytes enciphered from cipher position `position` on (or plain without a key), a piece at a time.
+class CipherWriter {
+ public:
+  CipherWriter(ArchiveSink& sink, const uint8_t* key, uint64_t position)
+      : sink_(sink), key_(key), position_(position) {}
+  int Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const size_t n = std::min(bytes.size(), sizeof buffer_);
+      std::memcpy(buffer_, bytes.data(), n);
+      if (key_) XorArchiveData(buffer_, n, position_, key_);
+      if (!sink_.Append(buffer_, n)) return 0;
+      position_ += n;
+      written_ += n;
+      bytes.remove_prefix(n);
+    }
+    return 1;
+  }
+  uint64_t written() const { return written_; }
+
+ private:
+  ArchiveSink& sink_;
+  const uint8_t* key_;
+  uint64_t position_;
+  uint64_t written_ = 0;
+  char buffer_[1 << 16];
+};
+
+std::string_view View(const std::vector<uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// LZ streams hold 32-bit sizes.
+constexpr uint64_t kLzLimit = 0xF0000000u;
+
+// Codes one file (LZ, Huffman of the whole or of its two ends), enciphers it and appends its stored bytes;
+// fills the record's sizes. Returns the stored length through `stored`; 0 when the load or the sink fails.
+int StoreFile(const Node& node, const ArchivePackOptions& o, const std::string& keyString, ArchiveSink& sink,
+              ArchiveFileRecord& r, uint64_t& stored) {
+  std::string loaded;
+  if (node.file->load && !node.file->load(loaded)) return 0;
+  std::string_view input = node.file->load ? std::string_view(loaded) : std::string_view(node.file->data);
   const ArchiveCoding coding = node.file->coding;
-  r.dataSize = data.size();
-  if (data.empty()) return {};
+  r.dataSize = input.size();
+  stored = 0;
+  if (input.empty()) return 1;
   const bool lz = coding == ArchiveCoding::kLz || coding == ArchiveCoding::kBoth;
   const bool huffman = coding == ArchiveCoding::kHuffman || coding == ArchiveCoding::kBoth;
-  std::string input = data;
-  if (lz) {
-    std::vector<uint8_t> stream = EncodeArchiveLz(data);
-    input.assign(stream.begin(), stream.end());
-    r.lzSize = input.size();
+  std::vector<uint8_t> lzStream;
+  if (lz && input.size() < kLzLimit) {
+    lzStream = EncodeArchiveLz(input);
+    if (o.onlyWhenSmaller && lzStream.size() >= input.size()) {
+      lzStream = {};
+    } else {
+      r.lzSize = lzStream.size();
+      input = View(lzStream);
+      loaded = {};
+    }
   }
-  std::string stored = input;
+  std::vector<uint8_t> h;
+  std::string_view middle;
   if (huffman) {
     const size_t k = size_t(o.huffmanKb) * 1024;
-    std::vector<uint8_t> h;
     if (o.huffmanKb == ARCHIVE_HUFFMAN_WHOLE || input.size() <= 2 * k) {
       h = EncodeArchiveHuffman(input);
-      stored.assign(h.begin(), h.end());
     } else {
-      h = EncodeArchiveHuffman(input.substr(0, k) + input.substr(input.size() - k));
-      stored.assign(h.begin(), h.end());
-      stored += input.substr(k, input.size() - 2 * k);
+      h = EncodeArchiveHuffmanParts({input.substr(0, k), input.substr(input.size() - k)});
+      middle = input.substr(k, input.size() - 2 * k);
     }
-    r.huffmanSize = h.size();
+    if (o.onlyWhenSmaller && h.size() + middle.size() >= input.size()) {
+      h = {};
+      middle = {};
+    } else {
+      r.huffmanSize = h.size();
+    }
   }
-  if (!o.noKey) {
-    std::string fileKey = keyString + SearchBytes(node.name, o.codePage);
-    for (const Node* f = node.parent; f && f->parent; f = f->parent)
-      fileKey += SearchBytes(f->name, o.codePage);
-    if (fileKey.size() > ARCHIVE_FILE_KEY_STRING_MAX) fileKey.resize(ARCHIVE_FILE_KEY_STRING_MAX);
-    uint8_t key[ARCHIVE_KEY_SIZE];
-    DeriveArchiveKey(fileKey.c_str(), fileKey.size(), key);
-    XorArchiveData(stored.data(), stored.size(), r.dataSize, key);
-  }
-  return stored;
+  uint8_t key[ARCHIVE_KEY_SIZE];
+  if (!o.noKey) FileKey(node, o, keyString, key);
+  CipherWriter out(sink, o.noKey ? nullptr : key, r.dataSize);
+  const bool ok =
+      r.huffmanSize != ARCHIVE_NOT_CODED ? out.Write(View(h)) && out.Write(middle) : out.Write(input);
+  stored = out.written();
+  return ok ? 1 : 0;
 }
 
 void PutRecordBytes(std::string& table, size_t at, const ArchiveFileRecord& r) {
@@ -133,7 +193,7 @@ void PutRecordBytes(std::string& table, size_t at, const ArchiveFileRecord& r) {
 
 }  // namespace
 
-std::vector<uint8_t> PackArchive(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& o) {
+int PackArchiveTo(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& o, ArchiveSink& sink) {
   Node root;
   for (const ArchivePackFile& f : files) AddFile(root, f, o.codePage);
   std::string keyString = o.keyString.value_or(std::string(ARCHIVE_DEFAULT_KEY_STRING));
@@ -155,7 +215,9 @@ std::vector<uint8_t> PackArchive(const std::vector<ArchivePackFile>& files, cons
     e->nameOffset = names.size();
     AppendNameRecord(names, e->name, o.codePage);
   }
-  std::string data;
+  const uint8_t blankHeader[ARCHIVE_HEADER_SIZE] = {};
+  if (!sink.Append(blankHeader, sizeof blankHeader)) return 0;
+  uint64_t dataSize = 0;
   for (Node* e : entries) {
     ArchiveFileRecord& r = e->record;
     r.nameOffset = e->nameOffset;
@@ -167,8 +229,10 @@ std::vector<uint8_t> PackArchive(const std::vector<ArchivePackFile>& files, cons
       continue;
     }
     r.attributes = 0x20;
-    r.dataOffset = data.size();
-    data += StoreFile(*e, o, keyString, r);
+    r.dataOffset = dataSize;
+    uint64_t stored = 0;
+    if (!StoreFile(*e, o, keyString, sink, r, stored)) return 0;
+    dataSize += stored;
   }
   std::string table = names;
   const size_t fileTableOffset = table.size();
@@ -188,34 +252,89 @@ std::vector<uint8_t> PackArchive(const std::vector<ArchivePackFile>& files, cons
     table.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
   }
 
-  std::string storedTable = table;
-  if (!o.rawTable) {
-    std::vector<uint8_t> lz = EncodeArchiveLz(table);
-    std::vector<uint8_t> h =
-        EncodeArchiveHuffman(std::string_view(reinterpret_cast<const char*>(lz.data()), lz.size()));
-    storedTable.assign(h.begin(), h.end());
-  }
+  std::vector<uint8_t> packedTable;
+  if (!o.rawTable) packedTable = EncodeArchiveHuffman(View(EncodeArchiveLz(table)));
   uint8_t archiveKey[ARCHIVE_KEY_SIZE];
   DeriveArchiveKey(keyString.c_str(), keyString.size(), archiveKey);
-  if (!o.noKey) XorArchiveData(storedTable.data(), storedTable.size(), 0, archiveKey);
+  CipherWriter tableOut(sink, o.noKey ? nullptr : archiveKey, 0);
+  if (!tableOut.Write(o.rawTable ? std::string_view(table) : View(packedTable))) return 0;
 
   ArchiveHeader h;
   h.magic = ARCHIVE_MAGIC;
   h.version = ARCHIVE_VERSION;
   h.tableSize = uint32_t(table.size());
   h.dataStart = ARCHIVE_HEADER_SIZE;
-  h.tableStart = ARCHIVE_HEADER_SIZE + data.size();
+  h.tableStart = ARCHIVE_HEADER_SIZE + dataSize;
   h.fileTableOffset = fileTableOffset;
   h.directoryTableOffset = directoryTableOffset;
   h.codePage = o.codePage;
   h.flags = (o.noKey ? ARCHIVE_FLAG_NO_KEY : 0) | (o.rawTable ? ARCHIVE_FLAG_RAW_TABLE : 0) |
             (uint32_t(o.programTag) << 16);
   h.huffmanKb = o.huffmanKb;
-  std::vector<uint8_t> out(ARCHIVE_HEADER_SIZE);
-  WriteArchiveHeader(h, out.data());
-  out.insert(out.end(), data.begin(), data.end());
-  out.insert(out.end(), storedTable.begin(), storedTable.end());
-  return out;
+  uint8_t header[ARCHIVE_HEADER_SIZE];
+  WriteArchiveHeader(h, header);
+  return sink.WriteHeader(header);
+}
+
+namespace {
+
+class MemorySink : public ArchiveSink {
+ public:
+  int Append(const void* bytes, size_t size) override {
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    out.insert(out.end(), p, p + size);
+    return 1;
+  }
+  int WriteHeader(const uint8_t* header) override {
+    std::copy(header, header + ARCHIVE_HEADER_SIZE, out.begin());
+    return 1;
+  }
+  std::vector<uint8_t> out;
+};
+
+class FileSink : public ArchiveSink {
+ public:
+  explicit FileSink(std::FILE* f) : f_(f) {}
+  int Append(const void* bytes, size_t size) override { return std::fwrite(bytes, 1, size, f_) == size; }
+  int WriteHeader(const uint8_t* header) override {
+    return std::fseek(f_, 0, SEEK_SET) == 0 &&
+           std::fwrite(header, 1, ARCHIVE_HEADER_SIZE, f_) == ARCHIVE_HEADER_SIZE;
+  }
+
+ private:
+  std::FILE* f_;
+};
+
+}  // namespace
+
+int PackArchiveToFile(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& o,
+                      const std::string& path) {
+  // A temporary beside the target, renamed over it once whole: a failed pack leaves what was there.
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return 0;
+  }
+  std::FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
+  if (!f) {
+    if (fd >= 0) close(fd);
+    std::remove(temporary.c_str());
+    return 0;
+  }
+  FileSink sink(f);
+  const bool packed = PackArchiveTo(files, o, sink) != 0;
+  const bool closed = std::fclose(f) == 0;
+  if (packed && closed && std::rename(temporary.c_str(), path.c_str()) == 0) return 1;
+  std::remove(temporary.c_str());
+  return 0;
+}
+
+std::vector<uint8_t> PackArchive(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& o) {
+  MemorySink sink;
+  if (!PackArchiveTo(files, o, sink)) return {};
+  return std::move(sink.out);
 }
 
 }  // namespace test

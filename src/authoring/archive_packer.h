@@ -1,8 +1,12 @@
 #pragma once
 // The archive packer core shared by tools/zere-pack and the tests: folder trees with per-file coding,
-// keys, code pages, Huffman extent, cipher on or off, raw or packed table and the program tag.
+// keys, code pages, Huffman extent, cipher on or off, raw or packed table and the program tag. Files are
+// packed one at a time and their stored bytes go out as they are made, so that packing holds at most one
+// file (and the table) in memory when the files are loaded on demand and the output is a file.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +23,8 @@ struct ArchivePackFile {
   ArchiveCoding coding = ArchiveCoding::kPlain;
   uint64_t creationTime = 0;  // Windows file times
   uint64_t lastWriteTime = 0;
+  // When set, gives the file's bytes (instead of `data`) at the moment the file is packed; 0 fails the pack.
+  std::function<int(std::string& data)> load;
 };
 
 struct ArchivePackOptions {
@@ -28,8 +34,29 @@ struct ArchivePackOptions {
   bool noKey = false;
   bool rawTable = false;
   uint16_t programTag = 0;  // 0, 300 or 314
+  // A coding that does not make a file's stored bytes smaller is left out for that file (incompressible
+  // data is stored as it is); off, every file gets exactly the coding asked for.
+  bool onlyWhenSmaller = false;
 };
 
+// Where a packed archive goes: its bytes in order, then its header over the first 64 of them.
+class ArchiveSink {
+ public:
+  virtual ~ArchiveSink() = default;
+  virtual int Append(const void* bytes, size_t size) = 0;  // 1 success, 0 failure
+  virtual int WriteHeader(const uint8_t* header) = 0;      // 1 success, 0 failure
+};
+
+// Packs into `sink`: 1 on success, 0 when a file's load or the sink fails.
+int PackArchiveTo(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& options,
+                  ArchiveSink& sink);
+
+// Packs into a file at `path`, written beside it under a temporary name and renamed over it once whole (a
+// failed pack leaves the file that was there): 1 or 0.
+int PackArchiveToFile(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& options,
+                      const std::string& path);
+
+// The whole archive in memory (empty when a file's load fails).
 std::vector<uint8_t> PackArchive(const std::vector<ArchivePackFile>& files,
                                  const ArchivePackOptions& options);
 

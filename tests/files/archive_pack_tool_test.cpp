@@ -168,6 +168,22 @@ TEST(ZerePack, WithoutAKeyTriesTheRuntimesKeyThenTheDefaultKey) {
   }
 }
 
+// Noise is stored as it is (neither coding shrinks it), text gets both codings, and both read back.
+TEST(ZerePack, StoresAFileItsCodingsDoNotShrinkAsItIs) {
+  test::TempGameFolder folder;
+  const std::string noise = test::NoiseData(300000, 1), text = test::SampleData(300000, 2);
+  folder.WriteFile("in/noise.bin", noise);
+  folder.WriteFile("in/text.txt", text);
+  const std::string archive = folder.PathOf("Data.tarv");
+  ASSERT_EQ(RunTool(folder.PathOf("in") + " " + archive).status, 0);
+  const ToolRun listed = RunTool("-l " + archive);
+  EXPECT_NE(listed.output.find("      300000 -- noise.bin"), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("      300000 LH text.txt"), std::string::npos) << listed.output;
+  ASSERT_EQ(RunTool("-x " + archive + " " + folder.PathOf("out")).status, 0);
+  EXPECT_EQ(folder.ReadFile("out/noise.bin"), noise);
+  EXPECT_EQ(folder.ReadFile("out/text.txt"), text);
+}
+
 // A link out of the folder (absolute or relative), a link to the folder above it, a link to a folder and a
 // FIFO are left out, each named on stderr, and nothing outside the folder reaches the archive; a link to a
 // file inside is packed under its own name with that file's bytes. Each row packs a folder of its own.

@@ -16,6 +16,18 @@ std::string SampleData(size_t size, uint32_t seed) {
   return out;
 }
 
+std::string NoiseData(size_t size, uint32_t seed) {
+  std::string out(size, '\0');
+  uint64_t x = seed * 0x9E3779B97F4A7C15ull + 1;
+  for (char& c : out) {
+    x ^= x >> 12;
+    x ^= x << 25;
+    x ^= x >> 27;
+    c = char((x * 0x2545F4914F6CDD1Dull) >> 56);
+  }
+  return out;
+}
+
 std::vector<ArchivePackFile> SampleArchiveFiles() {
   using C = ArchiveCoding;
   return {

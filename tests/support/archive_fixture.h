@@ -12,6 +12,9 @@ namespace test {
 // Text-like data of `size` bytes that LZ and Huffman both shrink; `seed` varies it.
 std::string SampleData(size_t size, uint32_t seed);
 
+// Bytes of `size` with no repeats an LZ coder or a byte-wise Huffman coder could use; `seed` varies them.
+std::string NoiseData(size_t size, uint32_t seed);
+
 // Files of every coding (plain, LZ, Huffman, both), large ones for partial Huffman, an empty file, an empty
 // folder and nested folders, with CP932 names whose trail byte is 0x5C.
 std::vector<ArchivePackFile> SampleArchiveFiles();

@@ -1,0 +1,238 @@
+// Packing speed and size: the archive packer (as zere-pack packs by default: both codings where they shrink a
+// file) on random bytes
+// and generated text beside zlib's deflate at level 6 on the same bytes in the same run, and the peak memory
+// of packing a folder far larger than its largest file. After the usual table the program prints the time
+// and size of each packing as a share of deflate's. The Large cases (20 MB random + 22 MB text) are left out
+// of the smoke run.
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "authoring/archive_packer.h"
+#include "authoring/temp_game_folder.h"
+#include "peak_memory.h"
+
+namespace {
+
+constexpr size_t kMB = size_t(1) << 20;
+
+// A fixed-seed generator (xorshift64*), so every run packs the same bytes.
+class Generator {
+ public:
+  explicit Generator(uint64_t seed) : x_(seed * 0x9E3779B97F4A7C15ull + 1) {}
+  uint64_t Next() {
+    x_ ^= x_ >> 12;
+    x_ ^= x_ << 25;
+    x_ ^= x_ >> 27;
+    return x_ * 0x2545F4914F6CDD1Dull;
+  }
+  uint32_t Below(uint32_t n) { return uint32_t((Next() >> 32) % n); }
+
+ private:
+  uint64_t x_;
+};
+
+std::string RandomBytes(size_t size, uint64_t seed) {
+  Generator g(seed);
+  std::string out(size, '\0');
+  for (size_t i = 0; i < size; i += 8) {
+    const uint64_t v = g.Next();
+    for (size_t j = 0; j < 8 && i + j < size; ++j) out[i + j] = char(v >> (8 * j));
+  }
+  return out;
+}
+
+// Lines of words drawn from a vocabulary of 4,000 made-up words, the common ones far more often (the square
+// of a uniform draw), with numbers, punctuation and now and then a line break.
+std::string GeneratedText(size_t size, uint64_t seed) {
+  Generator g(seed);
+  std::vector<std::string> words(4000);
+  for (std::string& w : words) {
+    const uint32_t length = 2 + g.Below(8);
+    for (uint32_t i = 0; i < length; ++i) w += char('a' + g.Below(26));
+  }
+  std::string out;
+  out.reserve(size + 64);
+  while (out.size() < size) {
+    const uint64_t r = g.Below(1 << 16);
+    out += words[(r * r >> 16) * words.size() >> 16];
+    const uint32_t after = g.Below(40);
+    if (after == 0)
+      out += ".\n";
+    else if (after == 1)
+      out += ", ";
+    else if (after == 2)
+      out += " " + std::to_string(g.Below(10000)) + " ";
+    else
+      out += ' ';
+  }
+  out.resize(size);
+  return out;
+}
+
+struct PackData {
+  std::vector<test::ArchivePackFile> files;
+  size_t totalBytes = 0;
+};
+
+const PackData& Data(bool large) {
+  static std::map<bool, PackData> made;
+  auto it = made.find(large);
+  if (it != made.end()) return it->second;
+  PackData d;
+  d.files.push_back({"random.bin", RandomBytes((large ? 20 : 2) * kMB, 1), test::ArchiveCoding::kBoth});
+  d.files.push_back({"text.txt", GeneratedText((large ? 22 : 2) * kMB, 2), test::ArchiveCoding::kBoth});
+  for (const auto& f : d.files) d.totalBytes += f.data.size();
+  return made.emplace(large, std::move(d)).first->second;
+}
+
+size_t Deflate(const std::string& data) {
+  uLongf size = compressBound(uLong(data.size()));
+  std::vector<uint8_t> out(size);
+  compress2(out.data(), &size, reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()), 6);
+  return size;
+}
+
+void Finish(benchmark::State& state, size_t in, size_t out) {
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in));
+  state.counters["out_bytes"] = double(out);
+  state.counters["ratio"] = double(out) / double(in);
+}
+
+// What zere-pack does by default: both codings, left out where they do not shrink a file.
+test::ArchivePackOptions ToolOptions() {
+  test::ArchivePackOptions o;
+  o.onlyWhenSmaller = true;
+  return o;
+}
+
+void Pack(benchmark::State& state, bool large) {
+  const PackData& d = Data(large);
+  size_t out = 0;
+  for (auto _ : state) out = test::PackArchive(d.files, ToolOptions()).size();
+  Finish(state, d.totalBytes, out);
+}
+
+void ZlibDeflate6(benchmark::State& state, bool large) {
+  const PackData& d = Data(large);
+  size_t out = 0;
+  for (auto _ : state) {
+    out = 0;
+    for (const auto& f : d.files) out += Deflate(f.data);
+  }
+  Finish(state, d.totalBytes, out);
+}
+
+void BM_Pack(benchmark::State& state) { Pack(state, false); }
+void BM_ZlibDeflate6(benchmark::State& state) { ZlibDeflate6(state, false); }
+void BM_PackLarge(benchmark::State& state) { Pack(state, true); }
+void BM_ZlibDeflate6Large(benchmark::State& state) { ZlibDeflate6(state, true); }
+BENCHMARK(BM_Pack)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZlibDeflate6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PackLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZlibDeflate6Large)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Packing a folder of `count` text files of `size` bytes each into an archive file, each file made as it is
+// packed (as zere-pack reads each file then): the peak of resident memory above the start, beside the
+// largest file and the whole folder.
+void PackFolder(benchmark::State& state, int count, size_t size) {
+  test::TempGameFolder folder;
+  const std::string archive = folder.PathOf("Data.tarv");
+  bench::PeakMemory peak;
+  for (auto _ : state) {
+    peak.Begin();
+    std::vector<test::ArchivePackFile> files;
+    for (int i = 0; i < count; ++i) {
+      test::ArchivePackFile f{"F/" + std::to_string(i) + ".txt", "", test::ArchiveCoding::kBoth};
+      f.load = [i, size](std::string& data) {
+        data = GeneratedText(size, uint64_t(i));
+        return 1;
+      };
+      files.push_back(std::move(f));
+    }
+    if (!test::PackArchiveToFile(files, ToolOptions(), archive)) state.SkipWithError("packing failed");
+  }
+  state.counters["peak_MB"] = double(peak.PeakBytes()) / double(kMB);
+  state.counters["largest_file_MB"] = double(size) / double(kMB);
+  state.counters["folder_MB"] = double(size * size_t(count)) / double(kMB);
+}
+
+void BM_PackFolderPeakMemory(benchmark::State& state) { PackFolder(state, 16, kMB / 4); }
+void BM_PackFolderPeakMemoryLarge(benchmark::State& state) { PackFolder(state, 32, 2 * kMB); }
+BENCHMARK(BM_PackFolderPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PackFolderPeakMemoryLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Each packing beside deflate on the same data.
+struct Comparison {
+  const char* name;
+  const char* deflate;
+};
+constexpr Comparison kComparisons[] = {
+    {"BM_Pack", "BM_ZlibDeflate6"},
+    {"BM_PackLarge", "BM_ZlibDeflate6Large"},
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      Figures& f = figures_[run.run_name.function_name];
+      f.seconds = run.real_accumulated_time / double(run.iterations);
+      auto bytes = run.counters.find("out_bytes");
+      if (bytes != run.counters.end()) f.bytes = bytes->second.value;
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::ostream& out = GetOutputStream();
+    out << "\nPacking beside zlib deflate level 6 on the same data (one run):\n";
+    out << Line("benchmark", "ms", "bytes", "time x", "size x");
+    for (const Comparison& c : kComparisons) {
+      auto self = figures_.find(c.name), deflate = figures_.find(c.deflate);
+      if (self == figures_.end() || deflate == figures_.end()) continue;
+      out << Line(c.name, Number(self->second.seconds * 1e3, 1), Number(self->second.bytes, 0),
+                  Number(self->second.seconds / deflate->second.seconds, 3),
+                  Number(self->second.bytes / deflate->second.bytes, 4));
+    }
+    out.flush();
+  }
+
+ private:
+  struct Figures {
+    double seconds = 0;
+    double bytes = 0;
+  };
+  static std::string Number(double v, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+  }
+  static std::string Line(const std::string& name, const std::string& a, const std::string& b,
+                          const std::string& c, const std::string& d) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%-24s %10s %12s %8s %8s\n", name.c_str(), a.c_str(), b.c_str(),
+                  c.c_str(), d.c_str());
+    return text;
+  }
+  std::map<std::string, Figures> figures_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,200 @@
+// The packer writing to a file as it goes: what it writes reads back byte-exact through the runtime's reader
+// for every coding and Huffman extent, files are loaded one at a time and their bytes go out before the next
+// is loaded, and a coding that does not shrink a file is left out only when asked.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "authoring/archive_packer.h"
+#include "authoring/temp_game_folder.h"
+#include "files/archive_format.h"
+#include "files/archive_reader.h"
+#include "files/archive_stream.h"
+#include "support/archive_fixture.h"
+
+namespace {
+
+using test::ArchiveCoding;
+using test::ArchivePackFile;
+using test::ArchivePackOptions;
+
+std::string ReadBack(PackedArchive& a, const std::string& path) {
+  PackedArchiveStream s;
+  if (OpenArchiveStream(s, a, path, false) != 0) return "<missing>";
+  std::string out(size_t(s.record.dataSize), '\0');
+  if (!out.empty() && ReadArchiveStream(s, out.data(), out.size()) != int64_t(out.size())) return "<damaged>";
+  CloseArchiveStream(s);
+  return out;
+}
+
+// Contents that reach the coders' edges: nothing, one byte, noise, a run far longer than the longest copy,
+// every byte value (so the escape byte occurs), and a 600 KB file whose second half repeats its first at a
+// distance beyond the LZ window.
+std::vector<ArchivePackFile> EdgeFiles(ArchiveCoding coding) {
+  std::string everyValue;
+  for (int i = 0; i < 70000; ++i) everyValue += char((i * 7 + i / 300) & 0xFF);
+  const std::string half = test::SampleData(300 * 1024, 21) + test::NoiseData(1000, 22);
+  return {
+      {"Edge/empty.bin", "", coding},
+      {"Edge/one.bin", "Z", coding},
+      {"Edge/noise.bin", test::NoiseData(200000, 23), coding},
+      {"Edge/run.bin", std::string(40000, '\x07'), coding},
+      {"Edge/every.bin", everyValue, coding},
+      {"Edge/far.bin", half + half, coding},
+  };
+}
+
+TEST(ArchivePack, EveryCodingAndExtentReadsBackFromTheFileItWrote) {
+  const ArchiveCoding codings[] = {ArchiveCoding::kPlain, ArchiveCoding::kLz, ArchiveCoding::kHuffman,
+                                   ArchiveCoding::kBoth};
+  const uint8_t extents[] = {ARCHIVE_HUFFMAN_WHOLE, 0, 1};
+  test::TempGameFolder folder;
+  for (ArchiveCoding coding : codings) {
+    std::vector<ArchivePackFile> files = test::SampleArchiveFiles();
+    for (ArchivePackFile& f : EdgeFiles(coding)) files.push_back(std::move(f));
+    for (uint8_t extent : extents) {
+      for (bool onlyWhenSmaller : {false, true}) {
+        ArchivePackOptions o;
+        o.huffmanKb = extent;
+        o.onlyWhenSmaller = onlyWhenSmaller;
+        const std::string what = "coding " + std::to_string(int(coding)) + ", extent " +
+                                 std::to_string(extent) + (onlyWhenSmaller ? ", only when smaller" : "");
+        const std::string path = folder.PathOf("Test.tarv");
+        ASSERT_EQ(test::PackArchiveToFile(files, o, path), 1) << what;
+        PackedArchive a;
+        ASSERT_EQ(OpenArchiveOnFile(a, path, nullptr), 0) << what;
+        for (const ArchivePackFile& f : files) {
+          if (f.path.back() == '/') continue;
+          EXPECT_EQ(ReadBack(a, f.path), f.data) << f.path << " with " << what;
+        }
+        DisposeArchive(a);
+      }
+    }
+  }
+}
+
+// Records what the packer hands on, in order: "load N" when file N is loaded, "data" for stored bytes,
+// "table" for the bytes after the last file, "header" for the header.
+class RecordingSink : public test::ArchiveSink {
+ public:
+  int Append(const void*, size_t size) override {
+    if (events.empty() || events.back() != "data") events.push_back("data");
+    appended += size;
+    return 1;
+  }
+  int WriteHeader(const uint8_t*) override {
+    events.push_back("header");
+    return 1;
+  }
+  std::vector<std::string> events;
+  size_t appended = 0;
+};
+
+TEST(ArchivePack, LoadsEachFileWhenItIsPackedAndWritesItBeforeTheNext) {
+  RecordingSink sink;
+  std::vector<ArchivePackFile> files;
+  for (int i = 0; i < 3; ++i) {
+    ArchivePackFile f{"F/" + std::to_string(i) + ".txt", "", ArchiveCoding::kBoth};
+    f.load = [i, &sink](std::string& data) {
+      sink.events.push_back("load " + std::to_string(i));
+      data = test::SampleData(5000, uint32_t(i));
+      return 1;
+    };
+    files.push_back(std::move(f));
+  }
+  ASSERT_EQ(test::PackArchiveTo(files, {}, sink), 1);
+  // The blank header's place, then each file's bytes right after its load, the table, the header last.
+  const std::vector<std::string> expected = {"data", "load 0", "data", "load 1",
+                                             "data", "load 2", "data", "header"};
+  EXPECT_EQ(sink.events, expected) << "files are packed one at a time and the header comes last";
+}
+
+TEST(ArchivePack, AFailedPackLeavesTheArchiveThatWasThere) {
+  test::TempGameFolder folder;
+  ArchivePackFile good{"a.txt", "kept", ArchiveCoding::kBoth};
+  ArchivePackFile bad{"b.txt", "", ArchiveCoding::kBoth};
+  bad.load = [](std::string&) { return 0; };
+  const std::string path = folder.PathOf("out/Data.tarv");
+  folder.WriteFile("out/Data.tarv", "the archive made before");
+  EXPECT_EQ(test::PackArchiveToFile({good, bad}, {}, path), 0);
+  EXPECT_EQ(folder.ReadFile("out/Data.tarv"), "the archive made before") << "a failed pack replaced it";
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder.PathOf("out"))) {
+    EXPECT_EQ(e.path().filename(), "Data.tarv") << "left behind";
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+  EXPECT_EQ(test::PackArchiveToFile({good}, {}, folder.PathOf("missing/Data.tarv")), 0)
+      << "a folder that does not exist";
+  ASSERT_EQ(test::PackArchiveToFile({good}, {}, path), 1);
+  PackedArchive a;
+  ASSERT_EQ(OpenArchiveOnFile(a, path, nullptr), 0);
+  EXPECT_EQ(ReadBack(a, "a.txt"), "kept") << "a whole pack replaces the old archive";
+  DisposeArchive(a);
+}
+
+// 65,536 letters out of 16 in which no 4 letters in a row occur twice (a de Bruijn sequence): no LZ copy
+// can be made of it, while each letter needs only 4 bits.
+std::string NoFourByteRepeat() {
+  constexpr int kLetters = 16, kSpan = 4;
+  std::vector<int> a(kLetters * kSpan, 0);
+  std::string out;
+  std::function<void(int, int)> extend = [&](int t, int p) {
+    if (t > kSpan) {
+      if (kSpan % p == 0)
+        for (int j = 1; j <= p; ++j) out += char('a' + a[size_t(j)]);
+      return;
+    }
+    a[size_t(t)] = a[size_t(t - p)];
+    extend(t + 1, p);
+    for (int j = a[size_t(t - p)] + 1; j < kLetters; ++j) {
+      a[size_t(t)] = j;
+      extend(t + 1, t);
+    }
+  };
+  extend(1, 1);
+  return out;
+}
+
+// A file a coding does not shrink is stored without it when asked (noise: neither coding; letters without
+// a repeat: Huffman only), else every file keeps the coding asked for.
+TEST(ArchivePack, LeavesOutACodingThatDoesNotShrinkTheFileOnlyWhenAsked) {
+  const struct {
+    const char* name;
+    std::string data;
+    bool lzWhenAsked, huffmanWhenAsked;
+  } cases[] = {
+      {"noise.bin", test::NoiseData(100000, 5), false, false},
+      {"letters.txt", NoFourByteRepeat(), false, true},
+      {"text.txt", test::SampleData(100000, 6), true, true},
+  };
+  for (bool onlyWhenSmaller : {false, true}) {
+    std::vector<ArchivePackFile> files;
+    for (const auto& c : cases) files.push_back({c.name, c.data, ArchiveCoding::kBoth});
+    ArchivePackOptions o;
+    o.onlyWhenSmaller = onlyWhenSmaller;
+    test::TempGameFolder folder;
+    const std::string path = folder.PathOf("Data.tarv");
+    ASSERT_EQ(test::PackArchiveToFile(files, o, path), 1);
+    PackedArchive a;
+    ASSERT_EQ(OpenArchiveOnFile(a, path, nullptr), 0);
+    for (const auto& c : cases) {
+      auto found = FindArchiveFile(a, c.name);
+      ASSERT_TRUE(found) << c.name;
+      const bool lz = found->record.lzSize != ARCHIVE_NOT_CODED;
+      const bool huffman = found->record.huffmanSize != ARCHIVE_NOT_CODED;
+      EXPECT_EQ(lz, !onlyWhenSmaller || c.lzWhenAsked)
+          << c.name << (onlyWhenSmaller ? " only when smaller" : "");
+      EXPECT_EQ(huffman, !onlyWhenSmaller || c.huffmanWhenAsked)
+          << c.name << (onlyWhenSmaller ? " only when smaller" : "");
+      EXPECT_EQ(ReadBack(a, c.name), c.data) << c.name;
+    }
+    DisposeArchive(a);
+  }
+}
+
+}  // namespace

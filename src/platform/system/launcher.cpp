@@ -8,9 +8,8 @@
 #include <thread>
 
 #include "platform/process.h"
+#include "platform/system/library_environment.h"
 #include "platform/system/thread_start.h"
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -65,7 +64,9 @@ bool Spawn(const std::string& program, const std::vector<std::string>& args, int
   // A descriptor put onto its own number loses its close-on-exec flag in the child.
   if (inherit >= 0) posix_spawn_file_actions_adddup2(&actions, inherit, inherit);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  // The environment the player started this program with, without the libraries' settings made since.
+  const int spawned =
+      posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), PlayerEnvironment());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   Reap(pid);

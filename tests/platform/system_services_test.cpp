@@ -167,6 +167,30 @@ std::string OutputOfStarted(const test::TempGameFolder& folder, const std::strin
   return WaitForFile(out) ? folder.ReadFile(name) : "<no output>";
 }
 
+// A started program (the desktop's opener, a browser it starts) inherits 0, 1 and 2 only: no descriptor
+// of the runtime's, neither one opened with close-on-exec nor one a library opened without it.
+TEST(LauncherTest, AStartedProgramInheritsOnlyTheStandardDescriptors) {
+  test::TempGameFolder folder;
+  const int withoutCloseOnExec = open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY);
+  const int withCloseOnExec = open(folder.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(withoutCloseOnExec, 0);
+  ASSERT_GE(withCloseOnExec, 0);
+  const std::string listing = OutputOfStarted(folder, "descriptors.txt", "ls -l /proc/self/fd");
+  close(withoutCloseOnExec);
+  close(withCloseOnExec);
+  std::set<std::string> held;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t arrow = line.find(" -> ");
+    if (arrow == std::string::npos) continue;  // "total 0"
+    const std::string target = line.substr(arrow + 4);
+    if (target.rfind("/proc/", 0) == 0 && target.ends_with("/fd")) continue;  // the lister's own listing
+    const size_t space = line.rfind(' ', arrow - 1);
+    held.insert(line.substr(space + 1, arrow - space - 1));
+  }
+  EXPECT_EQ(held, (std::set<std::string>{"0", "1", "2"})) << "the started program holds more:\n" << listing;
+}
+
 // A started program gets the environment the player gave this program, as it was before the libraries'
 // settings were made: OMP_NUM_THREADS and ALSOFT_LOGLEVEL only where the player set them, with the player's
 // values, and every variable of the player's own.

@@ -15,11 +15,12 @@ std::string WithSlash(std::string path) {
 }
 
 // Every path is built from the game folder, so a folder named relative to the current one is made absolute
-// (with "." and ".." resolved) once, here.
+// once, here: the working folder put before it, nothing else. Its "." and ".." are left to the kernel, which
+// resolves ".." after a link from the link's target, as the start-up check did.
 std::string Absolute(const std::string& path) {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.lexically_normal().string();
+  return error ? path : absolute.string();
 }
 
 // The descriptor N of a word "/proc/self/fd/N", -1 for any other word.

@@ -71,6 +71,12 @@ bool StillNamed(int folder, const std::string& name, int fd) {
          named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
+// Takes the lock of a new temporary file: false when a sweep holds it.
+bool Lock(int fd) {
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  return errno != EWOULDBLOCK && errno != EINTR;
+}
+
 // Removes the temporary `name` unless a writer holds it: every writer holds the lock of its temporary file
 // from its creation to its rename (another copy of the game may write the same name in the same folder). No
 // writer makes anything but a plain file.
@@ -111,8 +117,9 @@ int CreateTemporaryAt(int folder, const std::string& name, std::string& temporar
     if (fd < 0 && errno != EEXIST) return -1;
     if (fd < 0) continue;
     // Locked, and then still its name: a sweep that took the file between its creation and the lock has
-    // removed it (or is about to), and another name is made.
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(folder, temporary, fd)) return fd;
+    // removed it (or is about to), and another name is made. A file system without locks is written
+    // unlocked (its sweeps, which cannot lock either, remove nothing).
+    if (Lock(fd) && StillNamed(folder, temporary, fd)) return fd;
     close(fd);
   }
   errno = EEXIST;

@@ -303,8 +303,7 @@ std::string ReadEntry(PackedArchive& a, const Entry& e) {
 std::vector<std::string> KeysToTry(const Options& o, const std::string& archive) {
   if (o.key) return {*o.key};
   std::vector<std::string> keys;
-  if (const int kind = ProbeArchive(archive); IsArchiveKind(kind))
-    keys.push_back(BuiltInArchiveKey(kind));
+  if (const int kind = ProbeArchive(archive); IsArchiveKind(kind)) keys.push_back(BuiltInArchiveKey(kind));
   keys.emplace_back(ARCHIVE_DEFAULT_KEY_STRING);
   return keys;
 }

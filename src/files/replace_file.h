@@ -12,7 +12,8 @@
 // Writes `bytes` to the file `name` in the open folder `folder` through a temporary file beside it. False when
 // any step fails; the temporary file is then deleted and the old file (if any) stays as it was, and `error`
 // (when given) holds the errno of the failed step. Temporary files that earlier writes of `name` left when
-// they were killed midway are deleted first; one that a running writer holds (another copy of the game) stays.
+// they were killed midway are deleted first; one that a running writer holds (another copy of the game)
+// stays.
 bool ReplaceFileAt(int folder, const std::string& name, std::string_view bytes, int* error = nullptr);
 
 // Deletes the temporary files of killed writes in the open folder `folder`: those of `base`

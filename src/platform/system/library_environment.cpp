@@ -14,7 +14,9 @@ std::vector<char*> gKept;  // points into gKeptStrings; empty until kept
 
 void KeepEnvironment() {
   gKeptStrings.clear();
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) gKeptStrings.emplace_back(*entry);
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    gKeptStrings.emplace_back(*entry);
+  }
   gKept.clear();
   for (std::string& entry : gKeptStrings) gKept.push_back(entry.data());
   gKept.push_back(nullptr);

@@ -227,8 +227,11 @@ std::vector<fs::path> EntriesOf(const fs::path& root) {
 
 int Pack(const Options& o) {
   if (o.operands.size() != 2) Usage("pack takes FOLDER and ARCHIVE");
-  fs::path root = fs::path(o.operands[0]).lexically_normal();
-  if (root.filename().empty() && root.has_relative_path()) root = root.parent_path();
+  // The folder as the kernel reads its name (a ".." after a link leads out of the link's target), without a
+  // final "/", so that its entries' names are relative to it.
+  std::string named = o.operands[0];
+  while (named.size() > 1 && named.back() == '/') named.pop_back();
+  const fs::path root = named;
   if (!fs::is_directory(root)) Fail(root.string() + " is not a folder");
   const fs::path realRoot = fs::canonical(root);
   std::vector<test::ArchivePackFile> files;
@@ -312,11 +315,10 @@ std::string ReadEntry(PackedArchive& a, const Entry& e) {
 
 // The key given, else the key the runtime takes for the archive's tag, then the format's default key
 // (archives packed by other tools with their defaults).
-std::vector<std::string> KeysToTry(const Options& o) {
+std::vector<std::string> KeysToTry(const Options& o, const std::string& archive) {
   if (o.key) return {*o.key};
   std::vector<std::string> keys;
-  if (const int kind = ProbeArchive(o.operands[0]); IsArchiveKind(kind))
-    keys.push_back(BuiltInArchiveKey(kind));
+  if (const int kind = ProbeArchive(archive); IsArchiveKind(kind)) keys.push_back(BuiltInArchiveKey(kind));
   keys.emplace_back(ARCHIVE_DEFAULT_KEY_STRING);
   return keys;
 }
@@ -329,12 +331,22 @@ bool OpenWithKeys(PackedArchive& a, const std::string& path, const std::vector<s
   return false;
 }
 
+// The archive's path as the kernel resolves it (the working folder, links, "." and ".." as it reads them):
+// the runtime's reader, which holds a game's names beneath its folder, is given this real path.
+std::string RealPath(const std::string& path) {
+  std::error_code ec;
+  const fs::path real = fs::canonical(path, ec);
+  if (ec) Fail("cannot read " + path + ": " + ec.message());
+  return real.string();
+}
+
 int ListOrExtract(const Options& o) {
   const bool extract = o.mode == "extract";
   if (o.operands.size() != (extract ? 2u : 1u))
     Usage(extract ? "-x takes ARCHIVE and OUTFOLDER" : "-l takes ARCHIVE");
+  const std::string archive = RealPath(o.operands[0]);
   PackedArchive a;
-  if (!OpenWithKeys(a, o.operands[0], KeysToTry(o))) {
+  if (!OpenWithKeys(a, archive, KeysToTry(o, archive))) {
     Fail(o.operands[0] + ": not an archive of version 8, a wrong key, or a damaged archive");
   }
   std::vector<Entry> entries;

@@ -15,7 +15,8 @@ enum ArchiveProbeResult {
 };
 
 // Probes the file at `path` (letter case ignored; relative to the working folder) by its first 64 bytes. For
-// tools and tests: it finds nothing once a game folder is held.
+// tools and tests: it finds nothing once a game folder is held. Its names are held beneath "/", so a ".."
+// finds nothing: a tool gives it the real path of what a person typed.
 int ProbeArchive(const std::string& path);
 // The same for `relative` below the game folder, opened as `OpenContained` opens it: a file or a folder
 // that leads out of the game folder is probed as missing.

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,13 +64,42 @@ bool Outcome(bool ok, int* error) {
   return ok;
 }
 
+// Whether `name` in `folder` is still the file open as `fd` (no link followed).
+bool StillNamed(int folder, const std::string& name, int fd) {
+  struct stat named {}, open {};
+  return fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// Takes the lock of a new temporary file: false when a sweep holds it.
+bool Lock(int fd) {
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  return errno != EWOULDBLOCK && errno != EINTR;
+}
+
+// Removes the temporary `name` unless a writer holds it: every writer holds the lock of its temporary file
+// from its creation to its rename (another copy of the game may write the same name in the same folder). No
+// writer makes anything but a plain file.
+void RemoveUnlessWritten(int folder, const std::string& name) {
+  struct stat st {};
+  if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (!S_ISREG(st.st_mode)) {
+    RemoveAt(folder, name);
+    return;
+  }
+  const int fd = platform::OpenRegularAt(folder, name.c_str(), O_RDONLY | O_NOFOLLOW);
+  if (fd < 0) return;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(folder, name, fd)) RemoveAt(folder, name);
+  close(fd);
+}
+
 }  // namespace
 
 void RemoveLeftTemporariesAt(int folder, std::string_view base) {
   std::vector<std::string> names;
   ListFolderAt(folder, names);
   for (const std::string& name : names) {
-    if (IsTemporaryName(name, base)) RemoveAt(folder, name);
+    if (IsTemporaryName(name, base)) RemoveUnlessWritten(folder, name);
   }
 }
 
@@ -84,8 +114,15 @@ int CreateTemporaryAt(int folder, const std::string& name, std::string& temporar
   for (int tries = 0; tries < 100; ++tries) {
     temporary = name + std::string(kTemporaryMark) + TemporaryLetters();
     const int fd = CreateExclusiveAt(folder, temporary, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd < 0 && errno != EEXIST) return -1;
+    if (fd < 0) continue;
+    // Locked, and then still its name: a sweep that took the file between its creation and the lock has
+    // removed it (or is about to), and another name is made. A file system without locks is written
+    // unlocked (its sweeps, which cannot lock either, remove nothing).
+    if (Lock(fd) && StillNamed(folder, temporary, fd)) return fd;
+    close(fd);
   }
+  errno = EEXIST;
   return -1;
 }
 
@@ -122,15 +159,21 @@ bool ReplaceFileAt(int folder, const std::string& name, std::string_view bytes, 
   std::string temporary;
   const int fd = Injected(REPLACE_FAIL_CREATE) ? -1 : CreateTemporaryAt(folder, name, temporary);
   if (fd < 0) return Outcome(false, error);
+  // A second descriptor of the same open file keeps its lock from the checked close to the rename (without
+  // one, the lock ends at the close, a moment early).
+  const int lock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   fchmod(fd, 0644);  // as a plain new file, not the temporary file's private mode
   const bool written = WriteAll(fd, bytes);
   const int writeError = errno;
   const bool closed = SyncAndClose(fd);
+  bool placed = false;
   if (!written || !closed) {
     if (!written) errno = writeError;  // the write's own error, not that of the close after it
     Outcome(false, error);
     RemoveAt(folder, temporary);
-    return false;
+  } else {
+    placed = Outcome(MoveOverTargetAt(folder, temporary, name), error);
   }
-  return Outcome(MoveOverTargetAt(folder, temporary, name), error);
+  if (lock >= 0) close(lock);
+  return placed;
 }

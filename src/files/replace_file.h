@@ -12,15 +12,19 @@
 // Writes `bytes` to the file `name` in the open folder `folder` through a temporary file beside it. False when
 // any step fails; the temporary file is then deleted and the old file (if any) stays as it was, and `error`
 // (when given) holds the errno of the failed step. Temporary files that earlier writes of `name` left when
-// they were killed midway are deleted first.
+// they were killed midway are deleted first; one that a running writer holds (another copy of the game)
+// stays.
 bool ReplaceFileAt(int folder, const std::string& name, std::string_view bytes, int* error = nullptr);
 
 // Deletes the temporary files of killed writes in the open folder `folder`: those of `base`
-// ("<base>.tmp-XXXXXX"), or every one when `base` is empty.
+// ("<base>.tmp-XXXXXX"), or every one when `base` is empty. A temporary file whose lock is held (a write in
+// progress, here or in another process) is left.
 void RemoveLeftTemporariesAt(int folder, std::string_view base);
 
 // Creates a fresh temporary file "<name>.tmp-XXXXXX" in `folder`, never through a name already there (a
-// planted file or link); its name goes to `temporary`. The descriptor (write only), or -1.
+// planted file or link); its name goes to `temporary`. The descriptor (write only), or -1. The file is locked
+// (flock) through the descriptor, so no sweep removes it until every copy of the descriptor is closed: keep
+// one open until the file is renamed or removed.
 int CreateTemporaryAt(int folder, const std::string& name, std::string& temporary);
 
 // Creates `name` in the open folder `folder` as a new plain file opened for writing with `mode`: never through

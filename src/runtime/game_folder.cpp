@@ -1,8 +1,11 @@
 #include "runtime/game_folder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <charconv>
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -12,11 +15,28 @@ std::string WithSlash(std::string path) {
 }
 
 // Every path is built from the game folder, so a folder named relative to the current one is made absolute
-// (with "." and ".." resolved) once, here.
+// once, here: the working folder put before it, nothing else. Its "." and ".." are left to the kernel, which
+// resolves ".." after a link from the link's target, as the start-up check did.
 std::string Absolute(const std::string& path) {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.lexically_normal().string();
+  return error ? path : absolute.string();
+}
+
+// The descriptor N of a word "/proc/self/fd/N", -1 for any other word.
+int HandedOverDescriptor(const std::string& word) {
+  constexpr std::string_view kPrefix = "/proc/self/fd/";
+  if (word.size() <= kPrefix.size() || word.compare(0, kPrefix.size(), kPrefix) != 0) return -1;
+  int fd = -1;
+  const char* end = word.data() + word.size();
+  const auto [stop, error] = std::from_chars(word.data() + kPrefix.size(), end, fd);
+  return error == std::errc() && stop == end ? fd : -1;
+}
+
+bool SameFolder(int a, int b) {
+  struct stat first {}, second {};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && S_ISDIR(first.st_mode) &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 }  // namespace
@@ -49,4 +69,11 @@ GameFolderChoice ChooseGameFolder(const std::vector<std::string>& args, const st
   if (stat(args[i].c_str(), &st) != 0) return {"", args[i], false};
   if (!S_ISDIR(st.st_mode)) return {"", args[i], true};
   return {WithSlash(Absolute(args[i])), "", false};
+}
+
+void CloseHandedOverFolder(const std::vector<std::string>& args, int held) {
+  const size_t word = GameFolderWord(args);
+  if (word == args.size() || held < 0) return;
+  const int handed = HandedOverDescriptor(args[word]);
+  if (handed > 2 && handed != held && SameFolder(handed, held)) close(handed);
 }

@@ -21,3 +21,8 @@ GameFolderChoice ChooseGameFolder(const std::vector<std::string>& args, const st
 size_t GameFolderWord(const std::vector<std::string>& args);
 // The arguments with `folder` as the game folder's word (put first when none named one).
 std::vector<std::string> WithGameFolder(std::vector<std::string> args, const std::string& folder);
+
+// A restart names the new copy's folder "/proc/self/fd/N" by the descriptor N it hands over. Once the folder
+// is held (`held`, its own descriptor), N is closed: it would stay open for the whole run, one more at each
+// restart. Nothing is closed for another word, or an N that is not that same folder.
+void CloseHandedOverFolder(const std::vector<std::string>& args, int held);

@@ -112,6 +112,7 @@ bool Folders(RunState& s) {
   // The folder as the player named it: on this system "\" is a letter of a folder's name. It is held open
   // from here to the end, and every game file is reached beneath it.
   if (!HoldGameFolder(choice.folder)) return ReportMissingGameFolder({"", choice.folder, false});
+  CloseHandedOverFolder(s.tokens, GameFolderDescriptor());
   gZereFolder = HeldGameFolderText() + "/";
   gDataPath = gZereFolder + gDataFolder;
   struct stat flag;

@@ -19,5 +19,6 @@ std::string SaveKeyOf(const std::string& path);
 std::string SaveDiskPath(const std::string& key);
 // The part of a key below the game folder ("save/savedata01.sav").
 std::string SaveRelativePath(const std::string& key);
-// Deletes the temporary files that saves killed midway left in the game's save folder ("Save").
+// Deletes the temporary files that saves killed midway left in the game's save folder ("Save"), not those
+// that writes in progress hold (another copy of the game sharing the folder).
 void RemoveLeftSaveTemporaries();

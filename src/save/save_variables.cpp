@@ -31,8 +31,8 @@ bool CanWriteBeside(const std::string& key) {
   std::string probe;
   const int fd = target ? CreateTemporaryAt(target.Folder(), target.Name(), probe) : -1;
   if (fd < 0) return false;
+  RemoveAt(target.Folder(), probe);  // its own, never another writer's
   close(fd);
-  RemoveLeftTemporariesAt(target.Folder(), target.Name());
   return true;
 }
 

@@ -28,9 +28,11 @@ struct ToolRun {
 };
 
 // Runs the tool under a time limit: a run that blocks ends as a failure (status 124), never hangs the tests.
-ToolRun RunTool(const std::string& arguments) {
+// `workingFolder`, when given, is the folder it runs in.
+ToolRun RunTool(const std::string& arguments, const std::string& workingFolder = "") {
   std::string output;
-  FILE* p = popen(("timeout -k 5 30 " + kPack + " " + arguments + " 2>&1").c_str(), "r");
+  const std::string in = workingFolder.empty() ? "" : "cd '" + workingFolder + "' && ";
+  FILE* p = popen((in + "timeout -k 5 30 " + kPack + " " + arguments + " 2>&1").c_str(), "r");
   char buffer[4096];
   size_t n;
   while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
@@ -230,6 +232,29 @@ TEST(ZerePack, PacksOnlyFoldersAndRegularFilesInsideTheFolder) {
     EXPECT_EQ(ReadBack(a, c.name), c.packed ? "inner" : "<missing>") << c.name;
     DisposeArchive(a);
   }
+}
+
+// The paths a person types are resolved as the kernel resolves them, from the working folder: with B/lnk a
+// link to A/sub, B/lnk/../in is A/in (".." leaves the link's target), and "../" climbs out of the working
+// folder. Packing, listing and extracting through such names make one round trip through A.
+TEST(ZerePack, PathsAreResolvedAsTheKernelResolvesThem) {
+  test::TempGameFolder folder;
+  for (const SourceFile& f : Sources()) folder.WriteFile("A/in/" + f.path, f.data);
+  folder.WriteFile("B/in/decoy.txt", "the folder the name's text leads to");
+  folder.MakeFolder("A/sub");
+  folder.MakeFolder("work");
+  ASSERT_EQ(symlink(folder.PathOf("A/sub").c_str(), folder.PathOf("B/lnk").c_str()), 0);
+  const std::string work = folder.PathOf("work");
+  const ToolRun packed = RunTool("../B/lnk/../in ../B/lnk/../Data.tarv", work);
+  ASSERT_EQ(packed.status, 0) << packed.output;
+  EXPECT_TRUE(folder.Exists("A/Data.tarv")) << "the archive goes where the kernel resolves its name";
+  const ToolRun listed = RunTool("-l ../B/lnk/../Data.tarv", work);
+  EXPECT_EQ(listed.status, 0) << listed.output;
+  EXPECT_NE(listed.output.find("Picture/Face/deep/a.png"), std::string::npos) << listed.output;
+  EXPECT_EQ(listed.output.find("decoy.txt"), std::string::npos) << "B/in was packed: " << listed.output;
+  const ToolRun extracted = RunTool("-x ../A/Data.tarv ../B/lnk/../out", work);
+  ASSERT_EQ(extracted.status, 0) << extracted.output;
+  for (const SourceFile& f : Sources()) EXPECT_EQ(folder.ReadFile("A/out/" + f.path), f.data) << f.path;
 }
 
 // A name that would leave the folder where the archive is read ("\\" is a separator there) is refused.

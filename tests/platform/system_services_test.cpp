@@ -158,6 +158,68 @@ TEST(LauncherTest, AMissingProgramIsReported) {
   EXPECT_TRUE(platform::StartProgram("true", {}));
 }
 
+// Starts `command` under sh with its output going to `name` in the folder; what it wrote, once it has run.
+std::string OutputOfStarted(const test::TempGameFolder& folder, const std::string& name,
+                            const std::string& command) {
+  const std::string out = folder.PathOf(name);
+  const std::string script = command + " > \"$1.part\" && mv \"$1.part\" \"$1\"";
+  if (!platform::StartProgram("/bin/sh", {"-c", script, "sh", out})) return "<not started>";
+  return WaitForFile(out) ? folder.ReadFile(name) : "<no output>";
+}
+
+// A started program (the desktop's opener, a browser it starts) inherits 0, 1 and 2 only: no descriptor
+// of the runtime's, neither one opened with close-on-exec nor one a library opened without it.
+TEST(LauncherTest, AStartedProgramInheritsOnlyTheStandardDescriptors) {
+  test::TempGameFolder folder;
+  const int withoutCloseOnExec = open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY);
+  const int withCloseOnExec = open(folder.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(withoutCloseOnExec, 0);
+  ASSERT_GE(withCloseOnExec, 0);
+  const std::string listing = OutputOfStarted(folder, "descriptors.txt", "ls -l /proc/self/fd");
+  close(withoutCloseOnExec);
+  close(withCloseOnExec);
+  std::set<std::string> held;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t arrow = line.find(" -> ");
+    if (arrow == std::string::npos) continue;  // "total 0"
+    const std::string target = line.substr(arrow + 4);
+    if (target.rfind("/proc/", 0) == 0 && target.ends_with("/fd")) continue;  // the lister's own listing
+    const size_t space = line.rfind(' ', arrow - 1);
+    held.insert(line.substr(space + 1, arrow - space - 1));
+  }
+  EXPECT_EQ(held, (std::set<std::string>{"0", "1", "2"})) << "the started program holds more:\n" << listing;
+}
+
+// A started program gets the environment the player gave this program, as it was before the libraries'
+// settings were made: OMP_NUM_THREADS and ALSOFT_LOGLEVEL only where the player set them, with the player's
+// values, and every variable of the player's own.
+TEST(LauncherTest, AStartedProgramGetsThePlayersEnvironment) {
+  test::TempGameFolder folder;
+  const struct {
+    const char* players;  // OMP_NUM_THREADS as the player set it
+    const char* seen;     // the line the started program sees, "" for none
+  } cases[] = {{nullptr, ""}, {"4", "OMP_NUM_THREADS=4"}};
+  int run = 0;
+  for (const auto& c : cases) {
+    test::ScopedEnv threads("OMP_NUM_THREADS", c.players), level("ALSOFT_LOGLEVEL", nullptr),
+        own("ZERE_PLAYERS_OWN", "kept");
+    platform::SetLibraryEnvironment();
+    const std::string env = OutputOfStarted(folder, "env" + std::to_string(++run) + ".txt", "env");
+    std::set<std::string> lines;
+    std::istringstream in(env);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("OMP_NUM_THREADS=", 0) == 0 || line.rfind("ALSOFT_LOGLEVEL=", 0) == 0 ||
+          line.rfind("ZERE_PLAYERS_OWN=", 0) == 0)
+        lines.insert(line);
+    }
+    std::set<std::string> expected = {"ZERE_PLAYERS_OWN=kept"};
+    if (*c.seen) expected.insert(c.seen);
+    EXPECT_EQ(lines, expected) << "OMP_NUM_THREADS " << (c.players ? c.players : "unset") << ":\n" << env;
+  }
+  platform::SetLibraryEnvironment();  // the test program's own environment again
+}
+
 // The children of this program with their states ('Z': ended and not reaped), from /proc.
 std::map<int, char> Children() {
   std::map<int, char> children;

@@ -1,10 +1,13 @@
 #include "runtime/game_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "authoring/temp_game_folder.h"
+#include "files/held_folder.h"
 
 namespace {
 
@@ -52,14 +55,36 @@ TEST(GameFolderTest, TheFirstArgumentThatIsNoTokenNamesTheGameFolderOrIsReported
   }
 }
 
-TEST(GameFolderTest, AFolderNamedRelativeToTheCurrentOneBecomesAbsolute) {
-  test::TempGameFolder game;
-  game.MakeFolder("Game");
-  const std::string relative =
-      std::filesystem::relative(game.PathOf("Game"), std::filesystem::current_path()).string();
+// The folder the player names is the one the kernel resolves from the name as typed, made absolute by the
+// working folder and nothing else: with B/lnk a link to A/sub, B/lnk/../game is A/game (".." leaves the
+// link's target), never B/game, however the name is spelt.
+TEST(GameFolderTest, TheFolderHeldIsTheOneTheKernelResolvesFromTheNameAsTyped) {
+  test::TempGameFolder root;
+  for (const char* folder : {"A/sub", "A/game", "B/game"}) root.MakeFolder(folder);
+  ASSERT_EQ(symlink(root.PathOf("A/sub").c_str(), root.PathOf("B/lnk").c_str()), 0);
+  const std::string cwd = std::filesystem::current_path().string();
+  const std::string relative = std::filesystem::relative(root.PathOf("B"), cwd).string();
   ASSERT_NE(relative.front(), '/');
-  EXPECT_EQ(ChooseGameFolder({relative}, "/opt/zere/").folder, game.PathOf("Game") + "/");
-  EXPECT_EQ(ChooseGameFolder({relative + "/../Game"}, "/opt/zere/").folder, game.PathOf("Game") + "/");
+  const struct {
+    std::string typed;
+    std::string folder;  // as typed, made absolute
+  } cases[] = {
+      {root.PathOf("B/lnk/../game"), root.PathOf("B/lnk/../game/")},
+      {relative + "/lnk/../game", cwd + "/" + relative + "/lnk/../game/"},
+      {relative + "/./lnk/.././game/", cwd + "/" + relative + "/./lnk/.././game/"},
+  };
+  struct stat meant {};
+  ASSERT_EQ(stat(root.PathOf("A/game").c_str(), &meant), 0);
+  for (const auto& c : cases) {
+    const GameFolderChoice choice = ChooseGameFolder({c.typed}, "/opt/zere/");
+    EXPECT_EQ(choice.folder, c.folder) << c.typed;
+    ASSERT_TRUE(HoldGameFolder(choice.folder)) << c.typed;
+    struct stat held {};
+    ASSERT_EQ(fstat(GameFolderDescriptor(), &held), 0) << c.typed;
+    EXPECT_TRUE(held.st_dev == meant.st_dev && held.st_ino == meant.st_ino)
+        << c.typed << " holds another folder than A/game";
+  }
+  ReleaseHeldFolders();
 }
 
 TEST(GameFolderTest, ExecutableFolderGetsATrailingSlash) {

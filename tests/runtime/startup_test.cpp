@@ -1,7 +1,10 @@
 #include "runtime/startup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "authoring/temp_game_folder.h"
 #include "data/common_event.h"
 #include "data/database.h"
+#include "files/held_folder.h"
 #include "messages/translate.h"
 #include "platform/graphics/blend.h"
 #include "platform/midi/midi_player.h"
@@ -18,6 +22,7 @@
 #include "platform/window.h"
 #include "recorded_draws.h"
 #include "runtime/debug_log.h"
+#include "runtime/game_folder.h"
 #include "runtime/play_scene.h"
 #include "runtime/shutdown.h"
 #include "runtime/step_list.h"
@@ -370,6 +375,39 @@ TEST_F(StartUpRunTest, TitleRestartTakesAStartPositionBeyondTheRangeOfHalfTilesA
   RunTitleRestart(state);
   EXPECT_EQ(gSceneController.transferX, INT32_MAX);
   EXPECT_EQ(gSceneController.transferY, INT32_MIN);
+}
+
+// The number of this process's descriptors open on `folder`.
+size_t DescriptorsOn(const std::string& folder) {
+  struct stat want {};
+  if (stat(folder.c_str(), &want) != 0) return 0;
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    struct stat st {};
+    count += stat(entry.path().c_str(), &st) == 0 && st.st_dev == want.st_dev && st.st_ino == want.st_ino;
+  }
+  return count;
+}
+
+// A restart hands the new instance the game folder's descriptor N, named "/proc/self/fd/N" as the game
+// folder; the new instance holds the folder anew and closes N. So one descriptor of the folder is open after
+// two restarts, as after the first start. The handover is played as the program start leaves it: N open
+// without close-on-exec, the old instance's own descriptors gone with it.
+TEST_F(StartUpRunTest, TwoRestartsLeaveOneDescriptorOfTheGameFolder) {
+  test::WriteSmallGame(game_);
+  RunState state = State();
+  ASSERT_TRUE(RunStartUp(state));
+  EXPECT_EQ(DescriptorsOn(game_.Path()), 1u) << "after the first start";
+  for (int restart = 1; restart <= 2; ++restart) {
+    platform::PlatformQuit();
+    const int handed = fcntl(GameFolderDescriptor(), F_DUPFD, 0);
+    ASSERT_GE(handed, 0);
+    ReleaseHeldFolders();
+    RunState next = State();
+    next.tokens = WithGameFolder(next.tokens, "/proc/self/fd/" + std::to_string(handed));
+    ASSERT_TRUE(RunStartUp(next)) << "restart " << restart;
+    EXPECT_EQ(DescriptorsOn(game_.Path()), 1u) << "descriptors of the game folder after restart " << restart;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "authoring/save_file_writer.h"
+#include "files/contained_path.h"
 #include "files/held_folder.h"
 #include "files/replace_file.h"
 #include "map/zere_map.h"
@@ -224,6 +225,36 @@ TEST_F(SaveFailureTest, ASaveDeletesTheTemporariesOfKilledSavesOfItsFile) {
   ASSERT_TRUE(gSaveManager.SaveToFile(1, kPrefix));
   EXPECT_FALSE(game_.Exists(left));
   EXPECT_TRUE(game_.Exists(other)) << "another slot's is left for its own next save";
+}
+
+// Two copies of the game share the save folder. While one writes slot 1 (its temporary file made, not yet
+// renamed), the other's save of the same slot, a variable written into that slot's file and the start-up
+// sweep leave that temporary, and the first copy's save then lands whole.
+TEST_F(SaveFailureTest, AnotherCopysSaveInProgressKeepsItsTemporary) {
+  ChangeLiveGame(1);
+  ASSERT_TRUE(gSaveManager.SaveToFile(1, kPrefix));
+  const ContainedTarget slot(game_.Path(), SlotFile(1));
+  ASSERT_TRUE(slot);
+  std::string temporary;
+  const int first = CreateTemporaryAt(slot.Folder(), slot.Name(), temporary);  // the first copy's write
+  ASSERT_GE(first, 0);
+  ASSERT_TRUE(WriteAll(first, "the first copy's save"));
+  const std::string left = "save/" + temporary;
+
+  ChangeLiveGame(2);
+  EXPECT_TRUE(gSaveManager.SaveToFile(1, kPrefix));
+  EXPECT_TRUE(game_.Exists(left)) << "the second copy's save removed the first's temporary";
+  ReplaceSaveManager(SaveManager());  // the file not loaded: the write checks its folder first
+  gSaveManager.WriteValueToFile(1, kSavedVariable, 3, kPrefix);
+  EXPECT_TRUE(gSaveManager.FlushPendingWrites());
+  EXPECT_TRUE(game_.Exists(left)) << "the second copy's variable write removed the first's temporary";
+  RemoveLeftSaveTemporaries();
+  EXPECT_TRUE(game_.Exists(left)) << "the second copy's start-up removed the first's temporary";
+
+  EXPECT_TRUE(MoveOverTargetAt(slot.Folder(), temporary, slot.Name())) << "the first copy's save failed";
+  close(first);
+  EXPECT_TRUE(game_.ReadFile(SlotFile(1)) == "the first copy's save") << "the slot holds another save";
+  EXPECT_TRUE(reports_.Reports().empty()) << testing::PrintToString(reports_.Lines());
 }
 
 // Start-up deletes the temporary files of killed writes in the save folder, and only there.

@@ -8,9 +8,8 @@
 #include <thread>
 
 #include "platform/process.h"
+#include "platform/system/library_environment.h"
 #include "platform/system/thread_start.h"
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -50,6 +49,19 @@ void Reap(pid_t pid) {
 
 namespace {
 
+// The child keeps only 0, 1 and 2, and `inherit` (unless -1) under its own number: every other descriptor
+// is closed, whether or not its opener asked for close-on-exec (a library's, or the game folder's).
+void KeepOnlyStandardDescriptors(posix_spawn_file_actions_t& actions, int inherit) {
+  if (inherit <= 2) {
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    return;
+  }
+  for (int fd = 3; fd < inherit; ++fd) posix_spawn_file_actions_addclose(&actions, fd);
+  // A descriptor put onto its own number loses its close-on-exec flag in the child.
+  posix_spawn_file_actions_adddup2(&actions, inherit, inherit);
+  posix_spawn_file_actions_addclosefrom_np(&actions, inherit + 1);
+}
+
 bool Spawn(const std::string& program, const std::vector<std::string>& args, int inherit) {
   if (program.empty()) return false;
   std::vector<std::string> strings;
@@ -62,10 +74,11 @@ bool Spawn(const std::string& program, const std::vector<std::string>& args, int
   ReapEndedChildren();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  // A descriptor put onto its own number loses its close-on-exec flag in the child.
-  if (inherit >= 0) posix_spawn_file_actions_adddup2(&actions, inherit, inherit);
+  KeepOnlyStandardDescriptors(actions, inherit);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  // The environment the player started this program with, without the libraries' settings made since.
+  const int spawned =
+      posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), PlayerEnvironment());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   Reap(pid);

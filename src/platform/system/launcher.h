@@ -1,5 +1,7 @@
 #pragma once
-// Starting other programs: the desktop's opener for files and URLs, and a new copy of this program.
+// Starting other programs: the desktop's opener for files and URLs, and a new copy of this program. A
+// started program inherits descriptors 0, 1 and 2 only, and the environment the player started this program
+// with (platform/system/library_environment.h), not the settings the runtime made for its libraries.
 
 #include <string>
 #include <vector>
@@ -16,7 +18,8 @@ bool OpenWithDesktop(const std::string& pathOrUrl);
 void SetDesktopOpener(const std::string& program);
 
 // Starts a new copy of this program with the arguments (no shell); the caller then ends this one. The open
-// descriptor `inherit` (unless -1) stays open in the new copy under the same number.
+// descriptor `inherit` (unless -1) stays open in the new copy under the same number; the new copy closes it
+// once it holds what it names.
 bool StartNewInstance(const std::vector<std::string>& args, int inherit = -1);
 // Replaces what StartNewInstance does (tests); null restores it.
 using InstanceLauncher = bool (*)(const std::vector<std::string>& args);

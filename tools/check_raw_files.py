@@ -53,6 +53,7 @@ Exits 0 when every raw call is listed, 1 with one line per fault otherwise.
 """
 
 import bisect
+import collections
 import pathlib
 import re
 import sys
@@ -532,13 +533,16 @@ def found_sites(root):
     return faults, found, codes
 
 
-# Symbols of the C++ library that stand for a raw family in an object.
-SYMBOL_FAMILIES = (("6thread15_M_start_thread", "thread"), ("basic_ifstream", "stream"),
-                   ("basic_ofstream", "stream"), ("basic_fstream", "stream"), ("basic_filebuf", "stream"),
-                   ("St10filesystem", "std::filesystem"))
 # Calls the libraries' headers define as macros, by the function they expand to.
 MACRO_CALLS = {name: "SDL_RWFromFile" for name in ("SDL_LoadBMP", "SDL_SaveBMP", "SDL_LoadWAV", "Mix_LoadWAV",
                                                    "SDL_GameControllerAddMappingsFromFile")}
+SYMBOL_LIST = pathlib.Path("tools") / "library_symbols.txt"
+LIBRARY_LIST = pathlib.Path("tools") / "linked_libraries.txt"
+CLASSES = ("harmless", "file", "process", "thread")
+# A line of the symbol list: class, the call the site list names it by, whether it also counts where a project
+# library defines it, and the line's number.
+Entry = collections.namedtuple("Entry", "kind call own number")
+ENTRY_HEAD = re.compile(r"(own-)?(" + "|".join(CLASSES) + r")(?::(\S+))?$")
 
 
 def family_of(call):
@@ -550,22 +554,73 @@ def family_of(call):
     return MACRO_CALLS.get(call) or re.sub(r"64$", "", base_name(call))
 
 
-def raw_symbol(symbol):
-    """True for a symbol of a raw family (a path call, a thread or process start, a file stream,
-    std::filesystem, a library's open-by-path call). A type's information (the sanitizer's type checks
-    refer to it) is no call."""
-    if symbol.startswith(("_ZTI", "_ZTS")):
-        return False
-    if any(part in symbol for part, _ in SYMBOL_FAMILIES):
-        return True
-    if symbol.startswith("_Z"):
-        return False
-    return bool(path_family(symbol) or base_name(symbol) in THREAD_CALLS or
-                LIBRARY_CALL.fullmatch(symbol) and not symbol.endswith("_RW"))
+class SymbolList:
+    """tools/library_symbols.txt: each library symbol's class, by its name (C++ names as c++filt prints them),
+    exactly or by a pattern with `*`."""
+
+    def __init__(self, path):
+        self.exact, self.patterns, self.faults = {}, [], []
+        for number, raw in enumerate(path.read_text().splitlines(), 1):
+            entry = raw.split("#", 1)[0].strip()
+            if not entry:
+                continue
+            head, _, name = entry.partition(" ")
+            match, name = ENTRY_HEAD.fullmatch(head), name.strip()
+            if not match or not name:
+                self.faults.append(f"{SYMBOL_LIST}:{number}: expected 'CLASS[:CALL]  NAME' with CLASS one of "
+                                   f"{', '.join(CLASSES)}")
+                continue
+            item = Entry(match.group(2), match.group(3) or (None if "*" in name else name), bool(match.group(1)),
+                         number)
+            if "*" in name:
+                regex = re.compile(".*".join(map(re.escape, name.split("*"))) + r"\Z", re.DOTALL)
+                self.patterns.append((regex, item))
+            else:
+                self.exact[name] = item
+
+    def classify(self, name, own):
+        """The entry that classifies a symbol's name, or None; for a symbol a project library defines (`own`),
+        only an "own-" entry. A raw pattern wins over a harmless one."""
+        exact = self.exact.get(name)
+        if exact and (exact.own or not own):
+            return exact
+        matches = [item for regex, item in self.patterns if (item.own or not own) and regex.match(name)]
+        raw = [item for item in matches if item.kind != "harmless"]
+        return (raw or matches or [None])[0]
 
 
-def symbol_family(symbol):
-    return next((f for part, f in SYMBOL_FAMILIES if part in symbol), None) or family_of(symbol)
+def library_name(link):
+    """The name a linked library goes by (/usr/lib/libSDL2.so, -lSDL2, SDL2: SDL2), or None for a link option
+    that names no library."""
+    if link.startswith("-"):
+        return link[2:] if link.startswith("-l") else None
+    name = pathlib.PurePosixPath(link).name
+    return re.sub(r"^lib(.*?)\.(so|a)(\.[\d.]+)?$", r"\1", name)
+
+
+def manifest_faults(root, targets):
+    """A target's source outside src/, a library no line of tools/linked_libraries.txt names, a built target
+    the manifest does not hold."""
+    faults = []
+    listed = {line.split("#", 1)[0].strip() for line in (root / LIBRARY_LIST).read_text().splitlines()} - {""}
+    for target in targets.values():
+        for source in target.sources:
+            relative = raw_file_objects.relative_to_root(source, root)
+            if not relative.startswith("src/") and relative != "cmake/empty.cpp":
+                faults.append(f"{target.name}: its source {relative} lies outside src/, where no tree check reads it")
+        for link in target.links:
+            name = library_name(link)
+            if name is not None and name not in listed:
+                faults.append(f"{target.name}: links {link}, not in {LIBRARY_LIST}")
+        for other in target.target_links:
+            if other not in targets:
+                faults.append(f"{target.name}: links {other}, a target the raw call check does not read")
+    return faults
+
+
+def hint(name):
+    return (f"add to {SYMBOL_LIST} the line `harmless  {name}` if it takes no file name and starts nothing, "
+            f"else `file  {name}` (or process, thread) and list its sites in {ALLOW_LIST}")
 
 
 def function_on_line(code, splices, line, calls):
@@ -583,28 +638,78 @@ def function_on_line(code, splices, line, calls):
     return names[-1] if names else "-"
 
 
-def object_faults(root, build, found, codes, allowed):
-    """Raw references of the objects built from src/ that no entry allows at their file and function."""
-    if not raw_file_objects.objects_in(build):
-        return [f"{build}: no object built from src/ lies there"]
-    placed, lost = raw_file_objects.placed_references(root, build, raw_symbol)
-    faults = {}
+def object_faults(root, build, found, codes, allowed, used):
+    """The manifest's faults, and the references of every object of the manifest's targets that break the
+    lists: a library symbol no line of tools/library_symbols.txt classifies, and a file, process or thread
+    symbol at a site no entry of tools/raw_file_calls.txt allows. The entries that allow one go to `used`."""
+    targets = raw_file_objects.read_manifest(build)
+    if not targets:
+        return [f"{build}/{raw_file_objects.MANIFEST}: no manifest of the built targets (configure BUILD with "
+                "ZERE_BUILD_TESTS on)"]
+    symbols = SymbolList(root / SYMBOL_LIST)
+    faults = symbols.faults + manifest_faults(root, targets)
+    objects = {o: (t, raw_file_objects.object_source(t, o, root)) for t in targets.values() for o in t.objects}
+    missing = [o for o in objects if not pathlib.Path(o).is_file()]
+    faults += [f"{o}: an object of {objects[o][0].name} that is not built" for o in missing]
+    uses = raw_file_objects.object_uses([o for o in objects if o not in missing])
+    raw, unclassified, jobs = {}, {}, []
+    for path, listed in uses.items():
+        wanted = []
+        for use in listed:
+            if use.symbol.startswith(("_ZTI", "_ZTS")):
+                continue  # a type's information: data the sanitizers' checks read, never a call
+            item = symbols.classify(use.name, use.own)
+            if item is None and not use.own:
+                unclassified[use.symbol] = use.name
+            elif item is None or item.kind == "harmless":
+                continue
+            else:
+                raw[use.symbol] = item.call or use.name
+            wanted.append(use.symbol)
+        if wanted:
+            jobs.append((path, objects[path][1], wanted))
+    def inlined_call(function):
+        item = symbols.classify(function, own=True)
+        return item and item.call
+    placed, lost = raw_file_objects.place_references(root, jobs, inlined_call)
+    found_faults = {}
     for p in placed:
-        family = symbol_family(p.symbol)
-        function = "-"
-        if p.line is not None:
-            calls = [f for line, f, call in found[p.file] if line == p.line and family_of(call) == family]
-            function = function_on_line(*codes[p.file], p.line, calls)
-        if not matching_entry(allowed, p.file, function, p.symbol, family):
+        if p.symbol in unclassified:
+            function = site_function(codes, found, p, None)
             where = f"{p.file}:{p.line}" if p.line is not None else p.file
-            call = p.symbol if p.symbol == family else f"{family} ({p.symbol})"
-            faults.setdefault((p.file, p.line or 0, p.symbol),
-                              f"{where}: the object's raw call {call} in {function}, not in {ALLOW_LIST} "
-                              f"(object of {p.object_source})")
+            found_faults.setdefault((p.object_source, 0, p.symbol),
+                                    f"{where}: {unclassified[p.symbol]} in {function} (object of "
+                                    f"{p.object_source}), a library symbol {SYMBOL_LIST} does not classify: "
+                                    f"{hint(unclassified[p.symbol])}")
+            continue
+        call = p.call or raw[p.symbol]
+        family = family_of(call)
+        function = site_function(codes, found, p, family)
+        entry = matching_entry(allowed, p.file, function, call, family)
+        if entry:
+            used.add(entry)
+            continue
+        where = f"{p.file}:{p.line}" if p.line is not None else p.file
+        shown = call if call == p.symbol else f"{call} ({p.symbol})"
+        found_faults.setdefault((p.file, p.line or 0, p.symbol),
+                                f"{where}: the object's raw call {shown} in {function}, not in {ALLOW_LIST} "
+                                f"(object of {p.object_source})")
     for source, symbol in lost:
-        faults[(source, 0, symbol)] = (f"{source}: its object calls {symbol} where no line under src/ is found "
-                                       "(built without -g?)")
-    return [faults[key] for key in sorted(faults)]
+        name = unclassified.get(symbol) or raw.get(symbol)
+        found_faults.setdefault((source, 0, symbol),
+                                f"{source}: its object calls {name} where no line under src/ is found (built "
+                                "without -g, or from a source outside src/)" +
+                                (f"; {name} is a library symbol {SYMBOL_LIST} does not classify: {hint(name)}"
+                                 if symbol in unclassified else ""))
+    return faults + [found_faults[key] for key in sorted(found_faults)]
+
+
+def site_function(codes, found, p, family):
+    """The function that holds a placed reference, as the text pass names it ("-" where it knows none)."""
+    if p.line is None or p.file not in codes:
+        return "-"
+    calls = [f for line, f, call in found[p.file] if line == p.line and family_of(call) == family]
+    return function_on_line(*codes[p.file], p.line, calls)
 
 
 def check(root, build=None):
@@ -613,6 +718,8 @@ def check(root, build=None):
     unread, found, codes = found_sites(root)
     faults += unread
     used = set()
+    if build:
+        faults += object_faults(root, build, found, codes, allowed, used)
     for relative, calls in found.items():
         for line, function, call in calls:
             entry = matching_entry(allowed, relative, function, call)
@@ -621,10 +728,9 @@ def check(root, build=None):
             else:
                 faults.append(f"{relative}:{line}: raw call {call} in {function}, not in {ALLOW_LIST}")
     for entry, number in allowed.items():
-        if entry not in used:
+        # A call only the objects show (a socket's bind) is known gone only when they are read.
+        if entry not in used and (build or any_family(entry[2]) or entry[2] == "*"):
             faults.append(f"{ALLOW_LIST}:{number}: no raw call {entry[2]} in {entry[0]} {entry[1]} any more")
-    if build:
-        faults += object_faults(root, build, found, codes, allowed)
     return faults
 
 

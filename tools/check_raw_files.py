@@ -28,7 +28,8 @@ the function:
   also called through a bound pointer (`lib->sfload(...)`).
 - The standard library's file types (the file streams and buffers, their basic_ templates) and
   std::filesystem, wherever named.
-- platform::OpenRegular and OpenRegularAt: they refuse a FIFO but check no folder, so each caller is listed.
+- platform::OpenRegular and OpenRegularAt, under any scope (a namespace alias too): they refuse a FIFO but
+  check no folder, so each caller is listed.
 - Thread starts: pthread_create, thrd_create, SDL_CreateThread and std::async called; a std::thread or
   std::jthread constructed from a function: a temporary (`std::thread(f)`, `std::thread{f}`), an object
   declared with arguments in a function body (`std::thread t(f);`) or as a member (`std::thread t{f};`),
@@ -40,13 +41,28 @@ the function:
   These are reported as the call std::thread (std::jthread).
 - A name pasted together in a macro (`op ## en`) that spells one of the above, and inline assembly ("asm").
 
-With --objects BUILD, a second pass reads the objects built from src/ (built with -g): each reference to a raw
-symbol (a path call or its internal entry, a thread or process start, a file stream, std::filesystem, a
-library's open-by-path function such as SDL_RWFromFile, FT_New_Face or FcConfigAppFontAddFile) is placed on
-its source line through the object's relocations and line information (raw_file_objects.py), given the
-function the text pass names there, and must be allowed at that file and function for a call of its family
-(open for __open_2 or open64, SDL_RWFromFile for SDL_LoadBMP). So a call that no text spelling shows (a name
-pasted from a macro's arguments) fails, and so does a second call in another function of a listed file.
+With --objects BUILD, a second pass reads the objects the build made for every subsystem library (the
+authoring library too: it sits beside the runtime but links the encoders) and for the zere program, as
+BUILD/raw_file_manifest.txt names them (tools/raw_file_manifest.cmake writes it from the targets themselves,
+so a source added in any CMake file is read). It admits only what it knows:
+- Each target's sources lie under src/ (cmake/empty.cpp, the stand-in of a library without sources, excepted),
+  and it links only the libraries tools/linked_libraries.txt names (a link option that names none is passed
+  over) and other targets of the manifest.
+- Every symbol an object leaves undefined that no object of the manifest defines must be classified in
+  tools/library_symbols.txt (a C++ symbol by its name as c++filt prints it): harmless, allowed anywhere; or
+  file, process or thread, allowed only where tools/raw_file_calls.txt lists the call. An unclassified symbol
+  fails with its place and the line to add. The project's own raw openers (platform::OpenRegular and
+  OpenRegularAt, the list's "own-" lines) count wherever they are referenced or inlined, defined in the project
+  or not.
+- Each reference to a file, process or thread symbol is placed on its source line through the object's
+  relocations and line information (raw_file_objects.py), given the function the text pass names there, and
+  must be allowed at that file and function for a call of its family (open for __open_2 or open64,
+  SDL_RWFromFile for SDL_LoadBMP). So a call that no text spelling shows (a name pasted from a macro's
+  arguments, a namespace alias) fails, and so does a second call in another function of a listed file. A
+  listed site only the objects show (a socket's bind) counts as gone only when the objects are read.
+A function reached through a loaded pointer (dlsym, SDL_GL_GetProcAddress, alcGetProcAddress) leaves no symbol:
+each loading site is listed with the names it loads, and the text pass checks the calls through the pointers
+(`lib->sfload(...)`).
 
 Usage: check_raw_files.py [ROOT] [--objects BUILD]   (ROOT defaults to the repository holding this script)
 Exits 0 when every raw call is listed, 1 with one line per fault otherwise.
@@ -439,8 +455,8 @@ def raw_name(code, match, containers):
         return name
     if LIBRARY_CALL.fullmatch(name) and not name.endswith("_RW"):
         return name if code.reaches(name, start, end, member_too=True) else None
-    if name in OPENERS:
-        return name if scope in (None, "", "platform") and code.reaches(name, start, end, False) else None
+    if name in OPENERS:  # however its namespace is spelt (`namespace pf = platform; pf::OpenRegular`)
+        return name if scope != "." and code.reaches(name, start, end, False) else None
     if base_name(name) in THREAD_CALLS or path_family(name):
         if scope not in (None, "", "std") or code.word_ending(code.before(start)) in TYPE_WORDS:
             return None
@@ -539,10 +555,10 @@ MACRO_CALLS = {name: "SDL_RWFromFile" for name in ("SDL_LoadBMP", "SDL_SaveBMP",
 SYMBOL_LIST = pathlib.Path("tools") / "library_symbols.txt"
 LIBRARY_LIST = pathlib.Path("tools") / "linked_libraries.txt"
 CLASSES = ("harmless", "file", "process", "thread")
-# A line of the symbol list: class, the call the site list names it by, whether it also counts where a project
-# library defines it, and the line's number.
-Entry = collections.namedtuple("Entry", "kind call own number")
-ENTRY_HEAD = re.compile(r"(own-)?(" + "|".join(CLASSES) + r")(?::(\S+))?$")
+# A line of the symbol list: class, the call the site list names it by, its prefix ("own": it also counts where
+# a project library defines it; "loader": it looks functions up by name) and the line's number.
+Entry = collections.namedtuple("Entry", "kind call prefix number")
+ENTRY_HEAD = re.compile(r"(?:(own|loader)-)?(" + "|".join(CLASSES) + r")(?::(\S+))?$")
 
 
 def family_of(call):
@@ -570,8 +586,7 @@ class SymbolList:
                 self.faults.append(f"{SYMBOL_LIST}:{number}: expected 'CLASS[:CALL]  NAME' with CLASS one of "
                                    f"{', '.join(CLASSES)}")
                 continue
-            item = Entry(match.group(2), match.group(3) or (None if "*" in name else name), bool(match.group(1)),
-                         number)
+            item = Entry(match.group(2), match.group(3) or (None if "*" in name else name), match.group(1), number)
             if "*" in name:
                 regex = re.compile(".*".join(map(re.escape, name.split("*"))) + r"\Z", re.DOTALL)
                 self.patterns.append((regex, item))
@@ -582,9 +597,9 @@ class SymbolList:
         """The entry that classifies a symbol's name, or None; for a symbol a project library defines (`own`),
         only an "own-" entry. A raw pattern wins over a harmless one."""
         exact = self.exact.get(name)
-        if exact and (exact.own or not own):
+        if exact and (exact.prefix == "own" or not own):
             return exact
-        matches = [item for regex, item in self.patterns if (item.own or not own) and regex.match(name)]
+        matches = [item for regex, item in self.patterns if (item.prefix == "own" or not own) and regex.match(name)]
         raw = [item for item in matches if item.kind != "harmless"]
         return (raw or matches or [None])[0]
 
@@ -654,11 +669,13 @@ def object_faults(root, build, found, codes, allowed, used):
     uses = raw_file_objects.object_uses([o for o in objects if o not in missing])
     raw, unclassified, jobs = {}, {}, []
     for path, listed in uses.items():
-        wanted = []
+        wanted, loader = [], None
         for use in listed:
             if use.symbol.startswith(("_ZTI", "_ZTS")):
                 continue  # a type's information: data the sanitizers' checks read, never a call
             item = symbols.classify(use.name, use.own)
+            if item and item.prefix == "loader":
+                loader = use.name
             if item is None and not use.own:
                 unclassified[use.symbol] = use.name
             elif item is None or item.kind == "harmless":
@@ -666,6 +683,8 @@ def object_faults(root, build, found, codes, allowed, used):
             else:
                 raw[use.symbol] = item.call or use.name
             wanted.append(use.symbol)
+        if loader and not any(use.symbol.startswith("__asan_") for use in listed):
+            faults += loaded_name_faults(symbols, path, objects[path][1], loader)
         if wanted:
             jobs.append((path, objects[path][1], wanted))
     def inlined_call(function):
@@ -702,6 +721,16 @@ def object_faults(root, build, found, codes, allowed, used):
                                 (f"; {name} is a library symbol {SYMBOL_LIST} does not classify: {hint(name)}"
                                  if symbol in unclassified else ""))
     return faults + [found_faults[key] for key in sorted(found_faults)]
+
+
+def loaded_name_faults(symbols, path, source, loader):
+    """A function a loader may look up by name leaves no symbol: each C name among the strings of an object that
+    calls one must be classified like a linked symbol (the text pass checks the calls through the pointers).
+    The strings are the optimised build's string sections: an object built with AddressSanitizer moves them
+    among its own names of globals, so there they are not read (the RelWithDebInfo build reads them)."""
+    return [f"{source}: {name}, a name its object may look up with {loader}, which {SYMBOL_LIST} does not "
+            f"classify: {hint(name)}" for name in sorted(raw_file_objects.string_names(path))
+            if symbols.classify(name, own=False) is None]
 
 
 def site_function(codes, found, p, family):

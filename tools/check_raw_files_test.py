@@ -143,6 +143,7 @@ class TreeCase(TreeCheckCase):
              "A"),
             ("void A() {\n  FILE* f = fo\\\npen(\"a\", \"r\");\n}\n", 2, "fopen", "A"),
             ("int A() { return platform::OpenRegular(\"a\", 0); }\n", 1, "OpenRegular", "A"),
+            ("namespace pf = platform;\nint A() { return pf::OpenRegularAt(3, \"a\", 0); }\n", 2, "OpenRegularAt", "A"),
             ("#define OPEN(p) op##en(p, 0)\nint A() { return OPEN(\"a\"); }\n", 1, "open", "-"),
             ("long A() {\n  long r;\n  asm volatile(\"syscall\" : \"=a\"(r) : \"a\"(2));\n  return r;\n}\n", 3,
              "asm", "A"),
@@ -363,6 +364,10 @@ class ObjectCase(TreeCheckCase):
             ('#include <sys/socket.h>\n#include <sys/un.h>\n'
              'int A(int s, const sockaddr_un& a) { return connect(s, (const sockaddr*)&a, sizeof a); }\n',
              "src/net/probe.cpp:3: the object's raw call connect in A,"),
+            ('#include <dlfcn.h>\nvoid* A(void* lib) { return dlsym(lib, "gzopen"); }\n',
+             "src/net/probe.cpp: gzopen, a name its object may look up with dlsym, which "
+             "tools/library_symbols.txt does not classify: add to tools/library_symbols.txt the line "
+             "`harmless  gzopen`"),
             ('#include <cstring>\nunsigned long A(const char* p) { return std::strlen(p); }\n', None),
         ]
         for text, fault in cases:

@@ -1,12 +1,14 @@
-"""The object pass of the raw call check: where the objects built from src/ refer to a raw symbol, found through
-each object's relocations and attributed to a source line through its line information (the objects must be
+"""The object pass of the raw call check: the build's manifest of each checked target's objects, sources and
+links; the symbols each object leaves undefined or defines (nm, c++filt); and where an object refers to a raw
+symbol, found through each object's relocations and attributed to a source line through its line information (the objects must be
 built with -g; RelWithDebInfo and Debug builds are).
 
 A reference in code is attributed to the innermost inlined frame that lies under ROOT/src (a raw call inlined
 from a system header, such as the checked open wrapper, lands on the source line that called it). A reference
 with no such frame (inside a library template instance) is attributed to the code that refers to the function
 or table holding it, in turn; a reference from a table at namespace scope is attributed to its object's source
-file outside any function."""
+file outside any function. A raw function inlined there (OpenRegular around OpenRegularAt) is passed over:
+the reference counts as its call, on the line that inlined it."""
 
 import collections
 import concurrent.futures
@@ -226,6 +228,22 @@ def object_uses(objects):
     tables, defined = symbol_tables(objects)
     names = demangled(set().union(*tables.values()) if tables else set())
     return {o: [Use(s, names[s], s in defined) for s in sorted(table)] for o, table in tables.items()}
+
+
+STRING_SECTION = re.compile(r"\.rodata\.str[\w.]*$")  # where an optimised build puts string literals
+STRING_LINE = re.compile(r"^\s*\[\s*[0-9a-f]+\]\s+(.*)$")
+C_NAME = re.compile(r"[A-Za-z_]\w*")
+
+
+def string_names(path):
+    """The string constants of an object that spell a C name (the names a loader may look up)."""
+    sections = [match.group(2) for line in run(["readelf", "-W", "-S", str(path)]).splitlines()
+                if (match := SECTION.match(line)) and STRING_SECTION.match(match.group(2))]
+    if not sections:
+        return set()
+    listing = run(["readelf", "-W"] + [f"--string-dump={section}" for section in sections] + [str(path)])
+    return {m.group(1) for line in listing.splitlines() if (m := STRING_LINE.match(line)) and
+            C_NAME.fullmatch(m.group(1))}
 
 
 def place_references(root, jobs, inlined_call):

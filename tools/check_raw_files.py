@@ -593,6 +593,11 @@ class SymbolList:
             else:
                 self.exact[name] = item
 
+    def is_loader(self, name):
+        """True for a symbol that looks functions up by name (the list's "loader-" lines)."""
+        item = self.classify(name, own=False)
+        return bool(item) and item.prefix == "loader"
+
     def classify(self, name, own):
         """The entry that classifies a symbol's name, or None; for a symbol a project library defines (`own`),
         only an "own-" entry. A raw pattern wins over a harmless one."""
@@ -653,6 +658,40 @@ def function_on_line(code, splices, line, calls):
     return names[-1] if names else "-"
 
 
+class ObjectUses:
+    """What the objects of the manifest use, by the symbol list: the file, process and thread symbols (with the
+    call the site list names them by), the unclassified ones (with their names), the objects to place them in,
+    and the faults found without placing."""
+
+    def __init__(self, objects, symbols):
+        self.raw, self.unclassified, self.jobs, self.faults = {}, {}, [], []
+        for path, listed in raw_file_objects.object_uses(list(objects)).items():
+            wanted = [use.symbol for use in listed if self.wanted(use, symbols, objects[path][1])]
+            loader = next((use.name for use in listed if not use.own and symbols.is_loader(use.name)), None)
+            if loader and not any(use.symbol.startswith("__asan_") for use in listed):
+                self.faults += loaded_name_faults(symbols, path, objects[path][1], loader)
+            if wanted:
+                self.jobs.append((path, objects[path][1], wanted))
+
+    def wanted(self, use, symbols, source):
+        """True when the object's references to a symbol are to be placed: a raw or unclassified one."""
+        if use.symbol.startswith(("_ZTI", "_ZTS")):
+            return False  # a type's information: data the sanitizers' checks read, never a call
+        item = symbols.classify(use.name, use.own)
+        if use.defines and not use.symbol.startswith("_Z"):
+            library = symbols.classify(use.name, False)
+            if library and library.kind != "harmless" and library.prefix != "own":
+                self.faults.append(f"{source}: defines {use.name}, a {library.kind} call of {SYMBOL_LIST}: it "
+                                   "would stand in for the library's")
+        if item is None and not use.own:
+            self.unclassified[use.symbol] = use.name
+            return True
+        if item is None or item.kind == "harmless":
+            return False
+        self.raw[use.symbol] = item.call or use.name
+        return True
+
+
 def object_faults(root, build, found, codes, allowed, used):
     """The manifest's faults, and the references of every object of the manifest's targets that break the
     lists: a library symbol no line of tools/library_symbols.txt classifies, and a file, process or thread
@@ -664,63 +703,51 @@ def object_faults(root, build, found, codes, allowed, used):
     symbols = SymbolList(root / SYMBOL_LIST)
     faults = symbols.faults + manifest_faults(root, targets)
     objects = {o: (t, raw_file_objects.object_source(t, o, root)) for t in targets.values() for o in t.objects}
-    missing = [o for o in objects if not pathlib.Path(o).is_file()]
-    faults += [f"{o}: an object of {objects[o][0].name} that is not built" for o in missing]
-    uses = raw_file_objects.object_uses([o for o in objects if o not in missing])
-    raw, unclassified, jobs = {}, {}, []
-    for path, listed in uses.items():
-        wanted, loader = [], None
-        for use in listed:
-            if use.symbol.startswith(("_ZTI", "_ZTS")):
-                continue  # a type's information: data the sanitizers' checks read, never a call
-            item = symbols.classify(use.name, use.own)
-            if item and item.prefix == "loader":
-                loader = use.name
-            if item is None and not use.own:
-                unclassified[use.symbol] = use.name
-            elif item is None or item.kind == "harmless":
-                continue
-            else:
-                raw[use.symbol] = item.call or use.name
-            wanted.append(use.symbol)
-        if loader and not any(use.symbol.startswith("__asan_") for use in listed):
-            faults += loaded_name_faults(symbols, path, objects[path][1], loader)
-        if wanted:
-            jobs.append((path, objects[path][1], wanted))
-    def inlined_call(function):
-        item = symbols.classify(function, own=True)
-        return item and item.call
-    placed, lost = raw_file_objects.place_references(root, jobs, inlined_call)
-    found_faults = {}
+    faults += [f"{o}: an object of {t.name} that is not built" for o, (t, _) in objects.items()
+               if not pathlib.Path(o).is_file()]
+    uses = ObjectUses({o: v for o, v in objects.items() if pathlib.Path(o).is_file()}, symbols)
+    placed, lost = raw_file_objects.place_references(root, uses.jobs, lambda f: inlined_call(symbols, f))
+    return faults + uses.faults + placed_faults(placed, lost, uses, found, codes, allowed, used)
+
+
+def inlined_call(symbols, function):
+    """The call an inlined function stands for: the project's raw openers."""
+    item = symbols.classify(function, own=True)
+    return item and item.call
+
+
+def placed_faults(placed, lost, uses, found, codes, allowed, used):
+    """The faults of the placed references (an unclassified symbol once an object, a raw call at no listed
+    site) and of those that lead to no line."""
+    faults = {}
     for p in placed:
-        if p.symbol in unclassified:
+        where = f"{p.file}:{p.line}" if p.line is not None else p.file
+        name = uses.unclassified.get(p.symbol)
+        if name:
             function = site_function(codes, found, p, None)
-            where = f"{p.file}:{p.line}" if p.line is not None else p.file
-            found_faults.setdefault((p.object_source, 0, p.symbol),
-                                    f"{where}: {unclassified[p.symbol]} in {function} (object of "
-                                    f"{p.object_source}), a library symbol {SYMBOL_LIST} does not classify: "
-                                    f"{hint(unclassified[p.symbol])}")
+            faults.setdefault((p.object_source, 0, p.symbol),
+                              f"{where}: {name} in {function} (object of {p.object_source}), a library symbol "
+                              f"{SYMBOL_LIST} does not classify: {hint(name)}")
             continue
-        call = p.call or raw[p.symbol]
+        call = p.call or uses.raw[p.symbol]
         family = family_of(call)
         function = site_function(codes, found, p, family)
         entry = matching_entry(allowed, p.file, function, call, family)
         if entry:
             used.add(entry)
             continue
-        where = f"{p.file}:{p.line}" if p.line is not None else p.file
         shown = call if call == p.symbol else f"{call} ({p.symbol})"
-        found_faults.setdefault((p.file, p.line or 0, p.symbol),
-                                f"{where}: the object's raw call {shown} in {function}, not in {ALLOW_LIST} "
-                                f"(object of {p.object_source})")
+        faults.setdefault((p.file, p.line or 0, p.symbol),
+                          f"{where}: the object's raw call {shown} in {function}, not in {ALLOW_LIST} "
+                          f"(object of {p.object_source})")
     for source, symbol in lost:
-        name = unclassified.get(symbol) or raw.get(symbol)
-        found_faults.setdefault((source, 0, symbol),
-                                f"{source}: its object calls {name} where no line under src/ is found (built "
-                                "without -g, or from a source outside src/)" +
-                                (f"; {name} is a library symbol {SYMBOL_LIST} does not classify: {hint(name)}"
-                                 if symbol in unclassified else ""))
-    return faults + [found_faults[key] for key in sorted(found_faults)]
+        name = uses.unclassified.get(symbol) or uses.raw.get(symbol)
+        faults.setdefault((source, 0, symbol),
+                          f"{source}: its object calls {name} where no line under src/ is found (built without "
+                          "-g, or from a source outside src/)" +
+                          (f"; {name} is a library symbol {SYMBOL_LIST} does not classify: {hint(name)}"
+                           if symbol in uses.unclassified else ""))
+    return [faults[key] for key in sorted(faults)]
 
 
 def loaded_name_faults(symbols, path, source, loader):

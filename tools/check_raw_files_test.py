@@ -368,6 +368,8 @@ class ObjectCase(TreeCheckCase):
              "src/net/probe.cpp: gzopen, a name its object may look up with dlsym, which "
              "tools/library_symbols.txt does not classify: add to tools/library_symbols.txt the line "
              "`harmless  gzopen`"),
+            ('extern "C" int open(const char*, int, ...) { return -1; }\n',
+             "src/net/probe.cpp: defines open, a file call of tools/library_symbols.txt"),
             ('#include <cstring>\nunsigned long A(const char* p) { return std::strlen(p); }\n', None),
         ]
         for text, fault in cases:

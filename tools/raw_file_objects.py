@@ -146,8 +146,9 @@ MANIFEST = "raw_file_manifest.txt"
 # One target of the manifest: its sources (absolute), objects, the libraries and options it links ("link"
 # lines) and the other built targets it links.
 Target = collections.namedtuple("Target", "name sources objects links target_links")
-# A symbol an object refers to: its name, as c++filt prints it, and whether a project object defines it.
-Use = collections.namedtuple("Use", "symbol name own")
+# A symbol of an object: its name as c++filt prints it, whether a project object defines it (`own`) and
+# whether this one does.
+Use = collections.namedtuple("Use", "symbol name own defines")
 
 
 def read_manifest(build):
@@ -227,7 +228,7 @@ def object_uses(objects):
     """{object: [Use of each symbol it leaves undefined, and of each global one it defines]}."""
     tables, defined = symbol_tables(objects)
     names = demangled(set().union(*tables.values()) if tables else set())
-    return {o: [Use(s, names[s], s in defined) for s in sorted(table)] for o, table in tables.items()}
+    return {o: [Use(s, names[s], s in defined, table[s]) for s in sorted(table)] for o, table in tables.items()}
 
 
 STRING_SECTION = re.compile(r"\.rodata\.str[\w.]*$")  # where an optimised build puts string literals

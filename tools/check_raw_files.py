@@ -587,6 +587,9 @@ class SymbolList:
                                    f"{', '.join(CLASSES)}")
                 continue
             item = Entry(match.group(2), match.group(3) or (None if "*" in name else name), match.group(1), number)
+            if item.kind != "harmless" and item.call is None:
+                self.faults.append(f"{SYMBOL_LIST}:{number}: a {item.kind} pattern names the call its sites use "
+                                   f"({item.kind}:CALL)")
             if "*" in name:
                 regex = re.compile(".*".join(map(re.escape, name.split("*"))) + r"\Z", re.DOTALL)
                 self.patterns.append((regex, item))

@@ -1,17 +1,22 @@
-#!/usr/bin/env python3
 """Tests of check_raw_files.py on small temporary trees: a tree whose raw calls are all listed passes; a
 planted raw call (a plain call, one through std:: or ::, a file stream, std::filesystem, a library's
 open-by-path call, a raw call in a listed file's other function) fails with a line that names the file, the
 line, the call and its function; so does each member of the raw families (the *at and *64 variants, exec and
 spawn, library loading, a function's address, the stream templates, the libraries' other open-by-path calls
-and file options, OpenRegular, thread starts), a call on a spliced line and one in a .inc fragment, and each
-spelling that names a raw function (after a keyword and "::", as a value in a cast, braces, a table or a
-template argument, a #define alias, an internal entry, a process or timer start); calls in comments and
-texts, member calls, std::remove of a range, a member or parameter named like a raw function, and a thread
-object only declared, moved or joined pass; the object pass fails a raw call that only the built object shows
-and one in a function the list does not name, even where the file has the same call allowed elsewhere; a
-listed site that is gone, an entry without a reason, a folder entry and a source file of an unknown kind are
-handled as the list says."""
+and file options, OpenRegular under any scope, thread starts), a call on a spliced line and one in a .inc
+fragment, and each spelling that names a raw function (after a keyword and "::", as a value in a cast,
+braces, a table or a template argument, a #define alias, an internal entry, a process or timer start); calls
+in comments and texts, member calls, std::remove of a range, a member or parameter named like a raw function,
+and a thread object only declared, moved or joined pass; a listed site that is gone, an entry without a
+reason, a folder entry and a source file of an unknown kind are handled as the list says.
+
+The object pass runs on objects compiled here with the project's own symbol and library lists and a manifest
+as the build writes it: it fails a raw call that only the built object shows and one in a function the list
+does not name; each spelling around the names (the opener through a namespace alias, library symbols the list
+does not classify such as gzopen, shm_open, setmntent, catopen and curl_mime_filedata, a socket's bind and
+connect, a name a loader looks up, a project definition of a library call) fails, and a harmless symbol
+passes; the manifest's every object is read (a source outside src/, the zere program's object); a linked
+library or target the lists do not hold fails."""
 
 import pathlib
 import re
@@ -405,6 +410,16 @@ class ObjectCase(TreeCheckCase):
                       "zere_net: links zere_extra, a target the raw call check does not read"):
             self.assertIn(fault, out)
         self.assertNotIn("-fsanitize", out, "a link option that names no library is no library")
+
+    def test_a_malformed_symbol_line_fails(self):
+        self.write("src/net/probe.cpp", "int A() { return 1; }\n")
+        self.build({"zere_net": (".", ["src/net/probe.cpp"])})
+        symbols = self.root / "tools/library_symbols.txt"
+        lines = symbols.read_text().count("\n")
+        symbols.write_text(symbols.read_text() + "maybe  strlen\nfile  *gz*\n")
+        self.assert_fails_with(f"tools/library_symbols.txt:{lines + 1}: expected 'CLASS[:CALL]  NAME'",
+                               f"tools/library_symbols.txt:{lines + 2}: a file pattern names the call its sites use",
+                               options=("--objects", str(self.root / "build")))
 
     def test_a_build_without_a_manifest_fails(self):
         (self.root / "build").mkdir()

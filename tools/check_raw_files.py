@@ -607,7 +607,8 @@ class SymbolList:
         exact = self.exact.get(name)
         if exact and (exact.prefix == "own" or not own):
             return exact
-        matches = [item for regex, item in self.patterns if (item.prefix == "own" or not own) and regex.match(name)]
+        matches = [item for regex, item in self.patterns
+                   if (item.prefix == "own" or not own) and regex.match(name)]
         raw = [item for item in matches if item.kind != "harmless"]
         return (raw or matches or [None])[0]
 
@@ -630,7 +631,8 @@ def manifest_faults(root, targets):
         for source in target.sources:
             relative = raw_file_objects.relative_to_root(source, root)
             if not relative.startswith("src/") and relative != "cmake/empty.cpp":
-                faults.append(f"{target.name}: its source {relative} lies outside src/, where no tree check reads it")
+                faults.append(f"{target.name}: its source {relative} lies outside src/, where no tree check "
+                              "reads it")
         for link in target.links:
             name = library_name(link)
             if name is not None and name not in listed:

@@ -311,8 +311,8 @@ class ObjectCase(TreeCheckCase):
                 obj = binary / f"CMakeFiles/{target}.dir" / source.replace("../", "__/")
                 obj = obj.with_name(obj.name + ".o")
                 obj.parent.mkdir(parents=True, exist_ok=True)
-                subprocess.run(["c++", "-std=c++20", "-c", "-g", "-O2", "-I", str(self.root / "src"), "-o", str(obj),
-                                str(self.root / folder / source)], check=True)
+                subprocess.run(["c++", "-std=c++20", "-c", "-g", "-O2", "-I", str(self.root / "src"), "-o",
+                                str(obj), str(self.root / folder / source)], check=True)
                 lines += [f"source {source}", f"object {obj}"]
         self.write("build/raw_file_manifest.txt", "\n".join(lines) + "\n")
 
@@ -321,7 +321,8 @@ class ObjectCase(TreeCheckCase):
 
     def test_the_object_pass_checks_each_function_s_raw_calls(self):
         # Calls pasted from a macro's arguments: no line spells them, the object (built with -g) calls them.
-        self.write("tools/raw_file_calls.txt", self.ALLOW + "src/text/font.cpp  Allowed  lstat  # the one allowed\n")
+        self.write("tools/raw_file_calls.txt",
+                   self.ALLOW + "src/text/font.cpp  Allowed  lstat  # the one allowed\n")
         allowed = ("#include <fcntl.h>\n#include <sys/stat.h>\n"
                    "int Allowed(const char* p) {\n  struct stat st;\n  return lstat(p, &st) == 0;\n}\n"
                    "#define CALL(a, b) a##b\n")
@@ -382,7 +383,8 @@ class ObjectCase(TreeCheckCase):
                 self.write("src/net/probe.cpp", text)
                 self.build({"zere_net": (".", ["src/net/probe.cpp"])})
                 code, out = self.check_objects()
-                self.assertEqual(code, 1 if fault else 0, f"the object check should {'fail' if fault else 'pass'}:\n{out}")
+                self.assertEqual(code, 1 if fault else 0,
+                                 f"the object check should {'fail' if fault else 'pass'}:\n{out}")
                 if fault:
                     self.assertIn(fault, out)
 
@@ -418,12 +420,14 @@ class ObjectCase(TreeCheckCase):
         lines = symbols.read_text().count("\n")
         symbols.write_text(symbols.read_text() + "maybe  strlen\nfile  *gz*\n")
         self.assert_fails_with(f"tools/library_symbols.txt:{lines + 1}: expected 'CLASS[:CALL]  NAME'",
-                               f"tools/library_symbols.txt:{lines + 2}: a file pattern names the call its sites use",
+                               f"tools/library_symbols.txt:{lines + 2}: a file pattern names the call its "
+                               "sites use",
                                options=("--objects", str(self.root / "build")))
 
     def test_a_build_without_a_manifest_fails(self):
         (self.root / "build").mkdir()
-        self.assert_fails_with("raw_file_manifest.txt: no manifest", options=("--objects", str(self.root / "build")))
+        self.assert_fails_with("raw_file_manifest.txt: no manifest",
+                               options=("--objects", str(self.root / "build")))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 """The object pass of the raw call check: the build's manifest of each checked target's objects, sources and
 links; the symbols each object leaves undefined or defines (nm, c++filt); and where an object refers to a raw
-symbol, found through each object's relocations and attributed to a source line through its line information (the objects must be
-built with -g; RelWithDebInfo and Debug builds are).
+symbol, found through each object's relocations and attributed to a source line through its line information
+(the objects must be built with -g; RelWithDebInfo and Debug builds are).
 
 A reference in code is attributed to the innermost inlined frame that lies under ROOT/src (a raw call inlined
 from a system header, such as the checked open wrapper, lands on the source line that called it). A reference
@@ -20,7 +20,7 @@ WORKERS = 4  # the binutils runs at once
 # A reference to a symbol from `section` at `offset`; `target` is where a section symbol's reference points.
 Reference = collections.namedtuple("Reference", "section offset symbol target")
 # A raw reference placed: the symbol, the file under ROOT and its line (None: outside any function).
-# `call`: the raw function inlined there that made the reference (OpenRegular inlined around OpenRegularAt), or None.
+# `call`: the raw function inlined there that made the reference (OpenRegular around OpenRegularAt), or None.
 Placed = collections.namedtuple("Placed", "object_source symbol file line call")
 Symbol = collections.namedtuple("Symbol", "name section start end")
 

@@ -413,6 +413,20 @@ class ObjectCase(TreeCheckCase):
             self.assertIn(fault, out)
         self.assertNotIn("-fsanitize", out, "a link option that names no library is no library")
 
+    def test_a_site_only_the_objects_show_is_gone_only_when_they_are_read(self):
+        self.write("tools/raw_file_calls.txt", self.ALLOW + "src/net/probe.cpp  A  bind  # a socket\n")
+        self.write("src/net/probe.cpp", "int A() { return 1; }\n")
+        self.build({"zere_net": (".", ["src/net/probe.cpp"])})
+        code, out = self.run_check()
+        self.assertEqual(code, 0, f"the text pass cannot know a bind is gone:\n{out}")
+        self.assert_fails_with("tools/raw_file_calls.txt:6: no raw call bind in src/net/probe.cpp A any more",
+                               options=("--objects", str(self.root / "build")))
+        self.write("src/net/probe.cpp", "#include <sys/socket.h>\n"
+                   "int A(int s, const sockaddr* a) { return bind(s, a, sizeof *a); }\n")
+        self.build({"zere_net": (".", ["src/net/probe.cpp"])})
+        code, out = self.check_objects()
+        self.assertEqual(code, 0, f"the listed bind should pass:\n{out}")
+
     def test_a_malformed_symbol_line_fails(self):
         self.write("src/net/probe.cpp", "int A() { return 1; }\n")
         self.build({"zere_net": (".", ["src/net/probe.cpp"])})

@@ -28,7 +28,8 @@ the function:
   also called through a bound pointer (`lib->sfload(...)`).
 - The standard library's file types (the file streams and buffers, their basic_ templates) and
   std::filesystem, wherever named.
-- platform::OpenRegular and OpenRegularAt: they refuse a FIFO but check no folder, so each caller is listed.
+- platform::OpenRegular and OpenRegularAt, under any scope (a namespace alias too): they refuse a FIFO but
+  check no folder, so each caller is listed.
 - Thread starts: pthread_create, thrd_create, SDL_CreateThread and std::async called; a std::thread or
   std::jthread constructed from a function: a temporary (`std::thread(f)`, `std::thread{f}`), an object
   declared with arguments in a function body (`std::thread t(f);`) or as a member (`std::thread t{f};`),
@@ -40,19 +41,35 @@ the function:
   These are reported as the call std::thread (std::jthread).
 - A name pasted together in a macro (`op ## en`) that spells one of the above, and inline assembly ("asm").
 
-With --objects BUILD, a second pass reads the objects built from src/ (built with -g): each reference to a raw
-symbol (a path call or its internal entry, a thread or process start, a file stream, std::filesystem, a
-library's open-by-path function such as SDL_RWFromFile, FT_New_Face or FcConfigAppFontAddFile) is placed on
-its source line through the object's relocations and line information (raw_file_objects.py), given the
-function the text pass names there, and must be allowed at that file and function for a call of its family
-(open for __open_2 or open64, SDL_RWFromFile for SDL_LoadBMP). So a call that no text spelling shows (a name
-pasted from a macro's arguments) fails, and so does a second call in another function of a listed file.
+With --objects BUILD, a second pass reads the objects the build made for every subsystem library (the
+authoring library too: it sits beside the runtime but links the encoders) and for the zere program, as
+BUILD/raw_file_manifest.txt names them (tools/raw_file_manifest.cmake writes it from the targets themselves,
+so a source added in any CMake file is read). It admits only what it knows:
+- Each target's sources lie under src/ (cmake/empty.cpp, the stand-in of a library without sources, excepted),
+  and it links only the libraries tools/linked_libraries.txt names (a link option that names none is passed
+  over) and other targets of the manifest.
+- Every symbol an object leaves undefined that no object of the manifest defines must be classified in
+  tools/library_symbols.txt (a C++ symbol by its name as c++filt prints it): harmless, allowed anywhere; or
+  file, process or thread, allowed only where tools/raw_file_calls.txt lists the call. An unclassified symbol
+  fails with its place and the line to add. The project's own raw openers (platform::OpenRegular and
+  OpenRegularAt, the list's "own-" lines) count wherever they are referenced or inlined, defined in the project
+  or not.
+- Each reference to a file, process or thread symbol is placed on its source line through the object's
+  relocations and line information (raw_file_objects.py), given the function the text pass names there, and
+  must be allowed at that file and function for a call of its family (open for __open_2 or open64,
+  SDL_RWFromFile for SDL_LoadBMP). So a call that no text spelling shows (a name pasted from a macro's
+  arguments, a namespace alias) fails, and so does a second call in another function of a listed file. A
+  listed site only the objects show (a socket's bind) counts as gone only when the objects are read.
+A function reached through a loaded pointer (dlsym, SDL_GL_GetProcAddress, alcGetProcAddress) leaves no symbol:
+each loading site is listed with the names it loads, and the text pass checks the calls through the pointers
+(`lib->sfload(...)`).
 
 Usage: check_raw_files.py [ROOT] [--objects BUILD]   (ROOT defaults to the repository holding this script)
 Exits 0 when every raw call is listed, 1 with one line per fault otherwise.
 """
 
 import bisect
+import collections
 import pathlib
 import re
 import sys
@@ -438,8 +455,8 @@ def raw_name(code, match, containers):
         return name
     if LIBRARY_CALL.fullmatch(name) and not name.endswith("_RW"):
         return name if code.reaches(name, start, end, member_too=True) else None
-    if name in OPENERS:
-        return name if scope in (None, "", "platform") and code.reaches(name, start, end, False) else None
+    if name in OPENERS:  # however its namespace is spelt (`namespace pf = platform; pf::OpenRegular`)
+        return name if scope != "." and code.reaches(name, start, end, False) else None
     if base_name(name) in THREAD_CALLS or path_family(name):
         if scope not in (None, "", "std") or code.word_ending(code.before(start)) in TYPE_WORDS:
             return None
@@ -532,13 +549,16 @@ def found_sites(root):
     return faults, found, codes
 
 
-# Symbols of the C++ library that stand for a raw family in an object.
-SYMBOL_FAMILIES = (("6thread15_M_start_thread", "thread"), ("basic_ifstream", "stream"),
-                   ("basic_ofstream", "stream"), ("basic_fstream", "stream"), ("basic_filebuf", "stream"),
-                   ("St10filesystem", "std::filesystem"))
 # Calls the libraries' headers define as macros, by the function they expand to.
 MACRO_CALLS = {name: "SDL_RWFromFile" for name in ("SDL_LoadBMP", "SDL_SaveBMP", "SDL_LoadWAV", "Mix_LoadWAV",
                                                    "SDL_GameControllerAddMappingsFromFile")}
+SYMBOL_LIST = pathlib.Path("tools") / "library_symbols.txt"
+LIBRARY_LIST = pathlib.Path("tools") / "linked_libraries.txt"
+CLASSES = ("harmless", "file", "process", "thread")
+# A line of the symbol list: class, the call the site list names it by, its prefix ("own": it also counts where
+# a project library defines it; "loader": it looks functions up by name) and the line's number.
+Entry = collections.namedtuple("Entry", "kind call prefix number")
+ENTRY_HEAD = re.compile(r"(?:(own|loader)-)?(" + "|".join(CLASSES) + r")(?::(\S+))?$")
 
 
 def family_of(call):
@@ -550,22 +570,82 @@ def family_of(call):
     return MACRO_CALLS.get(call) or re.sub(r"64$", "", base_name(call))
 
 
-def raw_symbol(symbol):
-    """True for a symbol of a raw family (a path call, a thread or process start, a file stream,
-    std::filesystem, a library's open-by-path call). A type's information (the sanitizer's type checks
-    refer to it) is no call."""
-    if symbol.startswith(("_ZTI", "_ZTS")):
-        return False
-    if any(part in symbol for part, _ in SYMBOL_FAMILIES):
-        return True
-    if symbol.startswith("_Z"):
-        return False
-    return bool(path_family(symbol) or base_name(symbol) in THREAD_CALLS or
-                LIBRARY_CALL.fullmatch(symbol) and not symbol.endswith("_RW"))
+class SymbolList:
+    """tools/library_symbols.txt: each library symbol's class, by its name (C++ names as c++filt prints them),
+    exactly or by a pattern with `*`."""
+
+    def __init__(self, path):
+        self.exact, self.patterns, self.faults = {}, [], []
+        for number, raw in enumerate(path.read_text().splitlines(), 1):
+            entry = raw.split("#", 1)[0].strip()
+            if not entry:
+                continue
+            head, _, name = entry.partition(" ")
+            match, name = ENTRY_HEAD.fullmatch(head), name.strip()
+            if not match or not name:
+                self.faults.append(f"{SYMBOL_LIST}:{number}: expected 'CLASS[:CALL]  NAME' with CLASS one of "
+                                   f"{', '.join(CLASSES)}")
+                continue
+            item = Entry(match.group(2), match.group(3) or (None if "*" in name else name), match.group(1), number)
+            if item.kind != "harmless" and item.call is None:
+                self.faults.append(f"{SYMBOL_LIST}:{number}: a {item.kind} pattern names the call its sites use "
+                                   f"({item.kind}:CALL)")
+            if "*" in name:
+                regex = re.compile(".*".join(map(re.escape, name.split("*"))) + r"\Z", re.DOTALL)
+                self.patterns.append((regex, item))
+            else:
+                self.exact[name] = item
+
+    def is_loader(self, name):
+        """True for a symbol that looks functions up by name (the list's "loader-" lines)."""
+        item = self.classify(name, own=False)
+        return bool(item) and item.prefix == "loader"
+
+    def classify(self, name, own):
+        """The entry that classifies a symbol's name, or None; for a symbol a project library defines (`own`),
+        only an "own-" entry. A raw pattern wins over a harmless one."""
+        exact = self.exact.get(name)
+        if exact and (exact.prefix == "own" or not own):
+            return exact
+        matches = [item for regex, item in self.patterns
+                   if (item.prefix == "own" or not own) and regex.match(name)]
+        raw = [item for item in matches if item.kind != "harmless"]
+        return (raw or matches or [None])[0]
 
 
-def symbol_family(symbol):
-    return next((f for part, f in SYMBOL_FAMILIES if part in symbol), None) or family_of(symbol)
+def library_name(link):
+    """The name a linked library goes by (/usr/lib/libSDL2.so, -lSDL2, SDL2: SDL2), or None for a link option
+    that names no library."""
+    if link.startswith("-"):
+        return link[2:] if link.startswith("-l") else None
+    name = pathlib.PurePosixPath(link).name
+    return re.sub(r"^lib(.*?)\.(so|a)(\.[\d.]+)?$", r"\1", name)
+
+
+def manifest_faults(root, targets):
+    """A target's source outside src/, a library no line of tools/linked_libraries.txt names, a built target
+    the manifest does not hold."""
+    faults = []
+    listed = {line.split("#", 1)[0].strip() for line in (root / LIBRARY_LIST).read_text().splitlines()} - {""}
+    for target in targets.values():
+        for source in target.sources:
+            relative = raw_file_objects.relative_to_root(source, root)
+            if not relative.startswith("src/") and relative != "cmake/empty.cpp":
+                faults.append(f"{target.name}: its source {relative} lies outside src/, where no tree check "
+                              "reads it")
+        for link in target.links:
+            name = library_name(link)
+            if name is not None and name not in listed:
+                faults.append(f"{target.name}: links {link}, not in {LIBRARY_LIST}")
+        for other in target.target_links:
+            if other not in targets:
+                faults.append(f"{target.name}: links {other}, a target the raw call check does not read")
+    return faults
+
+
+def hint(name):
+    return (f"add to {SYMBOL_LIST} the line `harmless  {name}` if it takes no file name and starts nothing, "
+            f"else `file  {name}` (or process, thread) and list its sites in {ALLOW_LIST}")
 
 
 def function_on_line(code, splices, line, calls):
@@ -583,28 +663,114 @@ def function_on_line(code, splices, line, calls):
     return names[-1] if names else "-"
 
 
-def object_faults(root, build, found, codes, allowed):
-    """Raw references of the objects built from src/ that no entry allows at their file and function."""
-    if not raw_file_objects.objects_in(build):
-        return [f"{build}: no object built from src/ lies there"]
-    placed, lost = raw_file_objects.placed_references(root, build, raw_symbol)
+class ObjectUses:
+    """What the objects of the manifest use, by the symbol list: the file, process and thread symbols (with the
+    call the site list names them by), the unclassified ones (with their names), the objects to place them in,
+    and the faults found without placing."""
+
+    def __init__(self, objects, symbols):
+        self.raw, self.unclassified, self.jobs, self.faults = {}, {}, [], []
+        for path, listed in raw_file_objects.object_uses(list(objects)).items():
+            wanted = [use.symbol for use in listed if self.wanted(use, symbols, objects[path][1])]
+            loader = next((use.name for use in listed if not use.own and symbols.is_loader(use.name)), None)
+            if loader and not any(use.symbol.startswith("__asan_") for use in listed):
+                self.faults += loaded_name_faults(symbols, path, objects[path][1], loader)
+            if wanted:
+                self.jobs.append((path, objects[path][1], wanted))
+
+    def wanted(self, use, symbols, source):
+        """True when the object's references to a symbol are to be placed: a raw or unclassified one."""
+        if use.symbol.startswith(("_ZTI", "_ZTS")):
+            return False  # a type's information: data the sanitizers' checks read, never a call
+        item = symbols.classify(use.name, use.own)
+        if use.defines and not use.symbol.startswith("_Z"):
+            library = symbols.classify(use.name, False)
+            if library and library.kind != "harmless" and library.prefix != "own":
+                self.faults.append(f"{source}: defines {use.name}, a {library.kind} call of {SYMBOL_LIST}: it "
+                                   "would stand in for the library's")
+        if item is None and not use.own:
+            self.unclassified[use.symbol] = use.name
+            return True
+        if item is None or item.kind == "harmless":
+            return False
+        self.raw[use.symbol] = item.call or use.name
+        return True
+
+
+def object_faults(root, build, found, codes, allowed, used):
+    """The manifest's faults, and the references of every object of the manifest's targets that break the
+    lists: a library symbol no line of tools/library_symbols.txt classifies, and a file, process or thread
+    symbol at a site no entry of tools/raw_file_calls.txt allows. The entries that allow one go to `used`."""
+    targets = raw_file_objects.read_manifest(build)
+    if not targets:
+        return [f"{build}/{raw_file_objects.MANIFEST}: no manifest of the built targets (configure BUILD with "
+                "ZERE_BUILD_TESTS on)"]
+    symbols = SymbolList(root / SYMBOL_LIST)
+    faults = symbols.faults + manifest_faults(root, targets)
+    objects = {o: (t, raw_file_objects.object_source(t, o, root)) for t in targets.values() for o in t.objects}
+    faults += [f"{o}: an object of {t.name} that is not built" for o, (t, _) in objects.items()
+               if not pathlib.Path(o).is_file()]
+    uses = ObjectUses({o: v for o, v in objects.items() if pathlib.Path(o).is_file()}, symbols)
+    placed, lost = raw_file_objects.place_references(root, uses.jobs, lambda f: inlined_call(symbols, f))
+    return faults + uses.faults + placed_faults(placed, lost, uses, found, codes, allowed, used)
+
+
+def inlined_call(symbols, function):
+    """The call an inlined function stands for: the project's raw openers."""
+    item = symbols.classify(function, own=True)
+    return item and item.call
+
+
+def placed_faults(placed, lost, uses, found, codes, allowed, used):
+    """The faults of the placed references (an unclassified symbol once an object, a raw call at no listed
+    site) and of those that lead to no line."""
     faults = {}
     for p in placed:
-        family = symbol_family(p.symbol)
-        function = "-"
-        if p.line is not None:
-            calls = [f for line, f, call in found[p.file] if line == p.line and family_of(call) == family]
-            function = function_on_line(*codes[p.file], p.line, calls)
-        if not matching_entry(allowed, p.file, function, p.symbol, family):
-            where = f"{p.file}:{p.line}" if p.line is not None else p.file
-            call = p.symbol if p.symbol == family else f"{family} ({p.symbol})"
-            faults.setdefault((p.file, p.line or 0, p.symbol),
-                              f"{where}: the object's raw call {call} in {function}, not in {ALLOW_LIST} "
-                              f"(object of {p.object_source})")
+        where = f"{p.file}:{p.line}" if p.line is not None else p.file
+        name = uses.unclassified.get(p.symbol)
+        if name:
+            function = site_function(codes, found, p, None)
+            faults.setdefault((p.object_source, 0, p.symbol),
+                              f"{where}: {name} in {function} (object of {p.object_source}), a library symbol "
+                              f"{SYMBOL_LIST} does not classify: {hint(name)}")
+            continue
+        call = p.call or uses.raw[p.symbol]
+        family = family_of(call)
+        function = site_function(codes, found, p, family)
+        entry = matching_entry(allowed, p.file, function, call, family)
+        if entry:
+            used.add(entry)
+            continue
+        shown = call if call == p.symbol else f"{call} ({p.symbol})"
+        faults.setdefault((p.file, p.line or 0, p.symbol),
+                          f"{where}: the object's raw call {shown} in {function}, not in {ALLOW_LIST} "
+                          f"(object of {p.object_source})")
     for source, symbol in lost:
-        faults[(source, 0, symbol)] = (f"{source}: its object calls {symbol} where no line under src/ is found "
-                                       "(built without -g?)")
+        name = uses.unclassified.get(symbol) or uses.raw.get(symbol)
+        faults.setdefault((source, 0, symbol),
+                          f"{source}: its object calls {name} where no line under src/ is found (built without "
+                          "-g, or from a source outside src/)" +
+                          (f"; {name} is a library symbol {SYMBOL_LIST} does not classify: {hint(name)}"
+                           if symbol in uses.unclassified else ""))
     return [faults[key] for key in sorted(faults)]
+
+
+def loaded_name_faults(symbols, path, source, loader):
+    """A function a loader may look up by name leaves no symbol: each C name among the strings of an object that
+    calls one must be classified like a linked symbol (the text pass checks the calls through the pointers).
+    The strings are the optimised build's string sections: an object built with AddressSanitizer moves them
+    among its own names of globals, so there they are not read (the RelWithDebInfo build reads them)."""
+    return [f"{source}: {name}, a name its object may look up with {loader}, which {SYMBOL_LIST} does not "
+            f"classify: {hint(name)}" for name in sorted(raw_file_objects.string_names(path))
+            if symbols.classify(name, own=False) is None]
+
+
+def site_function(codes, found, p, family):
+    """The function that holds a placed reference, as the text pass names it ("-" where it knows none)."""
+    if p.line is None or p.file not in codes:
+        return "-"
+    calls = [f for line, f, call in found[p.file] if line == p.line and family_of(call) == family]
+    return function_on_line(*codes[p.file], p.line, calls)
 
 
 def check(root, build=None):
@@ -613,6 +779,8 @@ def check(root, build=None):
     unread, found, codes = found_sites(root)
     faults += unread
     used = set()
+    if build:
+        faults += object_faults(root, build, found, codes, allowed, used)
     for relative, calls in found.items():
         for line, function, call in calls:
             entry = matching_entry(allowed, relative, function, call)
@@ -621,10 +789,9 @@ def check(root, build=None):
             else:
                 faults.append(f"{relative}:{line}: raw call {call} in {function}, not in {ALLOW_LIST}")
     for entry, number in allowed.items():
-        if entry not in used:
+        # A call only the objects show (a socket's bind) is known gone only when they are read.
+        if entry not in used and (build or any_family(entry[2]) or entry[2] == "*"):
             faults.append(f"{ALLOW_LIST}:{number}: no raw call {entry[2]} in {entry[0]} {entry[1]} any more")
-    if build:
-        faults += object_faults(root, build, found, codes, allowed)
     return faults
 
 

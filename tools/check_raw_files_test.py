@@ -1,27 +1,34 @@
-#!/usr/bin/env python3
 """Tests of check_raw_files.py on small temporary trees: a tree whose raw calls are all listed passes; a
 planted raw call (a plain call, one through std:: or ::, a file stream, std::filesystem, a library's
 open-by-path call, a raw call in a listed file's other function) fails with a line that names the file, the
 line, the call and its function; so does each member of the raw families (the *at and *64 variants, exec and
 spawn, library loading, a function's address, the stream templates, the libraries' other open-by-path calls
-and file options, OpenRegular, thread starts), a call on a spliced line and one in a .inc fragment, and each
-spelling that names a raw function (after a keyword and "::", as a value in a cast, braces, a table or a
-template argument, a #define alias, an internal entry, a process or timer start); calls in comments and
-texts, member calls, std::remove of a range, a member or parameter named like a raw function, and a thread
-object only declared, moved or joined pass; the object pass fails a raw call that only the built object shows
-and one in a function the list does not name, even where the file has the same call allowed elsewhere; a
-listed site that is gone, an entry without a reason, a folder entry and a source file of an unknown kind are
-handled as the list says."""
+and file options, OpenRegular under any scope, thread starts), a call on a spliced line and one in a .inc
+fragment, and each spelling that names a raw function (after a keyword and "::", as a value in a cast,
+braces, a table or a template argument, a #define alias, an internal entry, a process or timer start); calls
+in comments and texts, member calls, std::remove of a range, a member or parameter named like a raw function,
+and a thread object only declared, moved or joined pass; a listed site that is gone, an entry without a
+reason, a folder entry and a source file of an unknown kind are handled as the list says.
+
+The object pass runs on objects compiled here with the project's own symbol and library lists and a manifest
+as the build writes it: it fails a raw call that only the built object shows and one in a function the list
+does not name; each spelling around the names (the opener through a namespace alias, library symbols the list
+does not classify such as gzopen, shm_open, setmntent, catopen and curl_mime_filedata, a socket's bind and
+connect, a name a loader looks up, a project definition of a library call) fails, and a harmless symbol
+passes; the manifest's every object is read (a source outside src/, the zere program's object); a linked
+library or target the lists do not hold fails."""
 
 import pathlib
 import re
 import shutil
 import subprocess
+import textwrap
 import unittest
 
 from tree_check_case import TreeCheckCase
 
 SCRIPT = pathlib.Path(__file__).resolve().parent / "check_raw_files.py"
+TOOLS = SCRIPT.parent
 
 ALLOW = """\
 # file function call  # reason
@@ -141,6 +148,7 @@ class TreeCase(TreeCheckCase):
              "A"),
             ("void A() {\n  FILE* f = fo\\\npen(\"a\", \"r\");\n}\n", 2, "fopen", "A"),
             ("int A() { return platform::OpenRegular(\"a\", 0); }\n", 1, "OpenRegular", "A"),
+            ("namespace pf = platform;\nint A() { return pf::OpenRegularAt(3, \"a\", 0); }\n", 2, "OpenRegularAt", "A"),
             ("#define OPEN(p) op##en(p, 0)\nint A() { return OPEN(\"a\"); }\n", 1, "open", "-"),
             ("long A() {\n  long r;\n  asm volatile(\"syscall\" : \"=a\"(r) : \"a\"(2));\n  return r;\n}\n", 3,
              "asm", "A"),
@@ -176,33 +184,6 @@ class TreeCase(TreeCheckCase):
     def test_a_raw_call_in_an_included_fragment_fails(self):
         self.write("src/text/calls.inc", "ZERE_CALL(open(\"a\", 0))\n")
         self.assert_fails_with("src/text/calls.inc:1: raw call open in -,")
-
-    @unittest.skipUnless(all(map(shutil.which, ("c++", "nm", "readelf", "addr2line"))),
-                         "needs a C++ compiler and binutils")
-    def test_the_object_pass_checks_each_function_s_raw_calls(self):
-        # Calls pasted from a macro's arguments: no line spells them, the object (built with -g) calls them.
-        self.write("tools/raw_file_calls.txt", ALLOW + "src/text/font.cpp  Allowed  lstat  # the one allowed\n")
-        allowed = ("#include <fcntl.h>\n#include <sys/stat.h>\n"
-                   "int Allowed(const char* p) {\n  struct stat st;\n  return lstat(p, &st) == 0;\n}\n"
-                   "#define CALL(a, b) a##b\n")
-        obj = self.root / "build/CMakeFiles/zere_text.dir/src/text/font.cpp.o"
-        obj.parent.mkdir(parents=True)
-        cases = [
-            ("int A() { return CALL(op, en)(\"a\", 0) > 0; }\n", "the object's raw call open in A,"),
-            ("int Other(const char* p) {\n  struct stat st;\n  return CALL(ls, tat)(p, &st) == 0;\n}\n",
-             "the object's raw call lstat in Other,"),
-            ("struct stat gSt;\nint gSize = CALL(ls, tat)(\"a\", &gSt);\n", "the object's raw call lstat in -,"),
-            ("int B() { return Allowed(\"a\"); }\n", None),
-        ]
-        for text, fault in cases:
-            with self.subTest(text=text):
-                self.write("src/text/font.cpp", allowed + text)
-                subprocess.run(["c++", "-c", "-g", "-O2", "-o", str(obj), str(self.root / "src/text/font.cpp")],
-                               check=True)
-                code, out = self.run_check("--objects", str(self.root / "build"))
-                self.assertEqual(code, 1 if fault else 0, out)
-                if fault:  # the line is the compiler's: its line table gives a pasted call the function's
-                    self.assertRegex(out, r"src/text/font\.cpp:\d+: " + re.escape(fault))
 
     def test_a_source_file_of_an_unknown_kind_fails(self):
         self.write("src/text/calls.ixx", "export int A() { return 0; }\n")
@@ -285,6 +266,182 @@ class TreeCase(TreeCheckCase):
     def test_an_entry_without_a_reason_fails(self):
         self.write("tools/raw_file_calls.txt", ALLOW + "src/files/check.cpp  Check::Close  close\n")
         self.assert_fails_with("raw_file_calls.txt:5: expected 'file function call  # reason'")
+
+
+# The project's raw opener as its header has it: inline, around OpenRegularAt.
+OPEN_REGULAR_H = """\
+#pragma once
+#include <fcntl.h>
+#include <string>
+namespace platform {
+int OpenRegularAt(int at, const char* path, int flags, mode_t mode = 0);
+inline int OpenRegular(const std::string& path, int flags, mode_t mode = 0) {
+  return OpenRegularAt(AT_FDCWD, path.c_str(), flags, mode);
+}
+}  // namespace platform
+"""
+HAS_TOOLS = all(map(shutil.which, ("c++", "nm", "readelf", "addr2line", "c++filt")))
+
+
+@unittest.skipUnless(HAS_TOOLS, "needs a C++ compiler and binutils")
+class ObjectCase(TreeCheckCase):
+    """The object pass on objects compiled here (-g -O2, as RelWithDebInfo) with the project's own symbol and
+    library lists, and a manifest written as tools/raw_file_manifest.cmake writes it."""
+
+    SCRIPT = SCRIPT
+    ALLOW = ALLOW + "src/platform/open_regular.h  OpenRegular  OpenRegularAt  # the opener itself\n"
+
+    def setUp(self):
+        super().setUp()
+        self.write("tools/raw_file_calls.txt", self.ALLOW)
+        for name in ("library_symbols.txt", "linked_libraries.txt"):
+            shutil.copy(TOOLS / name, self.root / "tools" / name)
+        self.write("src/files/check.cpp", CHECK)
+        self.write("src/authoring/writer.cpp", "void W() { std::ofstream out(\"x\"); }\n")
+        self.write("src/platform/open_regular.h", OPEN_REGULAR_H)
+
+    def build(self, targets):
+        """Compiles each target's sources ({target: (folder, [source relative to it])}) into build/ where CMake
+        puts their objects, and writes the manifest that names them."""
+        lines = []
+        for target, (folder, sources) in targets.items():
+            lines += [f"target {target}", f"dir {self.root / folder}", "link dl"]
+            for source in sources:
+                binary = self.root / "build" / folder if folder.startswith("src/") else self.root / "build"
+                obj = binary / f"CMakeFiles/{target}.dir" / source.replace("../", "__/")
+                obj = obj.with_name(obj.name + ".o")
+                obj.parent.mkdir(parents=True, exist_ok=True)
+                subprocess.run(["c++", "-std=c++20", "-c", "-g", "-O2", "-I", str(self.root / "src"), "-o",
+                                str(obj), str(self.root / folder / source)], check=True)
+                lines += [f"source {source}", f"object {obj}"]
+        self.write("build/raw_file_manifest.txt", "\n".join(lines) + "\n")
+
+    def check_objects(self):
+        return self.run_check("--objects", str(self.root / "build"))
+
+    def test_the_object_pass_checks_each_function_s_raw_calls(self):
+        # Calls pasted from a macro's arguments: no line spells them, the object (built with -g) calls them.
+        self.write("tools/raw_file_calls.txt",
+                   self.ALLOW + "src/text/font.cpp  Allowed  lstat  # the one allowed\n")
+        allowed = ("#include <fcntl.h>\n#include <sys/stat.h>\n"
+                   "int Allowed(const char* p) {\n  struct stat st;\n  return lstat(p, &st) == 0;\n}\n"
+                   "#define CALL(a, b) a##b\n")
+        cases = [
+            ("int A() { return CALL(op, en)(\"a\", 0) > 0; }\n", "the object's raw call open in A,"),
+            ("int Other(const char* p) {\n  struct stat st;\n  return CALL(ls, tat)(p, &st) == 0;\n}\n",
+             "the object's raw call lstat in Other,"),
+            ("struct stat gSt;\nint gSize = CALL(ls, tat)(\"a\", &gSt);\n", "the object's raw call lstat in -,"),
+            ("int B() { return Allowed(\"a\"); }\n", None),
+        ]
+        for text, fault in cases:
+            with self.subTest(text=text):
+                self.write("src/text/font.cpp", allowed + text)
+                self.build({"zere_text": (".", ["src/text/font.cpp"])})
+                code, out = self.check_objects()
+                self.assertEqual(code, 1 if fault else 0, out)
+                if fault:  # the line is the compiler's: its line table gives a pasted call the function's
+                    self.assertRegex(out, r"src/text/font\.cpp:\d+: " + re.escape(fault))
+
+    def test_each_spelling_around_the_names_fails_in_the_object(self):
+        # (text of src/net/probe.cpp, fault): a library symbol no line classifies fails with the line to add;
+        # a file call of the list (a socket's bind or connect, the project's opener however it is spelt) fails
+        # where no site allows it.
+        unclassified = "in A (object of src/net/probe.cpp), a library symbol tools/library_symbols.txt does not " \
+            "classify: add to tools/library_symbols.txt the line `harmless  {0}` if it takes no file name and " \
+            "starts nothing, else `file  {0}` (or process, thread)"
+        cases = [
+            ('#include "platform/open_regular.h"\nnamespace pf = platform;\n'
+             'int A() { return pf::OpenRegular("a", O_RDONLY); }\n',
+             "src/net/probe.cpp:3: the object's raw call OpenRegular"),
+            ('extern "C" void* gzopen(const char*, const char*);\nvoid* A() { return gzopen("a", "rb"); }\n',
+             "src/net/probe.cpp:2: gzopen " + unclassified.format("gzopen")),
+            ('extern "C" int curl_mime_filedata(void*, const char*);\n'
+             'int A(void* part) { return curl_mime_filedata(part, "a"); }\n',
+             "src/net/probe.cpp:2: curl_mime_filedata " + unclassified.format("curl_mime_filedata")),
+            ('#include <fcntl.h>\n#include <sys/mman.h>\nint A() { return shm_open("/a", O_RDONLY, 0); }\n',
+             "src/net/probe.cpp:3: shm_open " + unclassified.format("shm_open")),
+            ('#include <mntent.h>\nvoid* A() { return setmntent("a", "r"); }\n',
+             "src/net/probe.cpp:2: setmntent " + unclassified.format("setmntent")),
+            ('#include <nl_types.h>\nvoid* A() { return catopen("a", 0); }\n',
+             "src/net/probe.cpp:2: catopen " + unclassified.format("catopen")),
+            ('#include <sys/socket.h>\n#include <sys/un.h>\n'
+             'int A(int s, const sockaddr_un& a) { return bind(s, (const sockaddr*)&a, sizeof a); }\n',
+             "src/net/probe.cpp:3: the object's raw call bind in A,"),
+            ('#include <sys/socket.h>\n#include <sys/un.h>\n'
+             'int A(int s, const sockaddr_un& a) { return connect(s, (const sockaddr*)&a, sizeof a); }\n',
+             "src/net/probe.cpp:3: the object's raw call connect in A,"),
+            ('#include <dlfcn.h>\nvoid* A(void* lib) { return dlsym(lib, "gzopen"); }\n',
+             "src/net/probe.cpp: gzopen, a name its object may look up with dlsym, which "
+             "tools/library_symbols.txt does not classify: add to tools/library_symbols.txt the line "
+             "`harmless  gzopen`"),
+            ('extern "C" int open(const char*, int, ...) { return -1; }\n',
+             "src/net/probe.cpp: defines open, a file call of tools/library_symbols.txt"),
+            ('#include <cstring>\nunsigned long A(const char* p) { return std::strlen(p); }\n', None),
+        ]
+        for text, fault in cases:
+            with self.subTest(text=text):
+                self.write("src/net/probe.cpp", text)
+                self.build({"zere_net": (".", ["src/net/probe.cpp"])})
+                code, out = self.check_objects()
+                self.assertEqual(code, 1 if fault else 0,
+                                 f"the object check should {'fail' if fault else 'pass'}:\n{out}")
+                if fault:
+                    self.assertIn(fault, out)
+
+    def test_every_object_of_the_manifest_is_read(self):
+        # A source outside src/ added to a library, and the zere program's own object (under src/app/).
+        self.write("cmake/net_extra.cpp", "#include <fcntl.h>\nint A() { return open(\"a\", O_RDONLY); }\n")
+        self.write("src/app/main.cpp", "#include <fcntl.h>\n#define CALL(a, b) a##b\n"
+                   "int main() { return CALL(op, en)(\"a\", O_RDONLY); }\n")
+        self.build({"zere": ("src/app", ["main.cpp"]), "zere_net": (".", ["cmake/net_extra.cpp"])})
+        self.assert_fails_with("zere_net: its source cmake/net_extra.cpp lies outside src/",
+                               "cmake/net_extra.cpp: its object calls open where no line under src/ is found",
+                               "src/app/main.cpp:3: the object's raw call open in main,",
+                               options=("--objects", str(self.root / "build")))
+
+    def test_what_a_target_links_is_listed(self):
+        self.write("src/net/probe.cpp", "int A() { return 1; }\n")
+        self.build({"zere_net": (".", ["src/net/probe.cpp"])})
+        manifest = self.root / "build/raw_file_manifest.txt"
+        manifest.write_text(manifest.read_text() + "link /usr/lib/x86_64-linux-gnu/libarchive.so\nlink -lmagic\n"
+                            "link -fsanitize=address\ntarget-link zere_extra\n")
+        code, out = self.check_objects()
+        self.assertEqual(code, 1, out)
+        for fault in ("zere_net: links /usr/lib/x86_64-linux-gnu/libarchive.so, not in tools/linked_libraries.txt",
+                      "zere_net: links -lmagic, not in tools/linked_libraries.txt",
+                      "zere_net: links zere_extra, a target the raw call check does not read"):
+            self.assertIn(fault, out)
+        self.assertNotIn("-fsanitize", out, "a link option that names no library is no library")
+
+    def test_a_site_only_the_objects_show_is_gone_only_when_they_are_read(self):
+        self.write("tools/raw_file_calls.txt", self.ALLOW + "src/net/probe.cpp  A  bind  # a socket\n")
+        self.write("src/net/probe.cpp", "int A() { return 1; }\n")
+        self.build({"zere_net": (".", ["src/net/probe.cpp"])})
+        code, out = self.run_check()
+        self.assertEqual(code, 0, f"the text pass cannot know a bind is gone:\n{out}")
+        self.assert_fails_with("tools/raw_file_calls.txt:6: no raw call bind in src/net/probe.cpp A any more",
+                               options=("--objects", str(self.root / "build")))
+        self.write("src/net/probe.cpp", "#include <sys/socket.h>\n"
+                   "int A(int s, const sockaddr* a) { return bind(s, a, sizeof *a); }\n")
+        self.build({"zere_net": (".", ["src/net/probe.cpp"])})
+        code, out = self.check_objects()
+        self.assertEqual(code, 0, f"the listed bind should pass:\n{out}")
+
+    def test_a_malformed_symbol_line_fails(self):
+        self.write("src/net/probe.cpp", "int A() { return 1; }\n")
+        self.build({"zere_net": (".", ["src/net/probe.cpp"])})
+        symbols = self.root / "tools/library_symbols.txt"
+        lines = symbols.read_text().count("\n")
+        symbols.write_text(symbols.read_text() + "maybe  strlen\nfile  *gz*\n")
+        self.assert_fails_with(f"tools/library_symbols.txt:{lines + 1}: expected 'CLASS[:CALL]  NAME'",
+                               f"tools/library_symbols.txt:{lines + 2}: a file pattern names the call its "
+                               "sites use",
+                               options=("--objects", str(self.root / "build")))
+
+    def test_a_build_without_a_manifest_fails(self):
+        (self.root / "build").mkdir()
+        self.assert_fails_with("raw_file_manifest.txt: no manifest",
+                               options=("--objects", str(self.root / "build")))
 
 
 if __name__ == "__main__":

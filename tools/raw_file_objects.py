@@ -1,12 +1,14 @@
-"""The object pass of the raw call check: where the objects built from src/ refer to a raw symbol, found through
-each object's relocations and attributed to a source line through its line information (the objects must be
-built with -g; RelWithDebInfo and Debug builds are).
+"""The object pass of the raw call check: the build's manifest of each checked target's objects, sources and
+links; the symbols each object leaves undefined or defines (nm, c++filt); and where an object refers to a raw
+symbol, found through each object's relocations and attributed to a source line through its line information
+(the objects must be built with -g; RelWithDebInfo and Debug builds are).
 
 A reference in code is attributed to the innermost inlined frame that lies under ROOT/src (a raw call inlined
 from a system header, such as the checked open wrapper, lands on the source line that called it). A reference
 with no such frame (inside a library template instance) is attributed to the code that refers to the function
 or table holding it, in turn; a reference from a table at namespace scope is attributed to its object's source
-file outside any function."""
+file outside any function. A raw function inlined there (OpenRegular around OpenRegularAt) is passed over:
+the reference counts as its call, on the line that inlined it."""
 
 import collections
 import concurrent.futures
@@ -18,7 +20,8 @@ WORKERS = 4  # the binutils runs at once
 # A reference to a symbol from `section` at `offset`; `target` is where a section symbol's reference points.
 Reference = collections.namedtuple("Reference", "section offset symbol target")
 # A raw reference placed: the symbol, the file under ROOT and its line (None: outside any function).
-Placed = collections.namedtuple("Placed", "object_source symbol file line")
+# `call`: the raw function inlined there that made the reference (OpenRegular around OpenRegularAt), or None.
+Placed = collections.namedtuple("Placed", "object_source symbol file line call")
 Symbol = collections.namedtuple("Symbol", "name section start end")
 
 RELOCATION = re.compile(r"^([0-9a-f]+)\s+[0-9a-f]+\s+(\S+)\s+[0-9a-f]+\s+(\S+)\s+([+-])\s+([0-9a-f]+)\s*$")
@@ -33,27 +36,12 @@ def run(command):
     return subprocess.run(command, capture_output=True, text=True, check=True).stdout
 
 
-def undefined_raw_symbols(objects, is_raw):
-    """{object: raw symbols it leaves undefined}, from `nm -u` (objects that refer to none are left out)."""
-    out = {}
-    batches = [["nm", "-A", "-u", "--no-demangle"] + [str(o) for o in objects[start:start + 100]]
-               for start in range(0, len(objects), 100)]
-    with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
-        listings = list(pool.map(run, batches))
-    for listing in listings:
-        for line in listing.splitlines():
-            where, _, rest = line.partition(": ")
-            symbol = rest.split()[-1].split("@")[0] if rest.split() else ""
-            if is_raw(symbol):
-                out.setdefault(where, set()).add(symbol)
-    return out
-
-
 class ObjectFile:
     """One object's sections, function and table symbols and references, read with readelf."""
 
-    def __init__(self, path, root, source):
+    def __init__(self, path, root, source, inlined_call=lambda function: None):
         self.path, self.root, self.source = path, pathlib.Path(root), source
+        self.inlined_call = inlined_call  # the call a function stands for when it is inlined, or None
         self.executable, self.names, self.symbols, self.references = {}, {}, [], []
         self.frames = {}
         section = None
@@ -81,7 +69,7 @@ class ObjectFile:
         placed, lost = [], set()
         for r in raw:
             origins = self.origins(r, set())
-            placed += [Placed(self.source, r.symbol, file, line) for file, line in origins]
+            placed += [Placed(self.source, r.symbol, *origin) for origin in origins]
             if not origins:
                 lost.add(r.symbol)
         return placed, lost
@@ -99,7 +87,7 @@ class ObjectFile:
         holders = [s for s in self.symbols if s.section == reference.section and
                    s.start <= reference.offset < max(s.end, s.start + 1)]
         if not self.executable.get(reference.section) and not any(h.name.startswith("_ZZ") for h in holders):
-            return [(self.source, None)]  # a table at namespace scope
+            return [(self.source, None, None)]  # a table at namespace scope
         names = {h.name for h in holders}
         users = [r for r in self.references if r.symbol in names or
                  r.symbol == reference.section and any(h.start <= r.target < h.end for h in holders)]
@@ -117,19 +105,32 @@ class ObjectFile:
         for section, offsets in wanted.items():
             listing = run(["addr2line", "-a", "-i", "-f", "-C", "-e", str(self.path), "-j", section] +
                           [hex(o) for o in sorted(offsets)])
-            offset, function = None, None
+            chains, function = {}, None
             for line in listing.splitlines():
                 if line.startswith("0x") and function is None:
-                    offset = int(line, 16)
-                    self.frames[(section, offset)] = None
+                    chain = chains.setdefault(int(line, 16), [])
                 elif function is None:
                     function = line
                 else:
-                    match, library = FRAME.match(line), LIBRARY_FUNCTION.match(function)
-                    file = match and not library and match.group(2) != "?" and self.under_src(match.group(1))
-                    if file and self.frames[(section, offset)] is None:
-                        self.frames[(section, offset)] = (file, int(match.group(2)))
+                    chain.append((function, FRAME.match(line)))
                     function = None
+            for offset, chain in chains.items():
+                self.frames[(section, offset)] = self.frame(chain)
+
+    def frame(self, chain):
+        """(file, line, call) of the innermost frame under ROOT/src of an inlined chain (innermost first), or
+        None. An inlined raw function (OpenRegular) is passed over: its call counts where it was inlined."""
+        inlined = None
+        for depth, (function, match) in enumerate(chain):
+            call = self.inlined_call(function) if depth < len(chain) - 1 else None
+            if call:
+                inlined = inlined or call
+                continue
+            library = LIBRARY_FUNCTION.match(function)
+            file = match and not library and match.group(2) != "?" and self.under_src(match.group(1))
+            if file:
+                return (file, int(match.group(2)), inlined)
+        return None
 
     def under_src(self, path):
         """The path relative to ROOT of a source file under ROOT/src that `path` names, or None."""
@@ -141,25 +142,122 @@ class ObjectFile:
         return None
 
 
-def objects_in(build):
-    """The objects built from src/ under BUILD (CMake's CMakeFiles/<target>.dir/src/...)."""
-    return sorted(pathlib.Path(build).glob("CMakeFiles/*.dir/src/**/*.o"))
+MANIFEST = "raw_file_manifest.txt"
+# One target of the manifest: its sources (absolute), objects, the libraries and options it links ("link"
+# lines) and the other built targets it links.
+Target = collections.namedtuple("Target", "name sources objects links target_links")
+# A symbol of an object: its name as c++filt prints it, whether a project object defines it (`own`) and
+# whether this one does.
+Use = collections.namedtuple("Use", "symbol name own defines")
 
 
-def placed_references(root, build, is_raw):
-    """Placed of every raw reference of the objects built from ROOT/src under BUILD, and the raw symbols that
-    could not be placed as (object source, symbol)."""
-    def place(item):
-        path, symbols = item
-        source = "src/" + path.split(".dir/src/", 1)[-1][:-len(".o")]
-        if not (pathlib.Path(root) / source).exists():
-            return [], []  # an object left from a source that is gone
-        found, unplaced = ObjectFile(path, root, source).place(symbols)
+def read_manifest(build):
+    """{target name: Target} from BUILD/raw_file_manifest.txt (tools/raw_file_manifest.cmake), or None."""
+    path = pathlib.Path(build) / MANIFEST
+    if not path.is_file():
+        return None
+    targets, current, folder = {}, None, pathlib.Path(build)
+    for line in path.read_text().splitlines():
+        kind, _, value = line.partition(" ")
+        if kind == "target":
+            current = targets[value] = Target(value, [], [], [], [])
+        elif kind == "dir":
+            folder = pathlib.Path(value)
+        elif not value or current is None:
+            continue
+        elif kind == "source" and str(folder / value) not in current.sources:
+            current.sources.append(str(folder / value))
+        elif kind == "object":
+            current.objects.append(str(pathlib.Path(build) / value))
+        elif kind == "link":
+            current.links.append(value)
+        elif kind == "target-link":
+            current.target_links.append(value)
+    return targets
+
+
+def object_source(target, path, root):
+    """The source an object of `target` is built from, relative to ROOT where it lies there (CMake names the
+    object after the source: CMakeFiles/zere_net.dir/src/net/a.cpp.o, or __/ for each ".." it climbs)."""
+    tail = path.split(f"/{target.name}.dir/", 1)[-1][:-len(".o")]
+    tail = "/".join(part for part in tail.split("/") if part not in ("__", "."))
+    return relative_to_root(next((s for s in target.sources if s.endswith("/" + tail) or s == tail), path), root)
+
+
+def relative_to_root(path, root):
+    """A path relative to ROOT where it lies there, else as it is."""
+    try:
+        return pathlib.Path(path).resolve().relative_to(pathlib.Path(root).resolve()).as_posix()
+    except ValueError:
+        return str(path)
+
+
+def symbol_tables(objects):
+    """({object: its undefined symbols and the global ones it defines, as {symbol: defined}}, the global
+    symbols some object defines), from `nm`."""
+    tables = {str(o): {} for o in objects}
+    batches = [["nm", "-A", "-P", "--no-demangle"] + [str(o) for o in objects[start:start + 100]]
+               for start in range(0, len(objects), 100)]
+    with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
+        listings = list(pool.map(run, batches))
+    defined = set()
+    for listing in listings:
+        for line in listing.splitlines():
+            where, _, rest = line.rpartition(": ")
+            fields = rest.split()
+            if len(fields) < 2 or where not in tables:
+                continue
+            symbol, kind = fields[0].split("@")[0], fields[1]
+            if kind in "Uwv":
+                tables[where].setdefault(symbol, False)
+            elif kind.isupper() or kind in "ui":
+                tables[where][symbol] = True
+                defined.add(symbol)
+    return tables, defined
+
+
+def demangled(symbols):
+    """{symbol: its name as c++filt prints it} (a C name stays as it is)."""
+    symbols = sorted(symbols)
+    out = subprocess.run(["c++filt"], input="\n".join(symbols) + "\n", capture_output=True, text=True,
+                         check=True).stdout.splitlines()
+    return dict(zip(symbols, out)) if len(out) == len(symbols) else {s: s for s in symbols}
+
+
+def object_uses(objects):
+    """{object: [Use of each symbol it leaves undefined, and of each global one it defines]}."""
+    tables, defined = symbol_tables(objects)
+    names = demangled(set().union(*tables.values()) if tables else set())
+    return {o: [Use(s, names[s], s in defined, table[s]) for s in sorted(table)] for o, table in tables.items()}
+
+
+STRING_SECTION = re.compile(r"\.rodata\.str[\w.]*$")  # where an optimised build puts string literals
+STRING_LINE = re.compile(r"^\s*\[\s*[0-9a-f]+\]\s+(.*)$")
+C_NAME = re.compile(r"[A-Za-z_]\w*")
+
+
+def string_names(path):
+    """The string constants of an object that spell a C name (the names a loader may look up)."""
+    sections = [match.group(2) for line in run(["readelf", "-W", "-S", str(path)]).splitlines()
+                if (match := SECTION.match(line)) and STRING_SECTION.match(match.group(2))]
+    if not sections:
+        return set()
+    listing = run(["readelf", "-W"] + [f"--string-dump={section}" for section in sections] + [str(path)])
+    return {m.group(1) for line in listing.splitlines() if (m := STRING_LINE.match(line)) and
+            C_NAME.fullmatch(m.group(1))}
+
+
+def place_references(root, jobs, inlined_call):
+    """Placed of each reference, and (object source, symbol) of those that lead to no line, for `jobs`: a list
+    of (object path, object source, symbols). `inlined_call` names the raw call an inlined function stands for."""
+    def place(job):
+        path, source, symbols = job
+        found, unplaced = ObjectFile(path, root, source, inlined_call).place(set(symbols))
         return found, [(source, s) for s in sorted(unplaced)]
 
     placed, lost = [], []
     with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
-        for found, unplaced in pool.map(place, sorted(undefined_raw_symbols(objects_in(build), is_raw).items())):
+        for found, unplaced in pool.map(place, jobs):
             placed += found
             lost += unplaced
     return placed, lost

@@ -65,18 +65,18 @@ struct OutOfMemoryTexts {
 };
 
 // Gives back what the run can make again, each part on its own (a part that cannot be given back leaves the
-// others to go): every image (pictures, the image cache's, the map's sprites, the work screens), the mask
-// screen, every sound and every glyph. The report that follows draws on the back buffer.
+// others to go): every glyph, every image (pictures, the image cache's, the map's sprites, the work
+// screens), the mask screen and every sound. The report that follows draws on the back buffer.
 void ReleaseRemakeableMemory() {
   constexpr void (*kParts[])() = {
       [] { platform::SetDrawTarget(platform::BACK_BUFFER); },
+      [] { gFontCache.Clear(); },
+      [] { platform::DeleteAllFontHandlesAndGlyphs(); },  // first: glyphs gathered for drawing go with it
       [] { gImageCache.Clear(); },
       [] { gPictures.Clear(true); },
       [] { ClearMaskScreen(); },
       [] { platform::DeleteAllImages(); },
       [] { platform::DeleteAllSounds(); },
-      [] { gFontCache.Clear(); },
-      [] { platform::DeleteAllFontHandlesAndGlyphs(); },
   };
   for (void (*part)() : kParts) {
     try {

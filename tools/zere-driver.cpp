@@ -23,7 +23,8 @@
 // --replay loads the save file FILE of the game folder after frame 0 and restarts the game with the file's
 // input record played back. A save or load that fails ends the run with exit code 1.
 // --midi-soundfont makes the MIDI player look for that soundfont only (a missing one plays without MIDI).
-// Exit code 0 when the frames ran, non-zero with the message on standard error otherwise.
+// Exit code 0 when the frames ran, non-zero with the message on standard error otherwise; 128 + the signal's
+// number when SIGINT or SIGTERM ended the run (a second one ends it at once, as in zere).
 
 #include <sys/stat.h>
 
@@ -49,6 +50,7 @@
 #include "platform/input/scan_codes.h"
 #include "platform/midi/midi_player.h"
 #include "platform/png_file.h"
+#include "platform/quit_signal.h"
 #include "platform/usage.h"
 #include "platform/window.h"
 #include "runtime/run_zere.h"
@@ -353,6 +355,9 @@ bool Save(int32_t slot) { return gSaveCommandHooks.save && gSaveCommandHooks.sav
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As zere: Ctrl+C or SIGTERM ends the run through its usual end with 128 + the signal, and a second one
+  // ends a run stuck where the request is never read (a graphics driver that waits) at once.
+  platform::InstallQuitSignalHandlers();
   DriverArgs args = ParseArgs(argc, argv);
   std::multimap<int, InputEvent> input;
   if (!args.keysPath.empty()) input = ReadInputScript(args.keysPath);

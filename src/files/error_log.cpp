@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "files/contained_path.h"
 #include "files/exe_folder.h"
@@ -61,26 +62,43 @@ std::string ToCrLf(std::string_view text) {
   return out;
 }
 
+void LogWriteFailure(std::string_view what, const std::string& path, int error) {
+  std::string line = std::string(what) + ": cannot write " + path;
+  if (error != 0) line += std::string(": ") + std::strerror(error);
+  platform::LogNotice(line);
+}
+
 bool AppendErrorLogIn(const std::string& folder, std::string_view line) {
+  errno = 0;
   const ContainedTarget log(folder, "Zere_ErrorLog.txt");
   bool created = false;
   int fd = OpenLog(log, created);
   bool ok = fd >= 0 && WriteAll(fd, ToCrLf(line) + "\r\n");
-  if (fd >= 0 && close(fd) != 0) ok = false;
-  if (!ok) platform::LogLine("cannot append to " + folder + "Zere_ErrorLog.txt");
+  int error = ok ? 0 : errno;
+  if (fd >= 0 && close(fd) != 0) {
+    if (ok) error = errno;
+    ok = false;
+  }
+  if (!ok) LogWriteFailure("error log", folder + "Zere_ErrorLog.txt", error);
   if (!ok && created) log.Remove();  // a failed first line leaves no log behind
   return ok;
 }
 
 bool AppendErrorLog(std::string_view line) { return AppendErrorLogIn(GetExeFolder(), line); }
 
-bool ReplaceFileBytes(std::string_view bytes, const std::string& path) {
+bool ReplaceFileBytes(std::string_view bytes, const std::string& path, int* error) {
+  errno = 0;
   const ContainedTarget target = WriteTarget(path);
-  return target && ReplaceFileAt(target.Folder(), target.Name(), bytes);
+  int failed = errno;
+  const bool written = target && ReplaceFileAt(target.Folder(), target.Name(), bytes, &failed);
+  if (error) *error = written ? 0 : failed;
+  return written;
 }
 
 bool WriteTextFile(std::string_view text, const std::string& path) {
-  if (ReplaceFileBytes(ToCrLf(text), path)) return true;
+  int error = 0;
+  if (ReplaceFileBytes(ToCrLf(text), path, &error)) return true;
+  LogWriteFailure("text file", path, error);
   std::string message = FormatText(
       TranslateText(u"%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), path.c_str());
   platform::ShowMessageBox(TranslateText(u"書き込みエラー"), message, platform::MB_KIND_OK);

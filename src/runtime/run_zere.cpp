@@ -3,13 +3,23 @@
 #include <memory>
 #include <new>
 
+#include "files/image_cache.h"
+#include "messages/message_table.h"
 #include "messages/translate.h"
+#include "messages/utf16_to_utf8.h"
+#include "picture/mask_screen.h"
+#include "picture/picture_list.h"
+#include "platform/audio/sound.h"
 #include "platform/display/display.h"
+#include "platform/font/font.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/screen.h"
 #include "platform/hooks.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "runtime/graphics_recreation.h"
 #include "runtime/play_scene.h"
+#include "runtime/runtime_error.h"
 #include "runtime/startup.h"
 #include "runtime/title_restart.h"
 #include "save/save_manager.h"
@@ -17,6 +27,7 @@
 #include "state/program_end.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
+#include "text/font_cache.h"
 
 namespace {
 
@@ -37,11 +48,56 @@ bool RunScene(PlayScene& scene) {
   return false;
 }
 
-// A refused allocation that reached the run ends it: during play the report says so (pending save writes
-// flushed first); while start-up or the title restart runs, where the report is silent, a box does.
-void EndOutOfMemory() {
-  const std::string text = TranslateText(u"メモリが足りなくなったため、ゲームを終了します。");
-  if (!ReportRuntimeError(text, "", "")) platform::ShowMessageBox(TranslateText(u"エラー"), text);
+constexpr std::u16string_view kOutOfMemory = u"メモリが足りなくなったため、ゲームを終了します。";
+
+// The out-of-memory text in both interface languages, made while memory is there: the ending takes one
+// without allocating.
+struct OutOfMemoryTexts {
+  std::string japanese, english;
+  void Make() {
+    for (const MessageRow& row : MessageTable()) {
+      if (row.key != kOutOfMemory) continue;
+      japanese = Utf16ToUtf8(row.key);
+      english = Utf16ToUtf8(row.english);
+    }
+  }
+  const std::string& Of(int32_t language) const { return language == 0 ? japanese : english; }
+};
+
+// Gives back what the run can make again, each part on its own (a part that cannot be given back leaves the
+// others to go): every glyph, every image (pictures, the image cache's, the map's sprites, the work
+// screens), the mask screen and every sound. The report that follows draws on the back buffer.
+void ReleaseRemakeableMemory() {
+  constexpr void (*kParts[])() = {
+      [] { platform::SetDrawTarget(platform::BACK_BUFFER); },
+      [] { gFontCache.Clear(); },
+      [] { platform::DeleteAllFontHandlesAndGlyphs(); },  // first: glyphs gathered for drawing go with it
+      [] { gImageCache.Clear(); },
+      [] { gPictures.Clear(true); },
+      [] { ClearMaskScreen(); },
+      [] { platform::DeleteAllImages(); },
+      [] { platform::DeleteAllSounds(); },
+  };
+  for (void (*part)() : kParts) {
+    try {
+      part();
+    } catch (const std::bad_alloc&) {
+    }
+  }
+}
+
+// A refused allocation that reached the run ends it, without needing new memory: what can be made again is
+// given back, then during play the report says so (pending save writes flushed first); while start-up or
+// the title restart runs, where the report is silent, a box does. A box that cannot be made for want of
+// memory leaves the text on standard error.
+void EndOutOfMemory(const OutOfMemoryTexts& texts) {
+  ReleaseRemakeableMemory();
+  const std::string& text = texts.Of(gLanguage);
+  try {
+    if (!ReportOutOfMemory(text)) platform::ShowMessageBox(TranslateText(u"エラー"), text);
+  } catch (const std::bad_alloc&) {
+    if (!text.empty()) platform::LogNotice(text);  // writes without allocating
+  }
   gSceneController.sceneState = SCENE_QUIT;
   gEndedByError = true;
 }
@@ -55,10 +111,12 @@ bool RunPassHook() {
 
 int RunZere(const std::vector<std::string>& args, const RunOptions& options) {
   RunState state;
-  state.tokens = args;
-  state.hiddenWindow = options.hiddenWindow;
   std::unique_ptr<PlayScene> scene;  // large; lives until the main loop ends, and through a report of its end
+  OutOfMemoryTexts outOfMemory;
   try {
+    outOfMemory.Make();
+    state.tokens = args;
+    state.hiddenWindow = options.hiddenWindow;
     if (!RunStartUp(state)) return -1;
     gActiveOptions = &options;
     gPassCount = 0;
@@ -73,12 +131,16 @@ int RunZere(const std::vector<std::string>& args, const RunOptions& options) {
       started = true;
     } while (RunScene(*scene));
   } catch (const std::bad_alloc&) {
-    EndOutOfMemory();
+    EndOutOfMemory(outOfMemory);
   }
   platform::SetDeviceRestoredHook(nullptr);
   state.scene = nullptr;
   scene.reset();
   gActiveOptions = nullptr;
-  gSaveManager.FlushPendingWrites();
+  try {
+    gSaveManager.FlushPendingWrites();
+  } catch (const std::bad_alloc&) {  // the files not written stay as they were
+    gEndedByError = true;
+  }
   return gEndedByError ? -1 : 0;
 }

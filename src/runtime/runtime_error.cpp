@@ -1,5 +1,7 @@
 #include "runtime/runtime_error.h"
 
+#include <new>
+
 #include "files/char_boundary.h"
 #include "files/error_log.h"
 #include "files/text_conversion.h"
@@ -20,8 +22,8 @@
 #include "platform/text/code_page.h"
 #include "platform/window.h"
 #include "runtime/debug_log.h"
-#include "runtime/modal_loop.h"
 #include "runtime/function_keys.h"
+#include "runtime/modal_loop.h"
 #include "runtime/replay_record.h"
 #include "save/save_manager.h"
 #include "state/error_report.h"
@@ -33,6 +35,10 @@
 namespace {
 
 constexpr int kHoldPassesToClose = 10;  // a held confirm closes the report on the pass after this many
+
+// Set once the report being shown has its lines on standard error: where its drawing then fails for want of
+// memory, the player has read them there.
+bool gLinesOnStandardError = false;
 
 // The first line keeps only what follows the first occurrence of the game folder.
 std::string KeepAfterFolder(std::string line, const std::string& folder) {
@@ -157,6 +163,7 @@ void ShowReport(bool flushSaves, std::string line1, std::string line2, std::stri
   AppendErrorLog("--------------------");
   // A player who started the game from a terminal, and a script, learn why the game stopped.
   platform::LogNoticeOneLine(line1 + "\n" + line2 + "\n" + line3);
+  gLinesOnStandardError = true;
   if (platform::QuitRequested() || gSceneController.sceneState == SCENE_QUIT) return EndTheGame();
 
   DrawReport(line1, line2, line3);
@@ -168,6 +175,17 @@ void ShowReport(bool flushSaves, std::string line1, std::string line2, std::stri
 }
 
 }  // namespace
+
+bool ReportOutOfMemory(const std::string& text) {
+  gLinesOnStandardError = false;
+  try {
+    return ReportFromFileRoutines(text, "", "");
+  } catch (const std::bad_alloc&) {
+    if (!gLinesOnStandardError) platform::LogNotice(text);  // writes without allocating
+    EndTheGame();
+    return true;
+  }
+}
 
 void InstallRuntimeErrorReport() {
   SetRuntimeErrorReport(&ShowReport);

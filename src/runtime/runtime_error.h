@@ -9,3 +9,8 @@
 
 // Makes ShowRuntimeError and the file routines' reports show the runtime's report.
 void InstallRuntimeErrorReport();
+
+// The report of a run that ends for want of memory, which must not need new memory to reach the player:
+// as the file routines' report (true when the player saw it; false while the report is silent), but when
+// the report cannot be drawn for want of memory, the game ends with its text on standard error only.
+bool ReportOutOfMemory(const std::string& text);

@@ -1,5 +1,7 @@
 #include "runtime/shutdown.h"
 
+#include <new>
+
 #include "files/error_log.h"
 #include "files/held_folder.h"
 #include "files/preload_archives.h"
@@ -53,28 +55,50 @@ void ReleaseLiveGame() {
   gSystem = Zere_System();
 }
 
+// Runs one step of the end. A step that finds no memory is left there (the others still run and the process
+// still ends), and the run then ends with 1 as any run that memory ended.
+template <typename Step>
+void EndStep(int& exitCode, Step step) {
+  try {
+    step();
+  } catch (const std::bad_alloc&) {
+    if (exitCode == 0) exitCode = 1;
+  }
+}
+
 }  // namespace
 
 void ShutdownAndExit(int exitCode) {
-  if (gDebugWindowOpen) CloseDebugWindow();
-  gNetDownload.Abort();
-  gNetDownload.JoinWorkers();
-  ReleasePreloadedArchives();
-  platform::DeleteMaskScreen();
-  platform::DeleteAllImages();
-  platform::DeleteAllFontHandles();
-  platform::DeleteAllSounds();
-  if (gMidiAvailable == 1) {
+  EndStep(exitCode, [] {
+    if (gDebugWindowOpen) CloseDebugWindow();
+  });
+  EndStep(exitCode, [] {
+    gNetDownload.Abort();
+    gNetDownload.JoinWorkers();
+  });
+  EndStep(exitCode, [] { ReleasePreloadedArchives(); });
+  EndStep(exitCode, [] {
+    platform::DeleteMaskScreen();
+    platform::DeleteAllImages();
+  });
+  EndStep(exitCode, [] { platform::DeleteAllFontHandles(); });
+  EndStep(exitCode, [] { platform::DeleteAllSounds(); });
+  EndStep(exitCode, [] {
+    if (gMidiAvailable != 1) return;
     CreateMidiPlayer();
     ClearMidiList();
-  }
+  });
   // A start that stopped before reading the player's settings must not replace them with defaults.
-  if (gZereIniRead) WriteZereIni(0, gSystem.frameSkipMode);
-  ReleaseLiveGame();
+  EndStep(exitCode, [] {
+    if (gZereIniRead) WriteZereIni(0, gSystem.frameSkipMode);
+  });
+  EndStep(exitCode, [] { ReleaseLiveGame(); });
   platform::SleepUs(100000);
-  RemoveGamePrivateFonts();
-  platform::PlatformQuit();
+  EndStep(exitCode, [] { RemoveGamePrivateFonts(); });
+  EndStep(exitCode, [] { platform::PlatformQuit(); });
   // Ctrl+C or SIGTERM ends the run: no new instance starts in its place.
-  if (gRestartRequested && !platform::QuitSignal()) exitCode = StartNextInstance();
+  if (gRestartRequested && !platform::QuitSignal()) {
+    EndStep(exitCode, [&exitCode] { exitCode = StartNextInstance(); });
+  }
   platform::ExitProcess(exitCode);
 }

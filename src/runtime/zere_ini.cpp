@@ -89,7 +89,9 @@ bool WriteZereIni(int32_t start, int32_t frameSkip) {
       FormatText(format.c_str(), start, gSoftModeFlag, gWindowMode, gSEandBGM, frameSkip, gProxy.c_str(),
                  gProxyPort.c_str(), gScreenShotFlag, gF12Reset, gDisplayNumber, gOldDirectXUse,
                  gClipBoardUse, gMainTextToClipBoard, gSelectedTextToClipBoardF2);
-  if (ReplaceFileBytes(ToCrLf(text), GetExeFolder() + "Zere.ini")) return true;
+  int error = 0;
+  if (ReplaceFileBytes(ToCrLf(text), GetExeFolder() + "Zere.ini", &error)) return true;
+  LogWriteFailure("settings", GetExeFolder() + "Zere.ini", error);
   platform::ShowMessageBox(
       TranslateText(u"書き込みエラー"),
       TranslateText(u"Zere.iniに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"),

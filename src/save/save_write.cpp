@@ -92,7 +92,11 @@ WriteFailure WriteBuffer(const std::string& key, int32_t size, int& error) {
 // The box names no cause (it speaks of access rights): the system's reason goes to standard error.
 void ReportWriteFailure(int mode, WriteFailure failure, const std::string& key, int error) {
   if (mode != SAVE_WRITE_REPORT && mode != SAVE_WRITE_FRAME_END) return;
-  if (error != 0) platform::LogNotice("save: cannot write " + key + ": " + std::strerror(error));
+  if (error != 0) {
+    // The key is lower-cased: the line names the file as it stands on disk.
+    const std::string onDisk = SaveDiskPath(key);
+    platform::LogNotice("save: cannot write " + (onDisk.empty() ? key : onDisk) + ": " + std::strerror(error));
+  }
   std::string location =
       mode == SAVE_WRITE_REPORT ? CurrentEventLocation() : std::string(TranslateText(kFrameEndLocation));
   if (failure == WriteFailure::kDiskFull) {

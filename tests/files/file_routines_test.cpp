@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,36 @@ TEST_F(FileRoutinesTest, AFailedErrorLogWriteLeavesNoNewLog) {
   EXPECT_FALSE(loggedWritten);
   EXPECT_FALSE(fresh.Exists("Zere_ErrorLog.txt")) << "no empty log left behind";
   EXPECT_EQ(logged.ReadFile("Zere_ErrorLog.txt"), "old\r\n");
+}
+
+// A write that fails names the system's reason on standard error (a box, where there is one, names none).
+TEST_F(FileRoutinesTest, AFailedWriteNamesItsReasonOnStandardError) {
+  test::TempGameFolder game;
+  test::MessageBoxRecorder boxes;
+  const struct {
+    const char* what;
+    ReplaceStage fault;
+    int error;
+    std::function<bool()> write;
+    std::string line;
+  } cases[] = {
+      {"the error log", REPLACE_FAIL_WRITE, ENOSPC, [&] { return AppendErrorLogIn(game.Path(), "line"); },
+       "error log: cannot write " + game.Path() + "Zere_ErrorLog.txt: No space left on device\n"},
+      {"a text file", REPLACE_FAIL_CREATE, EMFILE, [&] { return WriteTextFile("x", game.PathOf("out.txt")); },
+       "text file: cannot write " + game.PathOf("out.txt") + ": Too many open files\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gReplaceFileFault = c.fault;
+    gReplaceFileFaultError = c.error;
+    testing::internal::CaptureStderr();
+    const bool written = c.write();
+    const std::string err = testing::internal::GetCapturedStderr();
+    gReplaceFileFault = REPLACE_FAIL_NONE;
+    gReplaceFileFaultError = EIO;
+    EXPECT_FALSE(written);
+    EXPECT_EQ(err, c.line);
+  }
 }
 
 TEST_F(FileRoutinesTest, WriteTextFileWritesCrLfOrShowsItsMessage) {

@@ -149,6 +149,51 @@ TEST_F(MidiSequencerTest, LoopingRestartsAtTheLoopMarkAndOnceStops) {
   EXPECT_EQ(seq.Status().state, PlayState::STOPPED);
 }
 
+// The note-ons sent in each 64-frame step of the first `steps` steps.
+std::vector<size_t> NoteOnsPerStep(const std::vector<Call>& calls, size_t steps) {
+  std::vector<size_t> perStep(steps, 0);
+  for (const Call& c : calls) {
+    if (c.kind == 'n' && size_t(c.frame / 64) < steps) ++perStep[size_t(c.frame / 64)];
+  }
+  return perStep;
+}
+
+// A loop no longer than a step is sent at most once a step, and a song without length once. A tick is
+// 1/960 s (1,042 us) and a step 64 / 48,000 s (1,333 us).
+TEST_F(MidiSequencerTest, ALoopShorterThanAStepPlaysAtMostOnceAStep) {
+  constexpr size_t kSteps = 100;
+  test::SmfTrack zeroLength;
+  zeroLength.Tempo(0, 500000).Message(0, {0xB0, 111, 0});
+  for (int i = 0; i < 2000; ++i) zeroLength.Message(0, {0x90, uint8_t(i % 128), 100});
+  zeroLength.End(0);
+  // The loop from tick 1 to the end at tick 2: one tick, shorter than a step.
+  test::SmfTrack oneTick;
+  oneTick.Tempo(0, 500000).Program(0, 0, 10).Message(1, {0xB0, 111, 0}).Message(1, {0x90, 60, 100}).End(2);
+  const struct {
+    const char* name;
+    test::SmfTrack track;
+    std::vector<size_t> firstSteps;  // note-ons of the first steps
+    size_t thenEach;                 // note-ons of every later step
+  } cases[] = {
+      {"a song without length: its notes once", zeroLength, {2000}, 0},
+      // Step 1 reaches tick 1 (1,333 us); step 2 starts at 2,667 us, past the end: the loop goes back to
+      // 1,042 + 583 us and from then on every step passes the end once.
+      {"a loop of one tick: once a step", oneTick, {0, 1, 0}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const std::vector<uint8_t> smf = test::WriteSmf(0, 480, {c.track});
+    seq.Play(platform::midi::ReadSmf(smf.data(), smf.size()), 1, 0, 0, true);
+    std::vector<int16_t> out(kSteps * 64 * 2);
+    seq.Render(out.data(), int(kSteps * 64));
+    std::vector<size_t> expected(kSteps, c.thenEach);
+    std::copy(c.firstSteps.begin(), c.firstSteps.end(), expected.begin());
+    EXPECT_EQ(NoteOnsPerStep(gCalls, kSteps), expected) << "note-ons sent in each step";
+    EXPECT_EQ(seq.Status().state, PlayState::PLAYING) << "a looping song plays on";
+  }
+}
+
 TEST_F(MidiSequencerTest, PauseFreezesThePositionAndRestartGoesOn) {
   seq.Play(Song(), 2, 0, 0, true);
   Render(0.25);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/display/display.h"
 #include "platform/event_injection.h"
+#include "platform/hooks.h"
 #include "platform/input/scripted_devices.h"
 #include "platform/platform.h"
 #include "runtime/replay_record.h"
@@ -24,6 +26,7 @@
 #include "runtime/window_title.h"
 #include "state/scene_controller.h"
 #include "state/zere_system.h"
+#include "support/allocation_limit.h"
 #include "support/fake_hooks.h"
 #include "support/fresh_game.h"
 
@@ -104,7 +107,8 @@ TEST_F(RunZereTest, PlayRunsUnderTheGameTitleAfterStartUpAndEachTitleRestart) {
   const std::string normal = WindowTitleText(-1);
   EXPECT_EQ(normal.find(TranslateText(u"起動中です、初期化処理を行っています")), std::string::npos);
   // During play the information overlay writes the normal title in its own form.
-  const std::string inPlay = FormatText(TranslateText(u"%s%s 　%s　 F4:画面変更 / F8:情報変更"), "Game", "", "");
+  const std::string inPlay =
+      FormatText(TranslateText(u"%s%s 　%s　 F4:画面変更 / F8:情報変更"), "Game", "", "");
   EXPECT_EQ(titles, (std::vector<std::string>{normal, inPlay, inPlay}))
       << "after start-up, in play and after the return to the title";
 }
@@ -161,6 +165,15 @@ TEST_F(RunZereTest, AnInactiveWindowPausesPlayUnlessTheGameRunsInTheBackground) 
 namespace {
 
 const char* gThrowAtStep = nullptr;
+bool gRefuseFromThen = false;
+std::unique_ptr<test::AllocationLimit> gLimit;
+constexpr size_t kSmallAllocation = 64 * 1024;
+
+// The first refused allocation: from then on, when asked, every allocation above a small size is refused.
+void RefuseAnAllocation() {
+  if (gRefuseFromThen) gLimit = std::make_unique<test::AllocationLimit>(kSmallAllocation);
+  throw std::bad_alloc();
+}
 
 // Every file of the folder with its bytes.
 std::map<std::string, std::string> FolderFiles(const test::TempGameFolder& game, const std::string& folder) {
@@ -172,15 +185,31 @@ std::map<std::string, std::string> FolderFiles(const test::TempGameFolder& game,
   return files;
 }
 
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 // A refused allocation ends the run with status 1 and says why: in play through the runtime's report (the
 // player dismisses it), during start-up and the title restart, where the report is silent, in a box. The run
-// ends as any run does: "Zere.ini" written, the saves as they were.
+// ends as any run does: "Zere.ini" written, the saves as they were. With every allocation above a small size
+// refused from then on, the report's own drawing (a glyph page of 1 MiB) and the box cannot be made: the
+// text goes to standard error, once, and the run ends with 1 all the same.
 TEST_F(RunZereTest, ARefusedAllocationEndsTheRunWithItsMessageAndStatusOne) {
   const std::string kText = "The game ends because it ran out of memory.";
   const struct {
     const char* what;
     const char* step;  // the start-up or title restart step it is thrown before; null: in the second frame
-  } cases[] = {{"in a frame", nullptr}, {"at start-up", "databases"}, {"at the title restart", "common events"}};
+    bool refuseFromThen;
+  } cases[] = {
+      {"in a frame", nullptr, false},
+      {"at start-up", "databases", false},
+      {"at the title restart", "common events", false},
+      {"in a frame, and every large allocation from then on", nullptr, true},
+      {"at start-up, and every large allocation from then on", "databases", true},
+      {"at the title restart, and every large allocation from then on", "common events", true},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     test::FreshGame fresh;
@@ -192,38 +221,58 @@ TEST_F(RunZereTest, ARefusedAllocationEndsTheRunWithItsMessageAndStatusOne) {
     game.WriteFile("Save/Keep/SaveData00.sav", "another");
     const auto saves = FolderFiles(game, "Save");
     gThrowAtStep = c.step;
+    gRefuseFromThen = c.refuseFromThen;
     gRuntimeStepObserver = [](const char* name) {
-      if (gThrowAtStep && std::string(name) == gThrowAtStep) throw std::bad_alloc();
+      if (gThrowAtStep && std::string(name) == gThrowAtStep) RefuseAnAllocation();
     };
     test::MessageBoxRecorder boxes;
+    // A box drawn in a window needs glyph pages too: with large allocations refused it cannot be made.
+    const auto recordBox = platform::GetHooks().messageBox;
+    if (c.refuseFromThen) {
+      platform::GetHooks().messageBox = [](const std::string&, const std::string&, int) -> int {
+        throw std::bad_alloc();
+      };
+    }
     test::ScriptedModalWait wait;
     test::ExitTrap exitTrap;
     RunOptions options;
     options.hiddenWindow = true;
     options.onPass = [&](int pass) {
-      if (!c.step && pass == 1) throw std::bad_alloc();
+      if (!c.step && pass == 1) RefuseAnAllocation();
       return pass < 10;
     };
     int code = -100;
+    testing::internal::CaptureStderr();
     try {
       if (RunZere({game.Path()}, options) != 0) ShutdownAndExit(1);  // as the program and the driver end
       ShutdownAndExit(0);
     } catch (const test::ProcessExit& exit) {
       code = exit.code;
+    } catch (const std::bad_alloc&) {
+      ADD_FAILURE() << "a refused allocation left the run (the program would abort)";
     }
+    gLimit.reset();
+    const std::string err = testing::internal::GetCapturedStderr();
+    platform::GetHooks().messageBox = recordBox;
     gRuntimeStepObserver = nullptr;
     EXPECT_EQ(code, 1);
-    if (!c.step) {
+    if (!c.step && !c.refuseFromThen) {
       EXPECT_EQ(wait.Passes(), 1) << "the report waits for the player";
       EXPECT_TRUE(boxes.Boxes().empty());
-      EXPECT_EQ(game.ReadFile("Zere_ErrorLog.txt"), kText + "\r\n\r\n\r\n--------------------\r\n");
-    } else {
+    } else if (!c.refuseFromThen) {
       EXPECT_EQ(wait.Passes(), 0);
       ASSERT_EQ(boxes.Boxes().size(), 1u);
       EXPECT_EQ(boxes.Boxes()[0].title, "Error");
       EXPECT_EQ(boxes.Boxes()[0].text, kText);
+    } else {
+      EXPECT_EQ(wait.Passes(), 0) << "a report that cannot be drawn does not wait";
+      EXPECT_EQ(Occurrences(err, kText + "\n"), 1u) << "the text on standard error, once: " << err;
     }
-    EXPECT_NE(game.ReadFile("Zere.ini").find("\r\nStart=0\r\n"), std::string::npos) << "written as at any end";
+    if (!c.step) {
+      EXPECT_EQ(game.ReadFile("Zere_ErrorLog.txt"), kText + "\r\n\r\n\r\n--------------------\r\n");
+    }
+    EXPECT_NE(game.ReadFile("Zere.ini").find("\r\nStart=0\r\n"), std::string::npos)
+        << "written as at any end";
     EXPECT_EQ(FolderFiles(game, "Save"), saves);
   }
 }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "authoring/database_writers.h"
 #include "authoring/temp_game_folder.h"
+#include "files/replace_file.h"
 #include "messages/translate.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
@@ -163,6 +165,35 @@ TEST_F(ZereIniFileTest, MissingFileGivesDefaultsAndFailedWriteShowsTheBox) {
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].title, "Writing Error");
   EXPECT_EQ(boxes.Boxes()[0].text, "Cannot write to Zere.ini \r\nCheck Access Permission settings.");
+}
+
+// The box names no reason (it speaks of access rights): the system's reason goes to standard error beside it.
+TEST_F(ZereIniFileTest, AFailedWriteNamesItsReasonOnStandardError) {
+  const struct {
+    const char* what;
+    const char* folder;
+    ReplaceStage fault;
+    int error;
+    const char* reason;
+  } cases[] = {
+      {"a missing folder", "missing-folder/", REPLACE_FAIL_NONE, 0, "No such file or directory"},
+      {"descriptors used up", "", REPLACE_FAIL_CREATE, EMFILE, "Too many open files"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::MessageBoxRecorder boxes;
+    gZereFolder = game_.PathOf(c.folder);
+    gReplaceFileFault = c.fault;
+    gReplaceFileFaultError = c.error;
+    testing::internal::CaptureStderr();
+    const bool written = WriteZereIni(0, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    gReplaceFileFault = REPLACE_FAIL_NONE;
+    gReplaceFileFaultError = EIO;
+    EXPECT_FALSE(written);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(err, "settings: cannot write " + game_.PathOf(c.folder) + "Zere.ini: " + c.reason + "\n");
+  }
 }
 
 }  // namespace

@@ -197,9 +197,10 @@ TEST_F(SaveFailureTest, ADiskFullErrorOfTheWriteGetsTheDiskFullText) {
 }
 
 // The box keeps its text, which blames access rights whatever the cause; the system's reason goes to standard
-// error beside it.
+// error beside it, with the file named as it stands on disk (the save folder here spelt in capitals).
 TEST_F(SaveFailureTest, TheSystemsReasonForAFailedSaveGoesToStandardError) {
   ChangeLiveGame(1);
+  game_.MakeFolder("SAVE");
   gReplaceFileFault = REPLACE_FAIL_CREATE;
   gReplaceFileFaultError = EMFILE;
   testing::internal::CaptureStderr();
@@ -211,8 +212,9 @@ TEST_F(SaveFailureTest, TheSystemsReasonForAFailedSaveGoesToStandardError) {
   ASSERT_EQ(reports_.Reports().size(), 1u);
   EXPECT_EQ(reports_.Reports()[0].line1,
             "エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください");
-  const std::string key = SaveKeyOf(SavePath(1, kPrefix));
-  EXPECT_NE(err.find("save: cannot write " + key + ": Too many open files\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("save: cannot write " + game_.Path() + "SAVE/savedata01.sav: Too many open files\n"),
+            std::string::npos)
+      << err;
 }
 
 // The next save of a slot deletes the temporary files that killed saves of it left beside it.

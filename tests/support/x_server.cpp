@@ -104,6 +104,8 @@ int ChildProcess::AwaitExit(int ms) {
   return !Running() && ended_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
+int ChildProcess::EndSignal() { return !Running() && ended_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }
+
 XServer::XServer(int width, int height, const std::string& fbFolder) {
   const std::string binary = FindProgram("Xvfb");
   int fds[2];

@@ -31,6 +31,8 @@ class ChildProcess {
   void Signal(int signal);
   // Waits up to `ms` for the program to end: its exit status, or -1 while it runs (or ended by a signal).
   int AwaitExit(int ms);
+  // The signal that ended the program; 0 while it runs or when it exited.
+  int EndSignal();
 
  private:
   pid_t pid_ = 0;

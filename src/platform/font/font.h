@@ -35,6 +35,9 @@ int CreateFontHandle(const std::string& face, int size, int thickness, int fontT
 int DeleteFontHandle(int handle);
 // Deletes every font handle (the default font's handle is made again when next needed). Returns 1.
 int DeleteAllFontHandles();
+// The same, and the glyph atlas is emptied whatever it holds, its pages given back: every glyph is made again
+// when next drawn (the memory a run that has run out of it can give back). Returns 1.
+int DeleteAllFontHandlesAndGlyphs();
 // 1 for a live handle, 0 otherwise.
 int IsFontHandleValid(int handle);
 // 1 when the handle's glyphs are drawn from textures (every valid handle here), 0 for an invalid handle.

@@ -101,6 +101,12 @@ int DeleteAllFontHandles() {
   return 1;
 }
 
+int DeleteAllFontHandlesAndGlyphs() {
+  DeleteAllFontHandles();
+  ReleaseGlyphAtlas();
+  return 1;
+}
+
 int IsFontHandleValid(int handle) { return FindFont(handle) ? 1 : 0; }
 int IsFontHandleCachedToTexture(int handle) { return IsFontHandleValid(handle); }
 

@@ -70,6 +70,16 @@ void MidiSequencer::JumpTo(int64_t us) {
   positionUs_ = double(us);
 }
 
+void MidiSequencer::LoopBack() {
+  const int64_t loopStartUs = song_->loopStartUs < song_->lengthUs ? song_->loopStartUs : 0;
+  // Keeps the loop in time; of a loop shorter than a step only the part in this step is kept, so such a
+  // loop plays at most once per step.
+  const double loopUs = double(song_->lengthUs - loopStartUs);
+  const double overshoot = std::fmod(positionUs_ - double(song_->lengthUs), loopUs);
+  JumpTo(loopStartUs);
+  positionUs_ += overshoot;
+}
+
 void MidiSequencer::Render(int16_t* out, int frames) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (state_ == PlayState::PAUSED) {  // frozen: the synthesizer resumes mid-note on restart
@@ -81,14 +91,12 @@ void MidiSequencer::Render(int16_t* out, int frames) {
       const auto& events = song_->events;
       while (next_ < events.size() && events[next_].timeUs <= positionUs_) Dispatch(events[next_++]);
       if (next_ == events.size() && positionUs_ >= double(song_->lengthUs)) {
-        if (loop_) {
-          double overshoot = positionUs_ - double(song_->lengthUs);  // keeps the loop in time
-          JumpTo(song_->loopStartUs < song_->lengthUs ? song_->loopStartUs : 0);
-          positionUs_ += overshoot;
-        } else {
+        if (!loop_) {
           state_ = PlayState::STOPPED;
           positionUs_ = 0;
-        }
+        } else if (song_->lengthUs > 0) {
+          LoopBack();
+        }  // a song without length has sent its events once: it rests at its end, still playing
       }
     }
     int n = std::min(STEP_FRAMES, frames - done);

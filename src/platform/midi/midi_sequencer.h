@@ -38,6 +38,7 @@ class MidiSequencer {
  private:
   void Dispatch(const MidiEvent& e);
   void JumpTo(int64_t us);  // resets the synthesizer and replays the controller state up to `us`
+  void LoopBack();          // from the song's end to its loop start (a song with a length only)
 
   const SynthLibrary& lib_;
   fluid_synth_t* synth_;

@@ -7,4 +7,8 @@ namespace platform {
 // archives) still has descriptors left for its saves. Start-up, before anything is opened.
 void RaiseDescriptorLimit();
 
+// How many more descriptors the process may open under the soft limit in force: the limit less the
+// descriptors open now. -1 when either cannot be read.
+long DescriptorsLeft();
+
 }  // namespace platform

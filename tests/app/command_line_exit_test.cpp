@@ -23,8 +23,8 @@ using Outcome = test::CommandRun;
 Outcome RunZereIn(const test::TempGameFolder& folder, const std::string& env, const std::string& args) {
   return test::RunCommandLine(
       "cd '" + folder.Path() +
-          "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR LANG=C LC_ALL= " + env +
-          " timeout 30 " + kZere + " " + args,
+          "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR LANG=C LC_ALL= " +
+          env + " timeout 30 " + kZere + " " + args,
       folder.PathOf("zere.err"));
 }
 
@@ -164,12 +164,14 @@ TEST(CommandLineExitTest, ADisplayThatCannotBeReachedIsNamedAndEndsWithOne) {
   } cases[] = {
       {"DISPLAY=" + display, folder.Path(), "zere: the display cannot be opened (DISPLAY=" + display + "), ",
        true},
-      {"DISPLAY=" + display, "mygame", "zere: the display cannot be opened (DISPLAY=" + display + "), ", true},
+      {"DISPLAY=" + display, "mygame", "zere: the display cannot be opened (DISPLAY=" + display + "), ",
+       true},
       {"DISPLAY=" + display + " SDL_VIDEODRIVER=", "mygame",
        "zere: the display cannot be opened (DISPLAY=" + display + "), ", true},
       // A Wayland display named is tried as named.
       {"DISPLAY=" + display + " WAYLAND_DISPLAY=zere-test-none", folder.Path(),
-       "zere: the display cannot be opened (DISPLAY=" + display + ", WAYLAND_DISPLAY=zere-test-none), ", false},
+       "zere: the display cannot be opened (DISPLAY=" + display + ", WAYLAND_DISPLAY=zere-test-none), ",
+       false},
   };
   for (const Case& c : cases) {
     const Outcome run = RunZereIn(folder, c.env, c.args);
@@ -190,8 +192,8 @@ TEST(CommandLineExitTest, ADisplayThatCannotBeReachedIsNamedAndEndsWithOne) {
 
 // A platform that cannot start (here SDL's dummy video system, which has no OpenGL): a line names the error
 // SDL gave, and the box (on standard error, as without a display) names the causes left on Linux in the
-// game's language, the graphics driver's OpenGL 3.3 core context and SDL's own start. It does not suggest that
-// zere may already be running: two run side by side.
+// game's language, the graphics driver's OpenGL 3.3 core context and SDL's own start. It does not suggest
+// that zere may already be running: two run side by side.
 TEST(CommandLineExitTest, AFailedPlatformStartNamesTheDriverAndSdl) {
   const std::string sdlError = "platform: SDL_CreateWindow: ";
   const struct {
@@ -199,9 +201,10 @@ TEST(CommandLineExitTest, AFailedPlatformStartNamesTheDriverAndSdl) {
     std::string box;
   } cases[] = {
       {0,
-       "[エラー]\n起動に失敗しました。\r\nグラフィックドライバーが OpenGL 3.3 core のコンテキストとその関数を用意で"
-       "きないか、\r\nSDL の初期化に失敗しました。\r\n\r\n※原因は標準エラー出力の「platform:」で始まる行に表"
-       "示されます。\n"},
+       "[エラー]\n起動に失敗しました。\r\n"
+       "グラフィックドライバーが OpenGL 3.3 core のコンテキストとその関数を用意できないか、\r\n"
+       "SDL の初期化に失敗しました。\r\n\r\n"
+       "※原因は標準エラー出力の「platform:」で始まる行に表示されます。\n"},
       {1,
        "[Error]\nFailed to start-up.\r\nThe graphics driver could not provide an OpenGL 3.3 core context and "
        "its functions,\r\nor SDL could not start.\r\n\r\nThe line starting with \"platform:\" on standard "

@@ -92,6 +92,9 @@ if [ "$check_display" = 1 ] && ! display_reachable; then
   echo "run.sh: the display cannot be opened ($named), so the game cannot be shown." >&2
   stop_without_display
 fi
+# One script at a time builds a folder; zere starts after the lock is released, so the game does not hold it.
+. scripts/build_lock
+lock_build_folder "$build"
 [ -f "$build/CMakeCache.txt" ] || scripts/configure "$build"
 targets=(zere)
 [ "$folder_at" -ge 0 ] || [ "$version" = 1 ] || targets+=(zere-sample-game)
@@ -100,4 +103,5 @@ if [ "${#targets[@]}" = 2 ]; then
   "$build/tools/zere-sample-game" "$build/sample-game"
   args=("$(cd "$build/sample-game" && pwd)" "${args[@]}")
 fi
+unlock_build_folder
 exec "$build/src/app/zere" "${args[@]}"

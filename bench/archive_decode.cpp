@@ -20,6 +20,7 @@
 #include "files/huffman_decode.h"
 #include "files/lz_decode.h"
 #include "support/archive_fixture.h"
+#include "support/help_words.h"
 
 namespace {
 
@@ -258,6 +259,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  test::TakeBenchmarkHelpWords(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;

@@ -12,6 +12,7 @@ import shutil
 import stat
 import subprocess
 import tempfile
+import time
 import unittest
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -19,6 +20,29 @@ UNUSED_DISPLAY = ":7391"  # no X server listens here
 
 LOGGING_TOOL = """#!/bin/sh
 { printf '%s' "$(basename "$0")"; printf '\\t%s' "$@"; printf '\\n'; } >> "$FAKE_LOG"
+"""
+
+# cmake --build also notes in FAKE_BUILDS when it starts and ends, and while FAKE_HOLD names a file that is
+# there it waits before it ends.
+BUILDING_CMAKE = LOGGING_TOOL + """[ "$1" = --build ] || exit 0
+echo "start $2 $$" >> "$FAKE_BUILDS"
+while [ -n "${FAKE_HOLD:-}" ] && [ -e "$FAKE_HOLD" ]; do sleep 0.05; done
+echo "end $2 $$" >> "$FAKE_BUILDS"
+"""
+
+# zere, when it starts, notes whether run.sh's build lock is free and whether it holds a descriptor of it.
+LOCK_PROBING_ZERE = LOGGING_TOOL + """lock="$(dirname "$0")/../../.zere-build.lock"
+if [ ! -e "$lock" ]; then
+  echo "no lock file" >> "$FAKE_LOG"
+elif flock -n "$lock" true; then
+  echo "lock free" >> "$FAKE_LOG"
+else
+  echo "lock held" >> "$FAKE_LOG"
+fi
+for fd in /proc/$$/fd/*; do
+  [ "$(readlink "$fd")" -ef "$lock" ] && echo "lock inherited" >> "$FAKE_LOG"
+done
+exit 0
 """
 
 
@@ -40,12 +64,15 @@ class ScriptCase(unittest.TestCase):
         shutil.copytree(os.path.join(SOURCE, "scripts"), os.path.join(self.root, "scripts"))
         self.log = os.path.join(self.tmp, "log")
         fakes = os.path.join(self.tmp, "fakes")
-        for tool in ("cmake", "ctest", "python3"):
+        for tool in ("ctest", "python3"):
             write_program(os.path.join(fakes, tool), LOGGING_TOOL)
+        write_program(os.path.join(fakes, "cmake"), BUILDING_CMAKE)
         write_program(os.path.join(fakes, "dpkg-query"),
                       LOGGING_TOOL + f'exec {shutil.which("dpkg-query")} "$@"\n')
         build = os.path.join(self.root, "build")
-        write_program(os.path.join(build, "src/app/zere"), LOGGING_TOOL)
+        write_program(os.path.join(build, "src/app/zere"), LOCK_PROBING_ZERE)
+        self.lock_file = os.path.join(build, ".zere-build.lock")
+        self.builds = os.path.join(self.tmp, "builds")
         write_program(os.path.join(build, "tools/zere-sample-game"), LOGGING_TOOL + 'mkdir -p "$1"\n')
         self.sample_game = os.path.join(build, "sample-game")
         # The caller's folder, with a game folder in it.
@@ -56,13 +83,26 @@ class ScriptCase(unittest.TestCase):
                     if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ZERE_BUILD_DIR",
                                  "ZERE_WARNINGS_AS_ERRORS")}
         self.env.update(PATH=fakes + os.pathsep + os.environ["PATH"], FAKE_LOG=self.log,
-                        CMAKE_BUILD_PARALLEL_LEVEL="2")
+                        FAKE_BUILDS=self.builds, CMAKE_BUILD_PARALLEL_LEVEL="2")
 
     def run_script(self, script, *words, **env):
         if os.path.exists(self.log):
             os.remove(self.log)
         return subprocess.run([os.path.join(self.root, script), *words], cwd=self.work, text=True,
                               capture_output=True, env={**self.env, **env}, timeout=120)
+
+    def start_script(self, script, errors, **env):
+        """Starts a script without waiting for it, its standard error going to the file `errors`."""
+        with open(errors, "w", encoding="utf-8") as err:
+            return subprocess.Popen([os.path.join(self.root, script)], cwd=self.work, stdout=subprocess.DEVNULL,
+                                    stderr=err, env={**self.env, **env})
+
+    def builds_noted(self):
+        """What the stand-in cmake noted of its builds: [("start" or "end", folder, process id)]."""
+        if not os.path.exists(self.builds):
+            return []
+        with open(self.builds, encoding="utf-8") as f:
+            return [tuple(line.split()) for line in f]
 
     def calls(self, program=None):
         """The logged calls, each a list of the program's name and its words."""
@@ -125,6 +165,79 @@ class RunScriptTest(ScriptCase):
                       "be shown.", result.stderr)
         self.assertNotEqual(self.calls("dpkg-query"), [], "bootstrap did not run first")
         self.assertEqual(self.calls("cmake") + self.calls("zere"), [], "it built or started zere")
+
+
+def read_text(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def wait_until(check, what):
+    """Waits until check() is true; a script that never gets there fails the case after a minute."""
+    deadline = time.monotonic() + 60
+    while not check():
+        if time.monotonic() > deadline:
+            raise AssertionError("never happened: " + what)
+        time.sleep(0.05)
+
+
+class BuildLockTest(ScriptCase):
+    # run.sh is given a video system, so its display checks let it through.
+    ENV = {"SDL_VIDEODRIVER": "offscreen"}
+
+    def test_two_scripts_on_one_build_folder_build_it_one_after_the_other(self):
+        waiting = ("{}: waiting for another run.sh or test.sh to finish with {} (it holds "
+                   "{}/.zere-build.lock)\n")
+        for first, second in [("run.sh", "run.sh"), ("run.sh", "test.sh"), ("test.sh", "run.sh"),
+                              ("test.sh", "test.sh")]:
+            with self.subTest(first=first, second=second):
+                if os.path.exists(self.builds):
+                    os.remove(self.builds)
+                hold = os.path.join(self.tmp, "hold")
+                open(hold, "w").close()
+                errors = [os.path.join(self.tmp, "first.err"), os.path.join(self.tmp, "second.err")]
+                runs = [self.start_script(first, errors[0], FAKE_HOLD=hold, **self.ENV)]
+                wait_until(lambda: len(self.builds_noted()) == 1, first + " starts its build")
+                runs.append(self.start_script(second, errors[1], FAKE_HOLD=hold, **self.ENV))
+                # The second waits for the first's lock, or (without a lock) starts a second build.
+                wait_until(lambda: "waiting" in read_text(errors[1]) or len(self.builds_noted()) > 1,
+                           second + " waits or builds")
+                os.remove(hold)
+                for run in runs:
+                    self.assertEqual(run.wait(timeout=120), 0, read_text(errors[runs.index(run)]))
+                # In each folder every build ends before the next one starts.
+                noted = self.builds_noted()
+                for folder in {f for _, f, _ in noted}:
+                    steps = [(step, pid) for step, f, pid in noted if f == folder]
+                    for i, (step, pid) in enumerate(steps):
+                        self.assertEqual(step, "start" if i % 2 == 0 else "end", (folder, noted))
+                        if step == "end":
+                            self.assertEqual(pid, steps[i - 1][1], (folder, noted))
+                self.assertEqual(sum(1 for step, f, _ in noted if f == "build" and step == "start"), 2, noted)
+                # One line for the wait, whatever its length (a second test.sh may wait for build-asan too).
+                self.assertEqual(read_text(errors[1]).count(waiting.format(second, "build", "build")), 1,
+                                 read_text(errors[1]))
+
+    def test_a_lock_left_by_a_killed_holder_does_not_block(self):
+        os.makedirs(os.path.dirname(self.lock_file), exist_ok=True)
+        killed = subprocess.run(["bash", "-c", 'exec {fd}>>"$0"; flock "$fd"; kill -9 $$', self.lock_file])
+        self.assertEqual(killed.returncode, -9)
+        self.assertTrue(os.path.exists(self.lock_file))
+        result = self.run_script("run.sh", "game", **self.ENV)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("waiting", result.stderr)
+        self.assertEqual([c[1:] for c in self.calls("zere")], [[self.game]])
+
+    def test_run_sh_releases_its_lock_before_zere_starts(self):
+        for words in (["game"], [], ["--version"]):
+            with self.subTest(words=words):
+                result = self.run_script("run.sh", *words, **self.ENV)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(len(self.calls("zere")), 1)
+                with open(self.log, encoding="utf-8") as f:
+                    probes = [line.strip() for line in f if line.startswith(("lock", "no lock"))]
+                # The lock was taken (its file is there), and zere neither waits for it nor holds it.
+                self.assertEqual(probes, ["lock free"])
 
 
 class TestScriptTest(ScriptCase):

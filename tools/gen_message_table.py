@@ -42,10 +42,11 @@ ENGLISH_FIXES = {
 OWN_ROWS = [
     ("起動に失敗しました。\\r\\nすでにZere.exeが実行されている可能性があります。\\r\\n\\r\\n※タスクバー上にもZereを確認でき"
      "ない場合は、\\r\\n　Ctrl+Alt+Delの「タスクマネージャ」からZereプロセスを切ってください。", [
-        ("起動に失敗しました。\\r\\nすでにzereが実行されている可能性があります。\\r\\n\\r\\n※ウィンドウが見当たらない"
-         "場合は、\\r\\n　デスクトップのシステムモニターか「ps -C zere」で実行中のzereを探し、終了させてください。",
-         "Failed to start-up.\\r\\nzere may already be running.\\r\\nIf you cannot find its window,\\r\\nfind the "
-         "running zere with the desktop's system monitor or with \"ps -C zere\" and end it."),
+        ("起動に失敗しました。\\r\\nグラフィックドライバーが OpenGL 3.3 core のコンテキストとその関数を用意できないか、"
+         "\\r\\nSDL の初期化に失敗しました。\\r\\n\\r\\n※原因は標準エラー出力の「platform:」で始まる行に表示されます。",
+         "Failed to start-up.\\r\\nThe graphics driver could not provide an OpenGL 3.3 core context and its "
+         "functions,\\r\\nor SDL could not start.\\r\\n\\r\\nThe line starting with \"platform:\" on standard error "
+         "names the cause."),
     ]),
     ("以下の暗号化データは、現在の Zere.exe では\\r\\n動作させられない未知のバージョンのため読み込めません。\\r\\n"
      "起動を中断します。\\r\\n\\r\\n %s", [

@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "platform/display/display_named.h"
 #include "platform/gl/gl_api.h"
 #include "platform/internal/main_window.h"
 #include "platform/internal/services.h"
-#include "platform/log.h"
 #include "platform/quit_signal.h"
 
 namespace platform {
@@ -35,9 +35,9 @@ PlatformState& State() {
   return state;
 }
 
+// The caller reports the error (LastPlatformError).
 bool Fail(const std::string& what) {
   State().error = what + ": " + SDL_GetError();
-  LogLine(State().error);
   return false;
 }
 
@@ -70,6 +70,7 @@ bool PlatformInit(const PlatformConfig& config) {
   if (s.running) return true;
   // A quit request that closed a message box before the window opened holds: the run ends at once.
   s.error.clear();
+  ChooseX11WithoutWaylandDisplay();  // hints are cleared by every SDL_Quit
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return Fail("SDL_Init");
   s.running = true;
   if (!CreateContext(config)) {

@@ -188,13 +188,13 @@ bool StartPlatform(RunState& s) {
   config.height = gScreenHeight;
   config.hidden = s.hiddenWindow;
   if (!platform::PlatformInit(config)) {
-    platform::LogLine("platform: " + platform::LastPlatformError());
+    // The box names the causes left on Linux; this line, always written, names the one met.
+    platform::LogNotice("platform: " + platform::LastPlatformError());
     platform::ShowMessageBox(
         TranslateText(u"エラー"),
-        TranslateText(
-            u"起動に失敗しました。\r\nすでにzereが実行されている可能性があります。\r\n\r\n"
-            u"※ウィンドウが見当たらない場合は、\r\n"
-            u"　デスクトップのシステムモニターか「ps -C zere」で実行中のzereを探し、終了させてください。"));
+        TranslateText(u"起動に失敗しました。\r\nグラフィックドライバーが OpenGL 3.3 core "
+                      u"のコンテキストとその関数を用意できないか、\r\nSDL の初期化に失敗しました。\r\n\r\n"
+                      u"※原因は標準エラー出力の「platform:」で始まる行に表示されます。"));
     WriteZereIni(0, 0);
     ShutdownAndExit(1);
   }

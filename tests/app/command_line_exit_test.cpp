@@ -1,10 +1,11 @@
 // What `zere` says about its command line and its display before a game starts, as a player meets it in a
 // terminal: a mistyped game folder named as typed, the usage text of -h and --help, the version, an unknown
-// option, and a start without a display or with one that cannot be reached.
+// option, a start without a display or with one that cannot be reached, and a platform that cannot start.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 #include "authoring/game_writer.h"
@@ -17,11 +18,12 @@ const std::string kZere = std::string(ZERE_BUILD_DIR) + "/src/app/zere";
 
 using Outcome = test::CommandRun;
 
-// Runs zere in `folder` with `env` ("NAME=value ...") in place of the test's display settings; a run that
-// would not stop ends after 30 seconds (code 124).
+// Runs zere in `folder` with `env` ("NAME=value ...") in place of the test's display settings, and without
+// XDG_RUNTIME_DIR, as over ssh or su; a run that would not stop ends after 30 seconds (code 124).
 Outcome RunZereIn(const test::TempGameFolder& folder, const std::string& env, const std::string& args) {
   return test::RunCommandLine(
-      "cd '" + folder.Path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LANG=C LC_ALL= " +
+      "cd '" + folder.Path() +
+          "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR LANG=C LC_ALL= " +
           env + " timeout 30 " + kZere + " " + args,
       folder.PathOf("zere.err"));
 }
@@ -147,7 +149,8 @@ std::string DisplayWithoutServer() {
 
 // A display that is named but cannot be reached (a stale DISPLAY over ssh or tmux): the window system would
 // fall back to a driver that shows nothing, and the game or its box would wait unseen. zere names the display
-// and ends with 1 before any box and before the game folder is touched.
+// and ends with 1 before any box and before the game folder is touched. With only an X display named, its
+// lines are the only ones: no Wayland library is tried, so none complains of the unset XDG_RUNTIME_DIR.
 TEST(CommandLineExitTest, ADisplayThatCannotBeReachedIsNamedAndEndsWithOne) {
   test::TempGameFolder folder;
   test::WriteSmallGame(folder);
@@ -157,16 +160,27 @@ TEST(CommandLineExitTest, ADisplayThatCannotBeReachedIsNamedAndEndsWithOne) {
       "zere: to run a game without a display, use the headless driver zere-driver (see README.md).\n";
   struct Case {
     std::string env, args, says;
+    bool onlyOwnLines;
   } cases[] = {
-      {"DISPLAY=" + display, folder.Path(), "zere: the display cannot be opened (DISPLAY=" + display + "), "},
-      {"DISPLAY=" + display, "mygame", "zere: the display cannot be opened (DISPLAY=" + display + "), "},
+      {"DISPLAY=" + display, folder.Path(), "zere: the display cannot be opened (DISPLAY=" + display + "), ",
+       true},
+      {"DISPLAY=" + display, "mygame", "zere: the display cannot be opened (DISPLAY=" + display + "), ",
+       true},
+      {"DISPLAY=" + display + " SDL_VIDEODRIVER=", "mygame",
+       "zere: the display cannot be opened (DISPLAY=" + display + "), ", true},
+      // A Wayland display named is tried as named.
       {"DISPLAY=" + display + " WAYLAND_DISPLAY=zere-test-none", folder.Path(),
-       "zere: the display cannot be opened (DISPLAY=" + display + ", WAYLAND_DISPLAY=zere-test-none), "},
+       "zere: the display cannot be opened (DISPLAY=" + display + ", WAYLAND_DISPLAY=zere-test-none), ",
+       false},
   };
   for (const Case& c : cases) {
     const Outcome run = RunZereIn(folder, c.env, c.args);
     EXPECT_EQ(run.code, 1) << c.env << " " << c.args << ": " << run.err;
-    EXPECT_NE(run.err.find(c.says + hint), std::string::npos) << c.env << " " << c.args << ": " << run.err;
+    if (c.onlyOwnLines) {
+      EXPECT_EQ(run.err, c.says + hint) << c.env << " " << c.args;
+    } else {
+      EXPECT_NE(run.err.find(c.says + hint), std::string::npos) << c.env << " " << c.args << ": " << run.err;
+    }
     EXPECT_EQ(run.err.find("[Error!]"), std::string::npos) << c.args << ": no box";
     EXPECT_FALSE(folder.Exists("Zere.ini")) << c.env << " " << c.args << ": start-up ran";
   }
@@ -174,6 +188,41 @@ TEST(CommandLineExitTest, ADisplayThatCannotBeReachedIsNamedAndEndsWithOne) {
   const Outcome run = RunZereIn(folder, "DISPLAY=" + display + " SDL_VIDEODRIVER=offscreen", "mygame");
   EXPECT_EQ(run.code, 1) << run.err;
   EXPECT_EQ(run.err, "[Error!]\nThe following game folder does not exist. Abort startup.\r\n\r\n mygame\n");
+}
+
+// A platform that cannot start (here SDL's dummy video system, which has no OpenGL): a line names the error
+// SDL gave, and the box (on standard error, as without a display) names the causes left on Linux in the
+// game's language, the graphics driver's OpenGL 3.3 core context and SDL's own start. It does not suggest
+// that zere may already be running: two run side by side.
+TEST(CommandLineExitTest, AFailedPlatformStartNamesTheDriverAndSdl) {
+  const std::string sdlError = "platform: SDL_CreateWindow: ";
+  const struct {
+    int8_t language;
+    std::string box;
+  } cases[] = {
+      {0,
+       "[エラー]\n起動に失敗しました。\r\n"
+       "グラフィックドライバーが OpenGL 3.3 core のコンテキストとその関数を用意できないか、\r\n"
+       "SDL の初期化に失敗しました。\r\n\r\n"
+       "※原因は標準エラー出力の「platform:」で始まる行に表示されます。\n"},
+      {1,
+       "[Error]\nFailed to start-up.\r\nThe graphics driver could not provide an OpenGL 3.3 core context and "
+       "its functions,\r\nor SDL could not start.\r\n\r\nThe line starting with \"platform:\" on standard "
+       "error names the cause.\n"},
+  };
+  for (const auto& c : cases) {
+    test::TempGameFolder folder;
+    test::SmallGame small;
+    small.language = c.language;
+    test::WriteSmallGame(folder, small);
+    const Outcome run = RunZereIn(folder, "SDL_VIDEODRIVER=dummy", folder.Path());
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_EQ(run.err.rfind(sdlError, 0), 0u) << "no line with SDL's error first: " << run.err;
+    const size_t lineEnd = run.err.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << run.err;
+    EXPECT_GT(lineEnd, sdlError.size()) << "SDL's error is empty: " << run.err;
+    EXPECT_EQ(run.err.substr(lineEnd + 1), c.box) << "language " << int(c.language);
+  }
 }
 
 }  // namespace

@@ -86,8 +86,7 @@ TEST(TranslateSourceScanTest, ShownTextsNameZereAndNoWindowsTool) {
   const char* const windowsWords[] = {"Zere.exe",   "タスクマネージャ", "Task Manager",
                                       "タスクバー", "Taskbar",          "Ctrl+Alt+Del"};
   // The texts that name the program, by a piece of their Japanese text.
-  std::map<std::string, int> namingProgram = {{"すでにzereが実行されている", 0},
-                                              {"現在の zere では", 0},
+  std::map<std::string, int> namingProgram = {{"現在の zere では", 0},
                                               {"暗号化ファイルとzereのバージョン", 0},
                                               {"新しいzereを使用", 0}};
   for (const SourceKey& used : SourceTreeKeys()) {

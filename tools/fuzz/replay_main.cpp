@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
+
+#include "platform/usage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -20,6 +23,15 @@ extern "C" __attribute__((weak)) int __sanitizer_install_malloc_and_free_hooks(
 }
 
 int main(int argc, char** argv) {
+  const std::string program = std::filesystem::path(argv[0]).filename().string();
+  const std::string text =
+      "Usage: " + program +
+      " FOLDER...\nReplays every file of the FOLDERs through the fuzz harness's entry, "
+      "built without libFuzzer;\nfails when the FOLDERs hold no input. -h or --help prints "
+      "this text.\n";
+  const platform::ProgramUsage usage{program.c_str(), text.c_str()};
+  for (int i = 1; i < argc; ++i) platform::AnswerOptionWord(usage, argv[i]);
+  if (argc < 2) platform::ExitWithUsageError(usage, "no FOLDER given");
   std::vector<std::filesystem::path> inputs;
   for (int i = 1; i < argc; ++i) {
     std::error_code error;

@@ -3,7 +3,6 @@
 // its folder of OUT_FOLDER.
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -11,6 +10,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/usage.h"
 
 namespace fuzz {
 
@@ -34,13 +35,19 @@ inline void SaveSeed(const std::filesystem::path& folder, const std::string& nam
 
 using CorpusWriter = void (*)(const std::filesystem::path& folder);
 
-// main of a seed writer: each corpus goes into OUT_FOLDER/<its name>.
+// main of a seed writer: each corpus goes into OUT_FOLDER/<its name>. -h and --help print the usage and
+// write nothing.
 inline int RunSeedWriter(int argc, char** argv, const char* program,
                          std::initializer_list<std::pair<const char*, CorpusWriter>> corpora) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUT_FOLDER\n", program);
-    return 2;
-  }
+  std::string names;
+  for (const auto& corpus : corpora) names += std::string(names.empty() ? "" : ", ") + corpus.first;
+  const std::string text = "Usage: " + std::string(program) +
+                           " OUT_FOLDER\nWrites the seed corpora of the fuzz harnesses, each into its folder "
+                           "of OUT_FOLDER:\n  " +
+                           names + ".\n-h or --help prints this text.\n";
+  const platform::ProgramUsage usage{program, text.c_str()};
+  for (int i = 1; i < argc; ++i) platform::AnswerOptionWord(usage, argv[i]);
+  if (argc != 2) platform::ExitWithUsageError(usage, "one OUT_FOLDER is needed");
   for (const auto& [name, write] : corpora) write(std::filesystem::path(argv[1]) / name);
   return 0;
 }

@@ -23,9 +23,17 @@ bool IsHeadlessDriver(const char* driver) {
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+void ChooseX11WithoutWaylandDisplay() {
+  // A hint, not the environment: programs the game starts inherit the player's environment as given. Only the
+  // override priority holds against an SDL_VIDEODRIVER that is set but empty.
+  if (Set("SDL_VIDEODRIVER") || Set("WAYLAND_DISPLAY")) return;
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+}
+
 bool NamedDisplayCannotBeOpened() {
   // A video system chosen by name is used as asked, a headless one too.
   if (Set("SDL_VIDEODRIVER")) return false;
+  ChooseX11WithoutWaylandDisplay();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return true;
   const bool headless = IsHeadlessDriver(SDL_GetCurrentVideoDriver());
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -15,6 +15,11 @@ bool NoDisplayToShowOn();
 // The video drivers that show nothing: "offscreen" and "dummy".
 bool IsHeadlessDriver(const char* driver);
 
+// Without a Wayland display named (WAYLAND_DISPLAY unset or empty) and no video system chosen, asks the video
+// system for X11 alone, for this process only: otherwise an X display that cannot be opened makes it try
+// Wayland, whose library prints its own complaint about XDG_RUNTIME_DIR. Called before each start of video.
+void ChooseX11WithoutWaylandDisplay();
+
 // The display named cannot be opened: with no video system chosen (SDL_VIDEODRIVER unset or empty), the
 // video system is started and falls back to a driver that shows nothing, or does not start at all. The
 // video system is stopped again before it returns.

@@ -20,19 +20,21 @@ namespace {
 
 constexpr int kMaxLinks = 40;  // as the kernel's own limit
 
-void WatchOpen() {
-  if (gBeneathOpenWatch) gBeneathOpenWatch();
+// `fd`, told to the tests' watch when it is one.
+template <typename Fd>
+Fd Watched(Fd fd) {
+  if (fd >= 0 && gBeneathOpenWatch) gBeneathOpenWatch();
+  return fd;
 }
 
 long Openat2(int root, const char* name, int flags, mode_t mode) {
-  WatchOpen();
   struct open_how how {};
   how.flags = uint64_t(flags);
   how.mode = (flags & O_CREAT) ? mode : 0;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
   // EAGAIN: a rename elsewhere raced with the lookup; the kernel asks for another try.
   for (int tries = 0; tries < 64; ++tries) {
-    const long fd = syscall(SYS_openat2, root, name, &how, sizeof how);
+    const long fd = Watched(syscall(SYS_openat2, root, name, &how, sizeof how));
     if (fd >= 0 || errno != EAGAIN) return fd;
   }
   return -1;
@@ -145,8 +147,7 @@ std::string ReadLinkAt(int folder, const char* name) {
 
 // Steps into the folder `name`, following it where it is a link; false when it is neither.
 bool Walk::Enter(const std::string& name) {
-  WatchOpen();
-  const int fd = openat(Top(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = Watched(openat(Top(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0) {
     if (fd >= 0) close(fd);
@@ -192,11 +193,9 @@ int Walk::Open(std::string_view relative, int flags, mode_t mode) {
       if (!Follow(ReadLinkAt(Top(), name.c_str()))) return -1;
       continue;
     }
-    WatchOpen();
-    return openat(Top(), name.c_str(), flags | O_NOFOLLOW, mode);
+    return Watched(openat(Top(), name.c_str(), flags | O_NOFOLLOW, mode));
   }
-  WatchOpen();
-  return openat(Top(), ".", flags, mode);
+  return Watched(openat(Top(), ".", flags, mode));
 }
 
 int OpenUnchecked(const HeldFolder& root, std::string_view relative, int flags, mode_t mode) {
@@ -231,8 +230,7 @@ int OpenBeneath(const HeldFolder& root, std::string_view relative, int flags, mo
 }
 
 bool ListFolderAt(int folder, std::vector<std::string>& names) {
-  WatchOpen();
-  const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int listed = Watched(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
   if (!dir) {
     if (listed >= 0) close(listed);
@@ -270,17 +268,16 @@ bool LookAt(int folder, const std::string& name, struct stat& st) {
 }
 
 int OpenFolderAt(int folder, const std::string& name) {
-  WatchOpen();
-  return openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  return Watched(openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 int OpenEntryAt(int folder, const std::string& name, int flags, mode_t mode) {
   flags |= O_CLOEXEC | O_NOFOLLOW;
-  WatchOpen();
   if (!(flags & O_PATH)) {
-    return platform::KeepRegularKind(openat(folder, name.c_str(), flags | O_NONBLOCK | O_NOCTTY, mode), flags);
+    return platform::KeepRegularKind(Watched(openat(folder, name.c_str(), flags | O_NONBLOCK | O_NOCTTY, mode)),
+                                     flags);
   }
-  const int fd = openat(folder, name.c_str(), flags, mode);
+  const int fd = Watched(openat(folder, name.c_str(), flags, mode));
   struct stat st;
   if (fd >= 0 && (fstat(fd, &st) != 0 || S_ISLNK(st.st_mode))) {
     close(fd);

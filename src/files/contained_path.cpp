@@ -52,6 +52,7 @@ class NameWalk {
   }
 
   bool Run(const Visit* visit);
+  bool Stopped() const { return stopped_; }
   // The result, its relative path the names spelt as the walk found them.
   ContainedName Take() {
     out_.relative = std::move(path_);
@@ -62,11 +63,13 @@ class NameWalk {
   int Here() const { return here_ ? here_->fd : out_.folder->fd; }
   bool Last(const std::string& name, const std::string& spelt, const struct stat& st);
   bool Enter(const std::string& spelt, struct stat& st);
+  bool Step(const std::string& name);
 
   std::vector<std::string> names_;
   ContainedName out_;
   std::shared_ptr<const WalkFolder> here_;
   std::string path_;
+  bool stopped_ = false;  // a visit ended the walk
 };
 
 // The last name: its status, a link followed beneath the held folder.
@@ -116,7 +119,11 @@ bool NameWalk::Run(const Visit* visit) {
       path_ = Join(path_, name);
       continue;
     }
-    if (visit && (last || (*visit)(Here(), path_, name))) return true;  // the last name is not its business
+    if (visit && !last && (*visit)(Here(), path_, name)) {
+      stopped_ = true;
+      return true;
+    }
+    if (!last && Step(name)) continue;
     struct stat st;
     std::string spelt = LookAt(Here(), name, st) ? name : MatchNameInFolder(Here(), name, &st);
     if (last) return Last(name, spelt, st);
@@ -128,6 +135,15 @@ bool NameWalk::Run(const Visit* visit) {
     path_ = Join(path_, spelt);
     if (!Enter(spelt, st)) return false;
   }
+  return true;
+}
+
+// A folder on the way entered by its exact name at once, as most are; false when that does not open it.
+bool NameWalk::Step(const std::string& name) {
+  const int next = OpenFolderAt(Here(), name);
+  if (next < 0) return false;
+  here_ = std::make_shared<const WalkFolder>(next);
+  path_ = Join(path_, name);
   return true;
 }
 
@@ -150,23 +166,20 @@ bool HasParentStep(std::string_view name) {
 }
 
 ContainedName ResolveContained(const std::string& gameFolder, std::string_view relative) {
+  return WalkContainedFolders(gameFolder, relative, nullptr);
+}
+
+ContainedName WalkContainedFolders(const std::string& gameFolder, std::string_view relative, const Visit& visit) {
   std::vector<std::string> names;
   if (Refused(relative) || !SplitNames(relative, names)) return {};
   HeldFolderRef root = HeldFolderFor(gameFolder);
   if (!root) return {};
   NameWalk walk(std::move(root), std::move(names));
-  if (!walk.Run(nullptr)) return {};
+  if (!walk.Run(visit ? &visit : nullptr) || walk.Stopped()) return {};
   ContainedName out = walk.Take();
   // A name in folder form keeps a final "/": it then opens a folder there and never a file.
   if (NamesFolder(relative)) out.relative = out.relative.empty() ? "." : out.relative + "/";
   return out;
-}
-
-void WalkContainedFolders(const std::string& gameFolder, std::string_view relative, const Visit& visit) {
-  std::vector<std::string> names;
-  if (Refused(relative) || !SplitNames(relative, names)) return;
-  HeldFolderRef root = HeldFolderFor(gameFolder);
-  if (root) NameWalk(std::move(root), std::move(names)).Run(&visit);
 }
 
 int OpenResolved(const ContainedName& name, int flags, mode_t mode) {

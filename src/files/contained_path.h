@@ -45,12 +45,13 @@ struct ContainedName {
 };
 ContainedName ResolveContained(const std::string& gameFolder, std::string_view relative);
 
-// The folders that `relative` walks through, beneath the game folder as ResolveContained walks them: for each
-// name on the way to the last (the last never), `visit` is called with the open folder that holds it, the path
-// spelt so far to that folder ("" for the game folder) and the name as given, before the name is entered. The
-// walk stops where `visit` answers true, where a folder on the way is missing, or where the name leaves.
-void WalkContainedFolders(const std::string& gameFolder, std::string_view relative,
-                          const std::function<bool(int folder, const std::string& spelt, const std::string& name)>& visit);
+// ResolveContained, telling `visit` of the folders the walk passes through: for each name on the way to the
+// last (the last never), `visit` is called with the open folder that holds it, the path spelt so far to that
+// folder ("" for the game folder) and the name as given, before the name is entered. Empty when `visit`
+// answered true (the walk stops there) or the name leaves the folder.
+ContainedName WalkContainedFolders(
+    const std::string& gameFolder, std::string_view relative,
+    const std::function<bool(int folder, const std::string& spelt, const std::string& name)>& visit);
 
 // Opens a resolved name with `flags` (as OpenBeneath: never blocks, a FIFO, device or socket is refused).
 int OpenResolved(const ContainedName& name, int flags, mode_t mode = 0);

@@ -81,20 +81,20 @@ int FindArchiveByText(const std::string& full, const std::string& extension, int
 // candidate looked at in the folder the walk holds (its letter case matched there), shortest first; a
 // folder's "no archive here" comes from its cached listing while that may be trusted.
 int FindArchiveBeneath(const std::string& full, const std::string& extension, int& archiveIndex,
-                       std::string& innerPath) {
+                       std::string& innerPath, ContainedName* walked) {
   const std::string& gameFolder = GetFileLayerState().gameFolder;
   std::string given = gameFolder;
   int result = -1;
-  WalkContainedFolders(gameFolder, std::string_view(full).substr(gameFolder.size()),
+  ContainedName path = WalkContainedFolders(gameFolder, std::string_view(full).substr(gameFolder.size()),
                        [&](int folder, const std::string& spelt, const std::string& name) {
                          given += name;
                          const size_t end = given.size();
                          const std::string candidate = given + "." + extension;
                          given += '/';
                          if (gArchiveCandidateWatch) gArchiveCandidateWatch(candidate);
-                         const std::string leaf = name + "." + extension;
+                         // Most folders hold none: their listing, while it may be trusted, says so at once.
                          struct stat st;
-                         std::string real = LookAt(folder, leaf, st) ? leaf : MatchNameInFolder(folder, leaf, &st);
+                         std::string real = MatchNameInFolder(folder, name + "." + extension, &st);
                          if (real.empty()) return false;
                          real = gameFolder + (spelt.empty() ? real : spelt + "/" + real);
                          // A link is followed only beneath the game folder.
@@ -105,6 +105,7 @@ int FindArchiveBeneath(const std::string& full, const std::string& extension, in
                          result = -1;
                          return false;
                        });
+  if (walked && result != 0) *walked = std::move(path);
   return result;
 }
 
@@ -155,7 +156,8 @@ bool NameBelowGameFolder(std::string_view path, std::string& folder, std::string
   return !HasParentStep(relative);
 }
 
-int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::string& innerPath) {
+int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::string& innerPath,
+                             ContainedName* walked) {
   FileLayerState& s = GetFileLayerState();
   const std::string full = FileLayerFullPath(path);
   // Archives stand only for folders below the game folder (below "/" when none is set).
@@ -175,7 +177,7 @@ int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::stri
   }
   const std::string extension = s.extension.empty() ? "DXA" : s.extension;
   const int found = s.gameFolder.empty() ? FindArchiveByText(full, extension, archiveIndex, innerPath)
-                                         : FindArchiveBeneath(full, extension, archiveIndex, innerPath);
+                                         : FindArchiveBeneath(full, extension, archiveIndex, innerPath, walked);
   return found;
 }
 

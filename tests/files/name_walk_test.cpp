@@ -171,8 +171,9 @@ TEST_P(NameWalkTest, ALookupOpensEachPartOnceAndEachArchiveCandidateAtMostOnce) 
     const char* what;
     long most;  // opens
   };
-  const Step steps[] = {{"the first search for archives: 5 folders, 5 candidates", 10},
-                        {"the search again: 5 folders, every candidate remembered", 5}};
+  const Step steps[] = {
+      {"the first search for archives: 6 parts, 5 candidates' listings and the last folder's", 11},
+      {"the search again: 6 parts, every candidate remembered", 6}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     gOpens = 0;
@@ -181,19 +182,14 @@ TEST_P(NameWalkTest, ALookupOpensEachPartOnceAndEachArchiveCandidateAtMostOnce) 
     EXPECT_EQ(ResolveArchivePath(game.PathOf(name), index, inner), -1) << "no archive stands for it";
     EXPECT_LE(gOpens, step.most);
   }
-  const Step opens[] = {{"the file: 5 folders, the last one's listing for its letter case, the file", 7},
-                        {"the file again: 5 folders and the file", 6}};
-  for (const Step& step : opens) {
-    SCOPED_TRACE(step.what);
-    gOpens = 0;
-    const int fd = OpenContained(game.Path(), name, O_RDONLY);
-    EXPECT_GE(fd, 0) << "the file opens";
-    if (fd >= 0) close(fd);
-    EXPECT_LE(gOpens, step.most);
-  }
+  gOpens = 0;
+  const int fd = OpenContained(game.Path(), name, O_RDONLY);
+  EXPECT_GE(fd, 0) << "the file opens";
+  if (fd >= 0) close(fd);
+  EXPECT_LE(gOpens, 6) << "5 folders and the file";
   gOpens = 0;
   EXPECT_TRUE(GameFileExists(game.PathOf(name)));
-  EXPECT_LE(gOpens, 11) << "the archive search and the file's own walk";
+  EXPECT_LE(gOpens, 6) << "one walk for the archives and the file: 5 folders and the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolution, NameWalkTest, ::testing::Values(false, true),

@@ -108,7 +108,7 @@ TEST_P(NameWalkTest, AStaleListingIsReadAgainAndNeverGivesAWrongAnswer) {
     SetFolderTime(data, c.folderTime);
 
     const ContainedName removed = ResolveContained(folder, "data/OLD.TXT");
-    ASSERT_TRUE(removed) << "a removed name is missing, not outside the folder";
+    EXPECT_TRUE(removed) << "a removed name is missing, not outside the folder";
     EXPECT_EQ(removed.relative, "Data/OLD.TXT") << "a missing name keeps its letters as given";
     EXPECT_TRUE(ContainedTarget(folder, "data/OLD.TXT")) << "a write to the removed name has its folder";
     if (c.newFileFound) {

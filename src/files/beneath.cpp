@@ -274,8 +274,8 @@ int OpenFolderAt(int folder, const std::string& name) {
 int OpenEntryAt(int folder, const std::string& name, int flags, mode_t mode) {
   flags |= O_CLOEXEC | O_NOFOLLOW;
   if (!(flags & O_PATH)) {
-    return platform::KeepRegularKind(Watched(openat(folder, name.c_str(), flags | O_NONBLOCK | O_NOCTTY, mode)),
-                                     flags);
+    return platform::KeepRegularKind(
+        Watched(openat(folder, name.c_str(), flags | O_NONBLOCK | O_NOCTTY, mode)), flags);
   }
   const int fd = Watched(openat(folder, name.c_str(), flags, mode));
   struct stat st;

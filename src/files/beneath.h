@@ -42,7 +42,8 @@ int OpenFolderAt(int folder, const std::string& name);
 // as missing); -1 with errno ELOOP when it is a link.
 int OpenEntryAt(int folder, const std::string& name, int flags, mode_t mode = 0);
 
-// Tests count the descriptors opened to resolve, list and open names: called after each (null in the runtime).
+// Tests count the descriptors opened to resolve, list and open names: called after each (null in the
+// runtime).
 extern void (*gBeneathOpenWatch)();
 
 // Tests resolve names by walking them one folder at a time, as on a kernel without openat2.

@@ -169,7 +169,8 @@ ContainedName ResolveContained(const std::string& gameFolder, std::string_view r
   return WalkContainedFolders(gameFolder, relative, nullptr);
 }
 
-ContainedName WalkContainedFolders(const std::string& gameFolder, std::string_view relative, const Visit& visit) {
+ContainedName WalkContainedFolders(const std::string& gameFolder, std::string_view relative,
+                                   const Visit& visit) {
   std::vector<std::string> names;
   if (Refused(relative) || !SplitNames(relative, names)) return {};
   HeldFolderRef root = HeldFolderFor(gameFolder);

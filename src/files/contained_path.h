@@ -24,20 +24,20 @@ struct WalkFolder {
   const int fd;
 };
 
-// A game's name beneath a held folder, each existing name spelt as on disk (letter case ignored where the exact
-// name is missing), "/" separating; a name in folder form (its last name empty or ".") keeps a final "/", so
-// that it opens a folder and never a file ("." for the folder itself). Empty (false) when the name leaves the
-// folder: an absolute name, a ".." component, a NUL byte, an existing name that leads out (a link climbing
-// above the folder or pointing outside it) or a link that leads nowhere, or when `gameFolder` is not a held
-// folder. The name is resolved in one walk that keeps its folders open: the result holds the held folder
-// (which stays open while the result lives) and the folder the walk reached for the last name.
+// A game's name beneath a held folder, each existing name spelt as on disk (letter case ignored where the
+// exact name is missing), "/" separating; a name in folder form (its last name empty or ".") keeps a final
+// "/", so that it opens a folder and never a file ("." for the folder itself). Empty (false) when the name
+// leaves the folder: an absolute name, a ".." component, a NUL byte, an existing name that leads out (a link
+// climbing above the folder or pointing outside it) or a link that leads nowhere, or when `gameFolder` is not
+// a held folder. The name is resolved in one walk that keeps its folders open: the result holds the held
+// folder (which stays open while the result lives) and the folder the walk reached for the last name.
 struct ContainedName {
   HeldFolderRef folder;
   std::string relative;
   std::shared_ptr<const WalkFolder> parent;  // the folder holding the last name; null: the held folder
   std::string last;                          // the last name as spelt; empty when the walk did not reach it
   bool lastIsLink = false;
-  bool exists = false;  // the name exists; `status` is then its status, links followed beneath
+  bool exists = false;   // the name exists; `status` is then its status, links followed beneath
   bool missing = false;  // a name on the way, or the last, does not exist
   struct stat status {};
   explicit operator bool() const { return folder != nullptr; }

@@ -94,7 +94,9 @@ bool CachedAnswer(const struct stat& st, const std::string& upper, std::string& 
     return false;
   }
   const auto tick = cache.tickByDevice.find(st.st_dev);
-  if (tick == cache.tickByDevice.end() || Ns(it->second.listedAt) - Ns(st.st_mtim) < tick->second) return false;
+  if (tick == cache.tickByDevice.end() || Ns(it->second.listedAt) - Ns(st.st_mtim) < tick->second) {
+    return false;
+  }
   it->second.used = ++cache.uses;
   const auto name = it->second.byUpperName.find(upper);
   found = name == it->second.byUpperName.end() ? std::string() : name->second;
@@ -108,8 +110,9 @@ void Remember(const struct stat& st, int64_t tick, FolderNames names) {
   cache.tickByDevice[st.st_dev] = tick;
   const std::pair<dev_t, ino_t> key{st.st_dev, st.st_ino};
   if (cache.folders.size() >= kMaxCachedFolders && !cache.folders.count(key)) {
-    const auto oldest = std::min_element(cache.folders.begin(), cache.folders.end(),
-                                         [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+    const auto oldest =
+        std::min_element(cache.folders.begin(), cache.folders.end(),
+                         [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
     cache.folders.erase(oldest);
   }
   names.used = ++cache.uses;
@@ -141,7 +144,6 @@ std::string ListAndRemember(int folder, const struct stat& st, const std::string
   Remember(st, tick, std::move(names));
   return found;
 }
-
 
 // The names of a folder of this system: only "/" separates them, and they are kept as they are ("\" is a
 // letter of a name here).

@@ -77,34 +77,41 @@ int FindArchiveByText(const std::string& full, const std::string& extension, int
   return -1;
 }
 
+// The archive named `leaf` in the open `folder` (`spelt` beneath the game folder) where one is there: its
+// path, a link followed only beneath the game folder; empty when there is none. Most folders hold none: their
+// listing, while it may be trusted, says so at once.
+std::string ArchiveInFolder(int folder, const std::string& spelt, const std::string& leaf) {
+  struct stat st;
+  std::string real = MatchNameInFolder(folder, leaf, &st);
+  if (real.empty()) return {};
+  real = GetFileLayerState().gameFolder + (spelt.empty() ? real : spelt + "/" + real);
+  if (S_ISLNK(st.st_mode) && !StatGamePath(real, st)) return {};
+  return S_ISREG(st.st_mode) ? real : std::string();
+}
+
 // The archive standing for a folder of `full` below the game folder: the path walked once beneath it, each
-// candidate looked at in the folder the walk holds (its letter case matched there), shortest first; a
-// folder's "no archive here" comes from its cached listing while that may be trusted.
+// candidate looked at in the folder the walk holds (its letter case matched there), shortest first. When none
+// stands for it, the walk's result goes to `walked`.
 int FindArchiveBeneath(const std::string& full, const std::string& extension, int& archiveIndex,
                        std::string& innerPath, ContainedName* walked) {
   const std::string& gameFolder = GetFileLayerState().gameFolder;
   std::string given = gameFolder;
   int result = -1;
-  ContainedName path = WalkContainedFolders(gameFolder, std::string_view(full).substr(gameFolder.size()),
-                       [&](int folder, const std::string& spelt, const std::string& name) {
-                         given += name;
-                         const size_t end = given.size();
-                         const std::string candidate = given + "." + extension;
-                         given += '/';
-                         if (gArchiveCandidateWatch) gArchiveCandidateWatch(candidate);
-                         // Most folders hold none: their listing, while it may be trusted, says so at once.
-                         struct stat st;
-                         std::string real = MatchNameInFolder(folder, name + "." + extension, &st);
-                         if (real.empty()) return false;
-                         real = gameFolder + (spelt.empty() ? real : spelt + "/" + real);
-                         // A link is followed only beneath the game folder.
-                         if (S_ISLNK(st.st_mode) && !StatGamePath(real, st)) return false;
-                         if (!S_ISREG(st.st_mode)) return false;
-                         result = TakeArchive(full, end, candidate, real, archiveIndex, innerPath);
-                         if (result != -2) return true;
-                         result = -1;
-                         return false;
-                       });
+  const auto visit = [&](int folder, const std::string& spelt, const std::string& name) {
+    given += name;
+    const size_t end = given.size();
+    const std::string candidate = given + "." + extension;
+    given += '/';
+    if (gArchiveCandidateWatch) gArchiveCandidateWatch(candidate);
+    const std::string real = ArchiveInFolder(folder, spelt, name + "." + extension);
+    if (real.empty()) return false;
+    result = TakeArchive(full, end, candidate, real, archiveIndex, innerPath);
+    if (result != -2) return true;
+    result = -1;
+    return false;
+  };
+  ContainedName path =
+      WalkContainedFolders(gameFolder, std::string_view(full).substr(gameFolder.size()), visit);
   if (walked && result != 0) *walked = std::move(path);
   return result;
 }
@@ -176,9 +183,8 @@ int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::stri
     return InnerPathFor(index, full.substr(s.lastPrefix.size() + 1), innerPath);
   }
   const std::string extension = s.extension.empty() ? "DXA" : s.extension;
-  const int found = s.gameFolder.empty() ? FindArchiveByText(full, extension, archiveIndex, innerPath)
-                                         : FindArchiveBeneath(full, extension, archiveIndex, innerPath, walked);
-  return found;
+  if (s.gameFolder.empty()) return FindArchiveByText(full, extension, archiveIndex, innerPath);
+  return FindArchiveBeneath(full, extension, archiveIndex, innerPath, walked);
 }
 
 void (*gArchiveCandidateWatch)(const std::string& candidate) = nullptr;

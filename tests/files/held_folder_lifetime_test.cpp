@@ -29,7 +29,8 @@ TEST(HeldFolderLifetimeTest, AWorkerResolvingWhileTheGameEndsReadsOnlyItsOwnFold
   std::thread worker([&] {
     while (!ending) {
       std::vector<uint8_t> bytes;
-      if (ReadWholeContainedFile(game.Path(), name, bytes) && std::string(bytes.begin(), bytes.end()) != "game") {
+      if (ReadWholeContainedFile(game.Path(), name, bytes) &&
+          std::string(bytes.begin(), bytes.end()) != "game") {
         ++wrong;
       }
     }

@@ -10,13 +10,22 @@
 #include <deque>
 #include <vector>
 
+#include "files/held_folder.h"
 #include "platform/open_regular.h"
 
 bool gBeneathWalkOnly = false;
+void (*gBeneathOpenWatch)() = nullptr;
 
 namespace {
 
 constexpr int kMaxLinks = 40;  // as the kernel's own limit
+
+// `fd`, told to the tests' watch when it is one.
+template <typename Fd>
+Fd Watched(Fd fd) {
+  if (fd >= 0 && gBeneathOpenWatch) gBeneathOpenWatch();
+  return fd;
+}
 
 long Openat2(int root, const char* name, int flags, mode_t mode) {
   struct open_how how {};
@@ -25,7 +34,7 @@ long Openat2(int root, const char* name, int flags, mode_t mode) {
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
   // EAGAIN: a rename elsewhere raced with the lookup; the kernel asks for another try.
   for (int tries = 0; tries < 64; ++tries) {
-    const long fd = syscall(SYS_openat2, root, name, &how, sizeof how);
+    const long fd = Watched(syscall(SYS_openat2, root, name, &how, sizeof how));
     if (fd >= 0 || errno != EAGAIN) return fd;
   }
   return -1;
@@ -61,18 +70,29 @@ bool LastNameIsFolder(std::string_view path) {
   return last.empty() || last == "." || last == "..";
 }
 
-// True when the absolute `target` is `root` (a real path; never when unknown) or lies below it.
+// True when the absolute `target` is `root` (an absolute path; never when unknown) or lies below it.
 bool Under(const std::string& root, const std::string& target) {
-  if (root.empty()) return false;
+  if (root.empty() || root[0] != '/') return false;
   if (root == "/") return true;
   return target.compare(0, root.size(), root) == 0 && (target.size() == root.size() || target[root.size()] == '/');
+}
+
+// The rest of the absolute `target` below the held folder, under either path that names it; false when it
+// lies under neither.
+bool RestBelow(const HeldFolder& root, const std::string& target, std::string_view& rest) {
+  for (const std::string* path : {&root.real, &root.given}) {
+    if (!Under(*path, target)) continue;
+    rest = std::string_view(target).substr(*path == "/" ? 0 : path->size());
+    return true;
+  }
+  return false;
 }
 
 // A name walked one folder at a time from the root, each folder held open, so that no step is looked up
 // by a path that could have changed.
 class Walk {
  public:
-  Walk(int root, const std::string& rootReal) : root_(root), rootReal_(rootReal) {}
+  explicit Walk(const HeldFolder& root) : root_(root) {}
   ~Walk() { Reset(); }
   Walk(const Walk&) = delete;
   Walk& operator=(const Walk&) = delete;
@@ -80,7 +100,7 @@ class Walk {
   int Open(std::string_view relative, int flags, mode_t mode);
 
  private:
-  int Top() const { return held_.empty() ? root_ : held_.back(); }
+  int Top() const { return held_.empty() ? root_.fd : held_.back(); }
   void Reset() {
     for (const int fd : held_) close(fd);
     held_.clear();
@@ -88,27 +108,27 @@ class Walk {
   bool Follow(const std::string& target);
   bool Enter(const std::string& name);
 
-  int root_;
-  const std::string& rootReal_;
+  const HeldFolder& root_;
   std::vector<int> held_;  // the folders entered below the root, innermost last
   std::deque<std::string> names_;
   int links_ = 0;
 };
 
 // Puts the link's target in front of the names left: a relative one from the link's folder, an absolute one
-// only under the root's real path, from the root.
+// only under a path of the root, from the root.
 bool Walk::Follow(const std::string& target) {
   if (++links_ > kMaxLinks) {
     errno = ELOOP;
     return false;
   }
   if (!target.empty() && target[0] == '/') {
-    if (!Under(rootReal_, target)) {
+    std::string_view rest;
+    if (!RestBelow(root_, target, rest)) {
       errno = EXDEV;
       return false;
     }
     Reset();
-    AddNames(names_, std::string_view(target).substr(rootReal_ == "/" ? 0 : rootReal_.size()), true);
+    AddNames(names_, rest, true);
     return true;
   }
   if (target.empty()) {
@@ -127,7 +147,7 @@ std::string ReadLinkAt(int folder, const char* name) {
 
 // Steps into the folder `name`, following it where it is a link; false when it is neither.
 bool Walk::Enter(const std::string& name) {
-  const int fd = openat(Top(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = Watched(openat(Top(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0) {
     if (fd >= 0) close(fd);
@@ -173,12 +193,12 @@ int Walk::Open(std::string_view relative, int flags, mode_t mode) {
       if (!Follow(ReadLinkAt(Top(), name.c_str()))) return -1;
       continue;
     }
-    return openat(Top(), name.c_str(), flags | O_NOFOLLOW, mode);
+    return Watched(openat(Top(), name.c_str(), flags | O_NOFOLLOW, mode));
   }
-  return openat(Top(), ".", flags, mode);
+  return Watched(openat(Top(), ".", flags, mode));
 }
 
-int OpenUnchecked(int root, const std::string& rootReal, std::string_view relative, int flags, mode_t mode) {
+int OpenUnchecked(const HeldFolder& root, std::string_view relative, int flags, mode_t mode) {
   if (relative.find('\0') != std::string_view::npos) {
     errno = ENOENT;
     return -1;
@@ -189,28 +209,28 @@ int OpenUnchecked(int root, const std::string& rootReal, std::string_view relati
   }
   if (KernelResolvesBeneath()) {
     const std::string name = relative.empty() ? std::string(".") : std::string(relative);
-    const long fd = Openat2(root, name.c_str(), flags, mode);
+    const long fd = Openat2(root.fd, name.c_str(), flags, mode);
     // EXDEV: an absolute link, or one that climbs; the walk decides whether it stays under the real path.
     if (fd >= 0 || errno != EXDEV) return int(fd);
   }
-  return Walk(root, rootReal).Open(relative, flags, mode);
+  return Walk(root).Open(relative, flags, mode);
 }
 
 }  // namespace
 
-int OpenBeneath(int root, const std::string& rootReal, std::string_view relative, int flags, mode_t mode) {
-  if (root < 0) {
+int OpenBeneath(const HeldFolder& root, std::string_view relative, int flags, mode_t mode) {
+  if (root.fd < 0) {
     errno = EBADF;
     return -1;
   }
   flags |= O_CLOEXEC;
-  if (flags & O_PATH) return OpenUnchecked(root, rootReal, relative, flags, mode);
-  const int fd = OpenUnchecked(root, rootReal, relative, flags | O_NONBLOCK | O_NOCTTY, mode);
+  if (flags & O_PATH) return OpenUnchecked(root, relative, flags, mode);
+  const int fd = OpenUnchecked(root, relative, flags | O_NONBLOCK | O_NOCTTY, mode);
   return platform::KeepRegularKind(fd, flags);
 }
 
 bool ListFolderAt(int folder, std::vector<std::string>& names) {
-  const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int listed = Watched(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
   if (!dir) {
     if (listed >= 0) close(listed);
@@ -224,15 +244,15 @@ bool ListFolderAt(int folder, std::vector<std::string>& names) {
   return true;
 }
 
-bool StatBeneath(int root, const std::string& rootReal, std::string_view relative, struct stat& st) {
-  const int fd = OpenBeneath(root, rootReal, relative, O_PATH);
+bool StatBeneath(const HeldFolder& root, std::string_view relative, struct stat& st) {
+  const int fd = OpenBeneath(root, relative, O_PATH);
   if (fd < 0) return false;
   const bool ok = fstat(fd, &st) == 0;
   close(fd);
   return ok;
 }
 
-int OpenParentBeneath(int root, const std::string& rootReal, std::string_view relative, std::string& last) {
+int OpenParentBeneath(const HeldFolder& root, std::string_view relative, std::string& last) {
   const size_t slash = relative.rfind('/');
   last = std::string(slash == std::string_view::npos ? relative : relative.substr(slash + 1));
   if (last.empty() || last == "." || last == ".." || last.find('\0') != std::string::npos) {
@@ -240,5 +260,29 @@ int OpenParentBeneath(int root, const std::string& rootReal, std::string_view re
     return -1;
   }
   const std::string_view folder = slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash);
-  return OpenBeneath(root, rootReal, folder, O_RDONLY | O_DIRECTORY);
+  return OpenBeneath(root, folder, O_RDONLY | O_DIRECTORY);
+}
+
+bool LookAt(int folder, const std::string& name, struct stat& st) {
+  return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+int OpenFolderAt(int folder, const std::string& name) {
+  return Watched(openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+int OpenEntryAt(int folder, const std::string& name, int flags, mode_t mode) {
+  flags |= O_CLOEXEC | O_NOFOLLOW;
+  if (!(flags & O_PATH)) {
+    return platform::KeepRegularKind(
+        Watched(openat(folder, name.c_str(), flags | O_NONBLOCK | O_NOCTTY, mode)), flags);
+  }
+  const int fd = Watched(openat(folder, name.c_str(), flags, mode));
+  struct stat st;
+  if (fd >= 0 && (fstat(fd, &st) != 0 || S_ISLNK(st.st_mode))) {
+    close(fd);
+    errno = ELOOP;
+    return -1;
+  }
+  return fd;
 }

@@ -5,25 +5,53 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
-struct HeldFolder;
+#include "files/held_folder.h"
 
 // True when `name` holds a ".." component ("/" and "\" separate): a game's name never climbs.
 bool HasParentStep(std::string_view name);
 
-// A game's name beneath a held folder, each existing name spelt as on disk (letter case ignored where the exact
-// name is missing), "/" separating; a name in folder form (its last name empty or ".") keeps a final "/", so
-// that it opens a folder and never a file. Empty (false) when the name leaves the folder: an absolute name, a
-// ".." component, a NUL byte, an existing name that leads out (a link climbing above the folder or pointing
-// outside it) or a link that leads nowhere, or when `gameFolder` is not a held folder.
+// A folder descriptor the walk opened, closed with its last user.
+struct WalkFolder {
+  explicit WalkFolder(int descriptor) : fd(descriptor) {}
+  ~WalkFolder();
+  WalkFolder(const WalkFolder&) = delete;
+  WalkFolder& operator=(const WalkFolder&) = delete;
+  const int fd;
+};
+
+// A game's name beneath a held folder, each existing name spelt as on disk (letter case ignored where the
+// exact name is missing), "/" separating; a name in folder form (its last name empty or ".") keeps a final
+// "/", so that it opens a folder and never a file ("." for the folder itself). Empty (false) when the name
+// leaves the folder: an absolute name, a ".." component, a NUL byte, an existing name that leads out (a link
+// climbing above the folder or pointing outside it) or a link that leads nowhere, or when `gameFolder` is not
+// a held folder. The name is resolved in one walk that keeps its folders open: the result holds the held
+// folder (which stays open while the result lives) and the folder the walk reached for the last name.
 struct ContainedName {
-  const HeldFolder* folder = nullptr;
+  HeldFolderRef folder;
   std::string relative;
+  std::shared_ptr<const WalkFolder> parent;  // the folder holding the last name; null: the held folder
+  std::string last;                          // the last name as spelt; empty when the walk did not reach it
+  bool lastIsLink = false;
+  bool exists = false;   // the name exists; `status` is then its status, links followed beneath
+  bool missing = false;  // a name on the way, or the last, does not exist
+  struct stat status {};
   explicit operator bool() const { return folder != nullptr; }
+  int ParentFd() const { return parent ? parent->fd : folder->fd; }
 };
 ContainedName ResolveContained(const std::string& gameFolder, std::string_view relative);
+
+// ResolveContained, telling `visit` of the folders the walk passes through: for each name on the way to the
+// last (the last never), `visit` is called with the open folder that holds it, the path spelt so far to that
+// folder ("" for the game folder) and the name as given, before the name is entered. Empty when `visit`
+// answered true (the walk stops there) or the name leaves the folder.
+ContainedName WalkContainedFolders(
+    const std::string& gameFolder, std::string_view relative,
+    const std::function<bool(int folder, const std::string& spelt, const std::string& name)>& visit);
 
 // Opens a resolved name with `flags` (as OpenBeneath: never blocks, a FIFO, device or socket is refused).
 int OpenResolved(const ContainedName& name, int flags, mode_t mode = 0);

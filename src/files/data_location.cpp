@@ -78,9 +78,9 @@ bool CheckInsideGameFolder(const DataFolders& folders, std::string_view name) {
 // The game folder's real path, which an absolute link inside it is checked against, is read through /proc;
 // without it such links would fail without a word, so start-up stops and says why.
 bool CheckDescriptorsReadable(const std::string& gameFolder) {
-  const HeldFolder& held = HeldFolderFor(gameFolder);
+  const HeldFolderRef held = HeldFolderFor(gameFolder);
   // A game folder that does not open is reported by the steps that read it.
-  return held.fd < 0 || !held.real.empty() || StopWith(TranslateText(u"/proc が使えないため、ファイルの場所を確かめられません。起動を中止"
+  return !held || !held->real.empty() || StopWith(TranslateText(u"/proc が使えないため、ファイルの場所を確かめられません。起動を中止"
                                          u"します。/proc をマウントしてから起動してください。"));
 }
 

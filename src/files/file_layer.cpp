@@ -41,10 +41,10 @@ OpenFile* Lookup(uint32_t handle) {
   return index < uint32_t(MAX_OPEN_FILES) ? gOpenFiles[index].get() : nullptr;
 }
 
-bool OpenArchived(OpenFile& f, std::string_view path, bool async, bool contained) {
+bool OpenArchived(OpenFile& f, std::string_view path, bool async, bool contained, ContainedName* walked) {
   int index = -1;
   std::string inner;
-  if (ResolveArchivePathLocked(path, index, inner) != 0) return false;
+  if (ResolveArchivePathLocked(path, index, inner, walked) != 0) return false;
   PackedArchive* archive = ArchiveAt(index);
   if (!archive || (contained && !ArchiveContained(*archive)) ||
       OpenArchiveStream(f.stream, *archive, inner, async) != 0) {
@@ -57,16 +57,19 @@ bool OpenArchived(OpenFile& f, std::string_view path, bool async, bool contained
 }
 
 // Every name below the game folder is opened beneath it; one outside it only when it is the runtime's own
-// path (the platform loaders'), never a game's, and then by its exact name.
-int OpenPlainDescriptor(std::string_view path, bool contained) {
+// path (the platform loaders'), never a game's, and then by its exact name. A name the archive search has
+// walked already is opened where that walk left it.
+int OpenPlainDescriptor(std::string_view path, bool contained, const ContainedName& walked) {
   std::string folder, relative;
-  if (NameBelowGameFolder(path, folder, relative)) return OpenContained(folder, relative, O_RDONLY);
+  if (NameBelowGameFolder(path, folder, relative)) {
+    return walked ? OpenResolved(walked, O_RDONLY) : OpenContained(folder, relative, O_RDONLY);
+  }
   if (contained || HasParentStep(path)) return -1;
   return platform::OpenRegular(FileLayerFullPath(path), O_RDONLY);
 }
 
-bool OpenPlain(OpenFile& f, std::string_view path, bool contained) {
-  const int fd = OpenPlainDescriptor(path, contained);
+bool OpenPlain(OpenFile& f, std::string_view path, bool contained, const ContainedName& walked = {}) {
+  const int fd = OpenPlainDescriptor(path, contained, walked);
   if (fd < 0) return false;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -127,9 +130,10 @@ uint32_t OpenRecord(std::string_view path, bool async, bool contained) {
   if (!s.useArchives) {
     opened = OpenPlain(*f, path, contained);
   } else if (s.plainFirst) {
-    opened = OpenPlain(*f, path, contained) || OpenArchived(*f, path, async, contained);
+    opened = OpenPlain(*f, path, contained) || OpenArchived(*f, path, async, contained, nullptr);
   } else {
-    opened = OpenArchived(*f, path, async, contained) || OpenPlain(*f, path, contained);
+    ContainedName walked;
+    opened = OpenArchived(*f, path, async, contained, &walked) || OpenPlain(*f, path, contained, walked);
   }
   if (!opened) return 0;
   gOpenFiles[size_t(index)] = std::move(f);

@@ -43,7 +43,7 @@ FindDateTime LocalTime(const struct timespec& t) {
 bool EntryStatus(int dir, const char* name, const ContainedName& where, struct stat& st) {
   if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (!S_ISLNK(st.st_mode)) return true;
-  return StatBeneath(where.folder->fd, where.folder->real, where.relative + name, st);
+  return StatBeneath(*where.folder, (where.relative == "." ? std::string() : where.relative) + name, st);
 }
 
 // Lists the matches of the absolute pattern `full` in its folder, opened beneath the game folder ("/" when

@@ -2,6 +2,8 @@
 // Paths for the file layer: full paths with "/" separators, upper-cased keys, and the case-insensitive
 // lookup of names under the game folder (games are made on Windows, where names ignore case).
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,8 @@ bool NamesFolder(std::string_view path);
 // ASCII letters upper-cased, other bytes unchanged.
 std::string UpperAscii(std::string_view text);
 
-// The real name in the open folder `folder` that equals `name` with ASCII letters compared without case, or an
-// empty text.
-std::string MatchNameInFolder(int folder, const std::string& name);
+// The real name in the open folder `folder` that equals `name` with ASCII letters compared without case (its
+// status, links not followed, in `found` when given), or an empty text. Folder listings are cached, but a
+// listing answers only when it was read at least one timestamp tick after the folder last changed, and a name
+// it gives is looked at before it is returned: a stale listing costs a new reading, never a wrong answer.
+std::string MatchNameInFolder(int folder, const std::string& name, struct stat* found = nullptr);

@@ -6,6 +6,7 @@
 
 #include "files/archive_reader.h"
 #include "files/archive_table.h"
+#include "files/beneath.h"
 #include "files/contained_path.h"
 #include "files/file_layer.h"
 #include "files/file_layer_paths.h"
@@ -42,16 +43,90 @@ std::string ArchiveDiskPath(const std::string& gameFolder, const std::string& fu
   return name ? gameFolder + name.relative : std::string();
 }
 
+// The archive found for the folder `prefix` of `full` (its length `end`) at `real`: opened or reused and
+// remembered as the last one found; -2 when it does not open (the next candidate is tried), -1 when its inner
+// path cannot be converted.
+int TakeArchive(const std::string& full, size_t end, const std::string& candidate, const std::string& real,
+                int& archiveIndex, std::string& innerPath) {
+  FileLayerState& s = GetFileLayerState();
+  ArchiveOpenRequest request;
+  request.keyPath = UpperAscii(candidate);
+  request.openPath = real;
+  const int index = OpenOrReuseArchive(request);
+  if (index < 0) return -2;
+  s.lastPrefix = UpperAscii(full.substr(0, end));
+  s.lastArchiveKey = request.keyPath;
+  s.lastArchivePath = real;
+  s.lastIndex = index;
+  archiveIndex = index;
+  return InnerPathFor(index, full.substr(end + 1), innerPath);
+}
+
+// With no game folder (tools and tests that read by path): every folder along the path below "/", shortest
+// first; the file name itself, and the folder that a path in folder form names, are never tried.
+int FindArchiveByText(const std::string& full, const std::string& extension, int& archiveIndex,
+                      std::string& innerPath) {
+  for (size_t end = full.find('/', 1); end != std::string::npos && end + 1 < full.size();
+       end = full.find('/', end + 1)) {
+    const std::string candidate = full.substr(0, end) + "." + extension;
+    if (gArchiveCandidateWatch) gArchiveCandidateWatch(candidate);
+    if (!IsRegularFile(candidate)) continue;
+    const int taken = TakeArchive(full, end, candidate, candidate, archiveIndex, innerPath);
+    if (taken != -2) return taken;
+  }
+  return -1;
+}
+
+// The archive named `leaf` in the open `folder` (`spelt` beneath the game folder) where one is there: its
+// path, a link followed only beneath the game folder; empty when there is none. Most folders hold none: their
+// listing, while it may be trusted, says so at once.
+std::string ArchiveInFolder(int folder, const std::string& spelt, const std::string& leaf) {
+  struct stat st;
+  std::string real = MatchNameInFolder(folder, leaf, &st);
+  if (real.empty()) return {};
+  real = GetFileLayerState().gameFolder + (spelt.empty() ? real : spelt + "/" + real);
+  if (S_ISLNK(st.st_mode) && !StatGamePath(real, st)) return {};
+  return S_ISREG(st.st_mode) ? real : std::string();
+}
+
+// The archive standing for a folder of `full` below the game folder: the path walked once beneath it, each
+// candidate looked at in the folder the walk holds (its letter case matched there), shortest first. When none
+// stands for it, the walk's result goes to `walked`.
+int FindArchiveBeneath(const std::string& full, const std::string& extension, int& archiveIndex,
+                       std::string& innerPath, ContainedName* walked) {
+  const std::string& gameFolder = GetFileLayerState().gameFolder;
+  std::string given = gameFolder;
+  int result = -1;
+  const auto visit = [&](int folder, const std::string& spelt, const std::string& name) {
+    given += name;
+    const size_t end = given.size();
+    const std::string candidate = given + "." + extension;
+    given += '/';
+    if (gArchiveCandidateWatch) gArchiveCandidateWatch(candidate);
+    const std::string real = ArchiveInFolder(folder, spelt, name + "." + extension);
+    if (real.empty()) return false;
+    result = TakeArchive(full, end, candidate, real, archiveIndex, innerPath);
+    if (result != -2) return true;
+    result = -1;
+    return false;
+  };
+  ContainedName path =
+      WalkContainedFolders(gameFolder, std::string_view(full).substr(gameFolder.size()), visit);
+  if (walked && result != 0) *walked = std::move(path);
+  return result;
+}
+
 }  // namespace
 
+// Neither is ever destroyed: a thread still at work at exit finds them, not freed memory.
 FileLayerState& GetFileLayerState() {
-  static FileLayerState state;
-  return state;
+  static FileLayerState* state = new FileLayerState;
+  return *state;
 }
 
 std::mutex& FileLayerLock() {
-  static std::mutex lock;
-  return lock;
+  static std::mutex* lock = new std::mutex;
+  return *lock;
 }
 
 void StartFileLayerIfNeeded() {
@@ -88,7 +163,8 @@ bool NameBelowGameFolder(std::string_view path, std::string& folder, std::string
   return !HasParentStep(relative);
 }
 
-int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::string& innerPath) {
+int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::string& innerPath,
+                             ContainedName* walked) {
   FileLayerState& s = GetFileLayerState();
   const std::string full = FileLayerFullPath(path);
   // Archives stand only for folders below the game folder (below "/" when none is set).
@@ -107,27 +183,8 @@ int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::stri
     return InnerPathFor(index, full.substr(s.lastPrefix.size() + 1), innerPath);
   }
   const std::string extension = s.extension.empty() ? "DXA" : s.extension;
-  // Every folder along the path below the root, shortest first; the file name itself, and the folder that
-  // a path in folder form names, are never tried.
-  for (size_t end = full.find('/', root.size()); end != std::string::npos && end + 1 < full.size();
-       end = full.find('/', end + 1)) {
-    const std::string candidate = full.substr(0, end) + "." + extension;
-    if (gArchiveCandidateWatch) gArchiveCandidateWatch(candidate);
-    const std::string real = ArchiveDiskPath(s.gameFolder, candidate);
-    if (real.empty() || !IsRegularFile(real)) continue;
-    ArchiveOpenRequest request;
-    request.keyPath = UpperAscii(candidate);
-    request.openPath = real;
-    const int index = OpenOrReuseArchive(request);
-    if (index < 0) continue;
-    s.lastPrefix = upper.substr(0, end);
-    s.lastArchiveKey = request.keyPath;
-    s.lastArchivePath = real;
-    s.lastIndex = index;
-    archiveIndex = index;
-    return InnerPathFor(index, full.substr(end + 1), innerPath);
-  }
-  return -1;
+  if (s.gameFolder.empty()) return FindArchiveByText(full, extension, archiveIndex, innerPath);
+  return FindArchiveBeneath(full, extension, archiveIndex, innerPath, walked);
 }
 
 void (*gArchiveCandidateWatch)(const std::string& candidate) = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 
 struct PackedArchive;
+struct ContainedName;
 
 struct FileLayerState {
   bool useArchives = false;
@@ -25,8 +26,11 @@ FileLayerState& GetFileLayerState();
 std::mutex& FileLayerLock();
 // On the first open: sweep unused archives.
 void StartFileLayerIfNeeded();
-// The resolution of a path under the lock (ResolveArchivePath without taking it).
-int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::string& innerPath);
+// The resolution of a path under the lock (ResolveArchivePath without taking it). When no archive stands for
+// it and `walked` is given, the path as the search walked it beneath the game folder lands there (empty when
+// the search did not walk it), so that the plain file is opened without walking it again.
+int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::string& innerPath,
+                             ContainedName* walked = nullptr);
 // Whether a file that a game names may be read from, or listed in, `archive`: an archive below the game
 // folder that passes `ContainedPath` (one that is a link leading out, or lies behind one, is refused whatever
 // the letter case), never one at or above the game folder.

@@ -4,17 +4,23 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <map>
 #include <mutex>
 
 namespace {
 
-std::mutex gHeldLock;
-std::map<std::string, HeldFolder> gHeld;  // nodes stay put: callers keep references
-std::string gGameFolderKey;               // set once the game folder is held
-std::string gGameFolderReal;              // its real path, which names it too
-const HeldFolder kNone;
+struct HeldTable {
+  std::mutex lock;
+  std::map<std::string, HeldFolderRef> byKey;
+  std::string gameFolderKey;   // set once the game folder is held
+  std::string gameFolderReal;  // its real path, which names it too
+};
+
+// Never destroyed: a worker still resolving at exit finds the table, not freed memory.
+HeldTable& Table() {
+  static HeldTable* table = new HeldTable;
+  return *table;
+}
 
 std::string Key(const std::string& folder) {
   std::string key = folder.empty() ? "/" : folder;
@@ -22,60 +28,80 @@ std::string Key(const std::string& folder) {
   return key;
 }
 
-HeldFolder Open(const std::string& key) {
-  HeldFolder held;
-  held.fd = open(key.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (held.fd < 0) return held;
+// The name made absolute by the working folder only: its names stay as given.
+std::string Absolute(const std::string& key) {
+  if (key[0] == '/') return key;
+  char cwd[PATH_MAX];
+  if (!getcwd(cwd, sizeof cwd)) return key;
+  const std::string base = cwd;
+  return base == "/" ? "/" + key : base + "/" + key;
+}
+
+HeldFolderRef Open(const std::string& key) {
+  const int fd = open(key.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
   // Where the descriptor lies now, whatever the path's names do later.
   char real[PATH_MAX];
-  const std::string self = "/proc/self/fd/" + std::to_string(held.fd);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
   const ssize_t n = readlink(self.c_str(), real, sizeof real - 1);
   // Without /proc the real path stays empty: start-up then stops and says why.
-  if (n > 0 && real[0] == '/') held.real.assign(real, size_t(n));
-  return held;
+  std::string realPath;
+  if (n > 0 && real[0] == '/') realPath.assign(real, size_t(n));
+  return std::make_shared<const HeldFolder>(fd, realPath, Absolute(key));
 }
 
 }  // namespace
 
+HeldFolder::~HeldFolder() {
+  if (fd >= 0) close(fd);
+}
+
 bool HoldGameFolder(const std::string& folder) {
-  std::lock_guard<std::mutex> lock(gHeldLock);
+  HeldTable& t = Table();
   const std::string key = Key(folder);
-  HeldFolder held = Open(key);
-  if (held.fd < 0) return false;
-  for (auto& [name, other] : gHeld) close(other.fd);
-  gHeld.clear();
-  gGameFolderReal = held.real.empty() ? key : Key(held.real);
-  gHeld[key] = std::move(held);
-  gGameFolderKey = key;
+  HeldFolderRef held = Open(key);
+  if (!held) return false;
+  std::lock_guard<std::mutex> lock(t.lock);
+  t.byKey.clear();
+  t.gameFolderReal = held->real.empty() ? key : Key(held->real);
+  t.byKey[key] = std::move(held);
+  t.gameFolderKey = key;
   return true;
 }
 
-const HeldFolder& HeldFolderFor(const std::string& folder) {
-  std::lock_guard<std::mutex> lock(gHeldLock);
+HeldFolderRef HeldFolderFor(const std::string& folder) {
+  HeldTable& t = Table();
+  std::lock_guard<std::mutex> lock(t.lock);
   std::string key = Key(folder);
-  if (!gGameFolderKey.empty() && key == gGameFolderReal) key = gGameFolderKey;
-  const auto it = gHeld.find(key);
-  if (it != gHeld.end()) return it->second;
-  if (!gGameFolderKey.empty()) return kNone;
-  HeldFolder held = Open(key);
-  if (held.fd < 0) return kNone;
-  return gHeld[key] = std::move(held);
+  if (!t.gameFolderKey.empty() && key == t.gameFolderReal) key = t.gameFolderKey;
+  const auto it = t.byKey.find(key);
+  if (it != t.byKey.end()) return it->second;
+  if (!t.gameFolderKey.empty()) return nullptr;
+  HeldFolderRef held = Open(key);
+  if (held) t.byKey[key] = held;
+  return held;
 }
 
 std::string HeldGameFolderText() {
-  std::lock_guard<std::mutex> lock(gHeldLock);
-  return gGameFolderKey.empty() ? std::string() : gGameFolderReal;
+  HeldTable& t = Table();
+  std::lock_guard<std::mutex> lock(t.lock);
+  return t.gameFolderKey.empty() ? std::string() : t.gameFolderReal;
 }
 
 int GameFolderDescriptor() {
-  std::lock_guard<std::mutex> lock(gHeldLock);
-  return gGameFolderKey.empty() ? -1 : gHeld[gGameFolderKey].fd;
+  HeldTable& t = Table();
+  std::lock_guard<std::mutex> lock(t.lock);
+  const auto it = t.byKey.find(t.gameFolderKey);
+  return t.gameFolderKey.empty() || it == t.byKey.end() ? -1 : it->second->fd;
 }
 
 void ReleaseHeldFolders() {
-  std::lock_guard<std::mutex> lock(gHeldLock);
-  for (auto& [name, held] : gHeld) close(held.fd);
-  gHeld.clear();
-  gGameFolderKey.clear();
-  gGameFolderReal.clear();
+  HeldTable& t = Table();
+  std::map<std::string, HeldFolderRef> released;
+  {
+    std::lock_guard<std::mutex> lock(t.lock);
+    released.swap(t.byKey);
+    t.gameFolderKey.clear();
+    t.gameFolderReal.clear();
+  }
 }

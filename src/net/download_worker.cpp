@@ -304,9 +304,9 @@ int32_t DownloadRequest::Perform() {
   Transfer t{*this};
   t.cap = stringMode ? limits.stringBytes : limits.fileBytes;
   if (!stringMode) {
-    std::unique_ptr<ContainedTarget> target = PrepareTarget(*this);
+    // The target's folders are made only while the request stands: a cancelled one makes none.
     if (!UnlessCancelled([&] {
-          t.fd = OpenTemporary(std::move(target), TempLeaf(*this));
+          t.fd = OpenTemporary(PrepareTarget(*this), TempLeaf(*this));
           return false;
         })) {
       return -1;

@@ -137,6 +137,10 @@ TEST_F(StringFilesTest, FolderListsAndBase64) {
   EXPECT_EQ(Run(FileOp(kList, "missing")), "<<ERROR>>");
   EXPECT_EQ(Run(FileOp(kList, "../")), "<<ERROR>>");
   EXPECT_NE(Run(FileOp(kList, "")).find("list"), std::string::npos) << "an empty name lists the game folder";
+  EXPECT_EQ(Run(FileOp(kList, ".")), Run(FileOp(kList, ""))) << "\".\" lists the game folder too";
+  for (const char* refused : {"./", "./list", "list/./"}) {
+    EXPECT_EQ(Run(FileOp(kList, refused)), "<<ERROR>>") << refused << ": the name check refuses \"./\"";
+  }
 
   Folder().WriteFile("abc.bin", "abc");
   Folder().WriteFile("Data/Map001.mps", "map");

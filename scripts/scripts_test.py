@@ -46,6 +46,11 @@ exit 0
 """
 
 
+# ctest also runs the command FAKE_TEST_RUNS names, as a test of the build would.
+TESTING_CTEST = LOGGING_TOOL + """[ -z "${FAKE_TEST_RUNS:-}" ] || timeout 60 sh -c "$FAKE_TEST_RUNS"
+"""
+
+
 def write_program(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
@@ -64,8 +69,8 @@ class ScriptCase(unittest.TestCase):
         shutil.copytree(os.path.join(SOURCE, "scripts"), os.path.join(self.root, "scripts"))
         self.log = os.path.join(self.tmp, "log")
         fakes = os.path.join(self.tmp, "fakes")
-        for tool in ("ctest", "python3"):
-            write_program(os.path.join(fakes, tool), LOGGING_TOOL)
+        write_program(os.path.join(fakes, "python3"), LOGGING_TOOL)
+        write_program(os.path.join(fakes, "ctest"), TESTING_CTEST)
         write_program(os.path.join(fakes, "cmake"), BUILDING_CMAKE)
         write_program(os.path.join(fakes, "dpkg-query"),
                       LOGGING_TOOL + f'exec {shutil.which("dpkg-query")} "$@"\n')
@@ -227,6 +232,17 @@ class BuildLockTest(ScriptCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertNotIn("waiting", result.stderr)
         self.assertEqual([c[1:] for c in self.calls("zere")], [[self.game]])
+
+    def test_a_run_sh_that_test_sh_runs_as_a_test_builds_without_waiting(self):
+        out = os.path.join(self.tmp, "nested.out")
+        runs = f"'{os.path.join(self.root, 'run.sh')}' '{self.game}' >> '{out}' 2>&1; echo $? >> '{out}'"
+        result = self.run_script("test.sh", FAKE_TEST_RUNS=runs, **self.ENV)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        nested = read_text(out)
+        self.assertNotIn("waiting", nested)
+        # Both test runs (build/ and build-asan/) started run.sh, which built build/ and started zere.
+        self.assertEqual(nested.split(), ["0", "0"], nested)
+        self.assertEqual(len(self.calls("zere")), 2)
 
     def test_run_sh_releases_its_lock_before_zere_starts(self):
         for words in (["game"], [], ["--version"]):

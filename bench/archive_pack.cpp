@@ -17,6 +17,7 @@
 #include "authoring/archive_packer.h"
 #include "authoring/temp_game_folder.h"
 #include "peak_memory.h"
+#include "support/help_words.h"
 
 namespace {
 
@@ -229,6 +230,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  test::TakeBenchmarkHelpWords(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;

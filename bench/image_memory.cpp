@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "authoring/byte_writer.h"
+#include "authoring/image_writers.h"
 #include "authoring/png_writer.h"
 #include "peak_memory.h"
 #include "platform/graphics/draw.h"
@@ -20,17 +21,16 @@
 #include "platform/graphics/internal/jpeg_codec.h"
 #include "platform/platform.h"
 #include "platform/window.h"
-#include "support/deflate_tiff.h"
 
 namespace {
 
 constexpr int kLarge = 8192, kSmall = 256;
 
 // A black RGBA TIFF whose strips of `rowsPerStrip` rows all point at one deflate stream, cut to `cutStream`
-// bytes when that is not 0 (the directory and its values take 142 bytes before it).
+// bytes when that is not 0 (with one strip, the directory and its values take 150 bytes before it).
 std::vector<uint8_t> BlackDeflateTiff(int side, int rowsPerStrip, size_t cutStream) {
-  return test::EncodeDeflateTiff(std::vector<uint8_t>(size_t(side) * side * 4, 0), side, side, rowsPerStrip,
-                                 true, cutStream);
+  return test::EncodeTiff(std::vector<uint8_t>(size_t(side) * side * 4, 0), side, side,
+                          {.rowsPerStrip = rowsPerStrip, .deflate = true, .oneStream = true, .cutFirst = cutStream});
 }
 
 // An 8-bit run-length BMP whose data is only the end-of-bitmap mark: every pixel is palette index 0 (black).
@@ -70,7 +70,7 @@ const std::vector<uint8_t>& File(Format format, int side) {
       file = EmptyRunLengthBmp(side);
       break;
     case DAMAGED_TIFF:
-      file = BlackDeflateTiff(side, side, 354 - 142);
+      file = BlackDeflateTiff(side, side, 354 - 150);
       break;
   }
   return file;

@@ -1,5 +1,7 @@
 #include "authoring/image_writers.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 
 #include "authoring/byte_writer.h"
@@ -50,7 +52,9 @@ std::vector<Block> TiffBlocks(int width, int height, TiffLayout layout) {
   return blocks;
 }
 
-void WriteBlock(ByteWriter& w, const std::vector<uint8_t>& rgba, int width, int height, const Block& b) {
+// A block's pixels, with zeros where it reaches past the image (edge tiles).
+std::vector<uint8_t> BlockBytes(const std::vector<uint8_t>& rgba, int width, int height, const Block& b) {
+  ByteWriter w;
   for (int y = b.y; y < b.y + b.height; ++y)
     for (int x = b.x; x < b.x + b.width; ++x) {
       if (x < width && y < height)
@@ -58,12 +62,35 @@ void WriteBlock(ByteWriter& w, const std::vector<uint8_t>& rgba, int width, int 
       else
         w.Fill(0, 4);
     }
+  return w.Take();
+}
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data) {
+  uLongf packed = compressBound(uLong(data.size()));
+  std::vector<uint8_t> out(packed);
+  compress2(out.data(), &packed, data.data(), uLong(data.size()), 9);
+  out.resize(packed);
+  return out;
+}
+
+// Each block's data as the file stores it.
+std::vector<std::vector<uint8_t>> TiffData(const std::vector<uint8_t>& rgba, int width, int height,
+                                           const std::vector<Block>& blocks, TiffLayout layout) {
+  std::vector<std::vector<uint8_t>> data;
+  for (size_t i = 0; i < (layout.oneStream ? 1 : blocks.size()); ++i) {
+    std::vector<uint8_t> bytes = BlockBytes(rgba, width, height, blocks[i]);
+    data.push_back(layout.deflate ? Deflate(bytes) : std::move(bytes));
+  }
+  if (layout.cutFirst > 0 && layout.cutFirst < data[0].size()) data[0].resize(layout.cutFirst);
+  return data;
 }
 
 }  // namespace
 
 std::vector<uint8_t> EncodeTiff(const std::vector<uint8_t>& rgba, int width, int height, TiffLayout layout) {
   const std::vector<Block> blocks = TiffBlocks(width, height, layout);
+  const std::vector<std::vector<uint8_t>> data = TiffData(rgba, width, height, blocks, layout);
+  const auto bytesOf = [&data](size_t i) { return uint32_t(data[data.size() == 1 ? 0 : i].size()); };
   const bool tiled = layout.tileSide > 0;
   const uint32_t count = uint32_t(blocks.size());
   const uint16_t entries = tiled ? 11 : 10;
@@ -82,31 +109,30 @@ std::vector<uint8_t> EncodeTiff(const std::vector<uint8_t>& rgba, int width, int
   };
   // One block's offset or byte count is held in the entry itself.
   const auto list = [count](uint32_t offset, uint32_t single) { return count == 1 ? single : offset; };
-  const uint32_t blockBytes = uint32_t(blocks[0].width) * blocks[0].height * 4;
   w.U16(entries);
-  entry(256, 4, 1, uint32_t(width));   // width
-  entry(257, 4, 1, uint32_t(height));  // height
-  entry(258, 3, 4, bitsOffset);        // bits per sample
-  entry(259, 3, 1, 1);                 // no compression
-  entry(262, 3, 1, 2);                 // RGB
+  entry(256, 4, 1, uint32_t(width));                  // width
+  entry(257, 4, 1, uint32_t(height));                 // height
+  entry(258, 3, 4, bitsOffset);                       // bits per sample
+  entry(259, 3, 1, layout.deflate ? 8 : 1);           // deflate or no compression
+  entry(262, 3, 1, 2);                                // RGB
   if (!tiled) entry(273, 4, count, list(offsetsOffset, pixelsOffset));  // strip offsets
   entry(277, 3, 1, 4);                                                  // samples per pixel
   if (!tiled) {
-    entry(278, 4, 1, uint32_t(blocks[0].height));           // rows per strip
-    entry(279, 4, count, list(countsOffset, blockBytes));   // strip bytes
+    entry(278, 4, 1, uint32_t(blocks[0].height));         // rows per strip
+    entry(279, 4, count, list(countsOffset, bytesOf(0)));  // strip bytes
   } else {
-    entry(322, 4, 1, uint32_t(layout.tileSide));            // tile width
-    entry(323, 4, 1, uint32_t(layout.tileSide));            // tile length
-    entry(324, 4, count, list(offsetsOffset, pixelsOffset)); // tile offsets
-    entry(325, 4, count, list(countsOffset, blockBytes));    // tile bytes
+    entry(322, 4, 1, uint32_t(layout.tileSide));              // tile width
+    entry(323, 4, 1, uint32_t(layout.tileSide));              // tile length
+    entry(324, 4, count, list(offsetsOffset, pixelsOffset));  // tile offsets
+    entry(325, 4, count, list(countsOffset, bytesOf(0)));     // tile bytes
   }
   entry(338, 3, 1, 2);  // extra sample: straight alpha
   w.U32(0);
   w.U16(8).U16(8).U16(8).U16(8);
   uint32_t at = pixelsOffset;
-  for (const Block& b : blocks) w.U32(at), at += uint32_t(b.width) * b.height * 4;
-  for (const Block& b : blocks) w.U32(uint32_t(b.width) * b.height * 4);
-  for (const Block& b : blocks) WriteBlock(w, rgba, width, height, b);
+  for (size_t i = 0; i < count; ++i) w.U32(at), at += data.size() == 1 ? 0 : bytesOf(i);
+  for (size_t i = 0; i < count; ++i) w.U32(bytesOf(i));
+  for (const std::vector<uint8_t>& block : data) w.Bytes(block.data(), block.size());
   return w.Take();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Writers of uncompressed BMP and TIFF images for fixtures.
+// Writers of BMP and TIFF images for fixtures.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -9,14 +10,20 @@ namespace test {
 // Uncompressed 24-bit BMP (bottom-up rows) of RGBA pixels (alpha dropped).
 std::vector<uint8_t> EncodeBmp(const std::vector<uint8_t>& rgba, int width, int height);
 // How a TIFF holds its pixels: strips of `rowsPerStrip` rows (0: one strip), or square tiles of `tileSide`
-// pixels (a multiple of 16) when that is not 0.
+// pixels (a multiple of 16) when that is not 0. `deflate` compresses each block by itself; with `oneStream`
+// every block points at the first block's data (for pictures whose blocks are all alike: a small file of a
+// large picture); `cutFirst` > 0 cuts the first block's data to that many bytes, its byte count with it (a
+// block whose data ends early).
 struct TiffLayout {
   int rowsPerStrip = 0;
   int tileSide = 0;
+  bool deflate = false;
+  bool oneStream = false;
+  size_t cutFirst = 0;
 };
 
-// Uncompressed little-endian RGBA TIFF. The directory comes first and the pixels last, strip after strip or
-// tile after tile (row by row), so that cutting the file cuts the last ones.
+// Little-endian straight-alpha RGBA TIFF. The directory comes first and the pixels last, strip after strip
+// or tile after tile (row by row), so that cutting the file cuts the last ones.
 std::vector<uint8_t> EncodeTiff(const std::vector<uint8_t>& rgba, int width, int height, TiffLayout layout = {});
 
 }  // namespace test

@@ -13,7 +13,6 @@
 #include "image_test_files.h"
 #include "platform/graphics/image_decode.h"
 #include "support/allocation_limit.h"
-#include "support/deflate_tiff.h"
 
 namespace {
 
@@ -190,6 +189,11 @@ std::vector<uint8_t> CutInStrips(const std::vector<uint8_t>& tiff, size_t tenths
   return Cut(tiff, start + (tiff.size() - start) * tenths / 10);
 }
 
+// A 256 x 1024 deflate TIFF of strips of `rows` rows.
+std::vector<uint8_t> DeflateTiff(const std::vector<uint8_t>& pixels, int rows) {
+  return test::EncodeTiff(pixels, 256, 1024, {.rowsPerStrip = rows, .deflate = true});
+}
+
 // A refusal costs about the rows decoded: a 256 x 1024 RGBA picture (1 MB) whose data ends a tenth of the way
 // never asks for a quarter of it (allocations through operator new: the pixels, not the libraries' buffers).
 TEST(ImageDamageTest, ARefusalCostsAboutWhatWasDecoded) {
@@ -199,8 +203,8 @@ TEST(ImageDamageTest, ARefusalCostsAboutWhatWasDecoded) {
     const char* name;
     std::vector<uint8_t> file;
   } cases[] = {{"PNG", Cut(png, test::PngChunkEnds(png, "IDAT")[102])},
-               {"TIFF of 8-row strips", CutInStrips(test::EncodeDeflateTiff(pixels, 256, 1024, 8), 1)},
-               {"TIFF of one strip", CutInStrips(test::EncodeDeflateTiff(pixels, 256, 1024, 1024), 1)}};
+               {"TIFF of 8-row strips", CutInStrips(DeflateTiff(pixels, 8), 1)},
+               {"TIFF of one strip", CutInStrips(DeflateTiff(pixels, 1024), 1)}};
   for (const auto& c : cases) {
     test::ResetAllocationTally();
     DecodedImage image;

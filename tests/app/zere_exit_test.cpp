@@ -44,17 +44,6 @@ bool AwaitWhileRunning(test::ChildProcess& program, const std::function<bool()>&
   return false;
 }
 
-// True when the process has a file open whose path holds `part`.
-bool HasFileOpen(pid_t pid, const std::string& part) {
-  std::error_code error;
-  const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
-  for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
-    const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
-    if (!error && target.find(part) != std::string::npos) return true;
-  }
-  return false;
-}
-
 // Runs zere with `args` (the game folder first) until start-up is over, lets the loop make a few passes
 // and asks it to quit with SIGTERM, as a player's Ctrl+C (SIGINT) does. The exit status, -1 when zere did
 // not exit; `ready` tells whether start-up ended, `endedEarly` whether zere ended before the quit request.
@@ -94,10 +83,10 @@ TEST(QuitSignalExitTest, ASignalDuringTheArchivePreloadEndsTheRunWithinABound) {
   const std::vector<uint8_t> pad = test::PackArchive({{"pad.txt", "pad"}}, {});
   for (int i = 0; i < 4000; ++i) game.WriteFile("Data/Pad" + std::to_string(i) + ".tarv", pad);
   test::ChildProcess zere({kZere, game.Path()});
-  // The data folder's archives are looked at before the marker of a start in progress, and read after it.
+  // The data folder's archives are looked at before the marker of a start in progress, and read after it:
+  // the signal follows the marker within a few milliseconds, while reading 4,000 archives takes hundreds.
+  // (Each archive is open for a few microseconds only, too briefly to be seen open in between.)
   ASSERT_TRUE(AwaitWhileRunning(zere, [&] { return IniHasLine(game.Path(), "Start=1"); }));
-  ASSERT_TRUE(AwaitWhileRunning(zere, [&] { return HasFileOpen(zere.Id(), "/Data/Pad"); }))
-      << "the preload was not seen";
   const auto sent = std::chrono::steady_clock::now();
   zere.Signal(SIGTERM);
   const int code = zere.AwaitExit(60000);

@@ -265,8 +265,10 @@ TEST(LauncherTest, ARefusedReaperStillStartsTheProgramAndItIsReapedLater) {
     size_t refused = 0;
     {
       test::ThreadStartRefusal refusal(row.allowed);
+      // Each child outlives both starts (a start reaps the children that have ended before it).
       for (const char* name : {"first.txt", "second.txt"}) {
-        EXPECT_TRUE(platform::StartProgram("touch", {folder.PathOf(name)})) << name;
+        EXPECT_TRUE(platform::StartProgram("sh", {"-c", "sleep 0.3; touch \"$0\"", folder.PathOf(name)}))
+            << name;
       }
       refused = size_t(refusal.Refused());
       EXPECT_EQ(refused, size_t(2 - row.allowed));

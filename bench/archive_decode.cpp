@@ -19,8 +19,8 @@
 #include "files/file_layer.h"
 #include "files/huffman_decode.h"
 #include "files/lz_decode.h"
+#include "run_with_reporter.h"
 #include "support/archive_fixture.h"
-#include "support/help_words.h"
 
 namespace {
 
@@ -259,11 +259,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  test::TakeBenchmarkHelpWords(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RunWithReporter(argc, argv, reporter);
 }

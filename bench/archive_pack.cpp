@@ -17,7 +17,7 @@
 #include "authoring/archive_packer.h"
 #include "authoring/temp_game_folder.h"
 #include "peak_memory.h"
-#include "support/help_words.h"
+#include "run_with_reporter.h"
 
 namespace {
 
@@ -230,11 +230,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  test::TakeBenchmarkHelpWords(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RunWithReporter(argc, argv, reporter);
 }

@@ -29,8 +29,9 @@ constexpr int kLarge = 8192, kSmall = 256;
 // A black RGBA TIFF whose strips of `rowsPerStrip` rows all point at one deflate stream, cut to `cutStream`
 // bytes when that is not 0 (with one strip, the directory and its values take 150 bytes before it).
 std::vector<uint8_t> BlackDeflateTiff(int side, int rowsPerStrip, size_t cutStream) {
-  return test::EncodeTiff(std::vector<uint8_t>(size_t(side) * side * 4, 0), side, side,
-                          {.rowsPerStrip = rowsPerStrip, .deflate = true, .oneStream = true, .cutFirst = cutStream});
+  return test::EncodeTiff(
+      std::vector<uint8_t>(size_t(side) * side * 4, 0), side, side,
+      {.rowsPerStrip = rowsPerStrip, .deflate = true, .oneStream = true, .cutFirst = cutStream});
 }
 
 // An 8-bit run-length BMP whose data is only the end-of-bitmap mark: every pixel is palette index 0 (black).

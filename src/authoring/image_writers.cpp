@@ -44,7 +44,8 @@ std::vector<Block> TiffBlocks(int width, int height, TiffLayout layout) {
   std::vector<Block> blocks;
   if (layout.tileSide > 0) {
     for (int y = 0; y < height; y += layout.tileSide)
-      for (int x = 0; x < width; x += layout.tileSide) blocks.push_back({x, y, layout.tileSide, layout.tileSide});
+      for (int x = 0; x < width; x += layout.tileSide)
+        blocks.push_back({x, y, layout.tileSide, layout.tileSide});
     return blocks;
   }
   const int rows = layout.rowsPerStrip > 0 ? layout.rowsPerStrip : height;
@@ -110,15 +111,15 @@ std::vector<uint8_t> EncodeTiff(const std::vector<uint8_t>& rgba, int width, int
   // One block's offset or byte count is held in the entry itself.
   const auto list = [count](uint32_t offset, uint32_t single) { return count == 1 ? single : offset; };
   w.U16(entries);
-  entry(256, 4, 1, uint32_t(width));                  // width
-  entry(257, 4, 1, uint32_t(height));                 // height
-  entry(258, 3, 4, bitsOffset);                       // bits per sample
-  entry(259, 3, 1, layout.deflate ? 8 : 1);           // deflate or no compression
-  entry(262, 3, 1, 2);                                // RGB
+  entry(256, 4, 1, uint32_t(width));                                    // width
+  entry(257, 4, 1, uint32_t(height));                                   // height
+  entry(258, 3, 4, bitsOffset);                                         // bits per sample
+  entry(259, 3, 1, layout.deflate ? 8 : 1);                             // deflate or no compression
+  entry(262, 3, 1, 2);                                                  // RGB
   if (!tiled) entry(273, 4, count, list(offsetsOffset, pixelsOffset));  // strip offsets
   entry(277, 3, 1, 4);                                                  // samples per pixel
   if (!tiled) {
-    entry(278, 4, 1, uint32_t(blocks[0].height));         // rows per strip
+    entry(278, 4, 1, uint32_t(blocks[0].height));          // rows per strip
     entry(279, 4, count, list(countsOffset, bytesOf(0)));  // strip bytes
   } else {
     entry(322, 4, 1, uint32_t(layout.tileSide));              // tile width

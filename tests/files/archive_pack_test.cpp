@@ -22,15 +22,6 @@ using test::ArchiveCoding;
 using test::ArchivePackFile;
 using test::ArchivePackOptions;
 
-std::string ReadBack(PackedArchive& a, const std::string& path) {
-  PackedArchiveStream s;
-  if (OpenArchiveStream(s, a, path, false) != 0) return "<missing>";
-  std::string out(size_t(s.record.dataSize), '\0');
-  if (!out.empty() && ReadArchiveStream(s, out.data(), out.size()) != int64_t(out.size())) return "<damaged>";
-  CloseArchiveStream(s);
-  return out;
-}
-
 // Contents that reach the coders' edges: nothing, one byte, noise, a run far longer than the longest copy,
 // every byte value (so the escape byte occurs), and a 600 KB file whose second half repeats its first at a
 // distance beyond the LZ window.
@@ -69,7 +60,7 @@ TEST(ArchivePack, EveryCodingAndExtentReadsBackFromTheFileItWrote) {
         ASSERT_EQ(OpenArchiveOnFile(a, path, nullptr), 0) << what;
         for (const ArchivePackFile& f : files) {
           if (f.path.back() == '/') continue;
-          EXPECT_EQ(ReadBack(a, f.path), f.data) << f.path << " with " << what;
+          EXPECT_EQ(test::ReadArchiveMember(a, f.path), f.data) << f.path << " with " << what;
         }
         DisposeArchive(a);
       }
@@ -133,7 +124,7 @@ TEST(ArchivePack, AFailedPackLeavesTheArchiveThatWasThere) {
   ASSERT_EQ(test::PackArchiveToFile({good}, {}, path), 1);
   PackedArchive a;
   ASSERT_EQ(OpenArchiveOnFile(a, path, nullptr), 0);
-  EXPECT_EQ(ReadBack(a, "a.txt"), "kept") << "a whole pack replaces the old archive";
+  EXPECT_EQ(test::ReadArchiveMember(a, "a.txt"), "kept") << "a whole pack replaces the old archive";
   DisposeArchive(a);
 }
 
@@ -191,7 +182,7 @@ TEST(ArchivePack, LeavesOutACodingThatDoesNotShrinkTheFileOnlyWhenAsked) {
           << c.name << (onlyWhenSmaller ? " only when smaller" : "");
       EXPECT_EQ(huffman, !onlyWhenSmaller || c.huffmanWhenAsked)
           << c.name << (onlyWhenSmaller ? " only when smaller" : "");
-      EXPECT_EQ(ReadBack(a, c.name), c.data) << c.name;
+      EXPECT_EQ(test::ReadArchiveMember(a, c.name), c.data) << c.name;
     }
     DisposeArchive(a);
   }

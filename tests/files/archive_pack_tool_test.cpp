@@ -56,15 +56,6 @@ std::vector<SourceFile> Sources() {
   };
 }
 
-std::string ReadBack(PackedArchive& a, const std::string& path) {
-  PackedArchiveStream s;
-  if (OpenArchiveStream(s, a, path, false) != 0) return "<missing>";
-  std::string out(size_t(s.record.dataSize), '\0');
-  if (!out.empty() && ReadArchiveStream(s, out.data(), out.size()) != int64_t(out.size())) return "<damaged>";
-  CloseArchiveStream(s);
-  return out;
-}
-
 TEST(ZerePack, EveryOptionSetReadsBackOnFileAndInMemory) {
   test::TempGameFolder folder;
   for (const SourceFile& f : Sources()) folder.WriteFile("in/" + f.path, f.data);
@@ -91,7 +82,7 @@ TEST(ZerePack, EveryOptionSetReadsBackOnFileAndInMemory) {
           inMemory ? OpenArchiveIntoMemory(a, archive, &key, false) : OpenArchiveOnFile(a, archive, &key);
       ASSERT_EQ(opened, 0) << v.options;
       for (const SourceFile& f : Sources()) {
-        EXPECT_EQ(ReadBack(a, f.archivePath), f.data)
+        EXPECT_EQ(test::ReadArchiveMember(a, f.archivePath), f.data)
             << f.path << " with " << v.options << (inMemory ? " in memory" : "");
       }
       DisposeArchive(a);
@@ -227,9 +218,9 @@ TEST(ZerePack, PacksOnlyFoldersAndRegularFilesInsideTheFolder) {
       ADD_FAILURE() << c.name << ": the archive does not open";
       continue;
     }
-    EXPECT_EQ(ReadBack(a, "keep.txt"), "kept") << c.name;
-    EXPECT_EQ(ReadBack(a, "sub/inner.txt"), "inner") << c.name;
-    EXPECT_EQ(ReadBack(a, c.name), c.packed ? "inner" : "<missing>") << c.name;
+    EXPECT_EQ(test::ReadArchiveMember(a, "keep.txt"), "kept") << c.name;
+    EXPECT_EQ(test::ReadArchiveMember(a, "sub/inner.txt"), "inner") << c.name;
+    EXPECT_EQ(test::ReadArchiveMember(a, c.name), c.packed ? "inner" : "<missing>") << c.name;
     DisposeArchive(a);
   }
 }

@@ -1,6 +1,18 @@
 #include "support/archive_fixture.h"
 
+#include "files/archive_reader.h"
+#include "files/archive_stream.h"
+
 namespace test {
+
+std::string ReadArchiveMember(PackedArchive& archive, const std::string& path) {
+  PackedArchiveStream s;
+  if (OpenArchiveStream(s, archive, path, false) != 0) return "<missing>";
+  std::string out(size_t(s.record.dataSize), '\0');
+  if (!out.empty() && ReadArchiveStream(s, out.data(), out.size()) != int64_t(out.size())) return "<damaged>";
+  CloseArchiveStream(s);
+  return out;
+}
 
 std::string SampleData(size_t size, uint32_t seed) {
   static const char* words[] = {"map ",     "event ", "picture ", "sound ",

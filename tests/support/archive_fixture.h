@@ -7,6 +7,8 @@
 
 #include "authoring/archive_packer.h"
 
+struct PackedArchive;
+
 namespace test {
 
 // Text-like data of `size` bytes that LZ and Huffman both shrink; `seed` varies it.
@@ -18,5 +20,9 @@ std::string NoiseData(size_t size, uint32_t seed);
 // Files of every coding (plain, LZ, Huffman, both), large ones for partial Huffman, an empty file, an empty
 // folder and nested folders, with CP932 names whose trail byte is 0x5C.
 std::vector<ArchivePackFile> SampleArchiveFiles();
+
+// The bytes of the member `path` of an open archive, "<missing>" when it holds none, "<damaged>" when its
+// data cannot be read whole.
+std::string ReadArchiveMember(PackedArchive& archive, const std::string& path);
 
 }  // namespace test

@@ -1,5 +1,5 @@
-// One name looked up beneath the held game folder: the string command's "file exists" (the name resolved,
-// then found in an archive or on disk) and a picture's lookup (found and read whole), at 2, 6 and 17 parts,
+// One name looked up beneath the held game folder: the string command's "file exists" (the name resolved;
+// a plain file found there, else looked for in the archives along its path) and a picture's lookup (found and read whole), at 2, 6 and 17 parts,
 // loose and inside an archive, with the kernel resolving beneath (openat2) and with the walk one name at a
 // time; and the kernel's own cost of walking the same name part by part (openat O_PATH | O_NOFOLLOW, fstat
 // and close per part), which the lookups are measured against in the same run. The game folder was made
@@ -82,7 +82,9 @@ void FileExists(benchmark::State& state) {
   const std::string name = NameFor(state.range(1) != 0, parts);
   gBeneathWalkOnly = state.range(2) != 0;
   for (auto _ : state) {
-    const bool found = ResolveContained(game.Path(), name) && GameFileExists(game.Path() + name);
+    const ContainedName resolved = ResolveContained(game.Path(), name);
+    const bool found = resolved && ((resolved.exists && S_ISREG(resolved.status.st_mode)) ||
+                                    GameFileExists(game.Path() + name));
     if (!found) state.SkipWithError("not found");
     benchmark::DoNotOptimize(found);
   }

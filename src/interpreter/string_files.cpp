@@ -125,10 +125,12 @@ bool IsFolder(const std::string& name) {
 
 }  // namespace
 
-bool IsReadablePath(const std::string& name) {
-  if (HasDriveOrParent(name)) return false;
-  return bool(ResolveContained(GetExeFolder(), name));
+ContainedName ReadableName(const std::string& name) {
+  if (HasDriveOrParent(name)) return {};
+  return ResolveContained(GetExeFolder(), name);
 }
+
+bool IsReadablePath(const std::string& name) { return bool(ReadableName(name)); }
 
 bool ReadFileOrQuery(StringOperation& op) {
   if (op.source.compare(0, 2, "<<") == 0 && AnswerQuery(op)) return true;

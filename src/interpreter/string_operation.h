@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "files/contained_path.h"
+
 class Zere_Interpreter;
 struct EventCommand;
 
@@ -27,5 +29,7 @@ bool ReadFileAsBase64(StringOperation& op);  // 14
 // A name that file reads and queries accept: no drive colon, no "..", no leading separator, and nothing that
 // leads out of the game folder (through links too).
 bool IsReadablePath(const std::string& name);
+// The same check, with what the walk found: empty when the name is not accepted.
+ContainedName ReadableName(const std::string& name);
 // The answer to a "<<" query of operation 5; false when the source is no query (it then names a file).
 bool AnswerQuery(StringOperation& op);

@@ -2,6 +2,8 @@
 // the game (files, sounds, map events, common events, pictures, tile images, display widths) instead of
 // reading a file.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -41,7 +43,10 @@ std::string SoundLength(const std::string& name) {
 }
 
 bool FileExists(const std::string& name) {
-  if (!IsReadablePath(name)) return false;
+  const ContainedName found = ReadableName(name);
+  if (!found) return false;
+  // A plain file there exists whatever the archives along its path hold: no second walk to open it.
+  if (found.exists && S_ISREG(found.status.st_mode)) return true;
   const uint32_t handle = ArchiveFileOpenContained(name);
   if (handle != 0) ArchiveFileClose(handle);
   return handle != 0;

@@ -8,6 +8,7 @@
 
 #include "data/basic_data.h"
 #include "data/common_event.h"
+#include "files/beneath.h"
 #include "interpreter/game_folder_scope.h"
 #include "interpreter/interpreter_harness.h"
 #include "map/zere_map.h"
@@ -199,6 +200,26 @@ TEST_F(StringFilesTest, QueriesAboutTheGame) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(Run(FileOp(kRead, c.source)), c.expect);
   }
+}
+
+long gOpens = 0;
+void CountOpen() { ++gOpens; }
+
+// "File exists" of a plain file resolves its name once: with the folders the walk keeps open, a six-part name
+// costs at most one open per part (five folders and the file), with the kernel resolving beneath or with the
+// walk one name at a time.
+TEST_F(StringFilesTest, FileExistsOfAPlainFileWalksItsNameOnce) {
+  Folder().WriteFile("a/b/c/d/e/f.txt", "x");
+  for (const bool walkOnly : {false, true}) {
+    SCOPED_TRACE(walkOnly ? "the walk" : "the kernel beneath");
+    gBeneathWalkOnly = walkOnly;
+    gOpens = 0;
+    gBeneathOpenWatch = &CountOpen;
+    EXPECT_EQ(Run(FileOp(kRead, "<<GET_FILE_EXIST>>a/b/c/d/e/f.txt")), "1");
+    gBeneathOpenWatch = nullptr;
+    EXPECT_LE(gOpens, 6) << "the name was resolved more than once";
+  }
+  gBeneathWalkOnly = false;
 }
 
 }  // namespace

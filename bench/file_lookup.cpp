@@ -1,9 +1,10 @@
 // One name looked up beneath the held game folder: the string command's "file exists" (the name resolved;
-// a plain file found there, else looked for in the archives along its path) and a picture's lookup (found and read whole), at 2, 6 and 17 parts,
-// loose and inside an archive, with the kernel resolving beneath (openat2) and with the walk one name at a
-// time; and the kernel's own cost of walking the same name part by part (openat O_PATH | O_NOFOLLOW, fstat
-// and close per part), which the lookups are measured against in the same run. The game folder was made
-// long ago (its folders' times lie in the past), as a player's installed game is.
+// a plain file found there, else looked for in the archives along its path) and a picture's lookup (found
+// and read whole), at 2, 6 and 17 parts, loose and inside an archive, with the kernel resolving beneath
+// (openat2) and with the walk one name at a time; and the kernel's own cost of walking the same name part by
+// part (openat O_PATH | O_NOFOLLOW, fstat and close per part), which the lookups are measured against in the
+// same run. The game folder was made long ago (its folders' times lie in the past), as a player's installed
+// game is.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>

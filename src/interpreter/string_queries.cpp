@@ -45,8 +45,10 @@ std::string SoundLength(const std::string& name) {
 bool FileExists(const std::string& name) {
   const ContainedName found = ReadableName(name);
   if (!found) return false;
-  // A plain file there exists whatever the archives along its path hold: no second walk to open it.
-  if (found.exists && S_ISREG(found.status.st_mode)) return true;
+  // A plain file there exists whatever the archives along its path hold: no second walk to open it. A name
+  // in folder form (a final "/") names no file.
+  const bool folderForm = !found.relative.empty() && found.relative.back() == '/';
+  if (found.exists && S_ISREG(found.status.st_mode) && !folderForm) return true;
   const uint32_t handle = ArchiveFileOpenContained(name);
   if (handle != 0) ArchiveFileClose(handle);
   return handle != 0;

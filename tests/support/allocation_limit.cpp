@@ -11,11 +11,31 @@ std::atomic<size_t> gLimit{SIZE_MAX};
 std::atomic<bool> gRefusingWorkers{false};
 std::thread::id gAllowedThread;  // written before gRefusingWorkers is set
 std::atomic<size_t> gRefused{0};
+std::atomic<bool> gRefusingOwn{false};
+std::thread::id gRefusedThread;  // written before gRefusingOwn is set
+std::atomic<size_t> gAllowedLeft{0};
+
+// The refusing scope's own thread, once its allowed allocations are spent.
+bool RefusedOnThisThread() {
+  if (!gRefusingOwn.load(std::memory_order_acquire) || std::this_thread::get_id() != gRefusedThread) {
+    return false;
+  }
+  size_t left = gAllowedLeft.load(std::memory_order_relaxed);
+  if (left > 0) {
+    gAllowedLeft.store(left - 1, std::memory_order_relaxed);
+    return false;
+  }
+  return true;
+}
 std::atomic<size_t> gLargest{0};
 std::atomic<size_t> gTotal{0};
 
 void* Allocate(size_t size) {
   if (gRefusingWorkers.load(std::memory_order_acquire) && std::this_thread::get_id() != gAllowedThread) {
+    return nullptr;
+  }
+  if (RefusedOnThisThread()) {
+    gRefused.fetch_add(1, std::memory_order_relaxed);
     return nullptr;
   }
   if (size > gLimit.load(std::memory_order_relaxed)) {
@@ -44,6 +64,15 @@ WorkerAllocationRefusal::WorkerAllocationRefusal() {
   gRefusingWorkers.store(true, std::memory_order_release);
 }
 WorkerAllocationRefusal::~WorkerAllocationRefusal() { gRefusingWorkers.store(false, std::memory_order_release); }
+
+RefuseFromNowOn::RefuseFromNowOn(size_t allowed) {
+  gRefused = 0;
+  gAllowedLeft = allowed;
+  gRefusedThread = std::this_thread::get_id();
+  gRefusingOwn.store(true, std::memory_order_release);
+}
+RefuseFromNowOn::~RefuseFromNowOn() { gRefusingOwn.store(false, std::memory_order_release); }
+size_t RefuseFromNowOn::Refused() const { return gRefused.load(); }
 
 void ResetAllocationTally() {
   gLargest = 0;

@@ -28,6 +28,19 @@ class WorkerAllocationRefusal {
   WorkerAllocationRefusal& operator=(const WorkerAllocationRefusal&) = delete;
 };
 
+// Memory that stays refused: while the scope lives, every allocation of the thread that made it throws
+// std::bad_alloc (the non-throwing form answers null), after the first `allowed` ones. Other threads
+// allocate as usual.
+class RefuseFromNowOn {
+ public:
+  explicit RefuseFromNowOn(size_t allowed = 0);
+  ~RefuseFromNowOn();
+  RefuseFromNowOn(const RefuseFromNowOn&) = delete;
+  RefuseFromNowOn& operator=(const RefuseFromNowOn&) = delete;
+
+  size_t Refused() const;  // allocations refused since the scope began
+};
+
 // The largest single allocation and all allocations added up, since the last reset (for the sweeps that
 // bound what damaged input makes a reader allocate).
 void ResetAllocationTally();

@@ -72,6 +72,7 @@ import bisect
 import collections
 import pathlib
 import re
+import shlex
 import sys
 
 import raw_file_objects
@@ -105,11 +106,15 @@ LIBRARY_CALL = re.compile(
     r"SDL_(\w*FromFile|RWFromFP|LoadObject|LoadFunction|OpenURL)|"
     r"(SDL|IMG)_(Load|Save)\w*|Mix_Load\w*|TTF_OpenFont\w*|png_init_io|png_image_\w*_(file|stdio)|"
     r"jpeg_stdio_(src|dest)|ov_fopen|ov_open|op_open_file|op_test_file|sfload|"
-    r"fluid_\w*(sfload|_add|is_soundfont|is_midifile)\w*|alut\w*File\w*")
+    r"fluid_\w*(sfload|_add|is_soundfont|is_midifile)\w*|alut\w*File\w*|"
+    r"curl_(easy|multi)_perform|curl_multi_socket\w*|curl_easy_(send|recv)")
 CURL_FILE_OPTION = re.compile(
-    r"CURLOPT_((PROXY_)?(CAINFO|CAPATH|SSLCERT|SSLKEY|CRLFILE|ISSUERCERT)|COOKIEFILE|COOKIEJAR|NETRC_FILE|HSTS|"
+    r"CURLOPT_((PROXY_)?(CAINFO|CAPATH|SSLCERT|SSLKEY|CRLFILE|ISSUERCERT)|COOKIEFILE|COOKIEJAR|NETRC(_FILE)?|HSTS|"
     r"ALTSVC|SSH_KNOWNHOSTS|SSH_PUBLIC_KEYFILE|SSH_PRIVATE_KEYFILE|RANDOM_FILE|EGDSOCKET|UNIX_SOCKET_PATH|"
     r"ABSTRACT_UNIX_SOCKET|DEBUGFILE|STDERR)")
+# Calls that set what a library reads as a path or a library's name (GCONV_PATH, FONTCONFIG_FILE, SDL's
+# SDL_HINT_GAMECONTROLLERCONFIG_FILE): each call is named with the variable or hint it sets.
+SETTINGS = {"setenv", "putenv", "SDL_setenv", "SDL_SetHint", "SDL_SetHintWithPriority"}
 STREAM_TYPE = re.compile(r"(basic_)?w?[io]?fstream|(basic_)?w?filebuf|stdio(_sync)?_filebuf")
 OPENERS = {"OpenRegular", "OpenRegularAt"}
 THREAD_TYPES = {"thread", "jthread"}
@@ -273,8 +278,10 @@ def path_family(name):
 class Code:
     """One source file's stripped code, with what the check asks about a name at an offset."""
 
-    def __init__(self, code):
+    def __init__(self, code, text=None):
         self.code = code
+        self.text = code if text is None else text  # the text before blanking, at the same offsets
+        self.members = set()  # (scope, name) of each function defined as Scope::name under src/
         self.spans = enclosing_functions(code)
         # Names the file declares as variables, parameters or members: `&name` of one is not a function's
         # address (`&system` of a parameter named system). A source file also knows its headers' members.
@@ -285,6 +292,22 @@ class Code:
 
     def function_at(self, offset):
         return [name for start, name in self.spans if start <= offset][-1]
+
+    def function_start(self, offset):
+        """The offset of the "{" that opens the function holding `offset`, or None outside any."""
+        name = self.function_at(offset)
+        starts = [start for start, n in self.spans if start <= offset and n == name and self.char(start) == "{"]
+        return starts[-1] if starts and name != "-" else None
+
+    def hides(self, name, start):
+        """True when a plain call of `name` at `start` reaches something of the code's own: a function that an
+        enclosing class or namespace defines as Scope::name under src/ (a class's own `remove`), or a variable
+        or parameter the enclosing function declares before it (`auto link = [&] {...}; link(a, b);`)."""
+        if any((scope, name) in self.members for scope in self.function_at(start).split("::")[:-1]):
+            return True
+        body = self.function_start(start)
+        declaration = r"(?:[\w>]\s+|[&*]\s*)" + re.escape(name) + r"\s*[={,)]"
+        return body is not None and bool(re.search(declaration, self.code[self.head_start(body):start]))
 
     def before(self, offset):
         """The index of the last character before `offset` that is not white space (-1 at the start)."""
@@ -447,8 +470,9 @@ def raw_name(code, match, containers):
     if name in EMPLACE and scope == ".":
         i = code.after(end)
         return "std::thread" if code.owner(start) in containers and code.starts_thread(i, containers) else None
-    if name == "filesystem":
-        return "std::filesystem" if scope != "." else None
+    if name == "filesystem":  # the namespace: named with its scope or before "::", not a `bool filesystem`
+        named = scope not in (None, ".") or code.code.startswith("::", code.after(end))
+        return "std::filesystem" if named else None
     if STREAM_TYPE.fullmatch(name):
         return name if scope != "." else None
     if CURL_FILE_OPTION.fullmatch(name):
@@ -457,20 +481,48 @@ def raw_name(code, match, containers):
         return name if code.reaches(name, start, end, member_too=True) else None
     if name in OPENERS:  # however its namespace is spelt (`namespace pf = platform; pf::OpenRegular`)
         return name if scope != "." and code.reaches(name, start, end, False) else None
-    if base_name(name) in THREAD_CALLS or path_family(name):
+    if base_name(name) in THREAD_CALLS or path_family(name) or name in SETTINGS:
         if scope not in (None, "", "std") or code.word_ending(code.before(start)) in TYPE_WORDS:
             return None
-        if not code.reaches(name, start, end, member_too=False):
+        if not code.reaches(name, start, end, member_too=False) or scope is None and code.hides(name, start):
             return None
         if name == "remove" and not one_argument(code.code, code.after(end)):
             return None  # std::remove of a range
+        if name in SETTINGS:
+            return setting_call(code, name, end)
         return "std::async" if name == "async" else name
     return None
 
 
+def setting_call(code, name, end):
+    """A call that sets a variable or hint, named with it: the first argument's text (`setenv:GCONV_PATH`,
+    `putenv:GCONV_PATH` of "GCONV_PATH=..."), else the argument as written without spaces
+    (`SDL_SetHint:SDL_HINT_VIDEODRIVER`); the bare name where it is named without a call."""
+    i = code.after(end)
+    if code.char(i) != "(":
+        return name
+    depth, j = 0, i
+    for j in range(i, len(code.code)):
+        if code.code[j] in "([{":
+            depth += 1
+        elif code.code[j] in ")]}":
+            depth -= 1
+        if depth == 0 or depth == 1 and code.code[j] == ",":
+            break
+    argument = code.text[i + 1:j]
+    text = re.search(r'"([^"=]*)(=[^"]*)?"', argument)
+    return name + ":" + (text.group(1) if text else re.sub(r"\s+", "", argument))
+
+
+def setting_of(call):
+    """The call of a setting named with its variable or hint (setenv of setenv:GCONV_PATH), else None."""
+    match = re.match(r"(\w+):(?!:)", call)
+    return match.group(1) if match and match.group(1) in SETTINGS else None
+
+
 def any_family(name):
     """True for a name of any raw family, wherever it stands."""
-    return bool(path_family(name) or base_name(name) in THREAD_CALLS or name in OPENERS or
+    return bool(path_family(name) or setting_of(name) or base_name(name) in THREAD_CALLS or name in OPENERS or
                 name in THREAD_TYPES or LIBRARY_CALL.fullmatch(name) or STREAM_TYPE.fullmatch(name) or
                 CURL_FILE_OPTION.fullmatch(name))
 
@@ -496,7 +548,7 @@ def raw_calls(code, containers):
 def read_code(path):
     """(Code, splice offsets) of one source file: spliced lines joined, comments and texts blanked."""
     text, splices = join_splices(path.read_text(errors="replace"))
-    return Code(strip_code(text)), splices
+    return Code(strip_code(text), text), splices
 
 
 def sites(code, splices, containers):
@@ -539,8 +591,10 @@ def found_sites(root):
     paths, faults = tree_check.source_files(root)
     sources = [(path, *read_code(path)) for path in paths]
     in_headers = set().union(*(code.variables for path, code, _ in sources if path.suffix not in COMPILED))
+    members = {tuple(name.split("::")[-2:]) for _, code, _ in sources for _, name in code.spans if "::" in name}
     for path, code, _ in sources:
         code.variables |= in_headers
+        code.members = members
     containers = set()  # variables holding threads or containers of them, found by a first pass
     for _, code, _ in sources:
         raw_calls(code, containers)
@@ -562,7 +616,9 @@ ENTRY_HEAD = re.compile(r"(?:(own|loader)-)?(" + "|".join(CLASSES) + r")(?::(\S+
 
 
 def family_of(call):
-    """The name under which a call and the symbols it compiles to meet (fopen64, __open_2: open)."""
+    """The name under which a call and the symbols it compiles to meet (fopen64, __open_2: open;
+    setenv:GCONV_PATH: setenv)."""
+    call = setting_of(call) or call
     if call in ("std::thread", "std::jthread", "std::async", "pthread_create", "thrd_create"):
         return "thread"
     if STREAM_TYPE.fullmatch(call):
@@ -614,17 +670,54 @@ class SymbolList:
 
 
 def library_name(link):
-    """The name a linked library goes by (/usr/lib/libSDL2.so, -lSDL2, SDL2: SDL2), or None for a link option
-    that names no library."""
+    """The name a linked library or file goes by (/usr/lib/libSDL2.so, -lSDL2, -l:libSDL2.so, SDL2: SDL2; an
+    object by its file name), or None for an option that names none."""
+    if link.startswith("-l"):
+        return library_name(link[3:]) if link.startswith("-l:") else link[2:]
     if link.startswith("-"):
-        return link[2:] if link.startswith("-l") else None
+        return None
     name = pathlib.PurePosixPath(link).name
     return re.sub(r"^lib(.*?)\.(so|a)(\.[\d.]+)?$", r"\1", name)
 
 
+def link_words(links):
+    """(word, the linker's) of each word a target's link items hand the compiler driver, or the linker itself
+    (-Wl,a,b; -Xlinker a; LINKER:a,b), a SHELL: item split into its words."""
+    words = []
+    for link in links:
+        if link.startswith("SHELL:"):
+            words += link_words(shlex.split(link[len("SHELL:"):]))
+        elif link.startswith(("LINKER:", "-Wl,")):
+            rest = link.partition(":" if link.startswith("LINKER:") else ",")[2]
+            words += [(word, True) for word in
+                      (shlex.split(rest[len("SHELL:"):]) if rest.startswith("SHELL:") else rest.split(","))]
+        else:
+            words.append((link, False))
+    paired, rest = [], iter(words)
+    for word, linker in rest:
+        if word == "-Xlinker" and not linker:
+            word, linker = next(rest, ("", False))[0], True
+        paired.append((word, linker))
+    return [(word, linker) for word, linker in paired if word]
+
+
+def link_faults(target, listed):
+    """What a target links that tools/linked_libraries.txt does not hold: a library or file (-lutil, libx.a,
+    x.o, also handed to the linker as -Wl,-lutil), or another option (spelt -Wl,WORD for the linker's own)."""
+    faults = []
+    for word, linker in link_words(target.links):
+        name, shown = library_name(word), f"-Wl,{word}" if linker else word
+        if name is not None and name not in listed:
+            faults.append(f"{target.name}: links {shown}, not in {LIBRARY_LIST}")
+        elif name is None and shown not in listed:
+            faults.append(f"{target.name}: links with the option {shown}, not in {LIBRARY_LIST} (it may bring "
+                          "in objects or libraries)")
+    return faults
+
+
 def manifest_faults(root, targets):
-    """A target's source outside src/, a library no line of tools/linked_libraries.txt names, a built target
-    the manifest does not hold."""
+    """A target's source outside src/, a library or link option no line of tools/linked_libraries.txt names, a
+    built target the manifest does not hold or cmake/layers.txt does not let the target build on."""
     faults = []
     listed = {line.split("#", 1)[0].strip() for line in (root / LIBRARY_LIST).read_text().splitlines()} - {""}
     for target in targets.values():
@@ -633,13 +726,12 @@ def manifest_faults(root, targets):
             if not relative.startswith("src/") and relative != "cmake/empty.cpp":
                 faults.append(f"{target.name}: its source {relative} lies outside src/, where no tree check "
                               "reads it")
-        for link in target.links:
-            name = library_name(link)
-            if name is not None and name not in listed:
-                faults.append(f"{target.name}: links {link}, not in {LIBRARY_LIST}")
+        faults += link_faults(target, listed)
         for other in target.target_links:
             if other not in targets:
                 faults.append(f"{target.name}: links {other}, a target the raw call check does not read")
+            elif other not in target.may_link:
+                faults.append(f"{target.name}: links {other}, which cmake/layers.txt does not let it build on")
     return faults
 
 
@@ -673,7 +765,7 @@ class ObjectUses:
         for path, listed in raw_file_objects.object_uses(list(objects)).items():
             wanted = [use.symbol for use in listed if self.wanted(use, symbols, objects[path][1])]
             loader = next((use.name for use in listed if not use.own and symbols.is_loader(use.name)), None)
-            if loader and not any(use.symbol.startswith("__asan_") for use in listed):
+            if loader:
                 self.faults += loaded_name_faults(symbols, path, objects[path][1], loader)
             if wanted:
                 self.jobs.append((path, objects[path][1], wanted))
@@ -756,12 +848,11 @@ def placed_faults(placed, lost, uses, found, codes, allowed, used):
 
 
 def loaded_name_faults(symbols, path, source, loader):
-    """A function a loader may look up by name leaves no symbol: each C name among the strings of an object that
-    calls one must be classified like a linked symbol (the text pass checks the calls through the pointers).
-    The strings are the optimised build's string sections: an object built with AddressSanitizer moves them
-    among its own names of globals, so there they are not read (the RelWithDebInfo build reads them)."""
+    """A function a loader may look up by name leaves no symbol: each C name among the read-only data of an
+    object that calls one must be classified like a linked symbol (the text pass checks the calls through the
+    pointers)."""
     return [f"{source}: {name}, a name its object may look up with {loader}, which {SYMBOL_LIST} does not "
-            f"classify: {hint(name)}" for name in sorted(raw_file_objects.string_names(path))
+            f"classify: {hint(name)}" for name in sorted(raw_file_objects.read_only_names(path))
             if symbols.classify(name, own=False) is None]
 
 

@@ -146,6 +146,9 @@ class TreeCase(TreeCheckCase):
              "png_image_write_to_file", "A"),
             ("void A(CURL* c) { curl_easy_setopt(c, CURLOPT_COOKIEJAR, \"a\"); }\n", 1, "CURLOPT_COOKIEJAR",
              "A"),
+            ("void A(CURL* c) { curl_easy_setopt(c, CURLOPT_NETRC, 1L); }\n", 1, "CURLOPT_NETRC", "A"),
+            ("int A(CURL* c) { return curl_easy_perform(c); }\n", 1, "curl_easy_perform", "A"),
+            ("int A(CURLM* m, int* n) { return curl_multi_perform(m, n); }\n", 1, "curl_multi_perform", "A"),
             ("void A() {\n  FILE* f = fo\\\npen(\"a\", \"r\");\n}\n", 2, "fopen", "A"),
             ("int A() { return platform::OpenRegular(\"a\", 0); }\n", 1, "OpenRegular", "A"),
             ("namespace pf = platform;\nint A() { return pf::OpenRegularAt(3, \"a\", 0); }\n", 2, "OpenRegularAt", "A"),
@@ -180,6 +183,29 @@ class TreeCase(TreeCheckCase):
              "A"),
         ]
         self.assert_each_fails(cases)
+
+    def test_each_setting_a_library_reads_is_named_with_its_variable(self):
+        # Variables and hints a library may read as a path or a library to load: each call is named with the
+        # variable it sets, and a listed site allows only the variables listed there.
+        self.write("tools/raw_file_calls.txt", ALLOW + "src/text/font.cpp  Quiet  setenv:ALSOFT_LOGLEVEL  # quiet\n")
+        quiet = "void Quiet() { setenv(\"ALSOFT_LOGLEVEL\", \"0\", 0); }\n"
+        cases = [
+            (quiet + "void A(const char* p) { setenv(\"GCONV_PATH\", p, 1); }\n", 2, "setenv:GCONV_PATH", "A"),
+            (quiet + "void A() { ::setenv(\"FONTCONFIG_FILE\", \"/tmp/f\", 1); }\n", 2, "setenv:FONTCONFIG_FILE",
+             "A"),
+            (quiet + "void A() { putenv(const_cast<char*>(\"ALSOFT_CONF=/tmp/c\")); }\n", 2, "putenv:ALSOFT_CONF",
+             "A"),
+            (quiet + "void A(const char* p) {\n  SDL_SetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE, p);\n}\n", 3,
+             "SDL_SetHint:SDL_HINT_GAMECONTROLLERCONFIG_FILE", "A"),
+            (quiet + "void A(const char* p) { SDL_SetHintWithPriority(\"SDL_OPENGL_LIBRARY\", p, 0); }\n", 2,
+             "SDL_SetHintWithPriority:SDL_OPENGL_LIBRARY", "A"),
+            (quiet + "void A(const char* name) { SDL_setenv(name, \"x\", 1); }\n", 2, "SDL_setenv:name", "A"),
+            ("void Quiet() { setenv(\"ALSOFT_CONF\", \"/tmp/c\", 1); }\n", 1, "setenv:ALSOFT_CONF", "Quiet"),
+        ]
+        self.assert_each_fails(cases)
+        self.write("src/text/font.cpp", quiet)
+        code, out = self.run_check()
+        self.assertEqual(code, 0, f"the listed variable should pass:\n{out}")
 
     def test_a_raw_call_in_an_included_fragment_fails(self):
         self.write("src/text/calls.inc", "ZERE_CALL(open(\"a\", 0))\n")
@@ -249,6 +275,36 @@ class TreeCase(TreeCheckCase):
         code, out = self.run_check()
         self.assertEqual(code, 0, out)
 
+    def test_names_the_code_itself_gives_a_call_are_no_raw_calls(self):
+        # A class's own remove called in its members (defined in the class or beside it), a lambda or
+        # parameter named like a raw function called in its function, a local `bool filesystem`; the same
+        # calls elsewhere still fail.
+        self.write("src/text/store.h", """\
+            class Store {
+             public:
+              bool remove(int key);
+              void Clear() { remove(1); }
+            };
+            """)
+        self.write("src/text/font.cpp", """\
+            bool Store::remove(int key) { return Drop(key); }
+            void Store::Trim() { remove(2); }
+            int Join(int a, int b) {
+              auto link = [&](int x, int y) { return x + y; };
+              bool filesystem = a > b;
+              return filesystem ? link(a, b) : 0;
+            }
+            void Each(const std::function<void(int)>& remove) { remove(3); }
+            void Free() { remove("a"); }
+            int Other(const char* a, const char* b) { return link(a, b); }
+            """)
+        code, out = self.run_check()
+        self.assertEqual(code, 1, out)
+        faults = [line for line in out.splitlines() if line.startswith("src/")]
+        self.assertEqual(faults, ["src/text/font.cpp:9: raw call remove in Free, not in tools/raw_file_calls.txt",
+                                  "src/text/font.cpp:10: raw call link in Other, not in tools/raw_file_calls.txt"],
+                         out)
+
     def test_an_allowed_call_in_another_function_of_a_listed_file_fails(self):
         self.write("src/files/check.cpp", CHECK + "int Other(const char* p) { return open(p, 0); }\n")
         self.assert_fails_with("src/files/check.cpp:22: raw call open in Other")
@@ -300,9 +356,9 @@ class ObjectCase(TreeCheckCase):
         self.write("src/authoring/writer.cpp", "void W() { std::ofstream out(\"x\"); }\n")
         self.write("src/platform/open_regular.h", OPEN_REGULAR_H)
 
-    def build(self, targets):
+    def build(self, targets, flags=()):
         """Compiles each target's sources ({target: (folder, [source relative to it])}) into build/ where CMake
-        puts their objects, and writes the manifest that names them."""
+        puts their objects (with the compiler's `flags` too), and writes the manifest that names them."""
         lines = []
         for target, (folder, sources) in targets.items():
             lines += [f"target {target}", f"dir {self.root / folder}", "link dl"]
@@ -311,7 +367,7 @@ class ObjectCase(TreeCheckCase):
                 obj = binary / f"CMakeFiles/{target}.dir" / source.replace("../", "__/")
                 obj = obj.with_name(obj.name + ".o")
                 obj.parent.mkdir(parents=True, exist_ok=True)
-                subprocess.run(["c++", "-std=c++20", "-c", "-g", "-O2", "-I", str(self.root / "src"), "-o",
+                subprocess.run(["c++", "-std=c++20", "-c", "-g", "-O2", *flags, "-I", str(self.root / "src"), "-o",
                                 str(obj), str(self.root / folder / source)], check=True)
                 lines += [f"source {source}", f"object {obj}"]
         self.write("build/raw_file_manifest.txt", "\n".join(lines) + "\n")
@@ -388,6 +444,58 @@ class ObjectCase(TreeCheckCase):
                 if fault:
                     self.assertIn(fault, out)
 
+    def test_each_reach_past_the_lists_fails_in_the_object(self):
+        # (sources {file: text}, compiler flags, sites listed, fault). The calls are pasted from a macro's
+        # arguments where no text spelling shows them, so only the objects find them.
+        paste = '#define CALL(a, b) a##b\n'
+        loader = "src/net/probe.cpp  Load  dlsym  # the probe's loader\n"
+        wrapper = ('#include <dlfcn.h>\n#include <string>\n#include <vector>\nnamespace platform::midi {\n'
+                   'void* LoadSynthLibrary(const std::vector<std::string>& names) {\n'
+                   '  return names.empty() ? nullptr : dlopen(names[0].c_str(), RTLD_NOW);\n}\n}\n')
+        cases = [
+            # A transfer connects a socket.
+            ({"src/net/probe.cpp": paste + 'extern "C" int curl_easy_perform(void*);\n'
+              'int A(void* c) { return CALL(curl_easy_, perform)(c); }\n'}, (), "",
+             "src/net/probe.cpp:3: the object's raw call curl_easy_perform in A,"),
+            # A variable or hint a library reads as a path or a library to load.
+            ({"src/net/probe.cpp": paste + '#include <stdlib.h>\n'
+              'void A(const char* p) { CALL(set, env)("GCONV_PATH", p, 1); }\n'}, (), "",
+             "src/net/probe.cpp:3: the object's raw call setenv in A,"),
+            ({"src/net/probe.cpp": paste + 'extern "C" int SDL_SetHint(const char*, const char*);\n'
+              'void A(const char* p) { CALL(SDL_Set, Hint)("SDL_GAMECONTROLLERCONFIG_FILE", p); }\n'}, (), "",
+             "src/net/probe.cpp:3: the object's raw call SDL_SetHint in A,"),
+            # A name a loader looks up, held by an array in .rodata rather than a string section.
+            ({"src/net/probe.cpp": '#include <dlfcn.h>\nconst char kName[] = "execl";\n'
+              'void* Load(void* lib) { return dlsym(lib, kName); }\n'}, (), loader,
+             "src/net/probe.cpp: execl, a name its object may look up with dlsym"),
+            # The same in an object built with AddressSanitizer (the name of its own variable is no such name).
+            ({"src/net/probe.cpp": '#include <dlfcn.h>\nvoid* gHandle = nullptr;\n'
+              'void* Load(void* lib) { return gHandle = dlsym(lib, "gzopen"); }\n'}, ("-fsanitize=address",),
+             loader, "src/net/probe.cpp: gzopen, a name its object may look up with dlsym"),
+            # A listed loader's wrapper handed another path by a new caller.
+            ({"src/platform/midi/synth_library.cpp": wrapper,
+              "src/sound/probe.cpp": '#include <string>\n#include <vector>\nnamespace platform::midi {\n'
+              'void* LoadSynthLibrary(const std::vector<std::string>& names);\n}\n'
+              'void* A() { return platform::midi::LoadSynthLibrary({"/tmp/game/synth.so"}); }\n'}, (),
+             "src/platform/midi/synth_library.cpp  LoadSynthLibrary  dlopen  # the names its callers give\n",
+             "src/sound/probe.cpp:6: the object's raw call LoadSynthLibrary"),
+        ]
+        for sources, flags, listed, fault in cases:
+            with self.subTest(fault=fault):
+                for folder in ("src/net", "src/sound", "src/platform/midi", "build"):
+                    shutil.rmtree(self.root / folder, ignore_errors=True)
+                self.write("tools/raw_file_calls.txt", self.ALLOW + listed)
+                targets = {}
+                for source, text in sources.items():
+                    self.write(source, text)
+                    targets.setdefault("zere_" + source.split("/")[1], (".", []))[1].append(source)
+                self.build(targets, flags)
+                code, out = self.check_objects()
+                self.assertEqual(code, 1, f"the object check should fail:\n{out}")
+                self.assertEqual([line for line in out.splitlines() if line.startswith(("src/", "tools/"))],
+                                 [line for line in out.splitlines() if line.startswith(fault)], out)
+                self.assertIn(fault, out)
+
     def test_every_object_of_the_manifest_is_read(self):
         # A source outside src/ added to a library, and the zere program's own object (under src/app/).
         self.write("cmake/net_extra.cpp", "#include <fcntl.h>\nint A() { return open(\"a\", O_RDONLY); }\n")
@@ -404,14 +512,14 @@ class ObjectCase(TreeCheckCase):
         self.build({"zere_net": (".", ["src/net/probe.cpp"])})
         manifest = self.root / "build/raw_file_manifest.txt"
         manifest.write_text(manifest.read_text() + "link /usr/lib/x86_64-linux-gnu/libarchive.so\nlink -lmagic\n"
-                            "link -fsanitize=address\ntarget-link zere_extra\n")
+                            "link -fsanitize=address,undefined\ntarget-link zere_extra\n")
         code, out = self.check_objects()
         self.assertEqual(code, 1, out)
         for fault in ("zere_net: links /usr/lib/x86_64-linux-gnu/libarchive.so, not in tools/linked_libraries.txt",
                       "zere_net: links -lmagic, not in tools/linked_libraries.txt",
                       "zere_net: links zere_extra, a target the raw call check does not read"):
             self.assertIn(fault, out)
-        self.assertNotIn("-fsanitize", out, "a link option that names no library is no library")
+        self.assertNotIn("-fsanitize", out, "a link option the list knows is no library")
 
     def test_a_site_only_the_objects_show_is_gone_only_when_they_are_read(self):
         self.write("tools/raw_file_calls.txt", self.ALLOW + "src/net/probe.cpp  A  bind  # a socket\n")
@@ -443,6 +551,84 @@ class ObjectCase(TreeCheckCase):
         self.assert_fails_with("raw_file_manifest.txt: no manifest",
                                options=("--objects", str(self.root / "build")))
 
+
+PROBE_PROJECT = """\
+cmake_minimum_required(VERSION 3.25)
+project(probe CXX)
+set(ZERE_SUBSYSTEMS platform runtime authoring)
+set(ZERE_DEPS_runtime platform)
+set(ZERE_DEPS_authoring platform)
+set(ZERE_DEPS_app runtime)
+foreach(name IN LISTS ZERE_SUBSYSTEMS)
+  add_library(zere_${{name}} STATIC src/${{name}}/${{name}}.cpp)
+  list(TRANSFORM ZERE_DEPS_${{name}} PREPEND zere_ OUTPUT_VARIABLE deps)
+  target_link_libraries(zere_${{name}} PUBLIC ${{deps}})
+endforeach()
+target_link_libraries(zere_platform PUBLIC ${{CMAKE_DL_LIBS}})
+add_subdirectory(src/app)
+include({manifest})
+{extra}
+"""
+HAS_CMAKE = HAS_TOOLS and all(map(shutil.which, ("cmake", "ninja")))
+
+
+@unittest.skipUnless(HAS_CMAKE, "needs CMake, Ninja, a C++ compiler and binutils")
+class ManifestCase(TreeCheckCase):
+    """The object pass on a small project built with CMake, its manifest written by tools/raw_file_manifest.cmake
+    from the targets: what each target links, however the CMake files say it."""
+
+    SCRIPT = SCRIPT
+
+    def setUp(self):
+        super().setUp()
+        self.write("tools/raw_file_calls.txt", "# none\n")
+        for name in ("library_symbols.txt", "linked_libraries.txt"):
+            shutil.copy(TOOLS / name, self.root / "tools" / name)
+        for layer in ("platform", "runtime", "authoring"):
+            self.write(f"src/{layer}/{layer}.cpp", f"int {layer.capitalize()}() {{ return 1; }}\n")
+        self.write("src/app/main.cpp", "int Runtime();\nint main() { return Runtime(); }\n")
+
+    def check_project(self, extra="", app_extra=""):
+        """Configures and builds the project with `extra` lines at the end of its top CMakeLists.txt and
+        `app_extra` in src/app's, and runs the object pass on it."""
+        self.write("CMakeLists.txt", PROBE_PROJECT.format(manifest=TOOLS / "raw_file_manifest.cmake", extra=extra))
+        self.write("src/app/CMakeLists.txt", "add_executable(zere main.cpp)\n"
+                   "target_link_libraries(zere PRIVATE zere_runtime)\n" + app_extra)
+        build = self.root / "build"
+        for command in (["cmake", "-S", str(self.root), "-B", str(build), "-G", "Ninja",
+                         "-DCMAKE_BUILD_TYPE=RelWithDebInfo"],
+                        ["cmake", "--build", str(build), "--target", "zere_platform", "zere_runtime",
+                         "zere_authoring", "src/app/CMakeFiles/zere.dir/main.cpp.o"]):
+            subprocess.run(command, check=True, capture_output=True)
+        return self.run_check("--objects", str(build))
+
+    def test_what_the_cmake_files_link_is_read(self):
+        # (top CMakeLists.txt lines, src/app lines, fault): the authoring library linked into the runtime, and
+        # libraries brought in by link options, link flags and linker words among the linked libraries.
+        cases = [
+            ("target_link_libraries(zere_runtime PRIVATE zere_authoring)\n", "",
+             "zere_runtime: links zere_authoring, which cmake/layers.txt does not let it build on"),
+            ("target_link_options(zere PRIVATE -Wl,--whole-archive,libextra.a,--no-whole-archive)\n", "",
+             "zere: links -Wl,libextra.a, not in tools/linked_libraries.txt"),
+            ("target_link_options(zere PRIVATE -Wl,--wrap=open)\n", "",
+             "zere: links with the option -Wl,--wrap=open, not in tools/linked_libraries.txt"),
+            ("", "set_target_properties(zere PROPERTIES LINK_FLAGS \"-Wl,-lutil\")\n",
+             "zere: links -Wl,-lutil, not in tools/linked_libraries.txt"),
+            ("target_link_libraries(zere_runtime PRIVATE -Wl,-lutil)\n", "",
+             "zere_runtime: links -Wl,-lutil, not in tools/linked_libraries.txt"),
+            ("target_link_options(zere_platform INTERFACE \"LINKER:-lutil\")\n", "",
+             "zere_platform: links -Wl,-lutil, not in tools/linked_libraries.txt"),
+        ]
+        for extra, app_extra, fault in cases:
+            with self.subTest(fault=fault):
+                shutil.rmtree(self.root / "build", ignore_errors=True)
+                code, out = self.check_project(extra, app_extra)
+                self.assertEqual(code, 1, f"the object check should fail:\n{out}")
+                self.assertIn(fault, out)
+
+    def test_a_library_linked_from_another_folder_passes(self):
+        code, out = self.check_project(app_extra="target_link_libraries(zere_platform PRIVATE dl)\n")
+        self.assertEqual(code, 0, f"a listed library linked from src/app should pass:\n{out}")
 
 if __name__ == "__main__":
     unittest.main()

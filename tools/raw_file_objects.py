@@ -14,6 +14,8 @@ import collections
 import concurrent.futures
 import pathlib
 import re
+import shlex
+import struct
 import subprocess
 
 WORKERS = 4  # the binutils runs at once
@@ -119,10 +121,13 @@ class ObjectFile:
 
     def frame(self, chain):
         """(file, line, call) of the innermost frame under ROOT/src of an inlined chain (innermost first), or
-        None. An inlined raw function (OpenRegular) is passed over: its call counts where it was inlined."""
+        None. An inlined raw function (OpenRegular) is passed over: its call counts where it was inlined. A frame
+        named as the outermost function is that function's own code (addr2line can give an inlined frame the
+        name of the function it was inlined into), never a call of it."""
         inlined = None
         for depth, (function, match) in enumerate(chain):
-            call = self.inlined_call(function) if depth < len(chain) - 1 else None
+            own_code = depth == len(chain) - 1 or function == chain[-1][0]
+            call = None if own_code else self.inlined_call(function)
             if call:
                 inlined = inlined or call
                 continue
@@ -144,8 +149,8 @@ class ObjectFile:
 
 MANIFEST = "raw_file_manifest.txt"
 # One target of the manifest: its sources (absolute), objects, the libraries and options it links ("link"
-# lines) and the other built targets it links.
-Target = collections.namedtuple("Target", "name sources objects links target_links")
+# lines, and each word of a "link-flags" line), the other built targets it links and those it may link.
+Target = collections.namedtuple("Target", "name sources objects links target_links may_link")
 # A symbol of an object: its name as c++filt prints it, whether a project object defines it (`own`) and
 # whether this one does.
 Use = collections.namedtuple("Use", "symbol name own defines")
@@ -160,7 +165,7 @@ def read_manifest(build):
     for line in path.read_text().splitlines():
         kind, _, value = line.partition(" ")
         if kind == "target":
-            current = targets[value] = Target(value, [], [], [], [])
+            current = targets[value] = Target(value, [], [], [], [], [])
         elif kind == "dir":
             folder = pathlib.Path(value)
         elif not value or current is None:
@@ -171,8 +176,12 @@ def read_manifest(build):
             current.objects.append(str(pathlib.Path(build) / value))
         elif kind == "link":
             current.links.append(value)
+        elif kind == "link-flags":
+            current.links.extend(shlex.split(value))
         elif kind == "target-link":
             current.target_links.append(value)
+        elif kind == "may-link":
+            current.may_link.append(value)
     return targets
 
 
@@ -231,20 +240,67 @@ def object_uses(objects):
     return {o: [Use(s, names[s], s in defined, table[s]) for s in sorted(table)] for o, table in tables.items()}
 
 
-STRING_SECTION = re.compile(r"\.rodata\.str[\w.]*$")  # where an optimised build puts string literals
-STRING_LINE = re.compile(r"^\s*\[\s*[0-9a-f]+\]\s+(.*)$")
-C_NAME = re.compile(r"[A-Za-z_]\w*")
+# ELF64, little-endian: where the section headers lie, a section header, a symbol.
+ELF_HEAD = struct.Struct("<40xQ10xHHH")
+SECTION_HEAD = struct.Struct("<IIQQQQIIQQ")
+ELF_SYMBOL = struct.Struct("<IBBHQQ")
+SHT_PROGBITS, SHT_SYMTAB, SHF_WRITE, SHF_EXECINSTR, STT_OBJECT = 1, 2, 1, 4, 1
+C_NAME = re.compile(rb"[A-Za-z_]\w*")
+SANITIZER_NAMES = re.compile(r"\.rodata\.str1\.\d+")  # where AddressSanitizer keeps the names of globals
 
 
-def string_names(path):
-    """The string constants of an object that spell a C name (the names a loader may look up)."""
-    sections = [match.group(2) for line in run(["readelf", "-W", "-S", str(path)]).splitlines()
-                if (match := SECTION.match(line)) and STRING_SECTION.match(match.group(2))]
-    if not sections:
-        return set()
-    listing = run(["readelf", "-W"] + [f"--string-dump={section}" for section in sections] + [str(path)])
-    return {m.group(1) for line in listing.splitlines() if (m := STRING_LINE.match(line)) and
-            C_NAME.fullmatch(m.group(1))}
+ElfSection = collections.namedtuple("ElfSection", "name kind flags body")
+ElfSymbol = collections.namedtuple("ElfSymbol", "name kind section start")
+
+
+class ElfObject:
+    """An object's sections and symbols, read from its bytes."""
+
+    def __init__(self, path):
+        self.data = pathlib.Path(path).read_bytes()
+        if self.data[:6] != b"\x7fELF\x02\x01":
+            raise ValueError(f"{path}: not a 64-bit little-endian ELF object")
+        offset, size, count, names = ELF_HEAD.unpack_from(self.data)
+        heads = [SECTION_HEAD.unpack_from(self.data, offset + i * size) for i in range(count)]
+        self.sections = [ElfSection(self.text(heads[names][4], h[0]), h[1], h[2], self.data[h[4]:h[4] + h[5]])
+                         for h in heads]
+        self.symbols = []
+        for h in heads:
+            if h[1] == SHT_SYMTAB:
+                for at in range(h[4], h[4] + h[5], ELF_SYMBOL.size):
+                    name, info, _, section, value, _ = ELF_SYMBOL.unpack_from(self.data, at)
+                    self.symbols.append(ElfSymbol(self.text(heads[h[6]][4], name), info & 0xF, section, value))
+
+    def text(self, table, at):
+        """The NUL-ended text at `at` in the string table that starts at byte `table`."""
+        start = table + at
+        return self.data[start:self.data.index(b"\0", start)].decode(errors="replace")
+
+
+def read_only_names(path):
+    """The strings of an object's read-only data (every .rodata section, of strings or not) that spell a C name:
+    the names a loader may look up, held by a literal or by an array (`const char k[] = "execl"`). A type's name
+    (typeinfo name for ...) is passed over, and so, in an object built with AddressSanitizer, are the names of
+    the object's own variables in the plain string sections, where the sanitizer keeps them to name them in its
+    reports (it moves the code's literals to .rodata)."""
+    elf = ElfObject(path)
+    type_names = {(s.section, s.start) for s in elf.symbols if s.name.startswith("_ZTS")}
+    variables = set()
+    if any(s.name.startswith("__asan_") for s in elf.symbols):
+        defined = [s.name for s in elf.symbols if s.kind == STT_OBJECT]
+        variables = set(defined) | {name.split("::")[-1] for name in demangled(defined).values()}
+    found = set()
+    for index, section in enumerate(elf.sections):
+        if section.kind != SHT_PROGBITS or section.flags & (SHF_WRITE | SHF_EXECINSTR) or \
+                not section.name.startswith(".rodata"):
+            continue
+        passed = variables if SANITIZER_NAMES.fullmatch(section.name) else set()
+        at = 0
+        for piece in section.body.split(b"\0")[:-1]:
+            if C_NAME.fullmatch(piece) and (index, at) not in type_names and piece.decode() not in passed:
+                found.add(piece.decode())
+            at += len(piece) + 1
+    return found
 
 
 def place_references(root, jobs, inlined_call):

@@ -19,15 +19,20 @@ the function:
   declaration of a function or a variable with that name (`int open(...)`, `bool open{}`, `int (*sfload)(...)`),
   the target of an assignment, a member initializer (`system(other.system)`), std::remove of a range, a name
   inside decltype or sizeof, and a variable, parameter or member that the file or any header declares with
-  that name (`&system` of a `const System& system`) are not calls.
+  that name (`&system` of a `const System& system`) are not calls; nor is a plain call of a function that an
+  enclosing class or namespace defines under src/ (a class's own `remove` called in its members) or of a
+  variable or parameter the function declares before it (`auto link = [&] {...}; link(a, b);`).
 - Calls that start a process or a thread outside the thread start: clone, fork, vfork and timer_create (a
   SIGEV_THREAD timer starts a thread).
 - The media, font and network libraries' open-by-path calls and options (FreeType with its streams,
   fontconfig, SDL and its image, mixer and font libraries with their URL and mapping-file calls, libpng,
-  libjpeg, Vorbis and Opus files, FluidSynth, libcurl's options that name files): called or named as a value,
-  also called through a bound pointer (`lib->sfload(...)`).
+  libjpeg, Vorbis and Opus files, FluidSynth, libcurl's options that name files and its transfer calls, which
+  connect a socket): called or named as a value, also called through a bound pointer (`lib->sfload(...)`).
+- Calls that set what a library may read as a path or a library's name: setenv, putenv, SDL_setenv and
+  SDL_SetHint, each named with the variable or hint it sets (`setenv:GCONV_PATH`,
+  `SDL_SetHint:SDL_HINT_GAMECONTROLLERCONFIG_FILE`), so a site allows only the variables listed there.
 - The standard library's file types (the file streams and buffers, their basic_ templates) and
-  std::filesystem, wherever named.
+  std::filesystem, wherever named (std::filesystem with its scope or before "::", not a `bool filesystem`).
 - platform::OpenRegular and OpenRegularAt, under any scope (a namespace alias too): they refuse a FIFO but
   check no folder, so each caller is listed.
 - Thread starts: pthread_create, thrd_create, SDL_CreateThread and std::async called; a std::thread or
@@ -45,15 +50,18 @@ With --objects BUILD, a second pass reads the objects the build made for every s
 authoring library too: it sits beside the runtime but links the encoders) and for the zere program, as
 BUILD/raw_file_manifest.txt names them (tools/raw_file_manifest.cmake writes it from the targets themselves,
 so a source added in any CMake file is read). It admits only what it knows:
-- Each target's sources lie under src/ (cmake/empty.cpp, the stand-in of a library without sources, excepted),
-  and it links only the libraries tools/linked_libraries.txt names (a link option that names none is passed
-  over) and other targets of the manifest.
+- Each target's sources lie under src/ (cmake/empty.cpp, the stand-in of a library without sources, excepted).
+  It links only the libraries and options tools/linked_libraries.txt names, read from its link libraries, link
+  options and link flags as the linker gets them (-lutil, -Wl,-lutil, LINKER:, -Xlinker, an archive or object
+  handed to the linker; any other option may bring some in, so it fails unless listed), and only the built
+  targets cmake/layers.txt lets it build on (the manifest's "may-link" lines: the runtime never links the
+  authoring library).
 - Every symbol an object leaves undefined that no object of the manifest defines must be classified in
   tools/library_symbols.txt (a C++ symbol by its name as c++filt prints it): harmless, allowed anywhere; or
   file, process or thread, allowed only where tools/raw_file_calls.txt lists the call. An unclassified symbol
   fails with its place and the line to add. The project's own raw openers (platform::OpenRegular and
-  OpenRegularAt, the list's "own-" lines) count wherever they are referenced or inlined, defined in the project
-  or not.
+  OpenRegularAt) and the wrappers that hand a raw call the names their callers give (LoadSynthLibrary), the
+  list's "own-" lines, count wherever they are referenced or inlined, defined in the project or not.
 - Each reference to a file, process or thread symbol is placed on its source line through the object's
   relocations and line information (raw_file_objects.py), given the function the text pass names there, and
   must be allowed at that file and function for a call of its family (open for __open_2 or open64,
@@ -61,18 +69,24 @@ so a source added in any CMake file is read). It admits only what it knows:
   arguments, a namespace alias) fails, and so does a second call in another function of a listed file. A
   listed site only the objects show (a socket's bind) counts as gone only when the objects are read.
 A function reached through a loaded pointer (dlsym, SDL_GL_GetProcAddress, alcGetProcAddress) leaves no symbol:
-each loading site is listed with the names it loads, and the text pass checks the calls through the pointers
-(`lib->sfload(...)`).
+each loading site is listed with the names it loads, each C name in the read-only data of an object that calls
+a loader is classified like a symbol (in every build, the sanitizers' too), and the text pass checks the calls
+through the pointers (`lib->sfload(...)`).
+The check guards against honest mistakes. Spellings hidden on purpose are left to review: an #include built by
+a macro, inline assembly in forms the text pass does not know, and an option number, variable, hint or loaded
+name assembled at run time (a function's local array the compiler builds on the stack included).
 
-Usage: check_raw_files.py [ROOT] [--objects BUILD]   (ROOT defaults to the repository holding this script)
-Exits 0 when every raw call is listed, 1 with one line per fault otherwise.
+ROOT defaults to the repository holding this script. Exits 0 when every raw call is listed, 1 with one line per
+fault otherwise, 2 when the tree or the build cannot be read.
 """
 
+import argparse
 import bisect
 import collections
 import pathlib
 import re
 import shlex
+import subprocess
 import sys
 
 import raw_file_objects
@@ -887,14 +901,23 @@ def check(root, build=None):
 
 
 def main(argv):
-    build = None
-    if "--objects" in argv:
-        at = argv.index("--objects")
-        build, argv = argv[at + 1], argv[:at] + argv[at + 2:]
-    return tree_check.run(argv, lambda root: check(root, build), "raw call check",
-                          "open game files through OpenContained and start threads through platform::StartThread, "
-                          f"or list the site with its reason in {ALLOW_LIST}",
-                          "every raw call is at a listed site")
+    parser = argparse.ArgumentParser(prog="check_raw_files.py", description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("root", metavar="ROOT", nargs="?", default=pathlib.Path(__file__).resolve().parent.parent,
+                        help="the source tree to check")
+    parser.add_argument("--objects", metavar="BUILD", help="also check the objects of this build folder")
+    args = parser.parse_args(argv[1:])
+    if not (pathlib.Path(args.root) / ALLOW_LIST).is_file():
+        parser.error(f"{args.root}: no {ALLOW_LIST} there; ROOT is the project's source tree")
+    try:
+        return tree_check.run([argv[0], args.root], lambda root: check(root, args.objects), "raw call check",
+                              "open game files through OpenContained and start threads through "
+                              f"platform::StartThread, or list the site with its reason in {ALLOW_LIST}",
+                              "every raw call is at a listed site")
+    except (OSError, ValueError, subprocess.CalledProcessError) as error:
+        detail = getattr(error, "stderr", None) or ""
+        print(f"check_raw_files.py: cannot check: {error} {detail}".rstrip(), file=sys.stderr)
+        return 2
 
 
 if __name__ == "__main__":

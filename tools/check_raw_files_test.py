@@ -22,6 +22,7 @@ import pathlib
 import re
 import shutil
 import subprocess
+import sys
 import textwrap
 import unittest
 
@@ -206,6 +207,25 @@ class TreeCase(TreeCheckCase):
         self.write("src/text/font.cpp", quiet)
         code, out = self.run_check()
         self.assertEqual(code, 0, f"the listed variable should pass:\n{out}")
+
+    def test_help_and_bad_input_get_words_not_a_traceback(self):
+        self.write("build/raw_file_manifest.txt", f"target zere\nobject {self.root}/build/bad.o\n")
+        self.write("build/bad.o", "not an object\n")
+        # (arguments, status, text on standard output, text on standard error)
+        cases = [
+            (["-h"], 0, "usage: check_raw_files.py", ""),
+            (["--help"], 0, "--objects BUILD", ""),
+            ([str(self.root / "missing")], 2, "", "no tools/raw_file_calls.txt there"),
+            ([str(self.root), "--objects"], 2, "", "expected one argument"),
+            ([str(self.root), "--objects", str(self.root / "build")], 2, "", "cannot check"),
+        ]
+        for arguments, status, out, err in cases:
+            with self.subTest(arguments=arguments):
+                done = subprocess.run([sys.executable, str(SCRIPT), *arguments], capture_output=True, text=True)
+                self.assertEqual(done.returncode, status, done.stdout + done.stderr)
+                self.assertIn(out, done.stdout)
+                self.assertIn(err, done.stderr)
+                self.assertNotIn("Traceback", done.stderr)
 
     def test_a_raw_call_in_an_included_fragment_fails(self):
         self.write("src/text/calls.inc", "ZERE_CALL(open(\"a\", 0))\n")

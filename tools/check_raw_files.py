@@ -292,9 +292,9 @@ def path_family(name):
 class Code:
     """One source file's stripped code, with what the check asks about a name at an offset."""
 
-    def __init__(self, code, text=None):
+    def __init__(self, code, text):
         self.code = code
-        self.text = code if text is None else text  # the text before blanking, at the same offsets
+        self.text = text  # the text before blanking, at the same offsets
         self.members = set()  # (scope, name) of each function defined as Scope::name under src/
         self.spans = enclosing_functions(code)
         # Names the file declares as variables, parameters or members: `&name` of one is not a function's

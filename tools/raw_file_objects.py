@@ -1,7 +1,8 @@
 """The object pass of the raw call check: the build's manifest of each checked target's objects, sources and
-links; the symbols each object leaves undefined or defines (nm, c++filt); and where an object refers to a raw
-symbol, found through each object's relocations and attributed to a source line through its line information
-(the objects must be built with -g; RelWithDebInfo and Debug builds are).
+links; the symbols each object leaves undefined or defines (nm, c++filt); the C names in an object's read-only
+data (the names a loader may look up); and where an object refers to a raw symbol, found through each object's
+relocations and attributed to a source line through its line information (the objects must be built with -g;
+RelWithDebInfo and Debug builds are).
 
 A reference in code is attributed to the innermost inlined frame that lies under ROOT/src (a raw call inlined
 from a system header, such as the checked open wrapper, lands on the source line that called it). A reference
@@ -247,8 +248,6 @@ ELF_SYMBOL = struct.Struct("<IBBHQQ")
 SHT_PROGBITS, SHT_SYMTAB, SHF_WRITE, SHF_EXECINSTR, STT_OBJECT = 1, 2, 1, 4, 1
 C_NAME = re.compile(rb"[A-Za-z_]\w*")
 SANITIZER_NAMES = re.compile(r"\.rodata\.str1\.\d+")  # where AddressSanitizer keeps the names of globals
-
-
 ElfSection = collections.namedtuple("ElfSection", "name kind flags body")
 ElfSymbol = collections.namedtuple("ElfSymbol", "name kind section start")
 

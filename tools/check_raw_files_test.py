@@ -610,7 +610,8 @@ class ManifestCase(TreeCheckCase):
 
     def check_project(self, extra="", app_extra=""):
         """Configures and builds the project with `extra` lines at the end of its top CMakeLists.txt and
-        `app_extra` in src/app's, and runs the object pass on it."""
+        `app_extra` in src/app's (the build folder is configured again, its compiler found once), and runs the
+        object pass on it."""
         self.write("CMakeLists.txt", PROBE_PROJECT.format(manifest=TOOLS / "raw_file_manifest.cmake", extra=extra))
         self.write("src/app/CMakeLists.txt", "add_executable(zere main.cpp)\n"
                    "target_link_libraries(zere PRIVATE zere_runtime)\n" + app_extra)
@@ -641,7 +642,6 @@ class ManifestCase(TreeCheckCase):
         ]
         for extra, app_extra, fault in cases:
             with self.subTest(fault=fault):
-                shutil.rmtree(self.root / "build", ignore_errors=True)
                 code, out = self.check_project(extra, app_extra)
                 self.assertEqual(code, 1, f"the object check should fail:\n{out}")
                 self.assertIn(fault, out)

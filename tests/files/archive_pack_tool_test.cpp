@@ -466,6 +466,19 @@ TEST(ZerePack, WritesWhereTheTargetLeads) {
   EXPECT_TRUE(TemporariesOf(folder.PathOf("game/Data.tarv")).empty());
 }
 
+// A write that fails names the system's reason, and the pack leaves the old archive and no temporary (the
+// file size limit stands in for a full disk).
+TEST(ZerePack, AFailedWriteSaysWhy) {
+  test::TempGameFolder folder;
+  folder.WriteFile("in/noise.bin", test::NoiseData(200000, 5));
+  const std::string old = folder.WriteFile("Data.tarv", "old");
+  const ToolRun packed = RunTool(folder.PathOf("in") + " " + old, "", "trap '' XFSZ; ulimit -f 1; ");
+  EXPECT_EQ(packed.status, 1) << packed.output;
+  EXPECT_NE(packed.output.find("cannot write " + old + ": File too large"), std::string::npos) << packed.output;
+  EXPECT_EQ(folder.ReadFile("Data.tarv"), "old");
+  EXPECT_TRUE(TemporariesOf(old).empty());
+}
+
 // Only the code pages the archive format names are taken (a reader reads any other number as 932).
 TEST(ZerePack, TakesOnlyTheCodePagesAnArchiveNames) {
   test::TempGameFolder folder;

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -23,7 +22,7 @@ namespace test {
 namespace {
 
 constexpr size_t kNameLimit = NAME_MAX;
-constexpr size_t kTemporaryTail = 11;  // ".tmp-" and six letters
+constexpr size_t kTemporaryTail = 11;  // ".tmp-" and six letters (CreateTemporaryAt)
 constexpr int kLinkLimit = 40;
 
 std::string Because(const std::string& what, int error) { return what + ": " + std::strerror(error); }
@@ -35,6 +34,7 @@ volatile std::sig_atomic_t gSignalArmed = 0;
 
 void ArmSignalRemoval(int folder, const std::string& name) {
   gSignalArmed = 0;
+  if (name.size() > kNameLimit) return;
   gSignalFolder = folder;
   std::memcpy(gSignalName, name.c_str(), name.size() + 1);
   gSignalArmed = 1;

@@ -322,7 +322,8 @@ TEST(ZerePack, NamesThatWouldMergeOrSplitAreRefused) {
       EXPECT_EQ(packed.status, 1) << c.what << ": " << packed.output;
       for (const std::string& text : c.told)
         EXPECT_NE(packed.output.find(text), std::string::npos) << c.what << ": " << packed.output;
-      EXPECT_TRUE(folder.ReadFile(at + "Data.tarv") == "the archive that was there") << c.what << ": replaced";
+      EXPECT_TRUE(folder.ReadFile(at + "Data.tarv") == "the archive that was there")
+          << c.what << ": replaced";
       EXPECT_TRUE(TemporariesOf(old).empty()) << c.what;
       continue;
     }
@@ -474,7 +475,8 @@ TEST(ZerePack, AFailedWriteSaysWhy) {
   const std::string old = folder.WriteFile("Data.tarv", "old");
   const ToolRun packed = RunTool(folder.PathOf("in") + " " + old, "", "trap '' XFSZ; ulimit -f 1; ");
   EXPECT_EQ(packed.status, 1) << packed.output;
-  EXPECT_NE(packed.output.find("cannot write " + old + ": File too large"), std::string::npos) << packed.output;
+  EXPECT_NE(packed.output.find("cannot write " + old + ": File too large"), std::string::npos)
+      << packed.output;
   EXPECT_EQ(folder.ReadFile("Data.tarv"), "old");
   EXPECT_TRUE(TemporariesOf(old).empty());
 }

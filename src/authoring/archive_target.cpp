@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,23 +41,51 @@ void ArmSignalRemoval(int folder, const std::string& name) {
   gSignalArmed = 1;
 }
 
-// The locked temporary of one pack: removed unless it was moved over the target.
+// SIGINT and SIGTERM held back for a scope, so that a handler never meets a temporary that exists but is not
+// armed, nor one armed but renamed.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGINT);
+    sigaddset(&ending, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &ending, &old_);
+  }
+  ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+// The locked temporary of one pack, made for the base name `base` in `folder`: removed unless it was moved
+// over the target.
 class Temporary {
  public:
-  Temporary(int folder, std::string name, int fd)
-      : folder_(folder), name_(std::move(name)), lock_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) {
+  Temporary(int folder, const std::string& base) : folder_(folder) {
+    const HeldSignals held;
+    fd_ = CreateTemporaryAt(folder_, base, name_);
+    error_ = errno;
+    if (fd_ < 0) return;
+    lock_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     ArmSignalRemoval(folder_, name_);
   }
   ~Temporary() {
     gSignalArmed = 0;
-    if (!placed_) RemoveAt(folder_, name_);
+    if (fd_ >= 0 && !placed_) RemoveAt(folder_, name_);
     if (lock_ >= 0) close(lock_);
   }
   Temporary(const Temporary&) = delete;
   Temporary& operator=(const Temporary&) = delete;
 
+  int fd() const { return fd_; }        // the file to write, or -1; its owner closes it
+  int error() const { return error_; }  // why it could not be made
+
   // Renames the temporary over `target`; false with errno set when that fails (it is removed then).
   bool MoveOver(const std::string& target) {
+    const HeldSignals held;
     gSignalArmed = 0;
     placed_ = MoveOverTargetAt(folder_, name_, target);
     return placed_;
@@ -65,7 +94,9 @@ class Temporary {
  private:
   int folder_;
   std::string name_;
-  int lock_;  // keeps the lock from the checked close to the rename
+  int fd_ = -1;
+  int error_ = 0;
+  int lock_ = -1;  // keeps the lock from the checked close to the rename
   bool placed_ = false;
 };
 
@@ -181,10 +212,10 @@ int PackToTarget(const std::vector<ArchivePackFile>& files, const ArchivePackOpt
   if (folder.fd() < 0) return why = Because("cannot open the folder " + target.folder, errno), 0;
   const std::string base = ArchiveTemporaryBase(target.name);
   RemoveLeftTemporariesAt(folder.fd(), base);
-  std::string name;
-  const int fd = CreateTemporaryAt(folder.fd(), base, name);
-  if (fd < 0) return why = Because("cannot create a temporary file in " + target.folder, errno), 0;
-  Temporary temporary(folder.fd(), name, fd);
+  Temporary temporary(folder.fd(), base);
+  const int fd = temporary.fd();
+  if (fd < 0)
+    return why = Because("cannot create a temporary file in " + target.folder, temporary.error()), 0;
   fchmod(fd, mode_t(target.mode));
   const int packed = PackInto(files, o, fd, path, why);
   const int closeError = SyncAndClose(fd) ? 0 : errno;

@@ -309,13 +309,27 @@ std::string ArchiveName(const std::string& relative, uint32_t codePage) {
   return converted;
 }
 
-// The archive being written and its temporaries (a running pack's or a killed one's) when they lie in the
-// packed folder.
-bool IsOwnOutput(const fs::path& entry, const test::ArchiveTarget& target, const fs::path& targetFolder) {
-  const std::string name = entry.filename().string();
-  if (name != target.name && !test::IsArchiveTemporaryOf(name, target.name)) return false;
+bool InFolder(const fs::path& entry, const fs::path& realFolder) {
   std::error_code ec;
-  return !targetFolder.empty() && fs::canonical(entry.parent_path(), ec) == targetFolder;
+  return !realFolder.empty() && fs::canonical(entry.parent_path(), ec) == realFolder;
+}
+
+// The archive being written and its temporaries (a running pack's or a killed one's).
+bool IsOwnOutput(const std::string& name, const test::ArchiveTarget& target) {
+  return name == target.name || test::IsArchiveTemporaryOf(name, target.name);
+}
+
+// A temporary an earlier form of this tool left ("<name>.tmp-PID-N"): it held no lock, so it is never
+// removed here, only left out.
+bool IsEarlierTemporary(const std::string& name, const test::ArchiveTarget& target) {
+  const std::string mark = target.name + ".tmp-";
+  if (name.compare(0, mark.size(), mark) != 0) return false;
+  const std::string tail = name.substr(mark.size());  // PID-N
+  const size_t dash = tail.find('-');
+  auto digits = [](const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return dash != std::string::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
 }
 
 int Pack(const Options& o) {
@@ -339,7 +353,12 @@ int Pack(const Options& o) {
     const std::string relative = p.lexically_relative(root).generic_string();
     if (!IsValidUtf8(relative.c_str())) Fail("the name " + relative + " in the folder is not UTF-8");
     if (!IsSafeName(relative)) Fail("unsafe name in the folder: " + relative);
-    if (IsOwnOutput(p, target, targetFolder)) continue;
+    const std::string name = p.filename().string();
+    if (IsOwnOutput(name, target) && InFolder(p, targetFolder)) continue;
+    if (IsEarlierTemporary(name, target) && InFolder(p, targetFolder)) {
+      std::fprintf(stderr, "zere-pack: skipped %s: a temporary an earlier pack left\n", relative.c_str());
+      continue;
+    }
     const Source source = SourceOf(p, realRoot);
     if (source.kind == Source::kSkipped) {
       std::fprintf(stderr, "zere-pack: skipped %s: %s\n", relative.c_str(), source.why.c_str());

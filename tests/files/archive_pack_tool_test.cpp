@@ -385,7 +385,7 @@ pid_t StartPack(const std::string& in, const std::string& archive) {
 
 // SIGINT and SIGTERM end a pack with 130 and 143, its temporary removed and the old archive byte for byte as
 // it was; a killed pack's leftover is removed by the next pack of that target, which packs neither its
-// target nor temporaries when they lie in the packed folder.
+// target nor temporaries (nor those of the tool's earlier form) when they lie in the packed folder.
 TEST(ZerePack, AnInterruptedPackLeavesNothing) {
   test::TempGameFolder folder;
   folder.WriteFile("in/keep.txt", "kept");
@@ -411,9 +411,15 @@ TEST(ZerePack, AnInterruptedPackLeavesNothing) {
     EXPECT_EQ(TemporariesOf(archive).size(), c.signal == SIGKILL ? 1u : 0u) << strsignal(c.signal);
     EXPECT_TRUE(folder.ReadFile("in/Data.tarv") == before) << strsignal(c.signal) << ": the archive changed";
   }
+  // A leftover of the earlier form of the tool held no lock: it is left out, not removed.
+  folder.WriteFile("in/Data.tarv.tmp-13558-0", "what an earlier pack left");
   const ToolRun packed = RunTool(folder.PathOf("in") + " " + archive);
   ASSERT_EQ(packed.status, 0) << packed.output;
-  EXPECT_TRUE(TemporariesOf(archive).empty()) << "the killed pack's leftover is removed";
+  EXPECT_EQ(TemporariesOf(archive), std::vector<std::string>{"Data.tarv.tmp-13558-0"})
+      << "the killed pack's leftover is removed";
+  EXPECT_NE(packed.output.find("skipped Data.tarv.tmp-13558-0: a temporary an earlier pack left"),
+            std::string::npos)
+      << packed.output;
   const ToolRun listed = RunTool("-l " + archive);
   EXPECT_EQ(listed.output.find("Data.tarv"), std::string::npos) << listed.output;
   EXPECT_NE(listed.output.find("keep.txt"), std::string::npos) << listed.output;

@@ -183,11 +183,11 @@ TEST(ArchiveLzDecode, RoundTripsTheTestEncoderAtItsLimits) {
   const size_t window = size_t(1) << 18;
   std::string wrapping;  // short repeats at every distance up to twice the window, past the ring's end
   while (wrapping.size() < 3 * window) {
-    const std::string piece = noise(24 + random() % 40);
-    wrapping += piece + noise(random() % 200);
+    const std::string chunk = noise(24 + random() % 40);
+    wrapping += chunk + noise(random() % 200);
     if (wrapping.size() > 2 * window)
       wrapping += wrapping.substr(random() % (wrapping.size() - 2 * window), 300);
-    wrapping += piece;
+    wrapping += chunk;
   }
   std::string runs = noise(100);
   for (size_t length : {8194u, 8195u, 8196u, 3u * 8195u + 1u}) runs += std::string(length, 'r') + noise(50);

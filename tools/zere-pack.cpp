@@ -19,7 +19,14 @@
 //   -r            raw (unpacked) table block
 //   -t TAG        program tag: 0, 300 or 314
 // Files are read one at a time as they are packed and the archive is written as it is made, so packing needs
-// memory for about the largest file and the archive's table only.
+// memory for about twice the largest file and the archive's table.
+// Every file comes back under its own name or the pack fails: names of one folder that the archive would
+// hold as one (ASCII case, the code page's folding) and names whose conversion would make a separator or
+// another ASCII character ("¥" into "\" in 932) are refused. ARCHIVE may be a link: the file it leads to is
+// replaced (its mode kept); one that is there and not a regular file is refused. The archive is written to a
+// locked temporary beside it, removed on failure, on SIGINT and SIGTERM (exit 130, 143) and, when a killed
+// pack left it, by the next pack of that archive; an archive inside FOLDER is never packed, nor its
+// temporaries.
 // Listing and extraction read through the runtime's own archive reader; a damaged archive or file ends the
 // program with a message and exit code 1.
 
@@ -29,16 +36,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "authoring/archive_packer.h"
+#include "authoring/archive_target.h"
 #include "files/archive_format.h"
 #include "files/archive_reader.h"
 #include "files/archive_records.h"
@@ -47,6 +59,7 @@
 #include "files/iconv_core.h"
 #include "files/key_file.h"
 #include "files/probe_archive.h"
+#include "files/text_utils.h"
 #include "platform/usage.h"
 
 namespace fs = std::filesystem;
@@ -100,6 +113,17 @@ int KindOfTag(uint16_t tag) {
   return tag == 300 ? ARCHIVE_KIND_300 : tag == 314 ? ARCHIVE_KIND_314 : ARCHIVE_KIND_UNTAGGED;
 }
 
+// Only the code pages the archive format names: a reader takes any other number for 932.
+uint32_t ParseCodePage(const std::string& text) {
+  const uint32_t codePage = uint32_t(ParseNumber(text, 1, 65535));
+  if (ValidateArchiveCodePage(codePage) != codePage) {
+    Usage("code page " + text +
+          " is not one an archive names: 932, 936, 949, 950, 1252, 65001, 1200, 1201, "
+          "32764, 32766 or 32767");
+  }
+  return codePage;
+}
+
 Options ParseArgs(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -117,7 +141,7 @@ Options ParseArgs(int argc, char** argv) {
     else if (a == "-k")
       o.key = value();
     else if (a == "-c")
-      o.pack.codePage = uint32_t(ParseNumber(value(), 1, 65535));
+      o.pack.codePage = ParseCodePage(value());
     else if (a == "-m")
       o.coding = ParseMethod(value());
     else if (a == "-M") {
@@ -144,6 +168,14 @@ Options ParseArgs(int argc, char** argv) {
   o.pack.onlyWhenSmaller = true;
   o.pack.keyString = o.key;
   return o;
+}
+
+// The coding of the file at `relative`: that of the first rule whose glob matches, else the -m one.
+test::ArchiveCoding CodingOf(const Options& o, const std::string& relative) {
+  for (const Rule& r : o.rules) {
+    if (fnmatch(r.glob.c_str(), relative.c_str(), FNM_CASEFOLD) == 0) return r.coding;
+  }
+  return o.coding;
 }
 
 uint64_t FileTimeOf(const struct timespec& t) {
@@ -180,7 +212,9 @@ Source SourceOf(const fs::path& path, const fs::path& realRoot) {
   if (fs::is_regular_file(status)) return {Source::kFile, path, {}};
   if (!fs::is_symlink(status)) return {Source::kSkipped, {}, "not a regular file or folder"};
   const fs::path target = fs::canonical(path, ec);
-  if (ec || !Inside(realRoot, target)) return {Source::kSkipped, {}, "a link out of the folder"};
+  if (ec == std::errc::too_many_symbolic_link_levels) return {Source::kSkipped, {}, "a link loop"};
+  if (ec) return {Source::kSkipped, {}, "a link to nothing (" + ec.message() + ")"};
+  if (!Inside(realRoot, target)) return {Source::kSkipped, {}, "a link out of the folder"};
   if (!fs::is_regular_file(fs::symlink_status(target, ec))) {
     return {Source::kSkipped, {}, "a link to a folder or to no regular file"};
   }
@@ -202,8 +236,9 @@ bool ReadRegularFile(const fs::path& path, std::string& data, std::string& why) 
   char buffer[65536];
   ssize_t n;
   while ((n = read(fd, buffer, sizeof buffer)) > 0) data.append(buffer, size_t(n));
+  const int error = errno;
   close(fd);
-  if (n < 0) why = "cannot read " + path.string();
+  if (n < 0) why = "cannot read " + path.string() + ": " + std::strerror(error);
   return n >= 0;
 }
 
@@ -215,14 +250,86 @@ uint64_t ModificationTime(const fs::path& path) {
   return FileTimeOf(st.st_mtim);
 }
 
-// The folder's entries in name order, "/" between folders (relative to `root`, never through a link).
+// The folder's entries in name order, "/" between folders (relative to `root`, never through a link). A
+// folder that cannot be read ends the program with its name.
 std::vector<fs::path> EntriesOf(const fs::path& root) {
   std::vector<fs::path> paths;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    paths.push_back(it->path());
-  }
+  std::error_code ec;
+  fs::recursive_directory_iterator it(root, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) paths.push_back(it->path());
+  // A failed step is the descent into the entry found last.
+  if (ec)
+    Fail("cannot read the folder " + (paths.empty() ? root : paths.back()).string() + ": " + ec.message());
   std::sort(paths.begin(), paths.end());
   return paths;
+}
+
+// ASCII characters of a text in a code page (the trail bytes of double-byte characters not counted).
+size_t AsciiCharacters(const std::string& text, uint32_t codePage) {
+  size_t count = 0;
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  for (size_t pos = 0; pos < text.size();) {
+    const CodePageChar ch = CodePageCharAt(codePage, p + pos, text.size() - pos);
+    count += ch.value < 0x80 ? 1 : 0;
+    pos += ch.length;
+  }
+  return count;
+}
+
+// The first character of a UTF-8 name that becomes an ASCII character in the code page ("¥" becomes "\", a
+// folder separator, in 932; "‾" becomes "~"), told as "X becomes Y".
+std::string FoldedCharacter(const std::string& name, uint32_t codePage) {
+  for (size_t pos = 0, length = 1; pos < name.size(); pos += length) {
+    for (length = 1; pos + length < name.size() && (uint8_t(name[pos + length]) & 0xC0) == 0x80;) ++length;
+    std::string converted;
+    if (uint8_t(name[pos]) >= 0x80 &&
+        ConvertUtf8ToCodePage(codePage, name.substr(pos, length), converted, ConvertPolicy::kStrict) &&
+        AsciiCharacters(converted, codePage) > 0) {
+      std::string back;
+      ConvertCodePageToUtf8(codePage, converted, back);
+      return name.substr(pos, length) + " becomes " + back;
+    }
+  }
+  return "a character becomes an ASCII character";
+}
+
+// `relative` (UTF-8, "/" between folders) in the archive's code page, each of its characters one character
+// there: a character that conversion would make a separator or another ASCII character is refused.
+std::string ArchiveName(const std::string& relative, uint32_t codePage) {
+  std::string converted;
+  if (!ConvertUtf8ToCodePage(codePage, relative, converted, ConvertPolicy::kStrict)) {
+    Fail("the name " + relative + " cannot be written in code page " + std::to_string(codePage));
+  }
+  const size_t ascii =
+      size_t(std::count_if(relative.begin(), relative.end(), [](char c) { return uint8_t(c) < 0x80; }));
+  if (AsciiCharacters(converted, codePage) != ascii) {
+    Fail("the name " + relative + " cannot be packed in code page " + std::to_string(codePage) + ": " +
+         FoldedCharacter(relative, codePage) + " there");
+  }
+  return converted;
+}
+
+bool InFolder(const fs::path& entry, const fs::path& realFolder) {
+  std::error_code ec;
+  return !realFolder.empty() && fs::canonical(entry.parent_path(), ec) == realFolder;
+}
+
+// The archive being written and its temporaries (a running pack's or a killed one's).
+bool IsOwnOutput(const std::string& name, const test::ArchiveTarget& target) {
+  return name == target.name || test::IsArchiveTemporaryOf(name, target.name);
+}
+
+// A temporary an earlier form of this tool left ("<name>.tmp-PID-N"): it held no lock, so it is never
+// removed here, only left out.
+bool IsEarlierTemporary(const std::string& name, const test::ArchiveTarget& target) {
+  const std::string mark = target.name + ".tmp-";
+  if (name.compare(0, mark.size(), mark) != 0) return false;
+  const std::string tail = name.substr(mark.size());  // PID-N
+  const size_t dash = tail.find('-');
+  auto digits = [](const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return dash != std::string::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
 }
 
 int Pack(const Options& o) {
@@ -232,13 +339,26 @@ int Pack(const Options& o) {
   std::string named = o.operands[0];
   while (named.size() > 1 && named.back() == '/') named.pop_back();
   const fs::path root = named;
-  if (!fs::is_directory(root)) Fail(root.string() + " is not a folder");
-  const fs::path realRoot = fs::canonical(root);
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) Fail(root.string() + " is not a folder");
+  const fs::path realRoot = fs::canonical(root, ec);
+  if (ec) Fail("cannot read the folder " + root.string() + ": " + ec.message());
+  test::ArchiveTarget target;
+  std::string error;
+  if (!test::ResolveArchiveTarget(o.operands[1], target, error)) Fail(error);
+  const fs::path targetFolder = fs::canonical(target.folder, ec);
   std::vector<test::ArchivePackFile> files;
   std::string readError;
   for (const fs::path& p : EntriesOf(root)) {
     const std::string relative = p.lexically_relative(root).generic_string();
+    if (!IsValidUtf8(relative.c_str())) Fail("the name " + relative + " in the folder is not UTF-8");
     if (!IsSafeName(relative)) Fail("unsafe name in the folder: " + relative);
+    const std::string name = p.filename().string();
+    if (IsOwnOutput(name, target) && InFolder(p, targetFolder)) continue;
+    if (IsEarlierTemporary(name, target) && InFolder(p, targetFolder)) {
+      std::fprintf(stderr, "zere-pack: skipped %s: a temporary an earlier pack left\n", relative.c_str());
+      continue;
+    }
     const Source source = SourceOf(p, realRoot);
     if (source.kind == Source::kSkipped) {
       std::fprintf(stderr, "zere-pack: skipped %s: %s\n", relative.c_str(), source.why.c_str());
@@ -246,28 +366,20 @@ int Pack(const Options& o) {
     }
     const bool folder = source.kind == Source::kFolder;
     test::ArchivePackFile f;
-    if (!ConvertUtf8ToCodePage(o.pack.codePage, relative + (folder ? "/" : ""), f.path,
-                               ConvertPolicy::kStrict)) {
-      Fail("the name " + relative + " cannot be written in code page " + std::to_string(o.pack.codePage));
-    }
+    f.name = relative + (folder ? "/" : "");
+    f.path = ArchiveName(f.name, o.pack.codePage);
     if (!folder) {
       f.lastWriteTime = ModificationTime(source.file);
       f.creationTime = f.lastWriteTime;
       f.load = [file = source.file, &readError](std::string& data) {
         return ReadRegularFile(file, data, readError) ? 1 : 0;
       };
-      f.coding = o.coding;
-      for (const Rule& r : o.rules) {
-        if (fnmatch(r.glob.c_str(), relative.c_str(), FNM_CASEFOLD) == 0) {
-          f.coding = r.coding;
-          break;
-        }
-      }
+      f.coding = CodingOf(o, relative);
     }
     files.push_back(std::move(f));
   }
-  if (!test::PackArchiveToFile(files, o.pack, o.operands[1]))
-    Fail(readError.empty() ? "cannot write " + o.operands[1] : readError);
+  if (!test::PackArchiveToFile(files, o.pack, o.operands[1], &error))
+    Fail(readError.empty() ? error : readError);
   return 0;
 }
 
@@ -351,6 +463,10 @@ int ListOrExtract(const Options& o) {
   }
   std::vector<Entry> entries;
   Collect(a, 0, "", entries);
+  std::error_code ec;
+  if (extract && !fs::is_directory(o.operands[1], ec) && !fs::create_directories(o.operands[1], ec)) {
+    Fail("cannot make the folder " + o.operands[1] + ": " + ec.message());
+  }
   for (const Entry& e : entries) {
     const std::string name = Utf8(a, e.path);
     const bool folder = IsFolderRecord(e.record);
@@ -363,21 +479,49 @@ int ListOrExtract(const Options& o) {
     }
     if (!IsSafeName(name)) Fail("unsafe name in the archive: " + name);
     const fs::path target = fs::path(o.operands[1]) / name;
-    std::error_code ec;
     fs::create_directories(folder ? target : target.parent_path(), ec);
     if (folder) continue;
     const std::string data = ReadEntry(a, e);
     std::ofstream out(target, std::ios::binary);
     out.write(data.data(), std::streamsize(data.size()));
-    if (!out) Fail("cannot write " + target.string());
+    out.close();
+    if (!out) Fail("cannot write " + target.string() + ": " + std::strerror(errno));
   }
   DisposeArchive(a);
   return 0;
 }
 
+// SIGINT and SIGTERM end the program with 128 + the signal's number, the pack's temporary removed; a signal
+// inherited as ignored stays ignored.
+void EndOnSignal(int signal) {
+  test::RemoveArchiveTemporaryNow();
+  _exit(128 + signal);
+}
+
+void HandleEndingSignals() {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    struct sigaction old {};
+    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction ending {};
+    ending.sa_handler = EndOnSignal;
+    sigemptyset(&ending.sa_mask);
+    sigaddset(&ending.sa_mask, SIGINT);
+    sigaddset(&ending.sa_mask, SIGTERM);
+    sigaction(signal, &ending, nullptr);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Options o = ParseArgs(argc, argv);
-  return o.mode == "pack" ? Pack(o) : ListOrExtract(o);
+  HandleEndingSignals();
+  try {
+    const Options o = ParseArgs(argc, argv);
+    return o.mode == "pack" ? Pack(o) : ListOrExtract(o);
+  } catch (const std::bad_alloc&) {
+    std::fputs("zere-pack: out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zere-pack: %s\n", e.what());
+  }
+  return 1;
 }

@@ -1,12 +1,9 @@
 #include "authoring/archive_packer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string_view>
 
@@ -14,6 +11,7 @@
 #include "authoring/archive_lz_encoder.h"
 #include "files/archive_format.h"
 #include "files/codepage_lead_bytes.h"
+#include "files/iconv_core.h"
 
 namespace test {
 
@@ -25,7 +23,10 @@ struct Node {
   const ArchivePackFile* file = nullptr;
   Node* parent = nullptr;
   std::vector<std::unique_ptr<Node>> children;
-  uint64_t recordIndex = 0;  // in the file table
+  std::map<std::string, Node*> bySearchName;  // the children, by the name the reader looks for
+  const ArchivePackFile* origin = nullptr;    // the first file whose path made this entry
+  size_t depth = 0;                           // its part in that path
+  uint64_t recordIndex = 0;                   // in the file table
   uint64_t directoryIndex = 0;
   uint64_t nameOffset = 0;
   ArchiveFileRecord record;
@@ -47,36 +48,61 @@ std::vector<std::string> SplitPath(std::string_view path, uint32_t codePage) {
   return parts;
 }
 
-Node* ChildFolder(Node* folder, const std::string& name) {
-  for (auto& c : folder->children) {
-    if (c->folder && c->name == name) return c.get();
+// The first `depth` + 1 names of a file's path as messages give them.
+std::string NameForMessages(const ArchivePackFile& file, size_t depth, uint32_t codePage) {
+  std::string name = file.name;
+  if (name.empty()) ConvertCodePageToUtf8(codePage, file.path, name);
+  size_t end = 0;
+  for (size_t i = 0; i <= depth && end != std::string::npos; ++i)
+    end = name.find('/', end == 0 ? 0 : end + 1);
+  return name.substr(0, end);
+}
+
+// The name the reader looks for: ASCII letters in upper case, in the code page's characters.
+std::string SearchKey(const std::string& name, uint32_t codePage) {
+  ArchiveSearchName s;
+  MakeArchiveSearchName(name, codePage, s);
+  return s.padded;
+}
+
+// Makes the entry `name` in `folder` for part `depth` of `file`'s path, or finds the folder of that name
+// made before; null with the reason in `error` when another entry there has the same name to the reader.
+Node* Entry(Node* folder, const std::string& name, bool isFolder, const ArchivePackFile& file, size_t depth,
+            uint32_t codePage, std::string& error) {
+  const std::string key = SearchKey(name, codePage);
+  const auto found = folder->bySearchName.find(key);
+  if (found != folder->bySearchName.end()) {
+    Node* other = found->second;
+    if (isFolder && other->folder && other->name == name) return other;
+    error = NameForMessages(*other->origin, other->depth, codePage) + " and " +
+            NameForMessages(file, depth, codePage) + " would be one name in the archive";
+    return nullptr;
   }
   folder->children.push_back(std::make_unique<Node>());
   Node* made = folder->children.back().get();
   made->name = name;
+  made->folder = isFolder;
+  made->file = isFolder ? nullptr : &file;
   made->parent = folder;
+  made->origin = &file;
+  made->depth = depth;
+  folder->bySearchName.emplace(key, made);
   return made;
 }
 
-void AddFile(Node& root, const ArchivePackFile& file, uint32_t codePage) {
+int AddFile(Node& root, const ArchivePackFile& file, uint32_t codePage, std::string& error) {
   std::vector<std::string> parts = SplitPath(file.path, codePage);
   Node* folder = &root;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    if (!parts[i].empty()) folder = ChildFolder(folder, parts[i]);
+    if (!parts[i].empty()) folder = Entry(folder, parts[i], true, file, i, codePage, error);
+    if (!folder) return 0;
   }
-  if (parts.back().empty()) return;  // a folder only
-  folder->children.push_back(std::make_unique<Node>());
-  Node* made = folder->children.back().get();
-  made->name = parts.back();
-  made->folder = false;
-  made->file = &file;
-  made->parent = folder;
+  if (parts.back().empty()) return 1;  // a folder only
+  return Entry(folder, parts.back(), false, file, parts.size() - 1, codePage, error) ? 1 : 0;
 }
 
 std::string SearchBytes(const std::string& name, uint32_t codePage) {
-  ArchiveSearchName s;
-  MakeArchiveSearchName(name, codePage, s);
-  return std::string(s.padded.c_str());  // up to the first zero byte
+  return std::string(SearchKey(name, codePage).c_str());  // up to the first zero byte
 }
 
 void AppendNameRecord(std::string& names, const std::string& name, uint32_t codePage) {
@@ -136,11 +162,15 @@ std::string_view View(const std::vector<uint8_t>& bytes) {
 constexpr uint64_t kLzLimit = 0xF0000000u;
 
 // Codes one file (LZ, Huffman of the whole or of its two ends), enciphers it and appends its stored bytes;
-// fills the record's sizes. Returns the stored length through `stored`; 0 when the load or the sink fails.
+// fills the record's sizes. Returns the stored length through `stored`; 0 when the load or the sink fails
+// (`error` says which).
 int StoreFile(const Node& node, const ArchivePackOptions& o, const std::string& keyString, ArchiveSink& sink,
-              ArchiveFileRecord& r, uint64_t& stored) {
+              ArchiveFileRecord& r, uint64_t& stored, std::string& error) {
   std::string loaded;
-  if (node.file->load && !node.file->load(loaded)) return 0;
+  if (node.file->load && !node.file->load(loaded)) {
+    error = "cannot read " + NameForMessages(*node.file, SIZE_MAX, o.codePage);
+    return 0;
+  }
   std::string_view input = node.file->load ? std::string_view(loaded) : std::string_view(node.file->data);
   const ArchiveCoding coding = node.file->coding;
   r.dataSize = input.size();
@@ -152,11 +182,11 @@ int StoreFile(const Node& node, const ArchivePackOptions& o, const std::string& 
   if (lz && input.size() < kLzLimit) {
     lzStream = EncodeArchiveLz(input);
     if (o.onlyWhenSmaller && lzStream.size() >= input.size()) {
-      lzStream = {};
+      std::vector<uint8_t>().swap(lzStream);  // its memory given back before the Huffman coder takes more
     } else {
       r.lzSize = lzStream.size();
       input = View(lzStream);
-      loaded = {};
+      std::string().swap(loaded);
     }
   }
   std::vector<uint8_t> h;
@@ -170,7 +200,7 @@ int StoreFile(const Node& node, const ArchivePackOptions& o, const std::string& 
       middle = input.substr(k, input.size() - 2 * k);
     }
     if (o.onlyWhenSmaller && h.size() + middle.size() >= input.size()) {
-      h = {};
+      std::vector<uint8_t>().swap(h);
       middle = {};
     } else {
       r.huffmanSize = h.size();
@@ -191,17 +221,9 @@ void PutRecordBytes(std::string& table, size_t at, const ArchiveFileRecord& r) {
   table.replace(at, sizeof bytes, reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
-}  // namespace
-
-int PackArchiveTo(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& o, ArchiveSink& sink) {
-  Node root;
-  for (const ArchivePackFile& f : files) AddFile(root, f, o.codePage);
-  std::string keyString = o.keyString.value_or(std::string(ARCHIVE_DEFAULT_KEY_STRING));
-  if (keyString.size() > ARCHIVE_KEY_STRING_MAX) keyString.resize(ARCHIVE_KEY_STRING_MAX);
-
-  // Folders in breadth-first order; each folder's entries are consecutive in the file table.
-  std::vector<Node*> folders = {&root};
-  std::vector<Node*> entries;
+// Every entry of the tree, folders breadth first; each folder's entries are consecutive in the file table.
+void OrderEntries(Node& root, std::vector<Node*>& folders, std::vector<Node*>& entries) {
+  folders = {&root};
   for (size_t i = 0; i < folders.size(); ++i) {
     folders[i]->directoryIndex = i;
     for (auto& c : folders[i]->children) {
@@ -210,11 +232,48 @@ int PackArchiveTo(const std::vector<ArchivePackFile>& files, const ArchivePackOp
       if (c->folder) folders.push_back(c.get());
     }
   }
+}
+
+// The table block: names, file records, directory records; fills the header's table fields.
+std::string MakeTable(const std::vector<Node*>& folders, const std::vector<Node*>& entries,
+                      const std::string& names, ArchiveHeader& h) {
+  std::string table = names;
+  h.fileTableOffset = table.size();
+  table.resize(h.fileTableOffset + entries.size() * ARCHIVE_FILE_RECORD_SIZE);
+  for (Node* e : entries)
+    PutRecordBytes(table, h.fileTableOffset + e->recordIndex * ARCHIVE_FILE_RECORD_SIZE, e->record);
+  h.directoryTableOffset = table.size();
+  for (Node* f : folders) {
+    ArchiveDirectoryRecord d;
+    d.selfRecordOffset = f->parent ? f->recordIndex * ARCHIVE_FILE_RECORD_SIZE : 0;
+    d.parentOffset =
+        f->parent ? f->parent->directoryIndex * ARCHIVE_DIRECTORY_RECORD_SIZE : ARCHIVE_NOT_CODED;
+    d.entryCount = f->children.size();
+    d.firstEntryOffset = f->children.empty() ? 0 : f->children[0]->recordIndex * ARCHIVE_FILE_RECORD_SIZE;
+    uint8_t bytes[ARCHIVE_DIRECTORY_RECORD_SIZE];
+    WriteArchiveDirectoryRecord(d, bytes);
+    table.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  }
+  h.tableSize = uint32_t(table.size());
+  return table;
+}
+
+int PackTree(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& o, ArchiveSink& sink,
+             std::string& error) {
+  Node root;
+  for (const ArchivePackFile& f : files) {
+    if (!AddFile(root, f, o.codePage, error)) return 0;
+  }
+  std::string keyString = o.keyString.value_or(std::string(ARCHIVE_DEFAULT_KEY_STRING));
+  if (keyString.size() > ARCHIVE_KEY_STRING_MAX) keyString.resize(ARCHIVE_KEY_STRING_MAX);
+  std::vector<Node*> folders, entries;
+  OrderEntries(root, folders, entries);
   std::string names;
   for (Node* e : entries) {
     e->nameOffset = names.size();
     AppendNameRecord(names, e->name, o.codePage);
   }
+  error = "cannot write the archive";
   const uint8_t blankHeader[ARCHIVE_HEADER_SIZE] = {};
   if (!sink.Append(blankHeader, sizeof blankHeader)) return 0;
   uint64_t dataSize = 0;
@@ -231,27 +290,11 @@ int PackArchiveTo(const std::vector<ArchivePackFile>& files, const ArchivePackOp
     r.attributes = 0x20;
     r.dataOffset = dataSize;
     uint64_t stored = 0;
-    if (!StoreFile(*e, o, keyString, sink, r, stored)) return 0;
+    if (!StoreFile(*e, o, keyString, sink, r, stored, error)) return 0;
     dataSize += stored;
   }
-  std::string table = names;
-  const size_t fileTableOffset = table.size();
-  table.resize(fileTableOffset + entries.size() * ARCHIVE_FILE_RECORD_SIZE);
-  for (Node* e : entries)
-    PutRecordBytes(table, fileTableOffset + e->recordIndex * ARCHIVE_FILE_RECORD_SIZE, e->record);
-  const size_t directoryTableOffset = table.size();
-  for (Node* f : folders) {
-    ArchiveDirectoryRecord d;
-    d.selfRecordOffset = f->parent ? f->recordIndex * ARCHIVE_FILE_RECORD_SIZE : 0;
-    d.parentOffset =
-        f->parent ? f->parent->directoryIndex * ARCHIVE_DIRECTORY_RECORD_SIZE : ARCHIVE_NOT_CODED;
-    d.entryCount = f->children.size();
-    d.firstEntryOffset = f->children.empty() ? 0 : f->children[0]->recordIndex * ARCHIVE_FILE_RECORD_SIZE;
-    uint8_t bytes[ARCHIVE_DIRECTORY_RECORD_SIZE];
-    WriteArchiveDirectoryRecord(d, bytes);
-    table.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
-  }
-
+  ArchiveHeader h;
+  const std::string table = MakeTable(folders, entries, names, h);
   std::vector<uint8_t> packedTable;
   if (!o.rawTable) packedTable = EncodeArchiveHuffman(View(EncodeArchiveLz(table)));
   uint8_t archiveKey[ARCHIVE_KEY_SIZE];
@@ -259,14 +302,10 @@ int PackArchiveTo(const std::vector<ArchivePackFile>& files, const ArchivePackOp
   CipherWriter tableOut(sink, o.noKey ? nullptr : archiveKey, 0);
   if (!tableOut.Write(o.rawTable ? std::string_view(table) : View(packedTable))) return 0;
 
-  ArchiveHeader h;
   h.magic = ARCHIVE_MAGIC;
   h.version = ARCHIVE_VERSION;
-  h.tableSize = uint32_t(table.size());
   h.dataStart = ARCHIVE_HEADER_SIZE;
   h.tableStart = ARCHIVE_HEADER_SIZE + dataSize;
-  h.fileTableOffset = fileTableOffset;
-  h.directoryTableOffset = directoryTableOffset;
   h.codePage = o.codePage;
   h.flags = (o.noKey ? ARCHIVE_FLAG_NO_KEY : 0) | (o.rawTable ? ARCHIVE_FLAG_RAW_TABLE : 0) |
             (uint32_t(o.programTag) << 16);
@@ -274,6 +313,16 @@ int PackArchiveTo(const std::vector<ArchivePackFile>& files, const ArchivePackOp
   uint8_t header[ARCHIVE_HEADER_SIZE];
   WriteArchiveHeader(h, header);
   return sink.WriteHeader(header);
+}
+
+}  // namespace
+
+int PackArchiveTo(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& o, ArchiveSink& sink,
+                  std::string* error) {
+  std::string why;
+  const int packed = PackTree(files, o, sink, why);
+  if (!packed && error) *error = why;
+  return packed;
 }
 
 namespace {
@@ -292,44 +341,7 @@ class MemorySink : public ArchiveSink {
   std::vector<uint8_t> out;
 };
 
-class FileSink : public ArchiveSink {
- public:
-  explicit FileSink(std::FILE* f) : f_(f) {}
-  int Append(const void* bytes, size_t size) override { return std::fwrite(bytes, 1, size, f_) == size; }
-  int WriteHeader(const uint8_t* header) override {
-    return std::fseek(f_, 0, SEEK_SET) == 0 &&
-           std::fwrite(header, 1, ARCHIVE_HEADER_SIZE, f_) == ARCHIVE_HEADER_SIZE;
-  }
-
- private:
-  std::FILE* f_;
-};
-
 }  // namespace
-
-int PackArchiveToFile(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& o,
-                      const std::string& path) {
-  // A temporary beside the target, renamed over it once whole: a failed pack leaves what was there.
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return 0;
-  }
-  std::FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
-  if (!f) {
-    if (fd >= 0) close(fd);
-    std::remove(temporary.c_str());
-    return 0;
-  }
-  FileSink sink(f);
-  const bool packed = PackArchiveTo(files, o, sink) != 0;
-  const bool closed = std::fclose(f) == 0;
-  if (packed && closed && std::rename(temporary.c_str(), path.c_str()) == 0) return 1;
-  std::remove(temporary.c_str());
-  return 0;
-}
 
 std::vector<uint8_t> PackArchive(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& o) {
   MemorySink sink;

@@ -1,8 +1,9 @@
 #pragma once
 // The archive packer core shared by tools/zere-pack and the tests: folder trees with per-file coding,
 // keys, code pages, Huffman extent, cipher on or off, raw or packed table and the program tag. Files are
-// packed one at a time and their stored bytes go out as they are made, so that packing holds at most one
-// file (and the table) in memory when the files are loaded on demand and the output is a file.
+// packed one at a time and their stored bytes go out as they are made, so that packing holds one file and
+// one coding of it (about twice the file) and the table in memory when the files are loaded on demand and
+// the output is a file.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,8 @@ struct ArchivePackFile {
   uint64_t lastWriteTime = 0;
   // When set, gives the file's bytes (instead of `data`) at the moment the file is packed; 0 fails the pack.
   std::function<int(std::string& data)> load;
+  // The file's own name (UTF-8, "/" between folders) for messages; empty: `path`.
+  std::string name;
 };
 
 struct ArchivePackOptions {
@@ -47,14 +50,18 @@ class ArchiveSink {
   virtual int WriteHeader(const uint8_t* header) = 0;      // 1 success, 0 failure
 };
 
-// Packs into `sink`: 1 on success, 0 when a file's load or the sink fails.
+// Packs into `sink`: 1 on success, 0 when a file's load or the sink fails, or when two entries of one
+// folder would have one name in the archive (names compare without regard to the case of ASCII letters,
+// after conversion into the code page); `error`, when given, then says why.
 int PackArchiveTo(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& options,
-                  ArchiveSink& sink);
+                  ArchiveSink& sink, std::string* error = nullptr);
 
-// Packs into a file at `path`, written beside it under a temporary name and renamed over it once whole (a
-// failed pack leaves the file that was there): 1 or 0.
+// Packs into the file that `path` leads to (through links), written beside it under a locked temporary name
+// (its mode kept) and renamed over it once whole: 1, or 0 with the reason in `error`, leaving the file that
+// was there. A target that is there and not a regular file is refused. Temporaries left beside the target by
+// killed packs are removed first; RemoveArchiveTemporaryNow (archive_target.h) removes the pack's own.
 int PackArchiveToFile(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& options,
-                      const std::string& path);
+                      const std::string& path, std::string* error = nullptr);
 
 // The whole archive in memory (empty when a file's load fails).
 std::vector<uint8_t> PackArchive(const std::vector<ArchivePackFile>& files,

@@ -30,7 +30,8 @@ bool Injected(ReplaceStage stage) {
   return true;
 }
 
-// True for "<base>.tmp-" and six letters or digits, any non-empty base when `base` is empty.
+}  // namespace
+
 bool IsTemporaryName(std::string_view name, std::string_view base) {
   const size_t tail = kTemporaryMark.size() + kTemporaryLetters;
   if (name.size() <= tail || (!base.empty() && name.size() != base.size() + tail)) return false;
@@ -41,6 +42,8 @@ bool IsTemporaryName(std::string_view name, std::string_view base) {
   }
   return true;
 }
+
+namespace {
 
 // Six letters or digits for a temporary file's name, different at every call.
 std::string TemporaryLetters() {

@@ -21,6 +21,10 @@ bool ReplaceFileAt(int folder, const std::string& name, std::string_view bytes, 
 // progress, here or in another process) is left.
 void RemoveLeftTemporariesAt(int folder, std::string_view base);
 
+// True for a temporary file's name: "<base>.tmp-" and six letters or digits, any non-empty base when `base`
+// is empty.
+bool IsTemporaryName(std::string_view name, std::string_view base);
+
 // Creates a fresh temporary file "<name>.tmp-XXXXXX" in `folder`, never through a name already there (a
 // planted file or link); its name goes to `temporary`. The descriptor (write only), or -1. The file is locked
 // (flock) through the descriptor, so no sweep removes it until every copy of the descriptor is closed: keep

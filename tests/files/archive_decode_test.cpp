@@ -166,6 +166,64 @@ TEST(ArchiveLzDecode, RoundTripsTheTestEncoder) {
   }
 }
 
+// Inputs at the LZ encoder's limits (its 256 KB window, the ring of its hash chains, the longest copy of
+// 8,195 bytes, the ever sparser search after long stretches without a copy) and at the escape byte's, made
+// from one fixed seed; each comes back whole from LZ, from Huffman and from LZ then Huffman.
+TEST(ArchiveLzDecode, RoundTripsTheTestEncoderAtItsLimits) {
+  std::mt19937 random(86);
+  auto noise = [&](size_t n) {
+    std::string s(n, '\0');
+    for (char& c : s) c = char(random());
+    return s;
+  };
+  auto repeatAt = [&](size_t distance) {  // 4 KB that come again `distance` bytes later
+    std::string s = noise(distance);
+    return s + s.substr(0, 4096);
+  };
+  const size_t window = size_t(1) << 18;
+  std::string wrapping;  // short repeats at every distance up to twice the window, past the ring's end
+  while (wrapping.size() < 3 * window) {
+    const std::string chunk = noise(24 + random() % 40);
+    wrapping += chunk + noise(random() % 200);
+    if (wrapping.size() > 2 * window)
+      wrapping += wrapping.substr(random() % (wrapping.size() - 2 * window), 300);
+    wrapping += chunk;
+  }
+  std::string runs = noise(100);
+  for (size_t length : {8194u, 8195u, 8196u, 3u * 8195u + 1u}) runs += std::string(length, 'r') + noise(50);
+  const std::string block = noise(20000);
+  std::string sparse = noise(40000);  // the search thins out, then finds copies again
+  sparse += sparse.substr(100, 2000) + noise(30000) + sparse.substr(0, 9000) + noise(500);
+  std::string everyValue(300000, '\0');  // every byte value as often: the escape byte is as common as any
+  for (size_t i = 0; i < everyValue.size(); ++i) everyValue[i] = char((i * 97 + i / 4096) & 0xFF);
+  std::string skewed(200000, 'a');  // one value in nine of ten bytes, the rest noise
+  for (size_t i = 0; i < skewed.size(); i += 1 + random() % 10) skewed[i] = char(random());
+  const struct {
+    const char* what;
+    std::string data;
+  } cases[] = {
+      {"a repeat one byte inside the window", repeatAt(window - 1)},
+      {"a repeat at the window's size", repeatAt(window)},
+      {"a repeat just beyond the window", repeatAt(window + 1)},
+      {"repeats past the ring's wrap", wrapping},
+      {"runs around the longest copy", runs},
+      {"a block repeated longer than the longest copy", block + block + block + noise(10)},
+      {"copies after a long stretch of noise", sparse},
+      {"every byte value as often", everyValue},
+      {"skewed bytes", skewed},
+      {"four bytes", "abcd"},
+      {"a repeat of exactly four bytes", "abcdXabcd"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> lz = test::EncodeArchiveLz(c.data);
+    EXPECT_EQ(DecodeLz(lz), c.data) << c.what;
+    EXPECT_EQ(DecodeHuffman(test::EncodeArchiveHuffman(c.data)), c.data) << c.what;
+    const std::string lzBack = DecodeHuffman(test::EncodeArchiveHuffman(std::string(lz.begin(), lz.end())));
+    EXPECT_EQ(DecodeLz(std::vector<uint8_t>(lzBack.begin(), lzBack.end())), c.data)
+        << c.what << " through LZ and Huffman";
+  }
+}
+
 TEST(ArchiveHuffmanDecode, AllZeroWeightsGiveEightBitCodes) {
   // Written from the format by hand: D = 1 in a 1-bit field, a 1-bit second size of 1, 256 zero weights (6
   // bits each); the tree of equal weights gives byte b the code of its bits from the highest, so 'A'

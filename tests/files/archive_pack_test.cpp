@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,55 @@ TEST(ArchivePack, AFailedPackLeavesTheArchiveThatWasThere) {
   ASSERT_EQ(OpenArchiveOnFile(a, path, nullptr), 0);
   EXPECT_EQ(test::ReadArchiveMember(a, "a.txt"), "kept") << "a whole pack replaces the old archive";
   DisposeArchive(a);
+}
+
+// Memory refused while a file is loaded or coded fails the pack with a reason instead of escaping it; the
+// temporary is removed and the old archive kept.
+TEST(ArchivePack, RefusedMemoryFailsThePackAndLeavesNothing) {
+  test::TempGameFolder folder;
+  ArchivePackFile good{"a.txt", "kept", ArchiveCoding::kBoth};
+  ArchivePackFile refused{"b.txt", "", ArchiveCoding::kBoth};
+  refused.load = [](std::string&) -> int { throw std::bad_alloc(); };
+  const std::string path = folder.PathOf("out/Data.tarv");
+  folder.WriteFile("out/Data.tarv", "the archive made before");
+  std::string error;
+  int packed = -1;
+  EXPECT_NO_THROW(packed = test::PackArchiveToFile({good, refused}, {}, path, &error));
+  EXPECT_EQ(packed, 0);
+  EXPECT_EQ(error, "out of memory");
+  EXPECT_EQ(folder.ReadFile("out/Data.tarv"), "the archive made before");
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder.PathOf("out"))) {
+    EXPECT_EQ(e.path().filename(), "Data.tarv") << "left behind";
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+}
+
+// Two entries of one folder that the reader cannot tell apart (names compare without regard to the case of
+// ASCII letters) fail the pack, naming both; a file path made twice is refused the same way, while a folder
+// named again by another file's path is the one folder.
+TEST(ArchivePack, RefusesEntriesThatWouldHaveOneName) {
+  const struct {
+    std::vector<std::string> paths;
+    std::string error;  // empty: it packs
+  } cases[] = {
+      {{"a.txt", "A.TXT"}, "a.txt and A.TXT would be one name in the archive"},
+      {{"sub/x.txt", "SUB/y.txt"}, "sub and SUB would be one name in the archive"},
+      {{"map", "Map/x.txt"}, "map and Map would be one name in the archive"},
+      {{"Map/x.txt", "map"}, "Map and map would be one name in the archive"},
+      {{"d/e.txt", "d/e.txt"}, "d/e.txt and d/e.txt would be one name in the archive"},
+      {{"\x95\x5C/a.txt", "\x95\x7C/a.txt"}, ""},  // double-byte characters, not letters
+      {{"sub/x.txt", "sub/y.txt", "sub/"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<ArchivePackFile> files;
+    for (const std::string& p : c.paths) files.push_back({p, "bytes of " + p, ArchiveCoding::kPlain});
+    RecordingSink sink;
+    std::string error;
+    EXPECT_EQ(test::PackArchiveTo(files, {}, sink, &error), c.error.empty() ? 1 : 0) << c.paths[0];
+    EXPECT_EQ(error, c.error) << c.paths[0];
+  }
 }
 
 // 65,536 letters out of 16 in which no 4 letters in a row occur twice (a de Bruijn sequence): no LZ copy

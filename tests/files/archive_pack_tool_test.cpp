@@ -2,13 +2,19 @@
 // damaged archives; it packs only the folders and regular files inside the folder it is given.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "authoring/temp_game_folder.h"
@@ -28,11 +34,12 @@ struct ToolRun {
 };
 
 // Runs the tool under a time limit: a run that blocks ends as a failure (status 124), never hangs the tests.
-// `workingFolder`, when given, is the folder it runs in.
-ToolRun RunTool(const std::string& arguments, const std::string& workingFolder = "") {
+// `workingFolder`, when given, is the folder it runs in; `shellPrefix` comes first on the shell's line.
+ToolRun RunTool(const std::string& arguments, const std::string& workingFolder = "",
+                const std::string& shellPrefix = "") {
   std::string output;
   const std::string in = workingFolder.empty() ? "" : "cd '" + workingFolder + "' && ";
-  FILE* p = popen((in + "timeout -k 5 30 " + kPack + " " + arguments + " 2>&1").c_str(), "r");
+  FILE* p = popen((in + shellPrefix + "timeout -k 5 30 " + kPack + " " + arguments + " 2>&1").c_str(), "r");
   char buffer[4096];
   size_t n;
   while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
@@ -257,6 +264,274 @@ TEST(ZerePack, RefusesANameThatLeavesTheFolder) {
   EXPECT_EQ(packed.status, 1) << packed.output;
   EXPECT_NE(packed.output.find("unsafe name in the folder: ..\\outside.txt"), std::string::npos)
       << packed.output;
+}
+
+// Names of the temporaries beside `archive` (any form: "<name>.tmp-" and what follows).
+std::vector<std::string> TemporariesOf(const std::string& archive) {
+  const std::filesystem::path path = archive;
+  const std::string prefix = path.filename().string() + ".tmp-";
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(path.parent_path())) {
+    if (e.path().filename().string().rfind(prefix, 0) == 0) names.push_back(e.path().filename().string());
+  }
+  return names;
+}
+
+// Every file comes back under its own name, or the pack fails with status 1 naming both names of a pair that
+// would be one name in the archive (ASCII case, or the code page's folding), or naming a character that
+// conversion would make a separator or another ASCII character; the archive that was there stays as it was.
+// Japanese names whose second byte is 0x5C, and a lone character that the code page folds, pack as before.
+TEST(ZerePack, NamesThatWouldMergeOrSplitAreRefused) {
+  const struct {
+    const char* what;
+    const char* codePage;
+    std::vector<std::pair<std::string, std::string>> files;  // UTF-8 name, name in the archive's code page
+    std::vector<std::string> told;                           // empty: it packs
+  } cases[] = {
+      {"case", "932", {{"A.txt", ""}, {"a.txt", ""}}, {"A.txt and a.txt"}},
+      {"case in a folder",
+       "932",
+       {{"sub/File.DAT", ""}, {"sub/file.dat", ""}},
+       {"sub/File.DAT and sub/file.dat"}},
+      {"folders", "932", {{"Sub/x.txt", ""}, {"sub/y.txt", ""}}, {"Sub and sub"}},
+      {"a file and a folder", "932", {{"Map", ""}, {"MAP/x.txt", ""}}, {"MAP and Map"}},
+      {"wave dashes", "932", {{"〜.txt", ""}, {"～.txt", ""}}, {"〜.txt and ～.txt"}},
+      {"minus signs", "932", {{"−.txt", ""}, {"－.txt", ""}}, {"−.txt and －.txt"}},
+      {"case in code page 1252", "1252", {{"A.txt", ""}, {"a.txt", ""}}, {"A.txt and a.txt"}},
+      {"yen sign", "932", {{"data¥", ""}}, {"data¥", "¥ becomes \\"}},
+      {"yen sign inside", "932", {{"a¥b.txt", ""}}, {"a¥b.txt", "¥ becomes \\"}},
+      {"overline", "932", {{"‾.txt", ""}}, {"‾.txt", "‾ becomes ~"}},
+      {"trail byte 0x5C",
+       "932",
+       {{"表/ソ.txt", "\x95\x5C/\x83\x5C.txt"}, {"能.dat", "\x94\x5C.dat"}, {"a.txt", "a.txt"}},
+       {}},
+      {"a lone wave dash", "932", {{"〜.txt", "\x81\x60.txt"}}, {}},
+      {"a lone minus sign", "932", {{"−.txt", "\x81\x7C.txt"}}, {}},
+      {"yen sign in code page 1252", "1252", {{"¥.txt", "\xA5.txt"}}, {}},
+      {"wave dashes in UTF-8", "65001", {{"〜.txt", "〜.txt"}, {"～.txt", "～.txt"}}, {}},
+  };
+  test::TempGameFolder folder;
+  int row = 0;
+  for (const auto& c : cases) {
+    const std::string at = "rows/" + std::to_string(row++) + "/";
+    for (const auto& [name, inArchive] : c.files) folder.WriteFile(at + "in/" + name, "bytes of " + name);
+    const std::string old = folder.WriteFile(at + "Data.tarv", "the archive that was there");
+    const ToolRun packed =
+        RunTool("-c " + std::string(c.codePage) + " " + folder.PathOf(at + "in") + " " + old);
+    if (!c.told.empty()) {
+      EXPECT_EQ(packed.status, 1) << c.what << ": " << packed.output;
+      for (const std::string& text : c.told)
+        EXPECT_NE(packed.output.find(text), std::string::npos) << c.what << ": " << packed.output;
+      EXPECT_TRUE(folder.ReadFile(at + "Data.tarv") == "the archive that was there")
+          << c.what << ": replaced";
+      EXPECT_TRUE(TemporariesOf(old).empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(packed.status, 0) << c.what << ": " << packed.output;
+    const std::string key = BuiltInArchiveKey(ARCHIVE_KIND_UNTAGGED);
+    PackedArchive a;
+    ASSERT_EQ(OpenArchiveOnFile(a, old, &key), 0) << c.what;
+    for (const auto& [name, inArchive] : c.files)
+      EXPECT_EQ(test::ReadArchiveMember(a, inArchive), "bytes of " + name) << c.what << ": " << name;
+    DisposeArchive(a);
+  }
+}
+
+// A folder that cannot be read ends the pack with its name and status 1, the old archive kept (root runs
+// the tool without the capabilities that read every folder).
+TEST(ZerePack, AFolderItCannotReadEndsThePackWithItsName) {
+  const bool root = geteuid() == 0;
+  if (root && std::system("setpriv --help >/dev/null 2>&1") != 0) GTEST_SKIP() << "root reads every folder";
+  test::TempGameFolder folder;
+  folder.WriteFile("in/keep.txt", "kept");
+  folder.WriteFile("in/closed/inner.txt", "inner");
+  const std::string old = folder.WriteFile("Data.tarv", "old");
+  ASSERT_EQ(chmod(folder.PathOf("in/closed").c_str(), 0), 0);
+  const ToolRun packed = RunTool(folder.PathOf("in") + " " + old, "",
+                                 root ? "setpriv --bounding-set=-dac_override,-dac_read_search " : "");
+  chmod(folder.PathOf("in/closed").c_str(), 0755);
+  EXPECT_EQ(packed.status, 1) << packed.output;
+  EXPECT_NE(packed.output.find("cannot read the folder " + folder.PathOf("in/closed")), std::string::npos)
+      << packed.output;
+  EXPECT_EQ(folder.ReadFile("Data.tarv"), "old");
+}
+
+// Memory the system refuses ends the pack with a message and status 1, its temporary removed and the old
+// archive kept (a sparse 2 GB file under a 1 GB address-space limit).
+TEST(ZerePack, RefusedMemoryEndsThePackWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' shadow memory does not run under an address-space limit";
+#endif
+  test::TempGameFolder folder;
+  folder.WriteFile("in/keep.txt", "kept");
+  ASSERT_EQ(truncate(folder.WriteFile("in/big.bin", "").c_str(), off_t(2) << 30), 0);
+  const std::string old = folder.WriteFile("Data.tarv", "old");
+  const ToolRun limited = RunTool(folder.PathOf("in") + " " + old, "", "ulimit -v 1000000 && ");
+  EXPECT_EQ(limited.status, 1) << limited.output;
+  EXPECT_NE(limited.output.find("out of memory"), std::string::npos) << limited.output;
+  EXPECT_EQ(folder.ReadFile("Data.tarv"), "old");
+  EXPECT_TRUE(TemporariesOf(old).empty());
+}
+
+// Starts the packer without a shell; its process id.
+pid_t StartPack(const std::string& in, const std::string& archive) {
+  std::vector<std::string> words = {kPack, in, archive};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  return posix_spawn(&pid, kPack.c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+// SIGINT and SIGTERM end a pack with 130 and 143, its temporary removed and the old archive byte for byte as
+// it was; a killed pack's leftover is removed by the next pack of that target, which packs neither its
+// target nor temporaries (nor those of the tool's earlier form) when they lie in the packed folder.
+TEST(ZerePack, AnInterruptedPackLeavesNothing) {
+  test::TempGameFolder folder;
+  folder.WriteFile("in/keep.txt", "kept");
+  folder.WriteFile("in/big.txt", test::SampleData(16 << 20, 7));
+  const std::string archive = folder.PathOf("in/Data.tarv");
+  ASSERT_EQ(RunTool(folder.PathOf("in") + " " + archive).status, 0);
+  const std::string before = folder.ReadFile("in/Data.tarv");
+  const struct {
+    int signal;
+    int status;  // -1: killed
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGKILL, -1}};
+  for (const auto& c : cases) {
+    const pid_t pid = StartPack(folder.PathOf("in"), archive);
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (TemporariesOf(archive).empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(TemporariesOf(archive).empty()) << "no temporary seen";
+    kill(pid, c.signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << strsignal(c.signal);
+    EXPECT_EQ(TemporariesOf(archive).size(), c.signal == SIGKILL ? 1u : 0u) << strsignal(c.signal);
+    EXPECT_TRUE(folder.ReadFile("in/Data.tarv") == before) << strsignal(c.signal) << ": the archive changed";
+  }
+  // A leftover of the earlier form of the tool held no lock: it is left out, not removed.
+  folder.WriteFile("in/Data.tarv.tmp-13558-0", "what an earlier pack left");
+  const ToolRun packed = RunTool(folder.PathOf("in") + " " + archive);
+  ASSERT_EQ(packed.status, 0) << packed.output;
+  EXPECT_EQ(TemporariesOf(archive), std::vector<std::string>{"Data.tarv.tmp-13558-0"})
+      << "the killed pack's leftover is removed";
+  EXPECT_NE(packed.output.find("skipped Data.tarv.tmp-13558-0: a temporary an earlier pack left"),
+            std::string::npos)
+      << packed.output;
+  const ToolRun listed = RunTool("-l " + archive);
+  EXPECT_EQ(listed.output.find("Data.tarv"), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("keep.txt"), std::string::npos) << listed.output;
+}
+
+// A target that is a link is written through to the file it leads to, whose mode is kept, and stays a link;
+// one that is there and not a regular file is refused and left as it is; a name of up to 255 bytes is
+// written (its temporary's name is cut to the limit).
+TEST(ZerePack, WritesWhereTheTargetLeads) {
+  test::TempGameFolder folder;
+  folder.WriteFile("in/keep.txt", "kept");
+  const std::string real = folder.WriteFile("shared/real.tarv", "old");
+  ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+  folder.MakeFolder("game");
+  ASSERT_EQ(symlink("../shared/real.tarv", folder.PathOf("game/Data.tarv").c_str()), 0);
+  ASSERT_EQ(symlink("../shared/new.tarv", folder.PathOf("game/New.tarv").c_str()), 0);
+  ASSERT_EQ(mkfifo(folder.PathOf("game/fifo.tarv").c_str(), 0600), 0);
+  folder.MakeFolder("game/folder.tarv");
+  const struct {
+    std::string target;
+    std::string written;  // empty: refused
+  } cases[] = {
+      {"game/Data.tarv", "shared/real.tarv"},
+      {"game/New.tarv", "shared/new.tarv"},
+      {"game/fifo.tarv", ""},
+      {"game/folder.tarv", ""},
+      {"game/" + std::string(246, 'n'), "game/" + std::string(246, 'n')},
+      {"game/" + std::string(255, 'n'), "game/" + std::string(255, 'n')},
+  };
+  for (const auto& c : cases) {
+    const ToolRun packed = RunTool(folder.PathOf("in") + " " + folder.PathOf(c.target));
+    if (c.written.empty()) {
+      EXPECT_EQ(packed.status, 1) << c.target;
+      EXPECT_NE(packed.output.find("is not a regular file"), std::string::npos) << packed.output;
+      continue;
+    }
+    EXPECT_EQ(packed.status, 0) << c.target.size() << ": " << packed.output;
+    const std::string key = BuiltInArchiveKey(ARCHIVE_KIND_UNTAGGED);
+    PackedArchive a;
+    ASSERT_EQ(OpenArchiveOnFile(a, folder.PathOf(c.written), &key), 0) << c.target;
+    EXPECT_EQ(test::ReadArchiveMember(a, "keep.txt"), "kept") << c.target;
+    DisposeArchive(a);
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat(folder.PathOf("game/Data.tarv").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  ASSERT_EQ(lstat(folder.PathOf("game/fifo.tarv").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(TemporariesOf(folder.PathOf("game/Data.tarv")).empty());
+}
+
+// A write that fails names the system's reason, and the pack leaves the old archive and no temporary (the
+// file size limit stands in for a full disk).
+TEST(ZerePack, AFailedWriteSaysWhy) {
+  test::TempGameFolder folder;
+  folder.WriteFile("in/noise.bin", test::NoiseData(200000, 5));
+  const std::string old = folder.WriteFile("Data.tarv", "old");
+  const ToolRun packed = RunTool(folder.PathOf("in") + " " + old, "", "trap '' XFSZ; ulimit -f 1; ");
+  EXPECT_EQ(packed.status, 1) << packed.output;
+  EXPECT_NE(packed.output.find("cannot write " + old + ": File too large"), std::string::npos)
+      << packed.output;
+  EXPECT_EQ(folder.ReadFile("Data.tarv"), "old");
+  EXPECT_TRUE(TemporariesOf(old).empty());
+}
+
+// Only the code pages the archive format names are taken (a reader reads any other number as 932).
+TEST(ZerePack, TakesOnlyTheCodePagesAnArchiveNames) {
+  test::TempGameFolder folder;
+  folder.WriteFile("in/keep.txt", "kept");
+  const struct {
+    const char* codePage;
+    bool taken;
+  } cases[] = {{"932", true},   {"936", true},   {"949", true},   {"950", true},
+               {"1252", true},  {"65001", true}, {"32764", true}, {"32767", true},
+               {"1250", false}, {"437", false},  {"0", false},    {"65535", false}};
+  for (const auto& c : cases) {
+    const ToolRun packed = RunTool(std::string("-c ") + c.codePage + " " + folder.PathOf("in") + " " +
+                                   folder.PathOf("Data.tarv"));
+    EXPECT_EQ(packed.status, c.taken ? 0 : 2) << c.codePage << ": " << packed.output;
+    if (c.taken) {
+      const ToolRun extracted = RunTool("-x " + folder.PathOf("Data.tarv") + " " + folder.PathOf("out"));
+      EXPECT_EQ(extracted.status, 0) << c.codePage;
+      EXPECT_EQ(folder.ReadFile("out/keep.txt"), "kept") << c.codePage;
+    }
+  }
+}
+
+// What a left-out entry is, told as it is; a name that is not UTF-8 is told so; an empty archive extracts to
+// an empty folder.
+TEST(ZerePack, TellsWhatItLeavesOutOrRefuses) {
+  test::TempGameFolder folder;
+  folder.WriteFile("in/keep.txt", "kept");
+  ASSERT_EQ(symlink("missing.txt", folder.PathOf("in/dangling").c_str()), 0);
+  ASSERT_EQ(symlink("loop", folder.PathOf("in/loop").c_str()), 0);
+  ASSERT_EQ(symlink(folder.WriteFile("outside.txt", "outside").c_str(), folder.PathOf("in/out").c_str()), 0);
+  const ToolRun packed = RunTool(folder.PathOf("in") + " " + folder.PathOf("Data.tarv"));
+  EXPECT_EQ(packed.status, 0) << packed.output;
+  for (const char* told : {"skipped dangling: a link to nothing", "skipped loop: a link loop",
+                           "skipped out: a link out of the folder"})
+    EXPECT_NE(packed.output.find(told), std::string::npos) << packed.output;
+
+  folder.WriteFile("raw/\x95\x5C.txt", "a Shift-JIS name");
+  const ToolRun raw = RunTool(folder.PathOf("raw") + " " + folder.PathOf("Raw.tarv"));
+  EXPECT_EQ(raw.status, 1);
+  EXPECT_NE(raw.output.find("is not UTF-8"), std::string::npos) << raw.output;
+
+  folder.MakeFolder("empty");
+  ASSERT_EQ(RunTool(folder.PathOf("empty") + " " + folder.PathOf("Empty.tarv")).status, 0);
+  ASSERT_EQ(RunTool("-x " + folder.PathOf("Empty.tarv") + " " + folder.PathOf("emptyOut")).status, 0);
+  EXPECT_TRUE(std::filesystem::is_directory(folder.PathOf("emptyOut")));
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// Where a packed archive is written: the file its path leads to through links, replaced through a locked
+// temporary beside that file, which a signal handler can remove.
+
+#include <string>
+#include <string_view>
+
+namespace test {
+
+// The file a path leads to, as its folder and its name there.
+struct ArchiveTarget {
+  std::string folder;
+  std::string name;
+  bool exists = false;
+  unsigned mode = 0;  // the existing file's permission bits
+};
+
+// Follows links from `path` to the file they lead to (the last one may name nothing yet). 0 with the reason
+// in `error` when that is not a regular file (a device, a FIFO, a folder) or cannot be reached.
+int ResolveArchiveTarget(const std::string& path, ArchiveTarget& target, std::string& error);
+
+// The base of a temporary's name for the target `name`: the name itself, cut (at a character's start) so
+// that the temporary's whole name stays within the system's limit of 255 bytes.
+std::string ArchiveTemporaryBase(std::string_view name);
+
+// True for the name of a temporary that packing into the target `name` makes (a running pack's or one left
+// by a killed pack).
+bool IsArchiveTemporaryOf(std::string_view temporary, std::string_view name);
+
+// Removes the temporary of the pack in progress, if any. Safe in a signal handler.
+void RemoveArchiveTemporaryNow();
+
+}  // namespace test

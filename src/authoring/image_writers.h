@@ -14,16 +14,21 @@ std::vector<uint8_t> EncodeBmp(const std::vector<uint8_t>& rgba, int width, int 
 // every block points at the first block's data (for pictures whose blocks are all alike: a small file of a
 // large picture); `cutFirst` > 0 cuts the first block's data to that many bytes, its byte count with it (a
 // block whose data ends early).
+// `bits` 16 stores each sample v as v x 257; `orientation` other than 1 is written as the Orientation tag.
 struct TiffLayout {
   int rowsPerStrip = 0;
   int tileSide = 0;
   bool deflate = false;
   bool oneStream = false;
   size_t cutFirst = 0;
+  int bits = 8;
+  int orientation = 1;
 };
 
-// Little-endian straight-alpha RGBA TIFF. The directory comes first and the pixels last, strip after strip
-// or tile after tile (row by row), so that cutting the file cuts the last ones.
-std::vector<uint8_t> EncodeTiff(const std::vector<uint8_t>& rgba, int width, int height, TiffLayout layout = {});
+// Little-endian straight-alpha RGBA TIFF of the pixels in the order given (row 0 first, whatever the
+// orientation tag says). The directory comes first and the pixels last, strip after strip or tile after tile
+// (row by row), so that cutting the file cuts the last ones.
+std::vector<uint8_t> EncodeTiff(const std::vector<uint8_t>& rgba, int width, int height,
+                                TiffLayout layout = {});
 
 }  // namespace test

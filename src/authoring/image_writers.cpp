@@ -8,17 +8,18 @@
 
 namespace test {
 
-std::vector<uint8_t> EncodeBmp(const std::vector<uint8_t>& rgba, int width, int height) {
-  const uint32_t rowBytes = (uint32_t(width) * 3 + 3) & ~3u;
+std::vector<uint8_t> EncodeBmp(const std::vector<uint8_t>& rgba, int width, int height, int bits) {
+  const uint32_t pixelBytes = uint32_t(bits) / 8, rowBytes = (uint32_t(width) * pixelBytes + 3) & ~3u;
+  const uint32_t dataBytes = rowBytes * uint32_t(height);
   ByteWriter w;
-  w.Bytes("BM").U32(54 + rowBytes * height).U32(0).U32(54);
+  w.Bytes("BM").U32(54 + dataBytes).U32(0).U32(54);
   w.U32(40)
       .I32(width)
       .I32(height)
       .U16(1)
-      .U16(24)
+      .U16(uint16_t(bits))
       .U32(0)
-      .U32(rowBytes * height)
+      .U32(dataBytes)
       .I32(2835)
       .I32(2835)
       .U32(0)
@@ -27,8 +28,9 @@ std::vector<uint8_t> EncodeBmp(const std::vector<uint8_t>& rgba, int width, int 
     for (int x = 0; x < width; ++x) {
       const uint8_t* p = rgba.data() + (size_t(y) * width + x) * 4;
       w.U8(p[2]).U8(p[1]).U8(p[0]);
+      if (bits == 32) w.U8(p[3]);
     }
-    w.Fill(0, rowBytes - uint32_t(width) * 3);
+    w.Fill(0, rowBytes - uint32_t(width) * pixelBytes);
   }
   return w.Take();
 }

@@ -7,8 +7,9 @@
 
 namespace test {
 
-// Uncompressed 24-bit BMP (bottom-up rows) of RGBA pixels (alpha dropped).
-std::vector<uint8_t> EncodeBmp(const std::vector<uint8_t>& rgba, int width, int height);
+// Uncompressed BMP (bottom-up rows) of RGBA pixels: 24-bit (alpha dropped) or 32-bit (blue, green, red and
+// alpha bytes, no bit fields).
+std::vector<uint8_t> EncodeBmp(const std::vector<uint8_t>& rgba, int width, int height, int bits = 24);
 // How a TIFF holds its pixels: strips of `rowsPerStrip` rows (0: one strip), or square tiles of `tileSide`
 // pixels (a multiple of 16) when that is not 0. `deflate` compresses each block by itself; with `oneStream`
 // every block points at the first block's data (for pictures whose blocks are all alike: a small file of a

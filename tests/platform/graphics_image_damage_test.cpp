@@ -554,6 +554,46 @@ std::vector<uint8_t> RunLengthBmp(bool complete) {
   return w.Take();
 }
 
+// Uncompressed 24- and 32-bit BMPs (read where their rows lie in the file) keep SDL's reading of them: rows
+// stored bottom first or, with a negative height, top first; 32-bit alpha as stored, unless every alpha byte
+// is 0 (then opaque); 32-bit bit fields with the header's masks (no alpha mask in a 40-byte header: opaque).
+TEST(ImageDamageTest, BmpOfEachUncompressedLayoutKeepsItsPixels) {
+  const std::vector<uint8_t> picture = {10,  20,  30,  40,  50,  60,  70,  80,  90,  100, 110, 120,
+                                        130, 140, 150, 160, 170, 180, 190, 200, 210, 220, 230, 0};
+  std::vector<uint8_t> opaque = picture, noAlpha = picture;
+  for (size_t i = 3; i < picture.size(); i += 4) opaque[i] = 255, noAlpha[i] = 0;
+  // Height -2 where the writer put 2: the rows as written are read top first.
+  const auto topFirst = [](std::vector<uint8_t> bmp) {
+    bmp[22] = 0xFE, bmp[23] = bmp[24] = bmp[25] = 0xFF;
+    return bmp;
+  };
+  // 32-bit bit fields after a 40-byte header: R, G, B, X bytes in memory order.
+  test::ByteWriter fields;
+  fields.Bytes("BM").U32(14 + 40 + 12 + 24).U32(0).U32(14 + 40 + 12);
+  fields.U32(40).I32(3).I32(-2).U16(1).U16(32).U32(3).U32(24).I32(2835).I32(2835).U32(0).U32(0);
+  fields.U32(0x000000FF).U32(0x0000FF00).U32(0x00FF0000);
+  fields.Bytes(picture.data(), picture.size());
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    std::vector<uint8_t> pixels;
+  } cases[] = {
+      {"24-bit", test::EncodeBmp(picture, 3, 2), opaque},
+      {"24-bit, top row first", topFirst(test::EncodeBmp(TurnedOver(picture, 3), 3, 2)), opaque},
+      {"32-bit with alpha", test::EncodeBmp(picture, 3, 2, 32), picture},
+      {"32-bit with alpha, top row first", topFirst(test::EncodeBmp(TurnedOver(picture, 3), 3, 2, 32)),
+       picture},
+      {"32-bit, every alpha 0", test::EncodeBmp(noAlpha, 3, 2, 32), opaque},
+      {"32-bit bit fields", fields.Take(), opaque},
+  };
+  for (const auto& c : cases) {
+    DecodedImage image;
+    ASSERT_TRUE(DecodeImage(c.file.data(), c.file.size(), &image)) << c.name << " refused";
+    EXPECT_EQ(image.width, 3) << c.name;
+    EXPECT_EQ(image.rgba, c.pixels) << c.name << ": the pixels differ";
+  }
+}
+
 TEST(ImageDamageTest, BmpIsShownWholeOrRefusedWhole) {
   DecodedImage image;
   const std::vector<uint8_t> valid = RunLengthBmp(true);
@@ -567,7 +607,9 @@ TEST(ImageDamageTest, BmpIsShownWholeOrRefusedWhole) {
     const char* name;
     std::vector<uint8_t> file;
   } damaged[] = {{"run-length data ending early", RunLengthBmp(false)},
-                 {"uncompressed, cut after 12 of 16 rows", Cut(uncompressed, 54 + 24 * 12)}};
+                 {"uncompressed, cut after 12 of 16 rows", Cut(uncompressed, 54 + 24 * 12)},
+                 {"32-bit, cut after 12 of 16 rows",
+                  Cut(test::EncodeBmp(Expected(8, 16, 4, FirstRows(16)), 8, 16, 32), 54 + 32 * 12)}};
   for (const auto& c : damaged)
     EXPECT_FALSE(DecodeImage(c.file.data(), c.file.size(), &image)) << c.name << " was shown";
 }

@@ -27,14 +27,6 @@ void Mirror(std::vector<uint8_t>* rgba, size_t width, size_t height) {
     }
 }
 
-// Row y becomes row height - 1 - y.
-void TurnUpsideDown(std::vector<uint8_t>* rgba, size_t width, size_t height) {
-  const size_t rowBytes = width * 4;
-  for (size_t y = 0; y < height / 2; ++y)
-    std::swap_ranges(rgba->begin() + long(y * rowBytes), rgba->begin() + long((y + 1) * rowBytes),
-                     rgba->begin() + long((height - 1 - y) * rowBytes));
-}
-
 // Row r, column c becomes row c, column r, in place: the pixel at r x width + c moves to c x height + r,
 // which is its index times `height` modulo the pixels less one; each cycle of moves is followed once.
 void Transpose(std::vector<uint8_t>* rgba, size_t width, size_t height) {
@@ -56,6 +48,13 @@ void Transpose(std::vector<uint8_t>* rgba, size_t width, size_t height) {
 }
 
 }  // namespace
+
+void TurnUpsideDown(std::vector<uint8_t>* rgba, size_t width, size_t height) {
+  const size_t rowBytes = width * 4;
+  for (size_t y = 0; y < height / 2; ++y)
+    std::swap_ranges(rgba->begin() + long(y * rowBytes), rgba->begin() + long((y + 1) * rowBytes),
+                     rgba->begin() + long((height - 1 - y) * rowBytes));
+}
 
 void OrientPicture(uint16_t orientation, std::vector<uint8_t>* rgba, uint32_t* width, uint32_t* height) {
   if (orientation < 2 || orientation > 8) return;

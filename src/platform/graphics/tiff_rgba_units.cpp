@@ -33,25 +33,6 @@ bool StripInFile(TIFF* tif, uint32_t top, uint64_t fileSize) {
   return true;
 }
 
-uint64_t ReadStrips(TIFF* tif, TIFFRGBAImage& image, uint64_t fileSize, std::vector<uint8_t>* rgba) {
-  const uint32_t w = image.width, h = image.height;
-  uint32_t stripRows = 0;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &stripRows);
-  stripRows = std::clamp<uint32_t>(stripRows, 1, h);
-  uint64_t decoded = 0;
-  for (uint32_t top = 0; top < h; top += stripRows) {
-    const uint32_t rows = std::min(stripRows, h - top);
-    if (!StripInFile(tif, top, fileSize)) continue;
-    GrowToRows(rgba, top + rows, h, size_t(w) * 4);
-    uint8_t* band = rgba->data() + size_t(top) * w * 4;
-    if (ReadRegion(image, 0, top, w, rows, reinterpret_cast<uint32_t*>(band)))
-      decoded += uint64_t(w) * rows;
-    else
-      std::memset(band, 0, size_t(w) * rows * 4);
-  }
-  return decoded;
-}
-
 // The tiles of the row of tiles at `top` read one by one (after the whole row failed), each into `tile` and
 // then into its place. Returns the pixels decoded.
 uint64_t ReadTilesOneByOne(TIFF* tif, TIFFRGBAImage& image, uint64_t fileSize, uint32_t top, uint32_t rows,
@@ -73,16 +54,18 @@ uint64_t ReadTilesOneByOne(TIFF* tif, TIFFRGBAImage& image, uint64_t fileSize, u
   return decoded;
 }
 
-// Row of tiles by row: read whole, or tile by tile when that fails, so that the good tiles count.
-uint64_t ReadTiles(TIFF* tif, TIFFRGBAImage& image, uint64_t fileSize, std::vector<uint8_t>* rgba) {
+// Band by band of `bandRows` rows (a strip, or a row of tiles) whose data is in the file (a strip's whole, a
+// row of tiles' start): read whole, or, for a row of tiles that fails, tile by tile.
+uint64_t ReadBands(TIFF* tif, TIFFRGBAImage& image, uint64_t fileSize, uint32_t bandRows,
+                   std::vector<uint8_t>* rgba) {
   const uint32_t w = image.width, h = image.height;
-  uint32_t tileRows = 0;
-  TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileRows);
-  tileRows = std::clamp<uint32_t>(tileRows, 1, h);
+  const bool tiled = TIFFIsTiled(tif);
   uint64_t decoded = 0;
-  for (uint32_t top = 0; top < h; top += tileRows) {
-    const uint32_t rows = std::min(tileRows, h - top);
-    if (!StrileInFile(tif, TIFFComputeTile(tif, 0, top, 0, 0), fileSize, false)) continue;
+  for (uint32_t top = 0; top < h; top += bandRows) {
+    const uint32_t rows = std::min(bandRows, h - top);
+    if (tiled ? !StrileInFile(tif, TIFFComputeTile(tif, 0, top, 0, 0), fileSize, false)
+              : !StripInFile(tif, top, fileSize))
+      continue;
     GrowToRows(rgba, top + rows, h, size_t(w) * 4);
     uint8_t* band = rgba->data() + size_t(top) * w * 4;
     if (ReadRegion(image, 0, top, w, rows, reinterpret_cast<uint32_t*>(band))) {
@@ -90,7 +73,7 @@ uint64_t ReadTiles(TIFF* tif, TIFFRGBAImage& image, uint64_t fileSize, std::vect
       continue;
     }
     std::memset(band, 0, size_t(w) * rows * 4);
-    decoded += ReadTilesOneByOne(tif, image, fileSize, top, rows, band);
+    if (tiled) decoded += ReadTilesOneByOne(tif, image, fileSize, top, rows, band);
   }
   return decoded;
 }
@@ -99,7 +82,12 @@ uint64_t ReadTiles(TIFF* tif, TIFFRGBAImage& image, uint64_t fileSize, std::vect
 
 uint64_t ReadRgbaUnits(TIFF* tif, TIFFRGBAImage& image, uint64_t fileSize, std::vector<uint8_t>* rgba) {
   image.req_orientation = image.orientation;  // rows in the file's order; the caller turns the picture
-  return TIFFIsTiled(tif) ? ReadTiles(tif, image, fileSize, rgba) : ReadStrips(tif, image, fileSize, rgba);
+  uint32_t bandRows = 0;
+  if (TIFFIsTiled(tif))
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &bandRows);
+  else
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &bandRows);
+  return ReadBands(tif, image, fileSize, std::clamp<uint32_t>(bandRows, 1, image.height), rgba);
 }
 
 }  // namespace platform::graphics

@@ -1,8 +1,8 @@
 // What showing one picture costs in memory: a valid 8192 x 8192 picture (RGBA 268 MB) of each format, shown
 // (read from its file as the game reads it, decoded, made a texture, drawn once and deleted) or only decoded
-// from its bytes in memory, and a damaged TIFF that is refused. Counters: peak_MB, how far resident memory
-// rose above the start (a shown file's bytes, read during the load, count; a decoded one's are made before);
-// peak_per_rgba, that rise over the picture's RGBA size; shown, 1 when the picture was made.
+// from its bytes in memory, and a damaged TIFF (refused at that size). Counters: peak_MB, how far resident
+// memory rose above the start (a shown file's bytes, read during the load, count; a decoded one's are made
+// before); peak_per_rgba, that rise over the picture's RGBA size; shown, 1 when the picture was made.
 // The files: a 1-bit PNG (8 KB), a JPEG, a deflate RGBA TIFF whose 1,024 strips of 8 rows all point at one
 // deflate stream (8 KB), a run-length BMP of 64 bytes that ends at once (every pixel index 0), the damaged
 // TIFF: one deflate strip of the whole picture whose stream ends early (354 bytes in all), and uncompressed

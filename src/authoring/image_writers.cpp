@@ -135,7 +135,7 @@ std::vector<uint8_t> EncodeTiff(const std::vector<uint8_t>& rgba, int width, int
     entry(324, 4, count, list(offsetsOffset, pixelsOffset));  // tile offsets
     entry(325, 4, count, list(countsOffset, bytesOf(0)));     // tile bytes
   }
-  entry(338, 3, 1, 2);  // extra sample: straight alpha
+  entry(338, 3, 1, layout.associated ? 1 : 2);  // extra sample: associated or straight alpha
   w.U32(0);
   for (int c = 0; c < 4; ++c) w.U16(uint16_t(layout.bits));
   uint32_t at = pixelsOffset;

@@ -376,6 +376,15 @@ TEST(ImageDamageTest, TiffKeepsTheColoursAndAlphaOfEachLayout) {
           expected[size_t(y * 8 + x) * 4 + ch] = ch < 3 || c.alpha ? c.sample(x, y, ch) : 255;
     EXPECT_EQ(image.rgba, expected) << c.name << ": the colours differ";
   }
+  // Tiles, read by libtiff's RGBA reader.
+  const std::vector<uint8_t> stored = Expected(8, 8, 4, FirstRows(8));
+  const std::vector<uint8_t> tiled = test::EncodeTiff(stored, 8, 8, {.tileSide = 16, .associated = true});
+  DecodedImage tiles;
+  ASSERT_TRUE(DecodeImage(tiled.data(), tiled.size(), &tiles)) << "tiles with associated alpha refused";
+  std::vector<uint8_t> straight = stored;
+  for (size_t i = 0; i < straight.size(); i += 4)
+    for (size_t c = 0; c < 3; ++c) straight[i + c] = Straight(stored[i + c], stored[i + 3]);
+  EXPECT_EQ(tiles.rgba, straight) << "tiles with associated alpha: the colours differ";
   // By hand: pixel (0, 0) stores (0, 71, 142) with alpha 213; associated, its colours are 71 x 255 / 213 = 85
   // and 142 x 255 / 213 = 170.
   const std::vector<uint8_t> tiff = test::WriteTiff({.alphaKind = 1});

@@ -1,19 +1,22 @@
-// What showing one picture costs in memory: a valid 8192 x 8192 picture (RGBA 268 MB) from a small file of
-// each format, shown (decoded, made a texture, drawn once and deleted) or only decoded, and a damaged TIFF
-// that is refused. Counters: peak_MB, how far resident memory rose above the start (the file's bytes are
-// made before); peak_per_rgba, that rise over the picture's RGBA size; shown, 1 when the picture was made.
+// What showing one picture costs in memory: a valid 8192 x 8192 picture (RGBA 268 MB) of each format, shown
+// (read from its file as the game reads it, decoded, made a texture, drawn once and deleted) or only decoded
+// from its bytes in memory, and a damaged TIFF (refused at that size). Counters: peak_MB, how far resident
+// memory rose above the start (a shown file's bytes, read during the load, count; a decoded one's are made
+// before); peak_per_rgba, that rise over the picture's RGBA size; shown, 1 when the picture was made.
 // The files: a 1-bit PNG (8 KB), a JPEG, a deflate RGBA TIFF whose 1,024 strips of 8 rows all point at one
-// deflate stream (8 KB), a run-length BMP of 64 bytes that ends at once (every pixel index 0), and the
-// damaged TIFF: one deflate strip of the whole picture whose stream ends early (354 bytes in all). "Small"
-// cases (256 x 256) keep the smoke run quick.
+// deflate stream (8 KB), a run-length BMP of 64 bytes that ends at once (every pixel index 0), the damaged
+// TIFF: one deflate strip of the whole picture whose stream ends early (354 bytes in all), and uncompressed
+// 24-bit (201 MB) and 32-bit (268 MB) BMPs. "Small" cases (256 x 256) keep the smoke run quick.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "authoring/byte_writer.h"
 #include "authoring/image_writers.h"
 #include "authoring/png_writer.h"
+#include "authoring/temp_game_folder.h"
 #include "peak_memory.h"
 #include "platform/graphics/draw.h"
 #include "platform/graphics/image.h"
@@ -51,12 +54,15 @@ std::vector<uint8_t> GreyJpeg(int side) {
   return jpeg;
 }
 
-enum Format { PNG, JPEG, TIFF, BMP, DAMAGED_TIFF };
+enum Format { PNG, JPEG, TIFF, BMP, DAMAGED_TIFF, BMP_24, BMP_32 };
 
-const std::vector<uint8_t>& File(Format format, int side) {
-  static std::vector<uint8_t> files[5][2];
-  std::vector<uint8_t>& file = files[format][side == kLarge ? 1 : 0];
-  if (!file.empty()) return file;
+// An uncompressed BMP of 24 or 32 bits, grey with alpha 90.
+std::vector<uint8_t> PlainBmp(int side, int bits) {
+  return test::EncodeBmp(std::vector<uint8_t>(size_t(side) * side * 4, 90), side, side, bits);
+}
+
+std::vector<uint8_t> MakeFile(Format format, int side) {
+  std::vector<uint8_t> file;
   switch (format) {
     case PNG:
       file = test::EncodeBlackBitPng(side, side);
@@ -73,20 +79,51 @@ const std::vector<uint8_t>& File(Format format, int side) {
     case DAMAGED_TIFF:
       file = BlackDeflateTiff(side, side, 354 - 150);
       break;
+    case BMP_24:
+      file = PlainBmp(side, 24);
+      break;
+    case BMP_32:
+      file = PlainBmp(side, 32);
+      break;
   }
   return file;
 }
 
-void Report(benchmark::State& state, const std::vector<uint8_t>& file, int side, int64_t peak, bool shown) {
-  state.counters["file_bytes"] = double(file.size());
+const std::vector<uint8_t>& File(Format format, int side) {
+  static std::vector<uint8_t> files[BMP_32 + 1][2];
+  std::vector<uint8_t>& file = files[format][side == kLarge ? 1 : 0];
+  if (file.empty()) file = MakeFile(format, side);
+  return file;
+}
+
+// The file written once into a temporary folder (its bytes not kept in memory).
+struct FileOnDisk {
+  std::string path;
+  size_t bytes = 0;
+};
+
+const FileOnDisk& FileWritten(Format format, int side) {
+  static test::TempGameFolder folder;
+  static FileOnDisk files[BMP_32 + 1][2];
+  FileOnDisk& file = files[format][side == kLarge ? 1 : 0];
+  if (file.path.empty()) {
+    const std::vector<uint8_t> bytes = MakeFile(format, side);
+    file.bytes = bytes.size();
+    file.path = folder.WriteFile(std::to_string(format) + "_" + std::to_string(side), bytes);
+  }
+  return file;
+}
+
+void Report(benchmark::State& state, size_t fileBytes, int side, int64_t peak, bool shown) {
+  state.counters["file_bytes"] = double(fileBytes);
   state.counters["peak_MB"] = double(peak) / 1e6;
   state.counters["peak_per_rgba"] = double(peak) / (double(side) * side * 4);
   state.counters["shown"] = shown ? 1 : 0;
 }
 
-// Decoded, made an image, drawn once and deleted; false when the file was refused.
-bool ShowOnce(const std::vector<uint8_t>& file) {
-  const int image = platform::LoadImageFromMemory(file.data(), file.size());
+// Read from its file, decoded, made an image, drawn once and deleted; false when the file was refused.
+bool ShowOnce(const std::string& path) {
+  const int image = platform::LoadImageFile(path);
   if (image == -1) return false;
   platform::ClearBackBuffer();
   platform::DrawImage(0, 0, image, true);
@@ -96,21 +133,21 @@ bool ShowOnce(const std::vector<uint8_t>& file) {
 }
 
 void Show(benchmark::State& state, Format format, int side) {
-  const std::vector<uint8_t>& file = File(format, side);
+  const FileOnDisk& file = FileWritten(format, side);
   if (!platform::PlatformInit(platform::PlatformConfig{.width = 640, .height = 480, .hidden = true})) {
     state.SkipWithError(platform::LastPlatformError().c_str());
     return;
   }
-  ShowOnce(File(PNG, kSmall));  // the running game has its shaders and first textures already
+  ShowOnce(FileWritten(PNG, kSmall).path);  // the running game has its shaders and first textures already
   bench::PeakMemory memory;
   int64_t peak = 0;
   bool shown = false;
   for (auto _ : state) {
     memory.Begin();
-    shown = ShowOnce(file);
+    shown = ShowOnce(file.path);
     peak = std::max(peak, memory.PeakBytes());
   }
-  Report(state, file, side, peak, shown);
+  Report(state, file.bytes, side, peak, shown);
   platform::PlatformQuit();
 }
 
@@ -127,7 +164,7 @@ void Decode(benchmark::State& state, Format format, int side) {
     benchmark::DoNotOptimize(image.rgba.data());
     peak = std::max(peak, memory.PeakBytes());
   }
-  Report(state, file, side, peak, shown);
+  Report(state, file.size(), side, peak, shown);
 }
 
 void BM_ShowLarge(benchmark::State& state) { Show(state, Format(state.range(0)), kLarge); }
@@ -135,7 +172,7 @@ void BM_DecodeLarge(benchmark::State& state) { Decode(state, Format(state.range(
 void BM_Show(benchmark::State& state) { Show(state, Format(state.range(0)), kSmall); }
 
 void Formats(benchmark::internal::Benchmark* b) {
-  b->ArgName("format")->DenseRange(PNG, DAMAGED_TIFF)->Unit(benchmark::kMillisecond);
+  b->ArgName("format")->DenseRange(PNG, BMP_32)->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_ShowLarge)->Apply(Formats)->Iterations(1);
 BENCHMARK(BM_DecodeLarge)->Apply(Formats)->Iterations(1);

@@ -8,17 +8,18 @@
 
 namespace test {
 
-std::vector<uint8_t> EncodeBmp(const std::vector<uint8_t>& rgba, int width, int height) {
-  const uint32_t rowBytes = (uint32_t(width) * 3 + 3) & ~3u;
+std::vector<uint8_t> EncodeBmp(const std::vector<uint8_t>& rgba, int width, int height, int bits) {
+  const uint32_t pixelBytes = uint32_t(bits) / 8, rowBytes = (uint32_t(width) * pixelBytes + 3) & ~3u;
+  const uint32_t dataBytes = rowBytes * uint32_t(height);
   ByteWriter w;
-  w.Bytes("BM").U32(54 + rowBytes * height).U32(0).U32(54);
+  w.Bytes("BM").U32(54 + dataBytes).U32(0).U32(54);
   w.U32(40)
       .I32(width)
       .I32(height)
       .U16(1)
-      .U16(24)
+      .U16(uint16_t(bits))
       .U32(0)
-      .U32(rowBytes * height)
+      .U32(dataBytes)
       .I32(2835)
       .I32(2835)
       .U32(0)
@@ -27,8 +28,9 @@ std::vector<uint8_t> EncodeBmp(const std::vector<uint8_t>& rgba, int width, int 
     for (int x = 0; x < width; ++x) {
       const uint8_t* p = rgba.data() + (size_t(y) * width + x) * 4;
       w.U8(p[2]).U8(p[1]).U8(p[0]);
+      if (bits == 32) w.U8(p[3]);
     }
-    w.Fill(0, rowBytes - uint32_t(width) * 3);
+    w.Fill(0, rowBytes - uint32_t(width) * pixelBytes);
   }
   return w.Take();
 }
@@ -54,14 +56,18 @@ std::vector<Block> TiffBlocks(int width, int height, TiffLayout layout) {
 }
 
 // A block's pixels, with zeros where it reaches past the image (edge tiles).
-std::vector<uint8_t> BlockBytes(const std::vector<uint8_t>& rgba, int width, int height, const Block& b) {
+std::vector<uint8_t> BlockBytes(const std::vector<uint8_t>& rgba, int width, int height, const Block& b,
+                                int bits) {
   ByteWriter w;
   for (int y = b.y; y < b.y + b.height; ++y)
     for (int x = b.x; x < b.x + b.width; ++x) {
-      if (x < width && y < height)
-        w.Bytes(rgba.data() + (size_t(y) * width + x) * 4, 4);
+      const uint8_t* p = rgba.data() + (size_t(y) * width + x) * 4;
+      if (x >= width || y >= height)
+        w.Fill(0, size_t(bits) / 2);
+      else if (bits == 8)
+        w.Bytes(p, 4);
       else
-        w.Fill(0, 4);
+        for (int c = 0; c < 4; ++c) w.Fill(p[c], 2);
     }
   return w.Take();
 }
@@ -79,7 +85,7 @@ std::vector<std::vector<uint8_t>> TiffData(const std::vector<uint8_t>& rgba, int
                                            const std::vector<Block>& blocks, TiffLayout layout) {
   std::vector<std::vector<uint8_t>> data;
   for (size_t i = 0; i < (layout.oneStream ? 1 : blocks.size()); ++i) {
-    std::vector<uint8_t> bytes = BlockBytes(rgba, width, height, blocks[i]);
+    std::vector<uint8_t> bytes = BlockBytes(rgba, width, height, blocks[i], layout.bits);
     data.push_back(layout.deflate ? Deflate(bytes) : std::move(bytes));
   }
   if (layout.cutFirst > 0 && layout.cutFirst < data[0].size()) data[0].resize(layout.cutFirst);
@@ -94,7 +100,8 @@ std::vector<uint8_t> EncodeTiff(const std::vector<uint8_t>& rgba, int width, int
   const auto bytesOf = [&data](size_t i) { return uint32_t(data[data.size() == 1 ? 0 : i].size()); };
   const bool tiled = layout.tileSide > 0;
   const uint32_t count = uint32_t(blocks.size());
-  const uint16_t entries = tiled ? 11 : 10;
+  const bool oriented = layout.orientation != 1;
+  const uint16_t entries = uint16_t((tiled ? 11 : 10) + (oriented ? 1 : 0));
   // After the 8-byte header: the directory, the bits per sample, the offsets and byte counts, the pixels.
   const uint32_t bitsOffset = 8 + 2 + entries * 12 + 4;
   const uint32_t offsetsOffset = bitsOffset + 8, countsOffset = offsetsOffset + 4 * count;
@@ -117,6 +124,7 @@ std::vector<uint8_t> EncodeTiff(const std::vector<uint8_t>& rgba, int width, int
   entry(259, 3, 1, layout.deflate ? 8 : 1);                             // deflate or no compression
   entry(262, 3, 1, 2);                                                  // RGB
   if (!tiled) entry(273, 4, count, list(offsetsOffset, pixelsOffset));  // strip offsets
+  if (oriented) entry(274, 3, 1, uint32_t(layout.orientation));         // orientation
   entry(277, 3, 1, 4);                                                  // samples per pixel
   if (!tiled) {
     entry(278, 4, 1, uint32_t(blocks[0].height));          // rows per strip
@@ -127,9 +135,9 @@ std::vector<uint8_t> EncodeTiff(const std::vector<uint8_t>& rgba, int width, int
     entry(324, 4, count, list(offsetsOffset, pixelsOffset));  // tile offsets
     entry(325, 4, count, list(countsOffset, bytesOf(0)));     // tile bytes
   }
-  entry(338, 3, 1, 2);  // extra sample: straight alpha
+  entry(338, 3, 1, layout.associated ? 1 : 2);  // extra sample: associated or straight alpha
   w.U32(0);
-  w.U16(8).U16(8).U16(8).U16(8);
+  for (int c = 0; c < 4; ++c) w.U16(uint16_t(layout.bits));
   uint32_t at = pixelsOffset;
   for (size_t i = 0; i < count; ++i) w.U32(at), at += data.size() == 1 ? 0 : bytesOf(i);
   for (size_t i = 0; i < count; ++i) w.U32(bytesOf(i));

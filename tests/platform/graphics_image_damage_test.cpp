@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -105,31 +106,148 @@ TEST(ImageDamageTest, InterlacedPngIsShownOnceItsFirstSixPassesAreComplete) {
                 8, 16);
 }
 
-// The strip of row `row` (one row a strip) made undecodable: its deflate header is no deflate header.
-std::vector<uint8_t> SpoilStrip(std::vector<uint8_t> tiff, int row) {
+// Files that end inside an IDAT chunk: every byte present reaches inflate, so each row whose data is in the
+// file is shown (libpng asks for image data in pieces of up to 8 KiB: the piece the file ends in counts too).
+// 8 x 16 RGBA: one IDAT for the whole stream; IDATs of 6 rows (rows 0-5, 6-11, 12-15, then the stream's
+// end); interlaced in one IDAT (30 rows written: 22 in the first six passes, then the odd rows 1, 3 ... 15).
+TEST(ImageDamageTest, PngCutInsideAnIdatShowsEveryRowItHolds) {
+  std::vector<size_t> one, six, laced;
+  const std::vector<uint8_t> single = test::WriteRowChunkedPng(8, 16, false, 0, &one);
+  const std::vector<uint8_t> sixes = test::WriteRowChunkedPng(8, 16, false, 6, &six);
+  const std::vector<uint8_t> interlaced = test::WriteRowChunkedPng(8, 16, true, 0, &laced);
+  ASSERT_EQ(test::PngChunkEnds(single, "IDAT").size(), 1u) << "the fixture should hold one IDAT";
+  ASSERT_EQ(test::PngChunkEnds(sixes, "IDAT").size(), 4u) << "the fixture should hold IDATs of 6 rows";
+  ASSERT_EQ(test::PngChunkEnds(interlaced, "IDAT").size(), 1u) << "the fixture should hold one IDAT";
+  ASSERT_EQ(laced.size(), 30u) << "the interlaced fixture should write 30 rows";
+  ExpectDecodes(
+      {{"one IDAT, whole", single, true, Expected(8, 16, 4, FirstRows(16))},
+       {"one IDAT, cut after 10 rows", Cut(single, one[9]), true, Expected(8, 16, 4, FirstRows(10))},
+       {"one IDAT, cut inside the 11th row", Cut(single, one[9] + 3), true,
+        Expected(8, 16, 4, FirstRows(10))},
+       {"one IDAT, cut after 8 rows", Cut(single, one[7]), true, Expected(8, 16, 4, FirstRows(8))},
+       {"one IDAT, cut inside the stream's end", Cut(single, one[15] + 2), true,
+        Expected(8, 16, 4, FirstRows(16))},
+       {"one IDAT, cut after 7 rows", Cut(single, one[6]), false, {}},
+       {"IDATs of 6 rows, whole", sixes, true, Expected(8, 16, 4, FirstRows(16))},
+       {"IDATs of 6 rows, cut after 9 rows", Cut(sixes, six[8]), true, Expected(8, 16, 4, FirstRows(9))},
+       {"IDATs of 6 rows, cut after 14 rows", Cut(sixes, six[13] + 2), true,
+        Expected(8, 16, 4, FirstRows(14))},
+       {"IDATs of 6 rows, cut after 7 rows", Cut(sixes, six[6]), false, {}}},
+      8, 16);
+  ExpectDecodes({{"interlaced, whole", interlaced, true, Expected(8, 16, 4, FirstRows(16))},
+                 {"interlaced, cut after six passes and 2 bytes", Cut(interlaced, laced[21] + 2), true,
+                  Expected(8, 16, 4, EvenRowsAnd(16, {}))},
+                 {"interlaced, cut after 4 rows of the last pass", Cut(interlaced, laced[25]), true,
+                  Expected(8, 16, 4, EvenRowsAnd(16, {1, 3, 5, 7}))},
+                 {"interlaced, cut one row before six passes", Cut(interlaced, laced[20]), false, {}}},
+                8, 16);
+}
+
+// The strips or tiles numbered `units` made undecodable: their deflate header is no deflate header.
+std::vector<uint8_t> Spoil(std::vector<uint8_t> tiff, std::vector<int> units) {
   const std::vector<uint64_t> offsets = test::TiffStripOffsets(tiff);
-  tiff[size_t(offsets[size_t(row)])] = 0xFF;
-  tiff[size_t(offsets[size_t(row)]) + 1] = 0xFF;
+  for (int unit : units) tiff[size_t(offsets[size_t(unit)])] = tiff[size_t(offsets[size_t(unit)]) + 1] = 0xFF;
   return tiff;
 }
 
-// 8 x 16, one deflate strip a row: straight RGBA (read scanline by scanline) and 16-bit RGB (read by
-// libtiff's RGBA reader); and uncompressed strips of a row cut short (the directory first, the strips last).
-TEST(ImageDamageTest, TiffIsShownAsFarAsItsStripsDecodedWhenHalfItsRowsDid) {
-  for (const test::TiffSpec& spec :
-       {test::TiffSpec{.width = 8, .height = 16},
-        test::TiffSpec{.width = 8, .height = 16, .samples = 3, .bitsPerSample = 16}}) {
-    const std::vector<uint8_t> tiff = test::WriteTiff(spec);
-    ASSERT_EQ(test::TiffStripOffsets(tiff).size(), 16u);
-    SCOPED_TRACE(spec.samples == 4 ? "8-bit RGBA" : "16-bit RGB");
-    const int ch = spec.samples;
+RowsShown AllRowsBut(int height, std::vector<int> missing) {
+  RowsShown rows;
+  for (int y = 0; y < height; ++y)
+    if (std::find(missing.begin(), missing.end(), y) == missing.end()) rows.shown.push_back(y);
+  return rows;
+}
+
+std::vector<int> Range(int first, int last) {
+  std::vector<int> numbers;
+  for (int i = first; i <= last; ++i) numbers.push_back(i);
+  return numbers;
+}
+
+// The rows of `width` RGBA pixels in the other order.
+std::vector<uint8_t> TurnedOver(const std::vector<uint8_t>& rgba, int width) {
+  std::vector<uint8_t> turned;
+  const long rowBytes = long(width) * 4;
+  for (long y = long(rgba.size()) / rowBytes - 1; y >= 0; --y)
+    turned.insert(turned.end(), rgba.begin() + y * rowBytes, rgba.begin() + (y + 1) * rowBytes);
+  return turned;
+}
+
+// A strip or tile that cannot be read is damage inside the picture: the others are shown, its pixels are
+// transparent, and the picture is shown while at least half of its rows decoded (counted in pixels for
+// tiles). 8 x 16, deflate: strips of one row (RGBA; 16-bit RGB), of 4 rows (16-bit RGBA), one row stored
+// bottom row first (strip k holds picture row 15 - k).
+TEST(ImageDamageTest, TiffStripsDecodeOnTheirOwn) {
+  const struct {
+    const char* name;
+    test::TiffSpec spec;
+    int stripRows;
+    int channels;
+  } files[] = {{"8-bit RGBA", {.width = 8, .height = 16}, 1, 4},
+               {"16-bit RGB", {.width = 8, .height = 16, .samples = 3, .bitsPerSample = 16}, 1, 3},
+               {"16-bit RGBA, strips of 4 rows",
+                {.width = 8, .height = 16, .bitsPerSample = 16, .rowsPerStrip = 4},
+                4,
+                4}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::vector<uint8_t> tiff = test::WriteTiff(f.spec);
+    ASSERT_EQ(test::TiffStripOffsets(tiff).size(), size_t(16 / f.stripRows));
+    // Strips by the rows they hold.
+    const auto strips = [&f](std::vector<int> rows) {
+      std::vector<int> units;
+      for (int row : rows)
+        if (row % f.stripRows == 0) units.push_back(row / f.stripRows);
+      return units;
+    };
+    const int ch = f.channels;
     ExpectDecodes({{"whole", tiff, true, Expected(8, 16, ch, FirstRows(16))},
                    {"junk after its end", WithJunk(tiff), true, Expected(8, 16, ch, FirstRows(16))},
-                   {"9th strip unreadable", SpoilStrip(tiff, 8), true, Expected(8, 16, ch, FirstRows(8))},
-                   {"8th strip unreadable", SpoilStrip(tiff, 7), false, {}},
-                   {"first strip unreadable", SpoilStrip(tiff, 0), false, {}}},
+                   {"rows 4-7 unreadable", Spoil(tiff, strips(Range(4, 7))), true,
+                    Expected(8, 16, ch, AllRowsBut(16, Range(4, 7)))},
+                   {"rows 0-3 unreadable", Spoil(tiff, strips(Range(0, 3))), true,
+                    Expected(8, 16, ch, AllRowsBut(16, Range(0, 3)))},
+                   {"rows 4-11 unreadable", Spoil(tiff, strips(Range(4, 11))), true,
+                    Expected(8, 16, ch, AllRowsBut(16, Range(4, 11)))},
+                   {"rows 0-11 unreadable", Spoil(tiff, strips(Range(0, 11))), false, {}}},
                   8, 16);
   }
+  test::TiffSpec bottomUp{.width = 8, .height = 16, .orientation = 4};
+  const std::vector<uint8_t> tiff = test::WriteTiff(bottomUp);
+  // Stored row k is picture row 15 - k: the pixels of the picture are the writer's rows turned over.
+  const auto turned = [](const std::vector<int>& storedRows) {
+    return TurnedOver(Expected(8, 16, 4, RowsShown{storedRows}), 8);
+  };
+  ExpectDecodes({{"bottom-up, whole", tiff, true, turned(Range(0, 15))},
+                 {"bottom-up, stored rows 2 and 9 unreadable", Spoil(tiff, {2, 9}), true,
+                  turned(AllRowsBut(16, {2, 9}).shown)}},
+                8, 16);
+}
+
+// 32 x 64 RGBA in deflate tiles of 16 x 16 (tile k is column k % 2, row k / 2 of tiles), read through
+// libtiff's RGBA reader: a tile that cannot be read leaves its square transparent.
+TEST(ImageDamageTest, TiffTilesDecodeOnTheirOwn) {
+  const std::vector<uint8_t> pixels = Expected(32, 64, 4, FirstRows(64));
+  const std::vector<uint8_t> tiff = test::EncodeTiff(pixels, 32, 64, {.tileSide = 16, .deflate = true});
+  ASSERT_EQ(test::TiffStripOffsets(tiff).size(), 8u);
+  // The pixels with the tiles numbered `tiles` transparent.
+  const auto without = [&pixels](std::vector<int> tiles) {
+    std::vector<uint8_t> rgba = pixels;
+    for (int k : tiles)
+      for (int y = k / 2 * 16; y < k / 2 * 16 + 16; ++y)
+        std::fill_n(rgba.begin() + (y * 32 + k % 2 * 16) * 4, 16 * 4, 0);
+    return rgba;
+  };
+  ExpectDecodes(
+      {{"whole", tiff, true, pixels},
+       {"tile 3 unreadable", Spoil(tiff, {3}), true, without({3})},
+       {"tiles 0, 3, 4 and 7 unreadable (half)", Spoil(tiff, {0, 3, 4, 7}), true, without({0, 3, 4, 7})},
+       {"tiles 0, 2, 3, 4 and 7 unreadable", Spoil(tiff, {0, 2, 3, 4, 7}), false, {}}},
+      32, 64);
+}
+
+// A file cut short ends where its data ends, in the order the file stores its rows: uncompressed strips of a
+// row (the directory first, the strips last), stored top row first or bottom row first.
+TEST(ImageDamageTest, TiffCutShortShowsTheRowsItHolds) {
   const std::vector<uint8_t> tiff =
       test::EncodeTiff(Expected(8, 16, 4, FirstRows(16)), 8, 16, {.rowsPerStrip = 1});
   const size_t strip = 8 * 4;  // bytes of a strip; strip k starts (16 - k) strips before the end
@@ -140,22 +258,85 @@ TEST(ImageDamageTest, TiffIsShownAsFarAsItsStripsDecodedWhenHalfItsRowsDid) {
        {"cut after 8 strips", Cut(tiff, tiff.size() - 8 * strip), true, Expected(8, 16, 4, FirstRows(8))},
        {"cut after 7 strips", Cut(tiff, tiff.size() - 9 * strip), false, {}}},
       8, 16);
+  // Bottom row first: stored row k (picture row 15 - k) holds the writer's row 15 - k.
+  const std::vector<uint8_t> bottomUp = test::EncodeTiff(TurnedOver(Expected(8, 16, 4, FirstRows(16)), 8), 8,
+                                                         16, {.rowsPerStrip = 1, .orientation = 4});
+  const std::vector<uint64_t> offsets = test::TiffStripOffsets(bottomUp);
+  ASSERT_EQ(offsets.size(), 16u);
+  ExpectDecodes({{"bottom-up whole", bottomUp, true, Expected(8, 16, 4, FirstRows(16))},
+                 {"bottom-up cut after 12 strips", Cut(bottomUp, offsets[12]), true,
+                  Expected(8, 16, 4, RowsShown{Range(4, 15)})},
+                 {"bottom-up cut after 8 strips", Cut(bottomUp, offsets[8]), true,
+                  Expected(8, 16, 4, RowsShown{Range(8, 15)})},
+                 {"bottom-up cut after 7 strips", Cut(bottomUp, offsets[7]), false, {}}},
+                8, 16);
 }
 
-// Stripped 8-bit files read scanline by scanline keep libtiff's colours: grey, a grey inverted (white at 0),
-// a palette of 16-bit entries (their high byte) or of 8-bit ones (all below 256: kept as they are). Straight
-// alpha is kept as stored, by the scanlines and by libtiff's RGBA reader (16-bit samples v x 257 give v).
-TEST(ImageDamageTest, TiffScanlinesKeepTheColoursOfEachLayout) {
+// How many rows of `image` from its top (or its bottom) hold the intact picture's rows, the rest being
+// transparent; -1 when the rest is not.
+int RowsKept(const DecodedImage& image, const DecodedImage& intact, bool fromBottom) {
+  const size_t rowBytes = size_t(intact.width) * 4;
+  const auto row = [&](const DecodedImage& i, int k) {
+    const int y = fromBottom ? intact.height - 1 - k : k;
+    return std::vector<uint8_t>(i.rgba.begin() + long(y * rowBytes),
+                                i.rgba.begin() + long((y + 1) * rowBytes));
+  };
+  if (image.rgba.size() != intact.rgba.size()) return -1;
+  int kept = 0;
+  while (kept < intact.height && row(image, kept) == row(intact, kept)) ++kept;
+  for (int k = kept; k < intact.height; ++k)
+    if (row(image, k) != std::vector<uint8_t>(rowBytes, 0)) return -1;
+  return kept;
+}
+
+// One deflate strip of a 64 x 256 RGBA picture (8-bit and 16-bit, top row or bottom row first) cut at 90%:
+// libtiff decodes the strip progressively, so most of its rows are shown, as the intact file shows them, the
+// rest transparent; cut at 30% it is refused.
+TEST(ImageDamageTest, TiffOfOneStripCutShowsTheRowsItDecoded) {
+  const std::vector<uint8_t> pixels = Expected(64, 256, 4, FirstRows(256));
+  for (const test::TiffLayout& layout :
+       {test::TiffLayout{.deflate = true}, test::TiffLayout{.deflate = true, .bits = 16},
+        test::TiffLayout{.deflate = true, .orientation = 4}}) {
+    SCOPED_TRACE(testing::Message() << layout.bits << "-bit, orientation " << layout.orientation);
+    const std::vector<uint8_t> tiff = test::EncodeTiff(pixels, 64, 256, layout);
+    const size_t start = size_t(test::TiffStripOffsets(tiff).at(0));
+    DecodedImage intact, cut;
+    ASSERT_TRUE(DecodeImage(tiff.data(), tiff.size(), &intact)) << "the intact file was refused";
+    const std::vector<uint8_t> ninety = Cut(tiff, start + (tiff.size() - start) * 9 / 10);
+    ASSERT_TRUE(DecodeImage(ninety.data(), ninety.size(), &cut)) << "the file cut at 90% was refused";
+    const int kept = RowsKept(cut, intact, layout.orientation == 4);
+    EXPECT_GE(kept, 128) << "the rows decoded differ from the intact file's, or too few are shown";
+    EXPECT_LT(kept, 256) << "a cut file showed every row";
+    const std::vector<uint8_t> thirty = Cut(tiff, start + (tiff.size() - start) * 3 / 10);
+    EXPECT_FALSE(DecodeImage(thirty.data(), thirty.size(), &cut)) << "the file cut at 30% was shown";
+  }
+}
+
+// Colour c stored multiplied by alpha a (associated alpha), made straight: divided by the alpha, rounded;
+// alpha 0 gives 0.
+uint8_t Straight(uint8_t c, uint8_t a) { return a == 0 ? 0 : uint8_t(std::min(255, (c * 255 + a / 2) / a)); }
+
+// TIFFs keep libtiff's colours: grey, a grey inverted (white at 0), a palette of 16-bit entries (their high
+// byte) or of 8-bit ones (all below 256: kept as they are); 16-bit samples v x 257 give v. The alpha is the
+// file's: straight alpha as stored, associated alpha's colours divided by it, in 8 and 16 bits, RGBA, grey
+// and a palette with an alpha sample.
+TEST(ImageDamageTest, TiffKeepsTheColoursAndAlphaOfEachLayout) {
   const auto grey = [](int x, int y, int) { return test::SampleAt(x, y, 0); };
   const auto inverted = [](int x, int y, int) { return uint8_t(255 - test::SampleAt(x, y, 0)); };
   const auto greyAlpha = [](int x, int y, int c) {
     return c == 3 ? test::SampleAt(x, y, 1) : test::SampleAt(x, y, 0);
   };
+  const auto greyAssociated = [](int x, int y, int c) {
+    return c == 3 ? test::SampleAt(x, y, 1) : Straight(test::SampleAt(x, y, 0), test::SampleAt(x, y, 1));
+  };
   const auto palette = [](int x, int y, int c) {
     const uint8_t i = test::SampleAt(x, y, 0);
-    return c == 0 ? i : c == 1 ? uint8_t(255 - i) : uint8_t(128);
+    return c == 0 ? i : c == 1 ? uint8_t(255 - i) : c == 2 ? uint8_t(128) : test::SampleAt(x, y, 1);
   };
   const auto rgba = [](int x, int y, int c) { return test::SampleAt(x, y, c); };
+  const auto associated = [](int x, int y, int c) {
+    return c == 3 ? test::SampleAt(x, y, 3) : Straight(test::SampleAt(x, y, c), test::SampleAt(x, y, 3));
+  };
   const struct {
     const char* name;
     test::TiffSpec spec;
@@ -163,12 +344,26 @@ TEST(ImageDamageTest, TiffScanlinesKeepTheColoursOfEachLayout) {
     bool alpha;
   } cases[] = {
       {"grey", {.samples = 1}, +grey, false},
+      {"16-bit grey", {.samples = 1, .bitsPerSample = 16}, +grey, false},
       {"grey, white at 0", {.samples = 1, .photometric = 0}, +inverted, false},
       {"grey + straight alpha", {.samples = 2}, +greyAlpha, true},
+      {"16-bit grey + straight alpha", {.samples = 2, .bitsPerSample = 16}, +greyAlpha, true},
+      {"grey + associated alpha", {.samples = 2, .alphaKind = 1}, +greyAssociated, true},
+      {"16-bit grey + associated alpha",
+       {.samples = 2, .bitsPerSample = 16, .alphaKind = 1},
+       +greyAssociated,
+       true},
       {"palette of 16-bit entries", {.samples = 1, .photometric = 3}, +palette, false},
       {"palette of 8-bit entries", {.samples = 1, .photometric = 3, .paletteShift = 0}, +palette, false},
+      {"palette + alpha", {.samples = 2, .photometric = 3}, +palette, true},
       {"RGBA, straight alpha", {}, +rgba, true},
-      {"16-bit RGBA, straight alpha (libtiff's RGBA reader)", {.bitsPerSample = 16}, +rgba, true},
+      {"16-bit RGBA, straight alpha", {.bitsPerSample = 16}, +rgba, true},
+      {"RGBA, associated alpha", {.alphaKind = 1}, +associated, true},
+      {"16-bit RGBA, associated alpha", {.bitsPerSample = 16, .alphaKind = 1}, +associated, true},
+      {"16-bit RGBA, associated alpha, strips of 8 rows",
+       {.bitsPerSample = 16, .rowsPerStrip = 8, .compression = 1, .alphaKind = 1},
+       +associated,
+       true},
   };
   for (const auto& c : cases) {
     const std::vector<uint8_t> tiff = test::WriteTiff(c.spec);
@@ -180,6 +375,62 @@ TEST(ImageDamageTest, TiffScanlinesKeepTheColoursOfEachLayout) {
         for (int ch = 0; ch < 4; ++ch)
           expected[size_t(y * 8 + x) * 4 + ch] = ch < 3 || c.alpha ? c.sample(x, y, ch) : 255;
     EXPECT_EQ(image.rgba, expected) << c.name << ": the colours differ";
+  }
+  // Tiles, read by libtiff's RGBA reader.
+  const std::vector<uint8_t> stored = Expected(8, 8, 4, FirstRows(8));
+  const std::vector<uint8_t> tiled = test::EncodeTiff(stored, 8, 8, {.tileSide = 16, .associated = true});
+  DecodedImage tiles;
+  ASSERT_TRUE(DecodeImage(tiled.data(), tiled.size(), &tiles)) << "tiles with associated alpha refused";
+  std::vector<uint8_t> straight = stored;
+  for (size_t i = 0; i < straight.size(); i += 4)
+    for (size_t c = 0; c < 3; ++c) straight[i + c] = Straight(stored[i + c], stored[i + 3]);
+  EXPECT_EQ(tiles.rgba, straight) << "tiles with associated alpha: the colours differ";
+  // By hand: pixel (0, 0) stores (0, 71, 142) with alpha 213; associated, its colours are 71 x 255 / 213 = 85
+  // and 142 x 255 / 213 = 170.
+  const std::vector<uint8_t> tiff = test::WriteTiff({.alphaKind = 1});
+  DecodedImage image;
+  ASSERT_TRUE(DecodeImage(tiff.data(), tiff.size(), &image));
+  EXPECT_EQ(std::vector<uint8_t>(image.rgba.begin(), image.rgba.begin() + 4),
+            (std::vector<uint8_t>{0, 85, 170, 213}))
+      << "an associated-alpha pixel was not made straight";
+}
+
+// The Orientation tag says where the stored row 0 and column 0 are shown. A 3 x 2 grey picture stored as
+// rows (1 2 3) and (4 5 6), shown in each orientation (5-8 turn it: 2 wide, 3 high).
+TEST(ImageDamageTest, TiffIsShownAsItsOrientationSays) {
+  const struct {
+    int orientation;
+    int width;
+    std::vector<uint8_t> shown;  // grey levels, row after row
+  } cases[] = {
+      {1, 3, {1, 2, 3, 4, 5, 6}},  // row 0 top, column 0 left
+      {2, 3, {3, 2, 1, 6, 5, 4}},  // row 0 top, column 0 right
+      {3, 3, {6, 5, 4, 3, 2, 1}},  // row 0 bottom, column 0 right
+      {4, 3, {4, 5, 6, 1, 2, 3}},  // row 0 bottom, column 0 left
+      {5, 2, {1, 4, 2, 5, 3, 6}},  // row 0 left, column 0 top
+      {6, 2, {4, 1, 5, 2, 6, 3}},  // row 0 right, column 0 top
+      {7, 2, {6, 3, 5, 2, 4, 1}},  // row 0 right, column 0 bottom
+      {8, 2, {3, 6, 2, 5, 1, 4}},  // row 0 left, column 0 bottom
+  };
+  for (const auto& c : cases) {
+    // Grey read scanline by scanline; CMYK (no ink but black, 255 - v) read by libtiff's RGBA reader.
+    std::vector<uint8_t> cmyk;
+    for (uint8_t v = 1; v <= 6; ++v) cmyk.insert(cmyk.end(), {0, 0, 0, uint8_t(255 - v)});
+    for (const test::TiffSpec& spec :
+         {test::TiffSpec{.samples = 1, .values = {1, 2, 3, 4, 5, 6}},
+          test::TiffSpec{.samples = 4, .photometric = 5, .alphaKind = 0, .values = cmyk}}) {
+      test::TiffSpec oriented = spec;
+      oriented.width = 3, oriented.height = 2, oriented.orientation = c.orientation;
+      const std::vector<uint8_t> tiff = test::WriteTiff(oriented);
+      const std::string name =
+          std::string(spec.samples == 1 ? "grey" : "CMYK") + ", orientation " + std::to_string(c.orientation);
+      DecodedImage image;
+      ASSERT_TRUE(DecodeImage(tiff.data(), tiff.size(), &image)) << name << " refused";
+      std::vector<uint8_t> expected;
+      for (uint8_t v : c.shown) expected.insert(expected.end(), {v, v, v, 255});
+      EXPECT_EQ(image.width, c.width) << name << ": not turned";
+      EXPECT_EQ(image.rgba, expected) << name << ": not shown as tagged";
+    }
   }
 }
 
@@ -214,7 +465,8 @@ TEST(ImageDamageTest, ARefusalCostsAboutWhatWasDecoded) {
   }
 }
 
-// libpng's simplified reader, which the row decoding must match byte for byte.
+// libpng's simplified reader, which the row decoding must match byte for byte, told that 16-bit data without
+// a gamma of its own is sRGB (as every other file without one), not linear light.
 std::vector<uint8_t> SimplifiedRgba(const std::vector<uint8_t>& file) {
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -222,6 +474,7 @@ std::vector<uint8_t> SimplifiedRgba(const std::vector<uint8_t>& file) {
   std::vector<uint8_t> rgba;
   if (png_image_begin_read_from_memory(&image, file.data(), file.size())) {
     image.format = PNG_FORMAT_RGBA;
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;  // 16-bit data without a gamma of its own is sRGB
     rgba.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) rgba.clear();
   }
@@ -265,6 +518,37 @@ TEST(ImageDamageTest, PngRowsDecodeAsTheSimplifiedReader) {
   }
 }
 
+// A 16-bit file without a gamma of its own is sRGB, as viewers show it: it decodes as its 8-bit twin (the
+// writer stores each 16-bit sample as its 8-bit sample v times 257), to the samples as written; a file with
+// its own gAMA of 1/2.2 too. Grey comes out as R = G = B, opaque.
+TEST(ImageDamageTest, SixteenBitPngShowsAsItsEightBitTwin) {
+  const struct {
+    const char* name;
+    test::PngSpec spec;
+  } cases[] = {
+      {"grey without gAMA", {.colourType = 0, .bitDepth = 16}},
+      {"RGBA without gAMA", {.colourType = 6, .bitDepth = 16}},
+      {"RGBA without gAMA, interlaced", {.colourType = 6, .bitDepth = 16, .interlaced = true}},
+      {"grey with gAMA 1/2.2", {.colourType = 0, .bitDepth = 16, .gamma = 45455}},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> expected;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x)
+        for (int ch = 0; ch < 4; ++ch)
+          expected.push_back(c.spec.colourType == 0 ? (ch == 3 ? 255 : test::SampleAt(x, y, 0))
+                                                    : test::SampleAt(x, y, ch));
+    test::PngSpec twinSpec = c.spec;
+    twinSpec.bitDepth = 8;
+    const std::vector<uint8_t> sixteen = test::WritePng(c.spec), twin = test::WritePng(twinSpec);
+    DecodedImage image, twinImage;
+    ASSERT_TRUE(DecodeImage(sixteen.data(), sixteen.size(), &image)) << c.name << " refused";
+    ASSERT_TRUE(DecodeImage(twin.data(), twin.size(), &twinImage)) << c.name << ", 8 bits, refused";
+    EXPECT_EQ(image.rgba, expected) << c.name << ": the 16-bit colours differ from the samples written";
+    EXPECT_EQ(twinImage.rgba, expected) << c.name << ": the 8-bit colours differ from the samples written";
+  }
+}
+
 // A 4 x 2 run-length BMP, palette (R, G, B) 0 = (10, 20, 30), 1 = (200, 150, 100), 2 = (0, 0, 255): the
 // bottom row four of index 1, the top row two of index 2 and two of index 0. `complete` false ends the data
 // before the top row and the end-of-bitmap mark.
@@ -277,6 +561,46 @@ std::vector<uint8_t> RunLengthBmp(bool complete) {
   w.U32(0x000A141E).U32(0x00C89664).U32(0x000000FF);  // blue, green, red, 0 from the low byte
   w.Bytes(runs.data(), runs.size());
   return w.Take();
+}
+
+// Uncompressed 24- and 32-bit BMPs (read where their rows lie in the file) keep SDL's reading of them: rows
+// stored bottom first or, with a negative height, top first; 32-bit alpha as stored, unless every alpha byte
+// is 0 (then opaque); 32-bit bit fields with the header's masks (no alpha mask in a 40-byte header: opaque).
+TEST(ImageDamageTest, BmpOfEachUncompressedLayoutKeepsItsPixels) {
+  const std::vector<uint8_t> picture = {10,  20,  30,  40,  50,  60,  70,  80,  90,  100, 110, 120,
+                                        130, 140, 150, 160, 170, 180, 190, 200, 210, 220, 230, 0};
+  std::vector<uint8_t> opaque = picture, noAlpha = picture;
+  for (size_t i = 3; i < picture.size(); i += 4) opaque[i] = 255, noAlpha[i] = 0;
+  // Height -2 where the writer put 2: the rows as written are read top first.
+  const auto topFirst = [](std::vector<uint8_t> bmp) {
+    bmp[22] = 0xFE, bmp[23] = bmp[24] = bmp[25] = 0xFF;
+    return bmp;
+  };
+  // 32-bit bit fields after a 40-byte header: R, G, B, X bytes in memory order.
+  test::ByteWriter fields;
+  fields.Bytes("BM").U32(14 + 40 + 12 + 24).U32(0).U32(14 + 40 + 12);
+  fields.U32(40).I32(3).I32(-2).U16(1).U16(32).U32(3).U32(24).I32(2835).I32(2835).U32(0).U32(0);
+  fields.U32(0x000000FF).U32(0x0000FF00).U32(0x00FF0000);
+  fields.Bytes(picture.data(), picture.size());
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    std::vector<uint8_t> pixels;
+  } cases[] = {
+      {"24-bit", test::EncodeBmp(picture, 3, 2), opaque},
+      {"24-bit, top row first", topFirst(test::EncodeBmp(TurnedOver(picture, 3), 3, 2)), opaque},
+      {"32-bit with alpha", test::EncodeBmp(picture, 3, 2, 32), picture},
+      {"32-bit with alpha, top row first", topFirst(test::EncodeBmp(TurnedOver(picture, 3), 3, 2, 32)),
+       picture},
+      {"32-bit, every alpha 0", test::EncodeBmp(noAlpha, 3, 2, 32), opaque},
+      {"32-bit bit fields", fields.Take(), opaque},
+  };
+  for (const auto& c : cases) {
+    DecodedImage image;
+    ASSERT_TRUE(DecodeImage(c.file.data(), c.file.size(), &image)) << c.name << " refused";
+    EXPECT_EQ(image.width, 3) << c.name;
+    EXPECT_EQ(image.rgba, c.pixels) << c.name << ": the pixels differ";
+  }
 }
 
 TEST(ImageDamageTest, BmpIsShownWholeOrRefusedWhole) {
@@ -292,7 +616,9 @@ TEST(ImageDamageTest, BmpIsShownWholeOrRefusedWhole) {
     const char* name;
     std::vector<uint8_t> file;
   } damaged[] = {{"run-length data ending early", RunLengthBmp(false)},
-                 {"uncompressed, cut after 12 of 16 rows", Cut(uncompressed, 54 + 24 * 12)}};
+                 {"uncompressed, cut after 12 of 16 rows", Cut(uncompressed, 54 + 24 * 12)},
+                 {"32-bit, cut after 12 of 16 rows",
+                  Cut(test::EncodeBmp(Expected(8, 16, 4, FirstRows(16)), 8, 16, 32), 54 + 32 * 12)}};
   for (const auto& c : damaged)
     EXPECT_FALSE(DecodeImage(c.file.data(), c.file.size(), &image)) << c.name << " was shown";
 }

@@ -138,9 +138,9 @@ void AppendChunk(std::vector<uint8_t>& out, const char* type, const std::vector<
   Be32(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
 }
 
-// Compresses `in` with `flush` into one IDAT chunk.
-void AppendIdat(std::vector<uint8_t>& out, z_stream& z, std::vector<uint8_t> in, int flush) {
-  std::vector<uint8_t> data, buffer(1 << 16);
+// Compresses `in` with `flush`, appending to `data`.
+void Compress(std::vector<uint8_t>& data, z_stream& z, std::vector<uint8_t> in, int flush) {
+  std::vector<uint8_t> buffer(1 << 16);
   z.next_in = in.data();
   z.avail_in = uInt(in.size());
   do {
@@ -149,8 +149,37 @@ void AppendIdat(std::vector<uint8_t>& out, z_stream& z, std::vector<uint8_t> in,
     deflate(&z, flush);
     data.insert(data.end(), buffer.data(), z.next_out);
   } while (z.avail_out == 0);
-  AppendChunk(out, "IDAT", data);
 }
+
+// IDAT chunks of `rowsPerChunk` rows (0: every row in one chunk, the stream's end too) and where each row's
+// data ends in the file.
+struct IdatWriter {
+  std::vector<uint8_t>& out;
+  int rowsPerChunk;
+  std::vector<size_t>* rowEnds;
+  std::vector<uint8_t> pending;
+  std::vector<size_t> pendingEnds;
+  int rows = 0;
+
+  void Row(z_stream& z, std::vector<uint8_t> row) {
+    Compress(pending, z, std::move(row), Z_SYNC_FLUSH);
+    pendingEnds.push_back(pending.size());
+    if (rowsPerChunk > 0 && ++rows % rowsPerChunk == 0) Flush();
+  }
+  void End(z_stream& z) {
+    if (rowsPerChunk > 0) Flush();
+    Compress(pending, z, {}, Z_FINISH);
+    Flush();
+  }
+  void Flush() {
+    if (pending.empty()) return;
+    if (rowEnds)
+      for (size_t end : pendingEnds) rowEnds->push_back(out.size() + 8 + end);
+    AppendChunk(out, "IDAT", pending);
+    pending.clear();
+    pendingEnds.clear();
+  }
+};
 
 struct Pass {
   int x0, y0, dx, dy;
@@ -161,7 +190,8 @@ constexpr Pass kWhole = {0, 0, 1, 1};
 
 }  // namespace
 
-std::vector<uint8_t> WriteRowChunkedPng(int width, int height, bool interlaced) {
+std::vector<uint8_t> WriteRowChunkedPng(int width, int height, bool interlaced, int rowsPerChunk,
+                                        std::vector<size_t>* rowEnds) {
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, header;
   Be32(header, uint32_t(width));
   Be32(header, uint32_t(height));
@@ -169,16 +199,17 @@ std::vector<uint8_t> WriteRowChunkedPng(int width, int height, bool interlaced) 
   AppendChunk(out, "IHDR", header);
   z_stream z{};
   deflateInit(&z, Z_DEFAULT_COMPRESSION);
+  IdatWriter idat{out, rowsPerChunk, rowEnds};
   for (const Pass& pass : interlaced ? std::vector<Pass>(kAdam7, kAdam7 + 7) : std::vector<Pass>{kWhole}) {
     if (pass.x0 >= width) continue;
     for (int y = pass.y0; y < height; y += pass.dy) {
       std::vector<uint8_t> row = {0};  // no filter
       for (int x = pass.x0; x < width; x += pass.dx)
         for (int c = 0; c < 4; ++c) row.push_back(SampleAt(x, y, c));
-      AppendIdat(out, z, row, Z_SYNC_FLUSH);
+      idat.Row(z, std::move(row));
     }
   }
-  AppendIdat(out, z, {}, Z_FINISH);
+  idat.End(z);
   deflateEnd(&z);
   AppendChunk(out, "IEND", {});
   return out;
@@ -218,16 +249,19 @@ std::vector<uint8_t> WriteTiff(const TiffSpec& spec) {
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(spec.rowsPerStrip));
   TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(spec.compression));
-  if (spec.samples == 4 || spec.samples == 2) {
-    const uint16_t straight = EXTRASAMPLE_UNASSALPHA;
-    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &straight);
+  if ((spec.samples == 4 || spec.samples == 2) && spec.alphaKind != 0) {
+    const uint16_t kind = uint16_t(spec.alphaKind);
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &kind);
   }
+  if (spec.orientation != 1) TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(spec.orientation));
   const int bytes = spec.bitsPerSample / 8;
   std::vector<uint8_t> line(size_t(spec.width) * spec.samples * bytes);
   for (int y = 0; y < spec.height; ++y) {
     for (int x = 0; x < spec.width; ++x)
       for (int c = 0; c < spec.samples; ++c)
-        std::fill_n(line.begin() + (long(x) * spec.samples + c) * bytes, bytes, SampleAt(x, y, c));
+        std::fill_n(line.begin() + (long(x) * spec.samples + c) * bytes, bytes,
+                    spec.values.empty() ? SampleAt(x, y, c)
+                                        : spec.values[(size_t(y) * spec.width + x) * spec.samples + c]);
     TIFFWriteScanline(tif, line.data(), uint32_t(y), 0);
   }
   TIFFClose(tif);
@@ -239,7 +273,8 @@ std::vector<uint64_t> TiffStripOffsets(const std::vector<uint8_t>& tiff) {
   TIFF* tif = OpenMemory(&file, "r");
   if (!tif) return {};
   std::vector<uint64_t> offsets;
-  for (uint32_t s = 0; s < TIFFNumberOfStrips(tif); ++s) offsets.push_back(TIFFGetStrileOffset(tif, s));
+  const uint32_t count = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  for (uint32_t s = 0; s < count; ++s) offsets.push_back(TIFFGetStrileOffset(tif, s));
   TIFFClose(tif);
   return offsets;
 }

@@ -20,9 +20,12 @@ struct PngSpec {
 
 // The PNG, written by libpng.
 std::vector<uint8_t> WritePng(const PngSpec& spec);
-// An 8-bit RGBA PNG whose image data ends an IDAT chunk after each row of each pass (zlib's sync flush), and
-// one more IDAT that ends the stream.
-std::vector<uint8_t> WriteRowChunkedPng(int width, int height, bool interlaced);
+// An 8-bit RGBA PNG whose image data is flushed (zlib's sync flush) after each row of each pass, so that the
+// bytes up to a row's end decode every row up to it. The rows go into IDAT chunks of `rowsPerChunk` rows and
+// one more IDAT ends the stream; with 0, one IDAT holds the whole stream. `rowEnds` (when given) receives
+// where each row's data ends in the file, in the order the rows were written.
+std::vector<uint8_t> WriteRowChunkedPng(int width, int height, bool interlaced, int rowsPerChunk = 1,
+                                        std::vector<size_t>* rowEnds = nullptr);
 // Where each chunk of `type` ends in the file, in file order.
 std::vector<size_t> PngChunkEnds(const std::vector<uint8_t>& png, const std::string& type);
 
@@ -31,14 +34,17 @@ struct TiffSpec {
   int samples = 4;  // 4 RGBA (straight alpha), 3 RGB, 1 grey
   int bitsPerSample = 8;
   int rowsPerStrip = 1;
-  int compression = 8;  // libtiff's COMPRESSION_*: 1 none, 8 deflate
+  int compression = 8;   // libtiff's COMPRESSION_*: 1 none, 8 deflate
   int photometric = -1;  // libtiff's PHOTOMETRIC_* (-1: RGB for 3 or 4 samples, else grey, black at 0)
   int paletteShift = 8;  // a palette's entry i is (i, 255 - i, 128) shifted left by this (0: 8-bit entries)
+  int alphaKind = 2;  // ExtraSamples of a 2- or 4-sample file: 2 straight alpha, 1 associated, 0 none written
+  int orientation = 1;          // the Orientation tag (1: none written, row 0 the top, column 0 the left)
+  std::vector<uint8_t> values;  // 8-bit samples to write, row after row (empty: SampleAt's)
 };
 
 // The TIFF, strips after the directory and its tags.
 std::vector<uint8_t> WriteTiff(const TiffSpec& spec);
-// Offsets of the TIFF's strips in the file.
+// Offsets of the TIFF's strips (or tiles) in the file.
 std::vector<uint64_t> TiffStripOffsets(const std::vector<uint8_t>& tiff);
 // The 8-bit sample of pixel (x, y), channel c that the writers store (16-bit samples: times 257).
 uint8_t SampleAt(int x, int y, int c);

@@ -2,10 +2,13 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "platform/graphics/internal/read_patch.h"
 #include "platform/graphics/internal/row_growth.h"
 #include "platform/graphics/internal/rows_shown.h"
 
@@ -15,15 +18,38 @@ namespace {
 // Passes of an interlaced file whose rows are all even ones: once they are complete, half the rows are.
 constexpr int kEvenRowPasses = 6;
 
+uint32_t Be32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The file's data as libpng reads it. When the file ends inside an IDAT chunk, that chunk's length is read
+// as the bytes it still holds: libpng asks for image data in pieces of up to 8 KiB, and without this the
+// piece the file ends in would never reach inflate (for flat art, hundreds of rows).
 struct PngSource {
   const uint8_t* data;
   size_t size, pos;
+  ReadPatch cutLength;
 };
+
+void FindCutIdat(PngSource* source) {
+  const uint8_t* data = source->data;
+  for (size_t at = 8; at + 8 <= source->size;) {
+    const size_t length = Be32(data + at), end = at + 12 + length;
+    if (end <= source->size) {
+      at = end;
+      continue;
+    }
+    if (std::memcmp(data + at + 4, "IDAT", 4) == 0)
+      source->cutLength.Set(at, uint32_t(std::min(length, source->size - at - 8)), 4, true);
+    return;
+  }
+}
 
 void ReadFromMemory(png_structp png, png_bytep to, size_t count) {
   auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
   if (count > source->size - source->pos) png_error(png, "the data ends");
   std::memcpy(to, source->data + source->pos, count);
+  source->cutLength.Apply(to, source->pos, count);
   source->pos += count;
 }
 
@@ -38,19 +64,17 @@ struct PngReader {
 };
 
 // The transforms libpng's simplified reader sets for 8-bit RGBA output, so that pictures keep the colours
-// they have always had: palettes, low bit depths and tRNS expanded; grey made RGB; 16-bit data without a
-// gamma of its own taken as linear, every other without one as sRGB; the output sRGB-encoded, 16-bit scaled
-// to 8; an opaque alpha added where the file has none.
+// they have always had: palettes, low bit depths and tRNS expanded; grey made RGB; data without a gamma of
+// its own taken as sRGB (16-bit data too, as viewers show it: the simplified reader would take that as
+// linear light); the output sRGB-encoded, 16-bit scaled to 8; an opaque alpha added where the file has none.
 int SetRgbaTransforms(png_structp png, png_infop info) {
   const png_byte colour = png_get_color_type(png, info);
-  const bool linear = png_get_bit_depth(png, info) == 16;
   const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   png_set_expand(png);
   if ((colour & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
-  png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, linear ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
-  if (linear) png_set_scale_16(png);
-  if (!alpha) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
   png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+  if (png_get_bit_depth(png, info) == 16) png_set_scale_16(png);
+  if (!alpha) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
   return png_set_interlace_handling(png);
 }
 
@@ -106,6 +130,7 @@ bool ReadPngTransformed(png_structp png, png_infop info, int* passes) {
 
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out) {
   PngSource source{data, size, 0};
+  FindCutIdat(&source);
   PngReader reader;
   reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngQuiet);
   if (!reader.png || !(reader.info = png_create_info_struct(reader.png))) return false;

@@ -162,6 +162,19 @@ class RunScriptTest(ScriptCase):
                 wrote_sample = len(self.calls("zere-sample-game")) == 1
                 self.assertEqual(wrote_sample, sample in expected)
 
+    def test_without_xdpyinfo_a_named_display_is_left_to_zere(self):
+        # PATH as it is, but for xdpyinfo: each program linked into one folder after the stand-ins.
+        programs = os.path.join(self.tmp, "programs")
+        os.makedirs(programs)
+        for folder in self.env["PATH"].split(os.pathsep):
+            for name in (os.listdir(folder) if os.path.isdir(folder) else []):
+                target = os.path.join(programs, name)
+                if name != "xdpyinfo" and not os.path.lexists(target):
+                    os.symlink(os.path.join(folder, name), target)
+        result = self.run_script("run.sh", "game", DISPLAY=UNUSED_DISPLAY, PATH=programs)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual([c[1:] for c in self.calls("zere")], [[self.game]])
+
     def test_an_unreachable_display_stops_after_bootstrap_and_before_the_build(self):
         self.assertFalse(os.path.exists("/tmp/.X11-unix/X" + UNUSED_DISPLAY[1:]))
         result = self.run_script("run.sh", "game", DISPLAY=UNUSED_DISPLAY)

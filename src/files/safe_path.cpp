@@ -56,7 +56,8 @@ std::string CreatePathFolders(std::string_view path, std::string_view baseFolder
     start = slash + 1;
     if (component.empty() || component == ".") continue;
     errno = 0;
-    const bool made = ContainedTarget(folder, std::string_view(rest).substr(first, slash - first)).MakeFolder();
+    const bool made =
+        ContainedTarget(folder, std::string_view(rest).substr(first, slash - first)).MakeFolder();
     // The first refusal is the reason: the folders below it then fail only for want of it.
     if (!made && errno != EEXIST && error && *error == 0) *error = errno;
   }

@@ -109,9 +109,11 @@ void ReportWriteFailure(int mode, WriteFailure failure, const std::string& key, 
     ShowRuntimeError(false, TranslateText(u"セーブ処理エラー：ハードディスク容量が足りませんでした"),
                      TranslateText(u"不要なデータを削除して、ファイル容量を増やしてください"), location);
   } else {
-    ShowRuntimeError(false,
-                     TranslateText(u"エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください"),
-                     file, location);
+    ShowRuntimeError(
+        false,
+        TranslateText(
+            u"エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください"),
+        file, location);
   }
 }
 

@@ -71,10 +71,10 @@ TEST(ReadOnlyFolderTest, TheTourStopsAtTheNoteStationWithTheFailedWritesReportAl
   folder.WriteFile("keys.txt", std::string(sample::kRoadKeys) + sample::kTourKeys);
   AnotherUsersFolder player(folder.Path(), game);
   if (!player.Usable()) GTEST_SKIP() << "no setpriv to play as another user than root";
-  const e2e::ToolRun run =
-      e2e::RunToolAs(player.Prefix(), "zere-driver",
-                     game + " --frames 1000 --keys " + folder.PathOf("keys.txt") +
-                         Var(sample::kVariable + sample::kNameLength) + Var(sample::kVariable + sample::kNoteRead));
+  const e2e::ToolRun run = e2e::RunToolAs(player.Prefix(), "zere-driver",
+                                          game + " --frames 1000 --keys " + folder.PathOf("keys.txt") +
+                                              Var(sample::kVariable + sample::kNameLength) +
+                                              Var(sample::kVariable + sample::kNoteRead));
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_NE(run.err.find("zere-driver: runtime error:\n" + std::string(kWriteReport)), std::string::npos)
       << run.err;
@@ -107,10 +107,11 @@ TEST(ReadOnlyFolderTest, AFailedSaveNamesTheRefusalAndTheFileAsItStands) {
   EXPECT_NE(run.err.find("save: cannot write " + game + "/save/savedata01.sav: Permission denied\n"),
             std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("zere-driver: runtime error:\n"
-                         "エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください\n"
-                         "save/savedata01.sav\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.err.find("zere-driver: runtime error:\n"
+                   "エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください\n"
+                   "save/savedata01.sav\n"),
+      std::string::npos)
       << run.err;
   EXPECT_FALSE(folder.Exists("Game-Prdl/save"));
 }
@@ -145,9 +146,10 @@ TEST(ReadOnlyFolderTest, ZereAndTheDriverReportTheSameFailedWriteAndNoEndlessLoo
   std::vector<std::string> words = player.Words();
   words.insert(words.end(), {std::string(ZERE_BUILD_DIR) + "/src/app/zere", game});
   const std::string log = folder.PathOf("zere.log");
-  test::ChildProcess zere(words, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"},
-                          log);
-  for (int tries = 0; tries < 600 && folder.ReadFile("zere.log").find(kWriteReport) == std::string::npos; ++tries)
+  test::ChildProcess zere(words,
+                          {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"}, log);
+  for (int tries = 0; tries < 600 && folder.ReadFile("zere.log").find(kWriteReport) == std::string::npos;
+       ++tries)
     zere.AwaitExit(50);
   ASSERT_NE(folder.ReadFile("zere.log").find(kWriteReport), std::string::npos) << folder.ReadFile("zere.log");
   EXPECT_EQ(zere.AwaitExit(500), -1) << "the report waits for the player";

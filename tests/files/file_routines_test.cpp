@@ -192,8 +192,9 @@ TEST_F(FileRoutinesTest, ARefusedErrorLogNamesTheRefusal) {
       err = testing::internal::GetCapturedStderr();
     }
     EXPECT_EQ(written, !c.refused);
-    EXPECT_EQ(err, c.refused ? "error log: cannot write " + game.Path() + "Zere_ErrorLog.txt: " + c.reason + "\n"
-                             : "");
+    EXPECT_EQ(err, c.refused
+                       ? "error log: cannot write " + game.Path() + "Zere_ErrorLog.txt: " + c.reason + "\n"
+                       : "");
     EXPECT_EQ(game.ReadFile("Zere_ErrorLog.txt"), c.logThere ? "old\r\n" : (c.refused ? "" : "line\r\n"));
   }
 }

@@ -27,8 +27,8 @@
 #include "save/save_keys.h"
 #include "save/save_manager.h"
 #include "save_game_fixture.h"
-#include "support/writes_refused.h"
 #include "state/scene_controller.h"
+#include "support/writes_refused.h"
 #include "variables/zere_variables.h"
 
 namespace {

@@ -18,7 +18,7 @@ import unittest
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = ["run.sh", "test.sh", "scripts/configure", "scripts/bootstrap", "tools/gen_message_table.py",
-           "tools/check_layers.py", "tools/xwd_to_png.py"]
+           "tools/check_layers.py", "tools/check_raw_files.py", "tools/xwd_to_png.py"]
 BUILD = None  # set from the command line
 
 

@@ -63,9 +63,10 @@ stop_without_display() {
   exit 1
 }
 
-# A display named in DISPLAY that answers, or a Wayland socket that exists.
+# A display named in DISPLAY that answers, or a Wayland socket that exists. Without xdpyinfo (a system where
+# bootstrap installs nothing) a named X display is left to zere, which names it when it cannot be opened.
 display_reachable() {
-  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  if [ -n "${DISPLAY:-}" ] && { ! command -v xdpyinfo >/dev/null || xdpyinfo >/dev/null 2>&1; }; then
     return 0
   fi
   local socket="${WAYLAND_DISPLAY:-}"

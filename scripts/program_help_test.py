@@ -4,9 +4,9 @@
 Usage: scripts/program_help_test.py BUILD_FOLDER
 
 Walks the executables the build left in BUILD_FOLDER (leaving out CMakeFiles/ and the libFuzzer harnesses,
-which parse their own flags) and the scripts of the source tree, and runs each with -h and with --help in an
-empty working folder with an empty home folder: each must end with 0, print its usage on standard output and
-nothing on standard error, and leave both folders empty.
+which parse their own flags) and the scripts of the source tree (the Python tools through python3), and runs
+each with -h and with --help in an empty working folder with an empty home folder: each must end with 0, print
+its usage on standard output and nothing on standard error, and leave both folders empty.
 """
 
 import os
@@ -17,7 +17,8 @@ import tempfile
 import unittest
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SCRIPTS = ["run.sh", "test.sh", "scripts/configure", "scripts/bootstrap"]
+SCRIPTS = ["run.sh", "test.sh", "scripts/configure", "scripts/bootstrap", "tools/gen_message_table.py",
+           "tools/check_layers.py", "tools/check_raw_files.py", "tools/xwd_to_png.py"]
 BUILD = None  # set from the command line
 
 
@@ -51,7 +52,9 @@ class ProgramHelpTest(unittest.TestCase):
             os.makedirs(home)
             env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
             env.update(HOME=home, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy", ALSOFT_DRIVERS="null")
-            result = subprocess.run([program, word], cwd=work, env=env, capture_output=True, text=True,
+            # The Python tools are run as README.md and CONTRIBUTING.md name them, through python3.
+            command = [sys.executable, program] if program.endswith(".py") else [program]
+            result = subprocess.run([*command, word], cwd=work, env=env, capture_output=True, text=True,
                                     errors="replace", timeout=120)
             left = {folder: os.listdir(path) for folder, path in (("working", work), ("home", home))}
         return result, left

@@ -162,6 +162,19 @@ class RunScriptTest(ScriptCase):
                 wrote_sample = len(self.calls("zere-sample-game")) == 1
                 self.assertEqual(wrote_sample, sample in expected)
 
+    def test_without_xdpyinfo_a_named_display_is_left_to_zere(self):
+        # PATH as it is, but for xdpyinfo: each program linked into one folder after the stand-ins.
+        programs = os.path.join(self.tmp, "programs")
+        os.makedirs(programs)
+        for folder in self.env["PATH"].split(os.pathsep):
+            for name in (os.listdir(folder) if os.path.isdir(folder) else []):
+                target = os.path.join(programs, name)
+                if name != "xdpyinfo" and not os.path.lexists(target):
+                    os.symlink(os.path.join(folder, name), target)
+        result = self.run_script("run.sh", "game", DISPLAY=UNUSED_DISPLAY, PATH=programs)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual([c[1:] for c in self.calls("zere")], [[self.game]])
+
     def test_an_unreachable_display_stops_after_bootstrap_and_before_the_build(self):
         self.assertFalse(os.path.exists("/tmp/.X11-unix/X" + UNUSED_DISPLAY[1:]))
         result = self.run_script("run.sh", "game", DISPLAY=UNUSED_DISPLAY)
@@ -170,6 +183,67 @@ class RunScriptTest(ScriptCase):
                       "be shown.", result.stderr)
         self.assertNotEqual(self.calls("dpkg-query"), [], "bootstrap did not run first")
         self.assertEqual(self.calls("cmake") + self.calls("zere"), [], "it built or started zere")
+
+
+# pkg-config's answer to --exists: every module but those named in FAKE_MISSING.
+FAKE_PKG_CONFIG = """#!/bin/sh
+[ "$1" = --exists ] || exit 2
+shift
+for module in "$@"; do
+  case " $FAKE_MISSING " in *" $module "*) exit 1 ;; esac
+done
+exit 0
+"""
+
+
+class BootstrapWithoutAptTest(unittest.TestCase):
+    """scripts/bootstrap on a system without apt-get: PATH holds only the shell tools it uses and stand-ins
+    for the programs it looks for."""
+
+    TOOLS = ["c++", "cc", "cmake", "ninja", "python3", "flock"]
+
+    def run_bootstrap(self, tools, missing="", dpkg=False):
+        with tempfile.TemporaryDirectory(prefix="zere-bootstrap-") as tmp:
+            for real in ("bash", "sed", "dirname"):
+                os.symlink(shutil.which(real), os.path.join(tmp, real))
+            for tool in tools:
+                write_program(os.path.join(tmp, tool), "#!/bin/sh\nexit 0\n")
+            if dpkg:
+                write_program(os.path.join(tmp, "dpkg-query"), "#!/bin/sh\nexit 0\n")
+            write_program(os.path.join(tmp, "pkg-config"), FAKE_PKG_CONFIG)
+            if "pkg-config" not in tools:
+                os.remove(os.path.join(tmp, "pkg-config"))
+            env = {"PATH": tmp, "FAKE_MISSING": missing, "HOME": tmp}
+            return subprocess.run([os.path.join(SOURCE, "scripts", "bootstrap")], text=True,
+                                  capture_output=True, env=env, timeout=60)
+
+    def test_everything_present_goes_on_and_anything_missing_is_named(self):
+        everything = self.TOOLS + ["pkg-config"]
+        cases = [
+            ("everything there", everything, "", False, []),
+            ("dpkg but no apt-get", everything, "", True, []),
+            ("two libraries missing", everything, "openal gmock", False,
+             ["library openal (pkg-config module)", "library gmock (pkg-config module)"]),
+            ("no compilers", ["cmake", "ninja", "python3", "flock", "pkg-config"], "", False,
+             ["C++ compiler (c++, g++, clang++)", "C compiler (cc, gcc, clang)"]),
+            ("no Ninja and no pkg-config", ["c++", "cc", "cmake", "python3", "flock"], "", False,
+             ["Ninja (ninja, ninja-build, samu)", "pkg-config (pkg-config, pkgconf)",
+              "the libraries, which cannot be checked without pkg-config: sdl2 libpng"]),
+        ]
+        for what, tools, missing, dpkg, named in cases:
+            with self.subTest(what):
+                result = self.run_bootstrap(tools, missing, dpkg)
+                self.assertEqual(result.returncode, 1 if named else 0, result.stderr)
+                self.assertNotIn("installing", result.stdout + result.stderr)
+                if not named:
+                    self.assertEqual(result.stderr, "")
+                    continue
+                self.assertIn("bootstrap: there is no apt-get and dpkg here, so nothing is installed",
+                              result.stderr)
+                for line in named:
+                    self.assertIn("\n  " + line, result.stderr)
+                # Only what is missing is named.
+                self.assertEqual(result.stderr.count("\n  "), len(named), result.stderr)
 
 
 def read_text(path):

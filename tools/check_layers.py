@@ -4,7 +4,8 @@ declared below it in cmake/layers.txt, that none includes the tests' own code (t
 and that the declarations themselves form a chain without cycles.
 
 Usage: check_layers.py [ROOT]   (ROOT defaults to the repository holding this script)
-Exits 0 when the tree keeps its layers, 1 with one line per fault otherwise.
+Exits 0 when the tree keeps its layers, 1 with one line per fault otherwise, and 2 when ROOT holds no
+cmake/layers.txt. -h or --help prints this text.
 """
 
 import pathlib
@@ -82,6 +83,17 @@ def check(root):
 
 
 def main(argv):
+    words = argv[1:]
+    if words[:1] in (["-h"], ["--help"]):
+        print(__doc__.strip())
+        return 0
+    if len(words) > 1 or any(word.startswith("-") for word in words):
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    root = pathlib.Path(words[0] if words else pathlib.Path(__file__).resolve().parent.parent)
+    if not (root / "cmake" / "layers.txt").is_file():
+        print(f"check_layers.py: {root} holds no cmake/layers.txt: name the repository's folder", file=sys.stderr)
+        return 2
     return tree_check.run(argv, check, "layer check", "the order is cmake/layers.txt",
                           "every include stays within its layer or below")
 

@@ -5,6 +5,8 @@ layers it writes) from a layer below them, an include of the tests' support or G
 builds on a later library and an undeclared folder each fail with a line that names the fault."""
 
 import pathlib
+import subprocess
+import sys
 import unittest
 
 from tree_check_case import TreeCheckCase
@@ -80,6 +82,24 @@ class TreeCase(TreeCheckCase):
     def test_an_undeclared_folder_fails(self):
         self.write("src/extra/thing.cpp", "int x;\n")
         self.assert_fails_with("src/extra: folder not declared")
+
+    def test_help_and_words_it_cannot_use_get_a_message_not_a_traceback(self):
+        cases = [
+            (["-h"], 0, "Usage: check_layers.py", ""),
+            (["--help"], 0, "Usage: check_layers.py", ""),
+            ([str(self.root / "src")], 2, "", "holds no cmake/layers.txt"),
+            ([str(self.root), "extra"], 2, "", "Usage: check_layers.py"),
+            (["--frobnicate"], 2, "", "Usage: check_layers.py"),
+        ]
+        for words, status, out, err in cases:
+            with self.subTest(words=words):
+                done = subprocess.run([sys.executable, str(SCRIPT), *words], capture_output=True, text=True)
+                self.assertEqual(done.returncode, status, done.stdout + done.stderr)
+                self.assertIn(out, done.stdout)
+                self.assertIn(err, done.stderr)
+                self.assertNotIn("Traceback", done.stderr)
+        code, out = self.run_check()
+        self.assertEqual(code, 0, out)
 
 
 if __name__ == "__main__":

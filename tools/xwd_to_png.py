@@ -5,7 +5,8 @@ is not black; a screen that is black all over is written whole.
 Usage: tools/xwd_to_png.py SCREEN.xwd OUT.png [MARGIN]
 
 Used for the README's screenshot of a message box under Xvfb (started with -br, a black root window).
-Reads true-colour screens of 16, 24 or 32 bits a pixel in either byte order.
+Reads true-colour screens of 16, 24 or 32 bits a pixel in either byte order. MARGIN (default 8) is the
+number of pixels kept around what is lit. -h or --help prints this text.
 """
 
 import struct
@@ -22,9 +23,15 @@ def channel(value, mask):
     return ((value & mask) >> shift) * 255 // top
 
 
+HEADER_BYTES = 100
+
+
 def read_xwd(path):
-    data = open(path, "rb").read()
-    f = struct.unpack(">25I", data[:100])  # the header is written most significant byte first
+    with open(path, "rb") as file:
+        data = file.read()
+    if len(data) < HEADER_BYTES:
+        sys.exit(f"{path}: not an XWD file ({len(data)} bytes; its header alone takes {HEADER_BYTES})")
+    f = struct.unpack(">25I", data[:HEADER_BYTES])  # the header is written most significant byte first
     header_size, byte_order, bits, line = f[0], f[7], f[11], f[12]
     width, height, ncolors = f[4], f[5], f[19]
     masks = f[14:17]
@@ -65,14 +72,28 @@ def write_png(rows, path):
                 chunk(b"IEND", b""))
 
 
+def usage_error(text):
+    print(f"xwd_to_png.py: {text}\n{__doc__.strip()}", file=sys.stderr)
+    sys.exit(2)
+
+
 def main():
-    if len(sys.argv) not in (3, 4):
-        sys.exit(__doc__)
-    margin = int(sys.argv[3]) if len(sys.argv) == 4 else 8
-    rows = read_xwd(sys.argv[1])
-    if not rows or not rows[0]:
-        sys.exit(f"{sys.argv[1]}: an empty screen")
-    write_png(crop(rows, margin), sys.argv[2])
+    words = sys.argv[1:]
+    if words[:1] in (["-h"], ["--help"]):
+        print(__doc__.strip())
+        return
+    if len(words) not in (2, 3):
+        usage_error("it takes SCREEN.xwd, OUT.png and an optional MARGIN")
+    if len(words) == 3 and not words[2].isdigit():
+        usage_error(f"the margin {words[2]} is not a number of pixels")
+    margin = int(words[2]) if len(words) == 3 else 8
+    try:
+        rows = read_xwd(words[0])
+        if not rows or not rows[0]:
+            sys.exit(f"{words[0]}: an empty screen")
+        write_png(crop(rows, margin), words[1])
+    except OSError as error:
+        sys.exit(f"{error.filename}: {error.strerror}")
 
 
 if __name__ == "__main__":

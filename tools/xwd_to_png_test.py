@@ -80,6 +80,38 @@ class XwdToPngTest(unittest.TestCase):
         # Full 5- and 6-bit channels are 255; blue 16 of 31 is 16 x 255 / 31 = 131.
         self.assertEqual(rows, [[(255, 0, 0), (0, 255, 0), (0, 0, 131)]])
 
+    def run_script(self, *words):
+        return subprocess.run([sys.executable, str(SCRIPT), *words], capture_output=True, text=True)
+
+    def test_bad_input_is_named_without_a_traceback_and_writes_nothing(self):
+        cases = [
+            ("an empty file", b"", "3", "screen.xwd: not an XWD file (0 bytes"),
+            ("a header cut short", xwd(2, 2, [0] * 4)[:60], "3", "screen.xwd: not an XWD file (60 bytes"),
+            ("rows cut short", xwd(2, 2, [0] * 4)[:-1], "3", "screen.xwd: the file ends in row 1 of 2"),
+            ("8 bits a pixel", xwd(2, 1, [0] * 2, bits=8), "3", "8 bits a pixel are not read"),
+            ("a margin that is no number", xwd(2, 1, [0] * 2), "wide", "the margin wide is not a number"),
+            ("a missing screen", None, "3", "screen.xwd: No such file or directory"),
+        ]
+        for what, data, margin, message in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as d:
+                source, out = pathlib.Path(d) / "screen.xwd", pathlib.Path(d) / "out.png"
+                if data is not None:
+                    source.write_bytes(data)
+                run = self.run_script(str(source), str(out), margin)
+                self.assertIn(run.returncode, (1, 2), run.stderr)
+                self.assertIn(message, run.stderr)
+                self.assertNotIn("Traceback", run.stderr)
+                self.assertFalse(out.exists(), "a picture was written")
+
+    def test_help_is_printed_and_wrong_words_get_the_usage(self):
+        for word in ("-h", "--help"):
+            run = self.run_script(word)
+            self.assertEqual((run.returncode, run.stderr), (0, ""))
+            self.assertIn("Usage: tools/xwd_to_png.py", run.stdout)
+        run = self.run_script("screen.xwd")
+        self.assertEqual(run.returncode, 2)
+        self.assertIn("Usage: tools/xwd_to_png.py", run.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()

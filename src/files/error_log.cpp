@@ -39,7 +39,8 @@ int OpenLog(const ContainedTarget& log, bool& created) {
   if (fd < 0 && errno == ENOENT) {
     fd = log.Open(kAppend | O_CREAT | O_EXCL, 0666);
     created = fd >= 0;
-    if (!created) fd = log.Open(kAppend);
+    // Made by another meanwhile: open that one. Any other refusal is the reason the caller reports.
+    if (!created && errno == EEXIST) fd = log.Open(kAppend);
   }
   struct stat st;
   if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_nlink != 1)) {

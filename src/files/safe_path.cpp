@@ -1,6 +1,7 @@
 #include "files/safe_path.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "files/contained_path.h"
 #include "files/exe_folder.h"
@@ -34,7 +35,8 @@ bool IsSafeRelativePath(std::string_view path, int strict) {
   return IsSafeRelativePathIn(GetExeFolder(), path, strict);
 }
 
-std::string CreatePathFolders(std::string_view path, std::string_view baseFolder) {
+std::string CreatePathFolders(std::string_view path, std::string_view baseFolder, int* error) {
+  if (error) *error = 0;
   if (Contains(path, ":\\")) return {};
   std::string rest = ReplaceAll(path, "\\", "/");
   std::string folder = ReplaceAll(baseFolder, "//", "/");
@@ -53,7 +55,11 @@ std::string CreatePathFolders(std::string_view path, std::string_view baseFolder
     const std::string_view component = std::string_view(rest).substr(start, slash - start);
     start = slash + 1;
     if (component.empty() || component == ".") continue;
-    ContainedTarget(folder, std::string_view(rest).substr(first, slash - first)).MakeFolder();
+    errno = 0;
+    const bool made =
+        ContainedTarget(folder, std::string_view(rest).substr(first, slash - first)).MakeFolder();
+    // The first refusal is the reason: the folders below it then fail only for want of it.
+    if (!made && errno != EEXIST && error && *error == 0) *error = errno;
   }
   return rest.substr(start);  // a later open reports folders that could not be made
 }

@@ -13,5 +13,6 @@ bool IsSafeRelativePathIn(const std::string& gameFolder, std::string_view path, 
 // Creates the folders of `path` ("\" and "/" both separate) under `baseFolder` and returns the path's last
 // component (normally a file name). Existing folders are used whatever the case of their letters. A path
 // holding ":\" or one that `ContainedPath` refuses creates nothing and gives an empty result. Never changes
-// the current folder.
-std::string CreatePathFolders(std::string_view path, std::string_view baseFolder);
+// the current folder. `error`, when given, receives the errno of the first folder that could not be made (0
+// when every folder is there).
+std::string CreatePathFolders(std::string_view path, std::string_view baseFolder, int* error = nullptr);

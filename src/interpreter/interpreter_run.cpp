@@ -120,6 +120,11 @@ void ForgetOutermost(const Zere_Interpreter* in) {
 
 void Zere_Interpreter::CheckStepLimit() {
   if (++gCommandSteps <= COMMAND_STEP_LIMIT) return;
+  // A game that is ending sets the count to the limit to stop every interpreter: that is no endless loop.
+  if (gSceneController.sceneState == SCENE_QUIT) {
+    gCommandSteps = COMMAND_STEP_LIMIT;
+    return;
+  }
   const int64_t ms = (platform::GetNowUs() - gSceneController.frameTime) / 1000;
   std::string timing;
   if (ms >= 17 * int64_t{gFrameStep}) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <string_view>
@@ -66,7 +67,7 @@ GameFolderChoice ChooseGameFolder(const std::vector<std::string>& args, const st
   const size_t i = GameFolderWord(args);
   if (i == args.size()) return {WithSlash(exeFolder), "", false};
   struct stat st {};
-  if (stat(args[i].c_str(), &st) != 0) return {"", args[i], false};
+  if (stat(args[i].c_str(), &st) != 0) return {"", args[i], false, errno};
   if (!S_ISDIR(st.st_mode)) return {"", args[i], true};
   return {WithSlash(Absolute(args[i])), "", false};
 }

@@ -12,6 +12,7 @@ struct GameFolderChoice {
   std::string folder;          // ends in "/"; empty when the folder named is missing
   std::string missing;         // the argument as typed, when it names no folder
   bool missingIsFile = false;  // ... but a file
+  int error = 0;               // the errno of the look that did not find it
 };
 
 // `args` are the command-line arguments without the program name.

@@ -1,8 +1,10 @@
 #include "runtime/startup.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "data/basic_data.h"
 #include "data/database_load.h"
@@ -96,8 +98,13 @@ bool CommandLine(RunState& s) {
   return true;
 }
 
-// A game folder typed on the command line that is not there stops start-up, named as typed.
+// A game folder typed on the command line that is not there stops start-up, named as typed. The box says
+// it does not exist; where the system gave another reason (a folder on the way that may not be searched, a
+// file on the way), a line on standard error names it.
 bool ReportMissingGameFolder(const GameFolderChoice& choice) {
+  if (choice.error != 0 && choice.error != ENOENT) {
+    platform::LogNotice("game folder: cannot open " + choice.missing + ": " + std::strerror(choice.error));
+  }
   const char16_t* text = choice.missingIsFile
                              ? u"以下のゲームフォルダはフォルダではありません。起動を中止します。\r\n\r\n %s"
                              : u"以下のゲームフォルダは存在しません。起動を中止します。\r\n\r\n %s";
@@ -111,7 +118,7 @@ bool Folders(RunState& s) {
   if (!choice.missing.empty()) return ReportMissingGameFolder(choice);
   // The folder as the player named it: on this system "\" is a letter of a folder's name. It is held open
   // from here to the end, and every game file is reached beneath it.
-  if (!HoldGameFolder(choice.folder)) return ReportMissingGameFolder({"", choice.folder, false});
+  if (!HoldGameFolder(choice.folder)) return ReportMissingGameFolder({"", choice.folder, false, errno});
   CloseHandedOverFolder(s.tokens, GameFolderDescriptor());
   gZereFolder = HeldGameFolderText() + "/";
   gDataPath = gZereFolder + gDataFolder;

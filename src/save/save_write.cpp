@@ -75,11 +75,13 @@ enum class WriteFailure { kNone, kDiskFull, kCannotCreate };
 // game folder), and a write that the disk refuses as full counts as a full disk too. `error`: the errno of
 // the failed step (0 when none is known).
 WriteFailure WriteBuffer(const std::string& key, int32_t size, int& error) {
-  CreatePathFolders(SaveRelativePath(key), gZereFolder);
+  int folderError = 0;
+  CreatePathFolders(SaveRelativePath(key), gZereFolder, &folderError);
   errno = 0;
   const ContainedTarget target(gZereFolder, SaveRelativePath(key));
   if (!target) {
-    error = errno;
+    // A save folder that could not be made is missing now: the refusal to make it is the reason.
+    error = folderError != 0 ? folderError : errno;
     return WriteFailure::kCannotCreate;
   }
   const int64_t free = platform::GetFreeDiskSpace(target.Folder());
@@ -89,23 +91,29 @@ WriteFailure WriteBuffer(const std::string& key, int32_t size, int& error) {
   return error == ENOSPC || error == EDQUOT ? WriteFailure::kDiskFull : WriteFailure::kCannotCreate;
 }
 
+// The key is lower-cased, the game folder's name too: the file as it stands on disk, or where it would be
+// made (in the game folder as it is spelt), so that the report can leave the game folder out of its line.
+std::string FileNamed(const std::string& key) {
+  const std::string onDisk = SaveDiskPath(key);
+  return onDisk.empty() ? gZereFolder + SaveRelativePath(key) : onDisk;
+}
+
 // The box names no cause (it speaks of access rights): the system's reason goes to standard error.
 void ReportWriteFailure(int mode, WriteFailure failure, const std::string& key, int error) {
   if (mode != SAVE_WRITE_REPORT && mode != SAVE_WRITE_FRAME_END) return;
-  if (error != 0) {
-    // The key is lower-cased: the line names the file as it stands on disk.
-    const std::string onDisk = SaveDiskPath(key);
-    platform::LogNotice("save: cannot write " + (onDisk.empty() ? key : onDisk) + ": " + std::strerror(error));
-  }
+  const std::string file = FileNamed(key);
+  if (error != 0) platform::LogNotice("save: cannot write " + file + ": " + std::strerror(error));
   std::string location =
       mode == SAVE_WRITE_REPORT ? CurrentEventLocation() : std::string(TranslateText(kFrameEndLocation));
   if (failure == WriteFailure::kDiskFull) {
     ShowRuntimeError(false, TranslateText(u"セーブ処理エラー：ハードディスク容量が足りませんでした"),
                      TranslateText(u"不要なデータを削除して、ファイル容量を増やしてください"), location);
   } else {
-    ShowRuntimeError(false,
-                     TranslateText(u"エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください"),
-                     key, location);
+    ShowRuntimeError(
+        false,
+        TranslateText(
+            u"エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください"),
+        file, location);
   }
 }
 

@@ -31,11 +31,14 @@ Outcome RunZereIn(const test::TempGameFolder& folder, const std::string& env, co
 TEST(CommandLineExitTest, AGameFolderTypedWithoutASlashIsReportedAsTyped) {
   test::TempGameFolder folder;
   folder.WriteFile("afile.txt", "x");
+  // `before`: the lines before the box (words ignored, the system's reason where it is not a missing name).
   struct Case {
-    std::string args, message, ignored;
+    std::string args, message, before;
   } cases[] = {
       {"mygame", "The following game folder does not exist. Abort startup.\r\n\r\n mygame\n", ""},
       {"afile.txt", "The following game folder is not a folder. Abort startup.\r\n\r\n afile.txt\n", ""},
+      {"afile.txt/game", "The following game folder does not exist. Abort startup.\r\n\r\n afile.txt/game\n",
+       "game folder: cannot open afile.txt/game: Not a directory\n"},
       {"Use_Debug_Window mygame unknown_token",
        "The following game folder does not exist. Abort startup.\r\n\r\n mygame\n",
        "zere: ignoring 'unknown_token'\n"},
@@ -45,7 +48,7 @@ TEST(CommandLineExitTest, AGameFolderTypedWithoutASlashIsReportedAsTyped) {
     const Outcome run = RunZereIn(folder, "SDL_VIDEODRIVER=offscreen", c.args);
     EXPECT_EQ(run.code, 1) << c.args << ": " << run.err;
     // Without a display the box goes to standard error: its title, then its text, after the words ignored.
-    EXPECT_EQ(run.err, c.ignored + "[Error!]\n" + c.message) << c.args;
+    EXPECT_EQ(run.err, c.before + "[Error!]\n" + c.message) << c.args;
   }
 }
 

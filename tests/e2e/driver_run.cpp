@@ -20,12 +20,16 @@ std::string ReadAll(const std::filesystem::path& path) {
 }  // namespace
 
 ToolRun RunTool(const std::string& tool, const std::string& arguments) {
+  return RunToolAs("", tool, arguments);
+}
+
+ToolRun RunToolAs(const std::string& prefix, const std::string& tool, const std::string& arguments) {
   namespace fs = std::filesystem;
   char pattern[] = "/tmp/zere-e2e-XXXXXX";
   const fs::path dir = mkdtemp(pattern);
   const fs::path out = dir / "out", err = dir / "err";
-  const std::string command = std::string(ZERE_TOOLS_DIR) + "/" + tool + " " + arguments + " >" + out.string() +
-                              " 2>" + err.string();
+  const std::string command = prefix + std::string(ZERE_TOOLS_DIR) + "/" + tool + " " + arguments + " >" +
+                              out.string() + " 2>" + err.string();
   ToolRun run;
   const int status = std::system(command.c_str());
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -14,6 +14,8 @@ struct ToolRun {
 
 // Runs `arguments` (already quoted as the shell needs) after the tool in the build's tools folder.
 ToolRun RunTool(const std::string& tool, const std::string& arguments);
+// The same, started through `prefix` (words such as "setpriv ... " that run the tool, ending in a blank).
+ToolRun RunToolAs(const std::string& prefix, const std::string& tool, const std::string& arguments);
 
 // The "ID=value" lines of --vars as numbers (text values are left out); a later block overrides earlier ones.
 std::map<int32_t, int32_t> ParseVariables(const std::string& out);

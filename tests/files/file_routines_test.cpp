@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "state/startup_globals.h"
 #include "support/fake_hooks.h"
 #include "support/fresh_game.h"
+#include "support/writes_refused.h"
 
 namespace {
 
@@ -156,6 +158,44 @@ TEST_F(FileRoutinesTest, AFailedWriteNamesItsReasonOnStandardError) {
     gReplaceFileFaultError = EIO;
     EXPECT_FALSE(written);
     EXPECT_EQ(err, c.line);
+  }
+}
+
+// In a folder of another user, or with a log file of another user, the line names the refusal (not the
+// missing file that a second plain open finds after the create was refused); in a folder of the player's
+// own the line is written.
+TEST_F(FileRoutinesTest, ARefusedErrorLogNamesTheRefusal) {
+  const struct {
+    const char* what;
+    bool logThere;
+    bool refused;
+    std::string reason;
+  } cases[] = {
+      {"the player's own folder", false, false, ""},
+      {"a folder of another user", false, true, "Permission denied"},
+      {"a log file of another user", true, true, "Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempGameFolder game;
+    if (c.logThere) game.WriteFile("Zere_ErrorLog.txt", "old\r\n");
+    std::string err;
+    bool written = false;
+    {
+      std::optional<test::WritesRefused> refused;
+      if (c.refused) {
+        refused.emplace(game.Path());
+        ASSERT_TRUE(refused->Refused()) << "the folder could not be made another user's";
+      }
+      testing::internal::CaptureStderr();
+      written = AppendErrorLogIn(game.Path(), "line");
+      err = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(written, !c.refused);
+    EXPECT_EQ(err, c.refused
+                       ? "error log: cannot write " + game.Path() + "Zere_ErrorLog.txt: " + c.reason + "\n"
+                       : "");
+    EXPECT_EQ(game.ReadFile("Zere_ErrorLog.txt"), c.logThere ? "old\r\n" : (c.refused ? "" : "line\r\n"));
   }
 }
 

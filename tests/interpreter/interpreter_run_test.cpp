@@ -350,6 +350,20 @@ TEST_F(InterpreterTest, TheStepLimitReportsOnceAndWaitsThreeFrames) {
   EXPECT_TRUE(TakeReports().empty()) << "a fresh frame counts from 0 again";
 }
 
+// Ending the game (a report whose wait the player ended by closing the window, a signal) sets the count to
+// the limit so that every interpreter stops: that is no endless loop, so nothing is reported, and no command
+// runs. A game still playing reports the limit as above.
+TEST_F(InterpreterTest, AnEndingGameStopsTheInterpretersWithoutAnEndlessLoopReport) {
+  RunMain(Program({Count(1), Count(1), Count(1)}), 0);
+  gMap.Update();
+  gSceneController.sceneState = SCENE_QUIT;
+  gCommandSteps = COMMAND_STEP_LIMIT;
+  gMainInterpreter->Update();
+  EXPECT_TRUE(TakeReports().empty()) << "an ending game reported an endless loop";
+  EXPECT_EQ(gVariables.GetValue(kVar0 + 1), 0) << "a command ran after the game ended";
+  EXPECT_EQ(gCommandSteps, COMMAND_STEP_LIMIT) << "the next interpreter must stop too";
+}
+
 TEST_F(InterpreterTest, AFinishedChildHandsItsReturnValueBackInTheSameFrame) {
   const int32_t called = AddCommonEvent(Program({VariableOperation(1600003, 42, 0, 0, 0, 1 << 2),
                                                  Command({180, 0})}));

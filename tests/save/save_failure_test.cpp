@@ -28,6 +28,7 @@
 #include "save/save_manager.h"
 #include "save_game_fixture.h"
 #include "state/scene_controller.h"
+#include "support/writes_refused.h"
 #include "variables/zere_variables.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(SaveFailureTest, AFailureAtEveryStageKeepsThePreviousSave) {
     gReplaceFileFault = REPLACE_FAIL_NONE;
     EXPECT_FALSE(saved) << "stage " << stage;
     ASSERT_EQ(reports_.Reports().size(), 2u) << "stage " << stage;
-    EXPECT_EQ(reports_.Reports()[0].line2, SaveKeyOf(SavePath(1, kPrefix))) << "the key names the file";
+    EXPECT_EQ(reports_.Reports()[0].line2, game_.PathOf(SlotFile(1))) << "the file as it stands names it";
     EXPECT_EQ(reports_.Reports()[1].line3, "セーブデータへの変数の書き込み(フレーム終了時処理)");
     EXPECT_EQ(SlotValue(), 1) << "stage " << stage;
     EXPECT_FALSE(game_.Exists(SlotFile(2))) << "stage " << stage;
@@ -215,6 +216,30 @@ TEST_F(SaveFailureTest, TheSystemsReasonForAFailedSaveGoesToStandardError) {
   EXPECT_NE(err.find("save: cannot write " + game_.Path() + "SAVE/savedata01.sav: Too many open files\n"),
             std::string::npos)
       << err;
+}
+
+// In a game folder of another user the save folder cannot be made: the line names that refusal (not the
+// missing folder the file's open then finds) and the file where it would be made.
+TEST_F(SaveFailureTest, ASaveInAFolderOfAnotherUserNamesTheRefusal) {
+  ChangeLiveGame(1);
+  std::string err;
+  bool saved = true;
+  {
+    test::WritesRefused refused(game_.Path());
+    ASSERT_TRUE(refused.Refused()) << "the folder could not be made another user's";
+    testing::internal::CaptureStderr();
+    saved = gSaveManager.SaveToFile(1, kPrefix);
+    err = testing::internal::GetCapturedStderr();
+  }
+  EXPECT_FALSE(saved);
+  ASSERT_EQ(reports_.Reports().size(), 1u);
+  EXPECT_EQ(reports_.Reports()[0].line2, game_.Path() + "save/savedata01.sav")
+      << "the game folder as it is spelt, which the report leaves out";
+  EXPECT_EQ(err, "save: cannot write " + game_.Path() + "save/savedata01.sav: Permission denied\n");
+  EXPECT_FALSE(game_.Exists("save"));
+  // The same save in the player's own folder is written.
+  EXPECT_TRUE(gSaveManager.SaveToFile(1, kPrefix));
+  EXPECT_EQ(SlotValue(), 1);
 }
 
 // The next save of a slot deletes the temporary files that killed saves of it left beside it.

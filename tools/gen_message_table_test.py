@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Tests of gen_message_table.py: the repository's table regenerates the committed message_table.cpp byte for
+byte; a small table's escapes, notes and order come out as C++ literals; a malformed row, a key given twice and
+a missing table are named with their place, and no output is written."""
+
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOLS = pathlib.Path(__file__).resolve().parent
+SCRIPT = TOOLS / "gen_message_table.py"
+COMMITTED = TOOLS.parent / "src" / "messages" / "message_table.cpp"
+
+
+class GenMessageTableTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="zere-messages-")
+        self.addCleanup(self.tmp.cleanup)
+        self.out = os.path.join(self.tmp.name, "out.cpp")
+
+    def generate(self, *words):
+        return subprocess.run([sys.executable, str(SCRIPT), *words], capture_output=True, text=True, timeout=60)
+
+    def table(self, text, name="table.txt"):
+        path = os.path.join(self.tmp.name, name)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return path
+
+    def test_the_repository_table_regenerates_the_committed_file(self):
+        result = self.generate(str(TOOLS.parent / "src" / "messages" / "message_table.txt"), self.out)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.out, "rb") as generated, open(COMMITTED, "rb") as committed:
+            self.assertTrue(generated.read() == committed.read(),
+                            "src/messages/message_table.cpp differs from what its table generates: run "
+                            "tools/gen_message_table.py")
+
+    def test_rows_become_literals_in_table_order(self):
+        # \r \n \t are escapes; any other backslash, a double quote and ?? stay text.
+        table = self.table('# a note\n\n"終了\\r\\n": "End\\t\\v[1]"\n"\\s": "say "hi"??!"\n')
+        result = self.generate(table, self.out)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        text = pathlib.Path(self.out).read_text(encoding="utf-8")
+        first = text.index('    {u"終了\\r\\n",\n     u"End\\t\\\\v[1]"},\n')
+        second = text.index('    {u"\\\\s",\n     u"say \\"hi\\"?\\?!"},\n')
+        self.assertLess(first, second)
+        self.assertNotIn("a note", text)
+
+    def test_faults_are_named_and_write_nothing(self):
+        cases = [
+            ("a row without its English text", self.table('"a": "A"\n"b"\n', "short.txt"),
+             "short.txt:2: expected one row"),
+            ("two separators", self.table('"a": "A": "B"\n', "two.txt"), "two.txt:1: expected one row"),
+            ("a key twice", self.table('"a": "A"\n# note\n"a": "B"\n', "twice.txt"),
+             "twice.txt:3: the key of line 1 again"),
+            ("no rows", self.table("# only a note\n", "empty.txt"), "empty.txt: no rows"),
+            ("a missing table", os.path.join(self.tmp.name, "none.txt"), "none.txt: No such file or directory"),
+        ]
+        for what, table, message in cases:
+            with self.subTest(what):
+                result = self.generate(table, self.out)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertNotIn("Traceback", result.stderr)
+                self.assertFalse(os.path.exists(self.out), "an output was written")
+
+    def test_help_and_wrong_words(self):
+        for word in ("-h", "--help"):
+            result = self.generate(word)
+            self.assertEqual((result.returncode, result.stderr), (0, ""))
+            self.assertIn("Usage: tools/gen_message_table.py", result.stdout)
+        result = self.generate("a", "b", "c")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("Usage:", result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

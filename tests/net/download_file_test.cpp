@@ -268,13 +268,15 @@ TEST_F(DownloadTest, APlantedTemporaryFileIsNotWrittenThrough) {
 // thread of its own, started while this copy's whole answer waits to be put in place.
 std::shared_ptr<DownloadRequest> gOtherCopy;
 std::thread gOtherThread;
+bool gOtherCopyEndsFirst = false;
 
 void StartTheOtherCopy(DownloadRequest& request) {
   if (&request == gOtherCopy.get()) return;  // the other copy's own placing
   gOtherThread = std::thread([request = gOtherCopy] { request->Run(); });
-  // Until it has written the first 20 bytes of its answer into its temporary file, or ended.
+  // Until it has ended, or has written the first 20 bytes of its answer into its temporary file.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!gOtherCopy->finished && gOtherCopy->received < 20 && std::chrono::steady_clock::now() < end) {
+  while (!gOtherCopy->finished && (gOtherCopyEndsFirst || gOtherCopy->received < 20) &&
+         std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
@@ -304,6 +306,7 @@ TEST_F(DownloadTest, TwoCopiesDownloadingOneTargetPlaceEachAnswerWholeOrNot) {
     gOtherCopy->loopback = true;
     gOtherCopy->startTimeMs = platform::GetNowMs();
     gOtherCopy->limits.stallSeconds = 1;
+    gOtherCopyEndsFirst = c.theirResult == 1;
     gDownloadBeforePlacing = &StartTheOtherCopy;
     ASSERT_TRUE(StartFile(server.Url("/ours.txt"), "Got/page.txt"));
     const bool ended = PollToEnd();

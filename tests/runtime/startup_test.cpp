@@ -428,6 +428,15 @@ TEST_F(StartUpRunTest, ARestartKeepsThePlayersSpellingOfTheGameFolder) {
   const std::string folder = game_.Path().substr(0, game_.Path().size() - 1);
   const std::string named = folder + "-named";
   std::filesystem::create_symlink(folder, named);
+  struct Restore {  // however the test ends
+    std::string link;
+    ~Restore() {
+      gBeneathWalkOnly = false;
+      platform::SetInstanceLauncher(nullptr);
+      std::error_code error;
+      std::filesystem::remove(link, error);
+    }
+  } restore{named};
   std::filesystem::rename(folder + "/Data", folder + "/RealData");
   std::filesystem::create_symlink(named + "/RealData", folder + "/Data");
   platform::SetInstanceLauncher(&RecordRelaunch);
@@ -464,9 +473,6 @@ TEST_F(StartUpRunTest, ARestartKeepsThePlayersSpellingOfTheGameFolder) {
     platform::PlatformQuit();
     ReleaseHeldFolders();
   }
-  gBeneathWalkOnly = false;
-  platform::SetInstanceLauncher(nullptr);
-  std::filesystem::remove(named);
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ void SetDesktopOpener(const std::string& program);
 // reaches the new copy as HandedOverName().
 bool StartNewInstance(const std::vector<std::string>& args, int inherit = -1,
                       const std::string& inheritName = {});
-// The name handed over with a descriptor by the copy that started this one; empty when none was. (It travels
-// in the environment, which the programs this copy starts do not get it from.)
+// The name handed over with a descriptor by the copy that started this one; empty when none was. It travels
+// in the new copy's environment; the programs a copy starts never get it.
 std::string HandedOverName();
 // Replaces what StartNewInstance does (tests); null restores it.
 using InstanceLauncher = bool (*)(const std::vector<std::string>& args, const std::string& inheritName);

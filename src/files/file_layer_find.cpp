@@ -76,6 +76,22 @@ bool ListPlain(const std::string& full, FindRecord& record) {
   return !record.plain.empty();
 }
 
+// The game folder itself (a pattern such as "." or "./"): one folder entry, read from the held folder, never
+// looked for in the folder above it, which lies outside.
+bool ListGameFolder(FindRecord& record) {
+  const std::string& folder = GetFileLayerState().gameFolder;
+  struct stat st;
+  if (!StatGamePath(folder, st) || !S_ISDIR(st.st_mode)) return false;
+  const std::string path = folder.substr(0, folder.size() - 1);
+  FindData data;
+  data.name = path.substr(path.rfind('/') + 1);
+  data.folder = true;
+  data.creationTime = LocalTime(st.st_ctim);
+  data.lastWriteTime = LocalTime(st.st_mtim);
+  record.plain.push_back(std::move(data));
+  return true;
+}
+
 // The next match of an archive listing, passing over files when the pattern names folders alone; 0 or -1.
 int NextArchived(FindRecord& record, FindData& data) {
   int result;
@@ -111,10 +127,12 @@ int ArchiveFindFirst(std::string_view pattern, FindData& data) {
   std::string full = FileLayerFullPath(pattern);
   record->foldersOnly = full.size() > 1 && full.back() == '/';
   if (record->foldersOnly) full.pop_back();
-  if (GetFileLayerState().useArchives && ListArchived(full, *record, data)) {
+  const std::string& gameFolder = GetFileLayerState().gameFolder;
+  const bool wholeGameFolder = record->foldersOnly && gameFolder.size() > 1 && full + "/" == gameFolder;
+  if (!wholeGameFolder && GetFileLayerState().useArchives && ListArchived(full, *record, data)) {
     if (!record->archiveFind) return -1;
   } else {
-    if (!ListPlain(full, *record)) return -1;
+    if (!(wholeGameFolder ? ListGameFolder(*record) : ListPlain(full, *record))) return -1;
     data = record->plain[0];
     record->next = 1;
   }

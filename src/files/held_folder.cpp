@@ -37,7 +37,7 @@ std::string Absolute(const std::string& key) {
   return base == "/" ? "/" + key : base + "/" + key;
 }
 
-HeldFolderRef Open(const std::string& key) {
+HeldFolderRef Open(const std::string& key, const std::string& given) {
   const int fd = open(key.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   // Where the descriptor lies now, whatever the path's names do later.
@@ -47,7 +47,7 @@ HeldFolderRef Open(const std::string& key) {
   // Without /proc the real path stays empty: start-up then stops and says why.
   std::string realPath;
   if (n > 0 && real[0] == '/') realPath.assign(real, size_t(n));
-  return std::make_shared<const HeldFolder>(fd, realPath, Absolute(key));
+  return std::make_shared<const HeldFolder>(fd, realPath, given);
 }
 
 }  // namespace
@@ -56,10 +56,11 @@ HeldFolder::~HeldFolder() {
   if (fd >= 0) close(fd);
 }
 
-bool HoldGameFolder(const std::string& folder) {
+bool HoldGameFolder(const std::string& folder, const std::string& givenAs) {
   HeldTable& t = Table();
   const std::string key = Key(folder);
-  HeldFolderRef held = Open(key);
+  const bool spelt = !givenAs.empty() && givenAs[0] == '/';
+  HeldFolderRef held = Open(key, spelt ? Key(givenAs) : Absolute(key));
   if (!held) return false;
   std::lock_guard<std::mutex> lock(t.lock);
   t.byKey.clear();
@@ -77,7 +78,7 @@ HeldFolderRef HeldFolderFor(const std::string& folder) {
   const auto it = t.byKey.find(key);
   if (it != t.byKey.end()) return it->second;
   if (!t.gameFolderKey.empty()) return nullptr;
-  HeldFolderRef held = Open(key);
+  HeldFolderRef held = Open(key, Absolute(key));
   if (held) t.byKey[key] = held;
   return held;
 }
@@ -86,6 +87,13 @@ std::string HeldGameFolderText() {
   HeldTable& t = Table();
   std::lock_guard<std::mutex> lock(t.lock);
   return t.gameFolderKey.empty() ? std::string() : t.gameFolderReal;
+}
+
+std::string GameFolderAsGiven() {
+  HeldTable& t = Table();
+  std::lock_guard<std::mutex> lock(t.lock);
+  const auto it = t.byKey.find(t.gameFolderKey);
+  return t.gameFolderKey.empty() || it == t.byKey.end() ? std::string() : it->second->given;
 }
 
 int GameFolderDescriptor() {

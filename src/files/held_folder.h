@@ -23,8 +23,10 @@ struct HeldFolder {
 using HeldFolderRef = std::shared_ptr<const HeldFolder>;
 
 // Opens `folder` (a path of this system, as the player named it, made absolute) and holds it as the game
-// folder. False when it cannot be opened as a folder.
-bool HoldGameFolder(const std::string& folder);
+// folder. False when it cannot be opened as a folder. `givenAs`, when it is an absolute path, is recorded as
+// the path the folder was named by instead of `folder`: a restart opens the folder by the descriptor it was
+// handed and names it as the player did.
+bool HoldGameFolder(const std::string& folder, const std::string& givenAs = {});
 
 // The held folder that `folder` names ("/" when empty; a final "/" or not; its real path or the path it was
 // named by), or null. Once the game folder is held, only it is known. Before that (tools and tests that set
@@ -34,6 +36,9 @@ HeldFolderRef HeldFolderFor(const std::string& folder);
 // The game folder as text: its real path when it was opened (the path as given where /proc could not tell),
 // without a final "/"; empty when none is held.
 std::string HeldGameFolderText();
+
+// The path the game folder was named by (HeldFolder::given); empty when none is held.
+std::string GameFolderAsGiven();
 
 // The game folder's descriptor, -1 when none is held (valid while it is held).
 int GameFolderDescriptor();

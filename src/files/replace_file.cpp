@@ -67,22 +67,22 @@ bool Outcome(bool ok, int* error) {
   return ok;
 }
 
-// Whether `name` in `folder` is still the file open as `fd` (no link followed).
-bool StillNamed(int folder, const std::string& name, int fd) {
-  struct stat named {}, open {};
-  return fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &open) == 0 &&
-         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-
 // Takes the lock of a new temporary file: false when a sweep holds it.
 bool Lock(int fd) {
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
   return errno != EWOULDBLOCK && errno != EINTR;
 }
 
-// Removes the temporary `name` unless a writer holds it: every writer holds the lock of its temporary file
-// from its creation to its rename (another copy of the game may write the same name in the same folder). No
-// writer makes anything but a plain file.
+}  // namespace
+
+bool StillNamed(int folder, const std::string& name, int fd) {
+  struct stat named {}, open {};
+  return fd >= 0 && fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         fstat(fd, &open) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// Every writer holds the lock of its temporary file from its creation to its rename (another copy of the
+// game may write the same name in the same folder). No writer makes anything but a plain file.
 void RemoveUnlessWritten(int folder, const std::string& name) {
   struct stat st {};
   if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
@@ -96,7 +96,12 @@ void RemoveUnlessWritten(int folder, const std::string& name) {
   close(fd);
 }
 
-}  // namespace
+bool LockNewTemporary(int folder, const std::string& name, int fd) {
+  // Locked, and then still its name: a sweep that took the file between its creation and the lock has
+  // removed it (or is about to). A file system without locks is written unlocked (its sweeps, which cannot
+  // lock either, remove nothing).
+  return Lock(fd) && StillNamed(folder, name, fd);
+}
 
 void RemoveLeftTemporariesAt(int folder, std::string_view base) {
   std::vector<std::string> names;
@@ -119,11 +124,8 @@ int CreateTemporaryAt(int folder, const std::string& name, std::string& temporar
     const int fd = CreateExclusiveAt(folder, temporary, 0600);
     if (fd < 0 && errno != EEXIST) return -1;
     if (fd < 0) continue;
-    // Locked, and then still its name: a sweep that took the file between its creation and the lock has
-    // removed it (or is about to), and another name is made. A file system without locks is written
-    // unlocked (its sweeps, which cannot lock either, remove nothing).
-    if (Lock(fd) && StillNamed(folder, temporary, fd)) return fd;
-    close(fd);
+    if (LockNewTemporary(folder, temporary, fd)) return fd;
+    close(fd);  // taken by a sweep: another name is made
   }
   errno = EEXIST;
   return -1;

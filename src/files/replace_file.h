@@ -31,6 +31,15 @@ bool IsTemporaryName(std::string_view name, std::string_view base);
 // one open until the file is renamed or removed.
 int CreateTemporaryAt(int folder, const std::string& name, std::string& temporary);
 
+// The lock that a writer holds on its temporary file, taken on `fd`, the new file `name` in `folder` just
+// created: false when another holds it or the name no longer leads to it (a sweep removed it meanwhile).
+bool LockNewTemporary(int folder, const std::string& name, int fd);
+// Removes the temporary file `name` from `folder` unless a writer holds its lock (an entry there that is no
+// plain file goes as well).
+void RemoveUnlessWritten(int folder, const std::string& name);
+// Whether `name` in `folder` is still the file open as `fd` (no link followed); false for an `fd` of -1.
+bool StillNamed(int folder, const std::string& name, int fd);
+
 // Creates `name` in the open folder `folder` as a new plain file opened for writing with `mode`: never through
 // a name already there (a planted file or link), never blocking; -1 when the name exists or cannot be made.
 int CreateExclusiveAt(int folder, const std::string& name, mode_t mode);

@@ -237,9 +237,10 @@ void PrepareVariableOperation(EventCommand& c, int32_t commonEvent) {
   }
 }
 
+// The range is checked before the subtraction, which would overflow for a code near the lowest int.
 bool IsFastVariableCode(int32_t code) {
-  const int32_t form = code - 210000;
-  return form >= 0 && form <= 43 && form % 10 <= 3;
+  if (code < 210000 || code > 210043) return false;
+  return (code - 210000) % 10 <= 3;
 }
 
 }  // namespace

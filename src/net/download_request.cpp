@@ -1,5 +1,8 @@
 #include "net/download_request.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -30,21 +33,42 @@ void DownloadRequest::RemoveTemporary() {
   DropTemporary();
 }
 
+DownloadRequest::~DownloadRequest() {
+  if (tempLock_ >= 0) close(tempLock_);
+}
+
 int DownloadRequest::OpenTemporary(std::unique_ptr<ContainedTarget> target, const std::string& leaf) {
   target_ = std::move(target);
-  return target_ ? CreateDownloadTempFile(target_->Folder(), leaf, tempName_) : -1;
+  const int fd = target_ ? CreateDownloadTempFile(target_->Folder(), leaf, tempName_) : -1;
+  if (fd < 0) return -1;
+  // The writer's descriptor closes before the rename; this copy keeps the lock until the name is moved or
+  // removed, so that no other copy of the game takes the file meanwhile.
+  tempLock_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (tempLock_ >= 0) return fd;
+  close(fd);
+  DropTemporary();
+  return -1;
 }
 
 bool DownloadRequest::PlaceTemporary(bool synced) {
   if (!target_ || tempName_.empty()) return false;
-  const bool placed = synced && MoveOverTargetAt(target_->Folder(), tempName_, target_->Name());
-  if (!synced) RemoveAt(target_->Folder(), tempName_);
-  tempName_.clear();  // moved, or removed by the failed move
+  // Only the file this request wrote is moved or removed: its name may lead to another file by now.
+  const int folder = target_->Folder();
+  const bool own = StillNamed(folder, tempName_, tempLock_);
+  const bool placed = synced && own && MoveOverTargetAt(folder, tempName_, target_->Name());
+  if (!synced && own) RemoveAt(folder, tempName_);
+  ReleaseTemporary();  // moved, removed by the failed move, or not this request's
   return placed;
 }
 
 void DownloadRequest::DropTemporary() {
-  if (target_ && !tempName_.empty()) RemoveAt(target_->Folder(), tempName_);
+  if (target_ && StillNamed(target_->Folder(), tempName_, tempLock_)) RemoveAt(target_->Folder(), tempName_);
+  ReleaseTemporary();
+}
+
+void DownloadRequest::ReleaseTemporary() {
+  if (tempLock_ >= 0) close(tempLock_);
+  tempLock_ = -1;
   tempName_.clear();
 }
 

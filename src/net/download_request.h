@@ -67,6 +67,11 @@ struct DownloadRequest {
   DownloadFailure failure = DOWNLOAD_FAILED_SILENTLY;
   std::string text;  // string mode and `fileText`: the answer up to its first zero byte, as UTF-8
 
+  DownloadRequest() = default;
+  ~DownloadRequest();
+  DownloadRequest(const DownloadRequest&) = delete;
+  DownloadRequest& operator=(const DownloadRequest&) = delete;
+
   // Runs the whole exchange (download_worker.cpp); sets `finished` last, whichever way it ends.
   void Run();
 
@@ -93,13 +98,15 @@ struct DownloadRequest {
     return true;
   }
   // Worker, inside UnlessCancelled: holds the target (its folder held beneath the game folder) and makes the
-  // temporary file beside it; its descriptor, or -1.
+  // temporary file beside it, locked until it is moved or removed (net/download_file.h); its descriptor, or
+  // -1.
   int OpenTemporary(std::unique_ptr<ContainedTarget> target, const std::string& leaf);
   // Worker, inside UnlessCancelled: moves the temporary file over the target in the folder held since the
   // transfer began, so that a folder swapped for a link meanwhile cannot redirect the move; the temporary
-  // file is removed when `synced` is false. True once the file is in place.
+  // file is removed when `synced` is false. Only while its name still leads to the file this request wrote:
+  // another file there is neither moved nor removed. True once the file is in place.
   bool PlaceTemporary(bool synced);
-  // Inside UnlessCancelled, or under the lock: removes the temporary file.
+  // Inside UnlessCancelled, or under the lock: removes the temporary file (while its name leads to it).
   void DropTemporary();
   // Worker: the last step; wakes a waiting Cancel.
   void Finish(int32_t outcome);
@@ -107,6 +114,8 @@ struct DownloadRequest {
  private:
   // The exchange and the placing of its result; the outcome for Finish (1 done, -1 failed or cancelled).
   int32_t Perform();
+  // Lets the temporary file go: its lock closed, its name forgotten.
+  void ReleaseTemporary();
 
   std::mutex mutex_;
   std::condition_variable ended_;
@@ -114,6 +123,7 @@ struct DownloadRequest {
   // held beneath the game folder, with the target's name, and the temporary file's name in that folder.
   std::unique_ptr<ContainedTarget> target_;
   std::string tempName_;
+  int tempLock_ = -1;       // a descriptor of the temporary file, which holds its lock
   bool committed_ = false;  // guarded by mutex_
 };
 

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/system/launcher.h"
+
 namespace {
 
 std::string WithSlash(std::string path) {
@@ -77,4 +79,14 @@ void CloseHandedOverFolder(const std::vector<std::string>& args, int held) {
   if (word == args.size() || held < 0) return;
   const int handed = HandedOverDescriptor(args[word]);
   if (handed > 2 && handed != held && SameFolder(handed, held)) close(handed);
+}
+
+std::string HandedOverSpelling(const std::vector<std::string>& args) {
+  const size_t word = GameFolderWord(args);
+  if (word == args.size()) return {};
+  const int handed = HandedOverDescriptor(args[word]);
+  struct stat st {};
+  if (handed <= 2 || fstat(handed, &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  const std::string spelling = platform::HandedOverName();
+  return !spelling.empty() && spelling[0] == '/' ? spelling : std::string();
 }

@@ -27,3 +27,8 @@ std::vector<std::string> WithGameFolder(std::vector<std::string> args, const std
 // is held (`held`, its own descriptor), N is closed: it would stay open for the whole run, one more at each
 // restart. Nothing is closed for another word, or an N that is not that same folder.
 void CloseHandedOverFolder(const std::vector<std::string>& args, int held);
+
+// The player's spelling of the game folder that a restart handed over with the descriptor N (platform's
+// HandedOverName), when the game folder's word is "/proc/self/fd/N" and N is open on a folder; empty
+// otherwise. The new copy holds the folder by N and names it so, as the copy before did.
+std::string HandedOverSpelling(const std::vector<std::string>& args);

@@ -33,13 +33,14 @@ namespace {
 
 // The restart's last step: this run's arguments to a new instance (no shell), in the game folder this run
 // holds: the new instance inherits its descriptor and is named it through /proc, never the folder's path,
-// which may lead elsewhere by now.
+// which may lead elsewhere by now. The player's spelling of the folder goes with it, so that the links a
+// game's files make with that spelling read the same in the new instance.
 int StartNextInstance() {
   gRestartRequested = false;
   const int held = GameFolderDescriptor();
   const std::vector<std::string> args =
       held < 0 ? gCommandLineTokens : WithGameFolder(gCommandLineTokens, "/proc/self/fd/" + std::to_string(held));
-  if (platform::StartNewInstance(args, held)) return 0;
+  if (platform::StartNewInstance(args, held, held < 0 ? std::string() : GameFolderAsGiven())) return 0;
   AppendErrorLog("Restart: the runtime could not be started again.");
   return 1;
 }

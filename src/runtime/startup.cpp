@@ -118,7 +118,9 @@ bool Folders(RunState& s) {
   if (!choice.missing.empty()) return ReportMissingGameFolder(choice);
   // The folder as the player named it: on this system "\" is a letter of a folder's name. It is held open
   // from here to the end, and every game file is reached beneath it.
-  if (!HoldGameFolder(choice.folder)) return ReportMissingGameFolder({"", choice.folder, false, errno});
+  if (!HoldGameFolder(choice.folder, HandedOverSpelling(s.tokens))) {
+    return ReportMissingGameFolder({"", choice.folder, false, errno});
+  }
   CloseHandedOverFolder(s.tokens, GameFolderDescriptor());
   gZereFolder = HeldGameFolderText() + "/";
   gDataPath = gZereFolder + gDataFolder;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "data/database.h"
 #include "data/database_names.h"
 #include "interpreter/common_event_optimizer.h"
@@ -95,6 +97,20 @@ TEST_F(OptimizerTest, GivesFastCodesAndTheirLines) {
     const std::vector<EventCommand>& list = Optimised(c.program);
     EXPECT_EQ(list[c.line].Arg(0), c.code) << c.what;
     EXPECT_EQ(list[c.line].jumpData, c.jump) << c.what;
+  }
+}
+
+// Codes without an entry do nothing and the run goes on, wherever in the int range they lie: the optimiser
+// leaves them as they are (the codes nearest its fast codes show where its ranges end), and a set variable
+// after them runs.
+TEST_F(OptimizerTest, CodesAtBothEndsOfTheIntRangeStayAndDoNothing) {
+  const int32_t codes[] = {INT32_MIN, INT32_MIN + 1, -2, 209999, 210044, 111007, INT32_MAX - 1, INT32_MAX};
+  for (const int32_t code : codes) {
+    std::vector<EventCommand>& list = Optimised(Program({At(0, {code, 1, 2, 3}), At(0, {121, kV, 7, 0, 0})}));
+    EXPECT_EQ(list[0].Arg(0), code) << "code " << code << " was given another meaning";
+    gVariables.SetValue(kV, 0);
+    RunCommon();
+    EXPECT_EQ(gVariables.GetValue(kV), 7) << "the line after code " << code << " did not run";
   }
 }
 

@@ -181,6 +181,11 @@ TEST_F(StringFilesTest, QueriesAboutTheGame) {
       {"<<GET_FILE_EXIST>>dir/none.txt", "0"},
       {"<<GET_DIRECTORY_EXIST>>dir/", "1"},
       {"<<GET_DIRECTORY_EXIST>>dir/file.txt", "0"},
+      // "." is the game folder, a folder; it is not looked for in the folder above, which lies outside.
+      {"<<GET_DIRECTORY_EXIST>>.", "1"},
+      {"<<GET_DIRECTORY_EXIST>>./", "1"},
+      {"<<GET_DIRECTORY_EXIST>>dir/.", "1"},
+      {"<<GET_DIRECTORY_EXIST>>dir/file.txt/.", "0"},
       {"<<GET_SOUNDTIME>>dir/file.txt", "-1"},
       {"<<GET_MAPEVENT_ID_FROM_NAME>>Door", "4"},
       {"<<GET_MAPEVENT_ID_FROM_NAME>>Window", "-1"},

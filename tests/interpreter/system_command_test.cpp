@@ -116,7 +116,7 @@ bool gLaunchWorks = true;
 
 TEST_F(SystemCommandTest, RestartShutsDownStartsANewInstanceAndExits) {
   gCommandLineTokens = {"Test_Of_Main", "-f", "Other/"};
-  platform::SetInstanceLauncher([](const std::vector<std::string>& args) {
+  platform::SetInstanceLauncher([](const std::vector<std::string>& args, const std::string&) {
     gLaunched = args;
     return gLaunchWorks;
   });

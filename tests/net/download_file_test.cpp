@@ -5,10 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "net/download_fixture.h"
+#include "net/download_request.h"
+#include "platform/clock.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "support/thread_refusal.h"
@@ -257,6 +262,64 @@ TEST_F(DownloadTest, APlantedTemporaryFileIsNotWrittenThrough) {
   const ssize_t n = pread(planted, bytes, sizeof bytes, 0);
   close(planted);
   EXPECT_EQ(std::string(bytes, size_t(std::max<ssize_t>(n, 0))), "planted") << "the planted file was written";
+}
+
+// Another copy of the game in the same folder, downloading the same target: a request of its own on a
+// thread of its own, started while this copy's whole answer waits to be put in place.
+std::shared_ptr<DownloadRequest> gOtherCopy;
+std::thread gOtherThread;
+bool gOtherCopyEndsFirst = false;
+
+void StartTheOtherCopy(DownloadRequest& request) {
+  if (&request == gOtherCopy.get()) return;  // the other copy's own placing
+  gOtherThread = std::thread([request = gOtherCopy] { request->Run(); });
+  // Until it has ended, or has written the first 20 bytes of its answer into its temporary file.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!gOtherCopy->finished && (gOtherCopyEndsFirst || gOtherCopy->received < 20) &&
+         std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Two copies download one target at once: each puts its own answer in place whole or fails, and never takes
+// the other's temporary file (the other copy's then gets "_tmp1"). The copy that stops after 20 of its 73
+// bytes fails and leaves this copy's file whole; the one that ends first is replaced whole by the later one.
+TEST_F(DownloadTest, TwoCopiesDownloadingOneTargetPlaceEachAnswerWholeOrNot) {
+  const std::string ours(73, 'A'), theirs(73, 'B');
+  const struct {
+    const char* name;
+    int64_t theirStall;
+    int32_t theirResult;
+  } cases[] = {
+      {"the other copy stops midway", 20, -1},
+      {"the other copy ends first", -1, 1},
+  };
+  server.Route("/ours.txt", {.body = ours});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.Route("/theirs.txt", {.body = theirs, .stallAfter = c.theirStall});
+    gOtherCopy = std::make_shared<DownloadRequest>();
+    gOtherCopy->url = server.Url("/theirs.txt");
+    gOtherCopy->gameFolder = folder.Path();
+    gOtherCopy->finalTarget = gOtherCopy->tempBase = "Got/page.txt";
+    gOtherCopy->proxy = "NO";
+    gOtherCopy->loopback = true;
+    gOtherCopy->startTimeMs = platform::GetNowMs();
+    gOtherCopy->limits.stallSeconds = 1;
+    gOtherCopyEndsFirst = c.theirResult == 1;
+    gDownloadBeforePlacing = &StartTheOtherCopy;
+    ASSERT_TRUE(StartFile(server.Url("/ours.txt"), "Got/page.txt"));
+    const bool ended = PollToEnd();
+    gDownloadBeforePlacing = nullptr;
+    if (gOtherThread.joinable()) gOtherThread.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(SystemVariable(48), 1) << "this copy's download";
+    EXPECT_EQ(gOtherCopy->result, c.theirResult) << "the other copy's download";
+    EXPECT_EQ(folder.ReadFile("Got/page.txt"), ours) << "the file is not this copy's whole answer";
+    EXPECT_TRUE(TempFiles().empty()) << "a temporary file was left";
+    TakeLines();
+    gOtherCopy.reset();
+  }
 }
 
 }  // namespace

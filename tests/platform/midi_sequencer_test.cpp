@@ -194,6 +194,33 @@ TEST_F(MidiSequencerTest, ALoopShorterThanAStepPlaysAtMostOnceAStep) {
   }
 }
 
+// The position that the sound-information command reads stays within the song's length while a looping
+// song plays on: a song of length 0 rests at 0, a song of 2 s stays within 2 s.
+TEST_F(MidiSequencerTest, ALoopingSongsPositionStaysWithinItsLength) {
+  test::SmfTrack zeroLength;
+  zeroLength.Tempo(0, 500000).Message(0, {0x90, 60, 100}).End(0);
+  const std::vector<uint8_t> smf = test::WriteSmf(0, 480, {zeroLength});
+  const struct {
+    const char* name;
+    std::shared_ptr<const platform::midi::MidiSong> song;
+    int64_t low, high;
+  } cases[] = {
+      {"length 0", platform::midi::ReadSmf(smf.data(), smf.size()), 0, 0},
+      {"2 s, looping from 1 s", Song(), 0, 2000000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.song);
+    seq.Play(c.song, 1, 0, 0, true);
+    for (int second = 1; second <= 5; ++second) {
+      Render(1.0);
+      EXPECT_EQ(seq.Status().state, PlayState::PLAYING);
+      EXPECT_GE(seq.Status().positionUs, c.low) << "after " << second << " s";
+      EXPECT_LE(seq.Status().positionUs, c.high) << "after " << second << " s";
+    }
+  }
+}
+
 TEST_F(MidiSequencerTest, PauseFreezesThePositionAndRestartGoesOn) {
   seq.Play(Song(), 2, 0, 0, true);
   Render(0.25);

@@ -193,7 +193,7 @@ TEST(LauncherTest, AStartedProgramInheritsOnlyTheStandardDescriptors) {
 
 // A started program gets the environment the player gave this program, as it was before the libraries'
 // settings were made: OMP_NUM_THREADS and ALSOFT_LOGLEVEL only where the player set them, with the player's
-// values, and every variable of the player's own.
+// values, and every variable of the player's own; not the name a restart handed over to this copy.
 TEST(LauncherTest, AStartedProgramGetsThePlayersEnvironment) {
   test::TempGameFolder folder;
   const struct {
@@ -203,14 +203,14 @@ TEST(LauncherTest, AStartedProgramGetsThePlayersEnvironment) {
   int run = 0;
   for (const auto& c : cases) {
     test::ScopedEnv threads("OMP_NUM_THREADS", c.players), level("ALSOFT_LOGLEVEL", nullptr),
-        own("ZERE_PLAYERS_OWN", "kept");
+        own("ZERE_PLAYERS_OWN", "kept"), handed("ZERE_HANDED_OVER_NAME", "/handed/to/this/copy");
     platform::SetLibraryEnvironment();
     const std::string env = OutputOfStarted(folder, "env" + std::to_string(++run) + ".txt", "env");
     std::set<std::string> lines;
     std::istringstream in(env);
     for (std::string line; std::getline(in, line);) {
       if (line.rfind("OMP_NUM_THREADS=", 0) == 0 || line.rfind("ALSOFT_LOGLEVEL=", 0) == 0 ||
-          line.rfind("ZERE_PLAYERS_OWN=", 0) == 0)
+          line.rfind("ZERE_PLAYERS_OWN=", 0) == 0 || line.rfind("ZERE_HANDED_OVER_NAME=", 0) == 0)
         lines.insert(line);
     }
     std::set<std::string> expected = {"ZERE_PLAYERS_OWN=kept"};

@@ -14,11 +14,13 @@
 #include "authoring/temp_game_folder.h"
 #include "data/common_event.h"
 #include "data/database.h"
+#include "files/beneath.h"
 #include "files/held_folder.h"
 #include "messages/translate.h"
 #include "platform/graphics/blend.h"
 #include "platform/midi/midi_player.h"
 #include "platform/platform.h"
+#include "platform/system/launcher.h"
 #include "platform/window.h"
 #include "recorded_draws.h"
 #include "runtime/debug_log.h"
@@ -27,6 +29,7 @@
 #include "runtime/shutdown.h"
 #include "runtime/step_list.h"
 #include "runtime/title_restart.h"
+#include "state/program_end.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
@@ -407,6 +410,68 @@ TEST_F(StartUpRunTest, TwoRestartsLeaveOneDescriptorOfTheGameFolder) {
     next.tokens = WithGameFolder(next.tokens, "/proc/self/fd/" + std::to_string(handed));
     ASSERT_TRUE(RunStartUp(next)) << "restart " << restart;
     EXPECT_EQ(DescriptorsOn(game_.Path()), 1u) << "descriptors of the game folder after restart " << restart;
+  }
+}
+
+std::vector<std::string> gRelaunched;
+std::string gRelaunchedName;
+bool RecordRelaunch(const std::vector<std::string>& args, const std::string& inheritName) {
+  gRelaunched = args, gRelaunchedName = inheritName;
+  return true;
+}
+
+// A game reached as "<folder>-named", a link to its folder, whose data folder is an absolute link written
+// with that spelling: the game starts, and a restart hands the new instance the descriptor and that spelling,
+// so the new instance (named "/proc/self/fd/N") starts the same, with openat2 and with the walk alike.
+TEST_F(StartUpRunTest, ARestartKeepsThePlayersSpellingOfTheGameFolder) {
+  test::WriteSmallGame(game_);
+  const std::string folder = game_.Path().substr(0, game_.Path().size() - 1);
+  const std::string named = folder + "-named";
+  std::filesystem::create_symlink(folder, named);
+  struct Restore {  // however the test ends
+    std::string link;
+    ~Restore() {
+      gBeneathWalkOnly = false;
+      platform::SetInstanceLauncher(nullptr);
+      std::error_code error;
+      std::filesystem::remove(link, error);
+    }
+  } restore{named};
+  std::filesystem::rename(folder + "/Data", folder + "/RealData");
+  std::filesystem::create_symlink(named + "/RealData", folder + "/Data");
+  platform::SetInstanceLauncher(&RecordRelaunch);
+  for (const bool walk : {false, true}) {
+    SCOPED_TRACE(walk ? "the walk" : "openat2");
+    gBeneathWalkOnly = walk;
+    RunState state = State();
+    state.tokens = {named};
+    ASSERT_TRUE(RunStartUp(state)) << "the first start";
+    const int held = GameFolderDescriptor();
+    gRelaunched.clear();
+    gRestartRequested = true;
+    {
+      test::ExitTrap exitTrap;
+      try {
+        ShutdownAndExit(0);
+      } catch (const test::ProcessExit&) {
+      }
+    }
+    ASSERT_FALSE(gRelaunched.empty());
+    EXPECT_EQ(gRelaunched[GameFolderWord(gRelaunched)], "/proc/self/fd/" + std::to_string(held));
+    EXPECT_EQ(gRelaunchedName, named) << "the spelling handed over";
+
+    // The new instance, as the program start leaves it: the descriptor open, the spelling in its environment.
+    const int handed = fcntl(held, F_DUPFD, 0);
+    ASSERT_GE(handed, 0);
+    ReleaseHeldFolders();
+    test::ScopedEnv spelling("ZERE_HANDED_OVER_NAME", gRelaunchedName.c_str());
+    RunState next = State();
+    next.tokens = WithGameFolder(gRelaunched, "/proc/self/fd/" + std::to_string(handed));
+    EXPECT_TRUE(RunStartUp(next)) << "the restarted instance stopped: "
+                                  << (boxes_.Boxes().empty() ? "" : boxes_.Boxes().back().text);
+    EXPECT_EQ(GameFolderAsGiven(), named);
+    platform::PlatformQuit();
+    ReleaseHeldFolders();
   }
 }
 

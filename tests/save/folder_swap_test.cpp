@@ -23,8 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::string> gLaunched;
-bool RecordLaunch(const std::vector<std::string>& args) {
+std::string gLaunchedName;
+bool RecordLaunch(const std::vector<std::string>& args, const std::string& inheritName) {
   gLaunched = args;
+  gLaunchedName = inheritName;
   return true;
 }
 

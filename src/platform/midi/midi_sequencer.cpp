@@ -87,6 +87,7 @@ void MidiSequencer::Render(int16_t* out, int frames) {
     return;
   }
   for (int done = 0; done < frames;) {
+    bool resting = false;
     if (state_ == PlayState::PLAYING) {
       const auto& events = song_->events;
       while (next_ < events.size() && events[next_].timeUs <= positionUs_) Dispatch(events[next_++]);
@@ -96,12 +97,17 @@ void MidiSequencer::Render(int16_t* out, int frames) {
           positionUs_ = 0;
         } else if (song_->lengthUs > 0) {
           LoopBack();
-        }  // a song without length has sent its events once: it rests at its end, still playing
+        } else {
+          // A song without length has sent its events once: it rests at its end, still playing, and its
+          // position stays there (never past the length it reports).
+          resting = true;
+          positionUs_ = double(song_->lengthUs);
+        }
       }
     }
     int n = std::min(STEP_FRAMES, frames - done);
     lib_.writeS16(synth_, n, out + done * 2, 0, 2, out + done * 2, 1, 2);
-    if (state_ == PlayState::PLAYING) positionUs_ += n * 1e6 / rate_ * tempo_;
+    if (state_ == PlayState::PLAYING && !resting) positionUs_ += n * 1e6 / rate_ * tempo_;
     done += n;
   }
 }

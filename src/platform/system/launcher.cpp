@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "platform/process.h"
@@ -62,23 +64,44 @@ void KeepOnlyStandardDescriptors(posix_spawn_file_actions_t& actions, int inheri
   posix_spawn_file_actions_addclosefrom_np(&actions, inherit + 1);
 }
 
-bool Spawn(const std::string& program, const std::vector<std::string>& args, int inherit) {
+constexpr char kHandedOverName[] = "ZERE_HANDED_OVER_NAME";
+
+// The environment the player started this program with, without the libraries' settings made since and
+// without a name handed over to this copy; with `handedOver` when it is not empty.
+std::vector<std::string> ChildEnvironment(const std::string& handedOver) {
+  const std::string prefix = std::string(kHandedOverName) + "=";
+  std::vector<std::string> entries;
+  for (char* const* entry = PlayerEnvironment(); entry != nullptr && *entry != nullptr; ++entry) {
+    if (std::string_view(*entry).substr(0, prefix.size()) != prefix) entries.emplace_back(*entry);
+  }
+  if (!handedOver.empty()) entries.push_back(prefix + handedOver);
+  return entries;
+}
+
+// Pointers to the strings, null-terminated, as exec takes them.
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+bool Spawn(const std::string& program, const std::vector<std::string>& args, int inherit,
+           const std::string& handedOver) {
   if (program.empty()) return false;
   std::vector<std::string> strings;
   strings.reserve(args.size() + 1);
   strings.push_back(program);
   strings.insert(strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& s : strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = Pointers(strings);
+  std::vector<std::string> environment = ChildEnvironment(handedOver);
+  std::vector<char*> envp = Pointers(environment);
   ReapEndedChildren();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   KeepOnlyStandardDescriptors(actions, inherit);
   pid_t pid = 0;
-  // The environment the player started this program with, without the libraries' settings made since.
-  const int spawned =
-      posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), PlayerEnvironment());
+  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   Reap(pid);
@@ -88,7 +111,7 @@ bool Spawn(const std::string& program, const std::vector<std::string>& args, int
 }  // namespace
 
 bool StartProgram(const std::string& program, const std::vector<std::string>& args) {
-  return Spawn(program, args, -1);
+  return Spawn(program, args, -1, {});
 }
 
 bool OpenWithDesktop(const std::string& pathOrUrl) {
@@ -100,10 +123,15 @@ void SetDesktopOpener(const std::string& program) { Opener() = program.empty() ?
 
 void SetInstanceLauncher(InstanceLauncher launcher) { Launcher() = launcher; }
 
-bool StartNewInstance(const std::vector<std::string>& args, int inherit) {
-  if (Launcher()) return Launcher()(args);
+bool StartNewInstance(const std::vector<std::string>& args, int inherit, const std::string& inheritName) {
+  if (Launcher()) return Launcher()(args, inheritName);
   std::string self = GetExecutablePath();
-  return !self.empty() && Spawn(self, args, inherit);
+  return !self.empty() && Spawn(self, args, inherit, inheritName);
+}
+
+std::string HandedOverName() {
+  const char* name = std::getenv(kHandedOverName);
+  return name ? name : "";
 }
 
 }  // namespace platform

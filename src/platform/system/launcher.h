@@ -19,10 +19,15 @@ void SetDesktopOpener(const std::string& program);
 
 // Starts a new copy of this program with the arguments (no shell); the caller then ends this one. The open
 // descriptor `inherit` (unless -1) stays open in the new copy under the same number; the new copy closes it
-// once it holds what it names.
-bool StartNewInstance(const std::vector<std::string>& args, int inherit = -1);
+// once it holds what it names. `inheritName`, the name the player gave what the descriptor is open on,
+// reaches the new copy as HandedOverName().
+bool StartNewInstance(const std::vector<std::string>& args, int inherit = -1,
+                      const std::string& inheritName = {});
+// The name handed over with a descriptor by the copy that started this one; empty when none was. It travels
+// in the new copy's environment; the programs a copy starts never get it.
+std::string HandedOverName();
 // Replaces what StartNewInstance does (tests); null restores it.
-using InstanceLauncher = bool (*)(const std::vector<std::string>& args);
+using InstanceLauncher = bool (*)(const std::vector<std::string>& args, const std::string& inheritName);
 void SetInstanceLauncher(InstanceLauncher launcher);
 
 }  // namespace platform

@@ -81,10 +81,10 @@ int Fail(PackedArchive& archive) {
 
 // Runs an open; a refused allocation is no fault of the archive: the record is left clear, the file closed,
 // and the refusal goes on to the caller.
-template <class Open>
-int LeavingNoTrace(PackedArchive& archive, Open open) {
+template <class Attempt>
+int LeavingNoTrace(PackedArchive& archive, Attempt attempt) {
   try {
-    return open();
+    return attempt();
   } catch (const std::bad_alloc&) {
     Fail(archive);
     throw;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <new>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ int HeldArchiveReferences() {
 }
 
 enum class Outcome { kDone, kFailed, kRefused };
+
+void PrintTo(Outcome outcome, std::ostream* out) {
+  *out << (outcome == Outcome::kDone ? "done" : outcome == Outcome::kFailed ? "failed" : "refusal passed on");
+}
 
 // Each way of opening, with every allocation from the Nth on refused, for every N until the open succeeds:
 // it throws with the record clear and the file closed, and never answers -1.
@@ -126,7 +131,7 @@ TEST(ArchiveRefusalTest, AStreamWhoseDecodingIsRefusedReadsWholeOnceMemoryIsTher
         outcome = Outcome::kRefused;
       }
     }
-    EXPECT_EQ(outcome, Outcome::kRefused) << int(coding) << ": the refused decoding was not passed on";
+    EXPECT_EQ(outcome, Outcome::kRefused) << "coding " << int(coding) << ": the refused decoding was not passed on";
     EXPECT_EQ(ReadArchiveStream(stream, read.data(), read.size()), int64_t(data.size()))
         << int(coding) << ": the stream stayed damaged";
     EXPECT_EQ(read, data) << int(coding);

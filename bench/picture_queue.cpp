@@ -44,8 +44,8 @@ void BM_EndlessLoopOfDelayedShows(benchmark::State& state) {
     peak.Begin();
     // A show entry as the show command queues it: delay, kind and its fourteen arguments.
     for (int step = 0; step < kStepsAFrame; ++step) {
-      QueuePictureCommand(p, {100, 0, 0, 0, 0, 0, 255, 0, 100, 100, 0, 0, 6579300, 0, 1, 1}, "Picture/title.png",
-                          "");
+      QueuePictureCommand(p, {100, 0, 0, 0, 0, 0, 255, 0, 100, 100, 0, 0, 6579300, 0, 1, 1},
+                          "Picture/title.png", "");
     }
     benchmark::DoNotOptimize(p.queuedInts.data());
   }

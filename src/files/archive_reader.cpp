@@ -211,7 +211,8 @@ int OpenArchiveOnFile(PackedArchive& archive, const std::string& path, const std
     if (!StoredTableRange(archive, start, length)) return Fail(archive);
     std::vector<uint8_t> stored(static_cast<size_t>(length));
     if (!ReadFileAt(archive.fd, start, stored.data(), stored.size()) ||
-        !DecodeArchiveTableBlock(archive, stored.data(), stored.size()) || !CheckArchiveTable(archive, nullptr)) {
+        !DecodeArchiveTableBlock(archive, stored.data(), stored.size()) ||
+        !CheckArchiveTable(archive, nullptr)) {
       return Fail(archive);
     }
     archive.currentDirectory = 0;

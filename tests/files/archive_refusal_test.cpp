@@ -59,16 +59,16 @@ TEST(ArchiveRefusalTest, AnOpenWhoseMemoryIsRefusedThrowsAndLeavesNoTrace) {
     const char* name;
     int (*open)(PackedArchive&, const std::string&, std::vector<uint8_t>&);
   } ways[] = {
-      {"on file", [](PackedArchive& a, const std::string& p, std::vector<uint8_t>&) {
-         return OpenArchiveOnFile(a, p, nullptr);
-       }},
-      {"into memory", [](PackedArchive& a, const std::string& p, std::vector<uint8_t>&) {
-         return OpenArchiveIntoMemory(a, p, nullptr, false);
-       }},
-      {"from memory, copied", [](PackedArchive& a, const std::string&, std::vector<uint8_t>& image) {
+      {"on file", [](PackedArchive& a, const std::string& p,
+                     std::vector<uint8_t>&) { return OpenArchiveOnFile(a, p, nullptr); }},
+      {"into memory", [](PackedArchive& a, const std::string& p,
+                         std::vector<uint8_t>&) { return OpenArchiveIntoMemory(a, p, nullptr, false); }},
+      {"from memory, copied",
+       [](PackedArchive& a, const std::string&, std::vector<uint8_t>& image) {
          return OpenArchiveFromMemory(a, image.data(), image.size(), true, false, nullptr, "Test.tarv");
        }},
-      {"from memory, in place", [](PackedArchive& a, const std::string&, std::vector<uint8_t>& image) {
+      {"from memory, in place",
+       [](PackedArchive& a, const std::string&, std::vector<uint8_t>& image) {
          return OpenArchiveFromMemory(a, image.data(), image.size(), false, false, nullptr, "Test.tarv");
        }},
   };
@@ -91,19 +91,21 @@ TEST(ArchiveRefusalTest, AnOpenWhoseMemoryIsRefusedThrowsAndLeavesNoTrace) {
           outcome = Outcome::kRefused;
         }
       }
-      ASSERT_NE(outcome, Outcome::kFailed) << way.name << ": the refusal after " << allowed
-                                           << " allocations was taken for a damaged archive";
+      ASSERT_NE(outcome, Outcome::kFailed)
+          << way.name << ": the refusal after " << allowed << " allocations was taken for a damaged archive";
       if (outcome == Outcome::kDone) {
         DisposeArchive(archive);
-        EXPECT_EQ(bytes, original)
-            << way.name << ": the caller's image is not as it was once the archive is closed";
+        EXPECT_EQ(bytes, original) << way.name
+                                   << ": the caller's image is not as it was once the archive is closed";
         break;
       }
       ++refusals;
       EXPECT_FALSE(archive.isOpen) << way.name << " at " << allowed;
       EXPECT_EQ(archive.fd, -1) << way.name << " at " << allowed;
-      EXPECT_EQ(OpenDescriptors(), descriptors) << way.name << ": the refusal at " << allowed << " left a file open";
-      EXPECT_EQ(bytes, original) << way.name << ": the refusal at " << allowed << " left the caller's image changed";
+      EXPECT_EQ(OpenDescriptors(), descriptors)
+          << way.name << ": the refusal at " << allowed << " left a file open";
+      EXPECT_EQ(bytes, original) << way.name << ": the refusal at " << allowed
+                                 << " left the caller's image changed";
     }
     EXPECT_GT(refusals, 0u) << way.name << ": no open was refused";
   }
@@ -131,7 +133,8 @@ TEST(ArchiveRefusalTest, AStreamWhoseDecodingIsRefusedReadsWholeOnceMemoryIsTher
         outcome = Outcome::kRefused;
       }
     }
-    EXPECT_EQ(outcome, Outcome::kRefused) << "coding " << int(coding) << ": the refused decoding was not passed on";
+    EXPECT_EQ(outcome, Outcome::kRefused)
+        << "coding " << int(coding) << ": the refused decoding was not passed on";
     EXPECT_EQ(ReadArchiveStream(stream, read.data(), read.size()), int64_t(data.size()))
         << int(coding) << ": the stream stayed damaged";
     EXPECT_EQ(read, data) << int(coding);

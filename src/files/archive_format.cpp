@@ -119,9 +119,18 @@ void DeriveArchiveKey(const void* keyString, size_t length, uint8_t key[ARCHIVE_
     evenOnHeap.resize(half), oddOnHeap.resize(half);
     even = evenOnHeap.data(), odd = oddOnHeap.data();
   }
-  for (size_t i = 0; i < total; ++i) (i % 2 == 0 ? even : odd)[i / 2] = i < length ? s[i] : tail[i - length];
-  const uint32_t a = Crc32(even, half);
-  const uint32_t b = Crc32(odd, total / 2);
+  size_t evens = 0, odds = 0;
+  const auto put = [&](char c) {
+    if ((evens + odds) % 2 == 0) {
+      even[evens++] = c;
+    } else {
+      odd[odds++] = c;
+    }
+  };
+  for (size_t i = 0; i < length; ++i) put(s[i]);
+  for (const char c : tail) put(c);
+  const uint32_t a = Crc32(even, evens);
+  const uint32_t b = Crc32(odd, odds);
   for (int i = 0; i < 4; ++i) key[i] = uint8_t(a >> (8 * i));
   for (int i = 0; i < 3; ++i) key[4 + i] = uint8_t(b >> (8 * i));
 }

@@ -1,7 +1,6 @@
 #include "files/archive_file_data.h"
 
 #include <cstring>
-#include <new>
 
 #include "files/huffman_decode.h"
 #include "files/lz_decode.h"
@@ -37,17 +36,13 @@ bool DecodeArchiveFileData(const ArchiveFileRecord& r, uint8_t huffmanKb, const 
                            size_t storedLength, ArchiveBytes& out) {
   ArchiveStoredLayout layout;
   if (!GetArchiveStoredLayout(r, huffmanKb, layout) || layout.storedLength > storedLength) return false;
-  try {
-    if (!layout.huffman) {
-      if (layout.lz) return DecodeLzInto(stored, size_t(r.lzSize), r.dataSize, out);
-      out.assign(stored, stored + r.dataSize);
-      return true;
-    }
-    if (!layout.lz) return DecodeHuffmanInput(r, layout, stored, out);
-    ArchiveScratchBytes scratch(ArchiveScratch::kLzStream);
-    ArchiveBytes& lz = scratch.bytes();
-    return DecodeHuffmanInput(r, layout, stored, lz) && DecodeLzInto(lz.data(), lz.size(), r.dataSize, out);
-  } catch (const std::bad_alloc&) {
-    return false;
+  if (!layout.huffman) {
+    if (layout.lz) return DecodeLzInto(stored, size_t(r.lzSize), r.dataSize, out);
+    out.assign(stored, stored + r.dataSize);
+    return true;
   }
+  if (!layout.lz) return DecodeHuffmanInput(r, layout, stored, out);
+  ArchiveScratchBytes scratch(ArchiveScratch::kLzStream);
+  ArchiveBytes& lz = scratch.bytes();
+  return DecodeHuffmanInput(r, layout, stored, lz) && DecodeLzInto(lz.data(), lz.size(), r.dataSize, out);
 }

@@ -11,6 +11,7 @@
 
 // Decodes the stored bytes of a packed or coded file into `out` (resized to dataSize). False for damaged
 // data, including decoded sizes that differ from the record's. Each stream's head must announce the size
-// the record expects before a buffer of that size is allocated, so a damaged size allocates nothing.
+// the record expects before a buffer of that size is allocated, so a damaged size allocates nothing. A
+// refused allocation throws std::bad_alloc: the data is not at fault.
 bool DecodeArchiveFileData(const ArchiveFileRecord& record, uint8_t huffmanKb, const uint8_t* stored,
                            size_t storedLength, ArchiveBytes& out);

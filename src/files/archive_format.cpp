@@ -1,6 +1,7 @@
 #include "files/archive_format.h"
 
 #include <cstring>
+#include <string>
 
 #include "files/codepage_lead_bytes.h"
 #include "files/crc32.h"
@@ -103,14 +104,33 @@ bool GetArchiveStoredLayout(const ArchiveFileRecord& r, uint8_t huffmanKb, Archi
 }
 
 void DeriveArchiveKey(const void* keyString, size_t length, uint8_t key[ARCHIVE_KEY_SIZE]) {
-  const auto* s = static_cast<const uint8_t*>(keyString);
-  if (length == 0) length = std::strlen(static_cast<const char*>(keyString));
-  std::string text(reinterpret_cast<const char*>(s), length);
-  if (text.size() < 4) text += ARCHIVE_DEFAULT_KEY_STRING;
-  std::string even, odd;
-  for (size_t i = 0; i < text.size(); ++i) (i % 2 == 0 ? even : odd).push_back(text[i]);
-  const uint32_t a = Crc32(even.data(), even.size());
-  const uint32_t b = Crc32(odd.data(), odd.size());
+  const auto* s = static_cast<const char*>(keyString);
+  if (length == 0) length = std::strlen(s);
+  // A key string under 4 bytes is followed by the default one. Its even and odd bytes are gathered on the
+  // stack for every key string the reader makes, so that opening a file needs no memory.
+  const std::string_view tail = length < 4 ? ARCHIVE_DEFAULT_KEY_STRING : std::string_view();
+  const size_t total = length + tail.size(), half = (total + 1) / 2;
+  constexpr size_t kOnStack = 1024 + ARCHIVE_DEFAULT_KEY_STRING.size();
+  char evenOnStack[kOnStack], oddOnStack[kOnStack];
+  std::string evenOnHeap, oddOnHeap;
+  char* even = evenOnStack;
+  char* odd = oddOnStack;
+  if (half > kOnStack) {
+    evenOnHeap.resize(half), oddOnHeap.resize(half);
+    even = evenOnHeap.data(), odd = oddOnHeap.data();
+  }
+  size_t evens = 0, odds = 0;
+  const auto put = [&](char c) {
+    if ((evens + odds) % 2 == 0) {
+      even[evens++] = c;
+    } else {
+      odd[odds++] = c;
+    }
+  };
+  for (size_t i = 0; i < length; ++i) put(s[i]);
+  for (const char c : tail) put(c);
+  const uint32_t a = Crc32(even, evens);
+  const uint32_t b = Crc32(odd, odds);
   for (int i = 0; i < 4; ++i) key[i] = uint8_t(a >> (8 * i));
   for (int i = 0; i < 3; ++i) key[4 + i] = uint8_t(b >> (8 * i));
 }

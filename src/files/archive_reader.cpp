@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "files/archive_io.h"
@@ -76,6 +77,18 @@ int Fail(PackedArchive& archive) {
   if (archive.fd >= 0) close(archive.fd);
   archive = PackedArchive{};
   return -1;
+}
+
+// Runs an open; a refused allocation is no fault of the archive: the record is left clear, the file closed,
+// and the refusal goes on to the caller.
+template <class Attempt>
+int LeavingNoTrace(PackedArchive& archive, Attempt attempt) {
+  try {
+    return attempt();
+  } catch (const std::bad_alloc&) {
+    Fail(archive);
+    throw;
+  }
 }
 
 bool IsDots(std::string_view component, uint32_t codePage, int dots) {
@@ -186,62 +199,54 @@ bool OpenArchiveFile(PackedArchive& archive, const std::string& path, const std:
 
 int OpenArchiveOnFile(PackedArchive& archive, const std::string& path, const std::string* keyString) {
   if (archive.isOpen) return -1;
-  uint64_t size = 0;
-  if (!OpenArchiveFile(archive, path, keyString, size)) return Fail(archive);
-  uint8_t head[ARCHIVE_HEADER_SIZE];
-  if (size < ARCHIVE_HEADER_SIZE || !ReadFileAt(archive.fd, 0, head, sizeof head) ||
-      !ReadHeader(archive, head, size)) {
-    return Fail(archive);
-  }
-  uint64_t start = 0, length = 0;
-  if (!StoredTableRange(archive, start, length)) return Fail(archive);
-  try {
+  return LeavingNoTrace(archive, [&] {
+    uint64_t size = 0;
+    if (!OpenArchiveFile(archive, path, keyString, size)) return Fail(archive);
+    uint8_t head[ARCHIVE_HEADER_SIZE];
+    if (size < ARCHIVE_HEADER_SIZE || !ReadFileAt(archive.fd, 0, head, sizeof head) ||
+        !ReadHeader(archive, head, size)) {
+      return Fail(archive);
+    }
+    uint64_t start = 0, length = 0;
+    if (!StoredTableRange(archive, start, length)) return Fail(archive);
     std::vector<uint8_t> stored(static_cast<size_t>(length));
     if (!ReadFileAt(archive.fd, start, stored.data(), stored.size()) ||
         !DecodeArchiveTableBlock(archive, stored.data(), stored.size()) ||
         !CheckArchiveTable(archive, nullptr)) {
       return Fail(archive);
     }
-  } catch (const std::bad_alloc&) {
-    return Fail(archive);
-  }
-  archive.currentDirectory = 0;
-  archive.isOpen = true;
-  return 0;
+    archive.currentDirectory = 0;
+    archive.isOpen = true;
+    return 0;
+  });
 }
 
 int OpenArchiveIntoMemory(PackedArchive& archive, const std::string& path, const std::string* keyString,
                           bool) {
   if (archive.isOpen) return -1;
-  uint64_t size = 0;
-  if (!OpenArchiveFile(archive, path, keyString, size)) return Fail(archive);
-  try {
+  return LeavingNoTrace(archive, [&] {
+    uint64_t size = 0;
+    if (!OpenArchiveFile(archive, path, keyString, size)) return Fail(archive);
     archive.ownedImage.resize(size_t(size));
-  } catch (const std::bad_alloc&) {
-    return Fail(archive);
-  }
-  archive.image = archive.ownedImage.data();
-  if (!ReadImage(archive.fd, archive.image, size) || !ReadHeader(archive, archive.image, size)) {
-    return Fail(archive);
-  }
-  // The load is synchronous: the file read is done, so the in-place deciphering follows at once.
-  close(archive.fd);
-  archive.fd = -1;
-  archive.loading = true;
-  try {
+    archive.image = archive.ownedImage.data();
+    if (!ReadImage(archive.fd, archive.image, size) || !ReadHeader(archive, archive.image, size)) {
+      return Fail(archive);
+    }
+    // The load is synchronous: the file read is done, so the in-place deciphering follows at once.
+    close(archive.fd);
+    archive.fd = -1;
+    archive.loading = true;
     if (!FinishImage(archive, true)) return Fail(archive);
-  } catch (const std::bad_alloc&) {
-    return Fail(archive);
-  }
-  archive.loading = false;
-  archive.isOpen = true;
-  return 0;
+    archive.loading = false;
+    archive.isOpen = true;
+    return 0;
+  });
 }
 
 int OpenArchiveFromMemory(PackedArchive& archive, uint8_t* image, size_t size, bool copy, bool keepEnciphered,
                           const std::string* keyString, const char* path) {
   if (archive.isOpen || !image) return -1;
-  try {
+  return LeavingNoTrace(archive, [&] {
     if (copy) {
       archive.ownedImage.assign(image, image + size);
       archive.image = archive.ownedImage.data();
@@ -258,11 +263,9 @@ int OpenArchiveFromMemory(PackedArchive& archive, uint8_t* image, size_t size, b
       archive.decipheredInPlace = false;
       return Fail(archive);
     }
-  } catch (const std::bad_alloc&) {
-    return Fail(archive);
-  }
-  archive.isOpen = true;
-  return 0;
+    archive.isOpen = true;
+    return 0;
+  });
 }
 
 int DisposeArchive(PackedArchive& archive) {
@@ -318,17 +321,27 @@ const uint8_t* GetArchiveImage(const PackedArchive& archive) {
 
 void DeriveArchiveFileKey(const PackedArchive& archive, const ArchiveFileRecord& record, uint64_t directory,
                           uint8_t key[ARCHIVE_KEY_SIZE]) {
-  std::string s = archive.keyString;
-  s += SearchNameOf(archive, record);
+  // The key string, then the names up the folders, cut at the longest key string: built on the stack, so
+  // that deciphering in place and opening a stream need no memory (a refusal never leaves an image half
+  // deciphered).
+  char s[ARCHIVE_FILE_KEY_STRING_MAX + 1];
+  size_t length = 0;
+  const auto append = [&](std::string_view part) {
+    const size_t n = std::min(part.size(), ARCHIVE_FILE_KEY_STRING_MAX - length);
+    std::memcpy(s + length, part.data(), n);
+    length += n;
+  };
+  append(archive.keyString);
+  append(SearchNameOf(archive, record));
   uint64_t dir = directory;
   for (int depth = 0; dir != 0 && depth <= ARCHIVE_MAX_FOLDER_DEPTH; ++depth) {
     ArchiveDirectoryRecord d;
     ArchiveFileRecord self;
     if (!ReadDirectoryRecordAt(archive, dir, d) || !ReadFileRecordAt(archive, d.selfRecordOffset, self))
       break;
-    s += SearchNameOf(archive, self);
+    append(SearchNameOf(archive, self));
     dir = d.parentOffset;
   }
-  if (s.size() > ARCHIVE_FILE_KEY_STRING_MAX) s.resize(ARCHIVE_FILE_KEY_STRING_MAX);
-  DeriveArchiveKey(s.c_str(), s.size(), key);
+  s[length] = '\0';  // an empty key string is read up to its end
+  DeriveArchiveKey(s, length, key);
 }

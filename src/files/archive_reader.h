@@ -33,7 +33,9 @@ struct PackedArchive {
 };
 
 // Each returns 0 on success, -1 on failure (the record is left clear). A null key string means the default.
-// The read into memory also fails once a quit signal came (the run ends; the archive stays on disk).
+// The read into memory also fails once a quit signal came (the run ends; the archive stays on disk). A
+// refused allocation is no fault of the archive: it throws std::bad_alloc, the record left clear and the
+// file closed.
 int OpenArchiveOnFile(PackedArchive& archive, const std::string& path, const std::string* keyString);
 int OpenArchiveIntoMemory(PackedArchive& archive, const std::string& path, const std::string* keyString,
                           bool async);

@@ -1,7 +1,6 @@
 #include "files/archive_stream.h"
 
 #include <cstring>
-#include <new>
 
 #include "files/archive_file_data.h"
 #include "files/archive_io.h"
@@ -24,17 +23,21 @@ const uint8_t* StoredBytes(PackedArchiveStream& s, uint64_t length, ArchiveBytes
   return staging.data();
 }
 
+// False for data that cannot be decoded. A refused allocation is no fault of the data: it goes on to the
+// caller and leaves the stream as it was (the data decoded into a buffer of its own, taken only whole), so
+// a later read decodes again.
 bool DecodeStream(PackedArchiveStream& s) {
   ArchiveStoredLayout layout;
   if (!GetArchiveStoredLayout(s.record, s.archive->header.huffmanKb, layout)) return false;
-  try {
-    ArchiveScratchBytes staging(ArchiveScratch::kStored);
-    const uint8_t* stored = StoredBytes(s, layout.storedLength, staging.bytes());
-    return stored && DecodeArchiveFileData(s.record, s.archive->header.huffmanKb, stored,
-                                           size_t(layout.storedLength), s.decoded);
-  } catch (const std::bad_alloc&) {
+  ArchiveScratchBytes staging(ArchiveScratch::kStored);
+  const uint8_t* stored = StoredBytes(s, layout.storedLength, staging.bytes());
+  ArchiveBytes decoded;
+  if (!stored || !DecodeArchiveFileData(s.record, s.archive->header.huffmanKb, stored,
+                                        size_t(layout.storedLength), decoded)) {
     return false;
   }
+  s.decoded.swap(decoded);
+  return true;
 }
 
 // Copies `n` plain stored bytes from the current position.

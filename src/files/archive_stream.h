@@ -28,7 +28,8 @@ struct PackedArchiveStream {
 
 // 0 on success, -1 when the path names no file of the archive.
 int OpenArchiveStream(PackedArchiveStream& stream, PackedArchive& archive, std::string_view path, bool async);
-// Bytes read (0 at the end), or -1 when the file's data is damaged or cannot be read.
+// Bytes read (0 at the end), or -1 when the file's data is damaged or cannot be read. Memory refused for the
+// decoding throws std::bad_alloc and leaves the stream as it was.
 int64_t ReadArchiveStream(PackedArchiveStream& stream, void* buffer, uint64_t count);
 int SeekArchiveStream(PackedArchiveStream& stream, int64_t offset, int origin);
 int64_t TellArchiveStream(const PackedArchiveStream& stream);

@@ -35,9 +35,10 @@ int OpenInto(Entry& entry, const ArchiveOpenRequest& r) {
     result = OpenArchiveOnFile(*archive, r.openPath, key);
   }
   if (result != 0) return -1;
+  std::string keyPath = r.keyPath;  // copied before the entry changes, so a refusal leaves it empty
   entry.archive = std::move(archive);
   entry.references = 1;
-  entry.keyPath = r.keyPath;
+  entry.keyPath = std::move(keyPath);
   ++gOpenArchives;
   return 0;
 }

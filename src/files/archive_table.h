@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 
 struct PackedArchive;
@@ -35,6 +36,17 @@ int ArchiveReferenceCount(int index);
 void AddArchiveReference(int index);
 // Takes one reference away, not below 0.
 void ReleaseArchiveReference(int index);
+// The result of `work`, run while the caller holds a reference to the archive at `index`: a refused
+// allocation in it gives the reference back before it goes on.
+template <class Work>
+int WithArchiveReference(int index, Work work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    ReleaseArchiveReference(index);
+    throw;
+  }
+}
 int OpenArchiveCount();
 
 // The key string used for archives opened from now on; null means the default key string.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <deque>
+#include <new>
 #include <vector>
 
 #include "files/held_folder.h"
@@ -163,7 +164,12 @@ bool Walk::Enter(const std::string& name) {
     errno = ENOTDIR;
     return false;
   }
-  held_.push_back(fd);
+  try {
+    held_.push_back(fd);
+  } catch (const std::bad_alloc&) {  // the refusal goes on, the folder closed
+    close(fd);
+    throw;
+  }
   return true;
 }
 

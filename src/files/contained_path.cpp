@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "files/beneath.h"
@@ -89,6 +91,16 @@ bool NameWalk::Last(const std::string& name, const std::string& spelt, const str
   return true;
 }
 
+// The walk's hold on the open folder `fd`; a refused allocation closes it before it goes on.
+std::shared_ptr<const WalkFolder> HoldingFolder(int fd) {
+  try {
+    return std::make_shared<const WalkFolder>(fd);
+  } catch (const std::bad_alloc&) {
+    close(fd);
+    throw;
+  }
+}
+
 // Steps into the folder `spelt` (path_ already names it); false when it leads out. A name that is no folder
 // leaves the rest missing.
 bool NameWalk::Enter(const std::string& spelt, struct stat& st) {
@@ -107,7 +119,7 @@ bool NameWalk::Enter(const std::string& spelt, struct stat& st) {
     out_.missing = true;
     return true;
   }
-  here_ = std::make_shared<const WalkFolder>(next);
+  here_ = HoldingFolder(next);
   return true;
 }
 
@@ -142,7 +154,7 @@ bool NameWalk::Run(const Visit* visit) {
 bool NameWalk::Step(const std::string& name) {
   const int next = OpenFolderAt(Here(), name);
   if (next < 0) return false;
-  here_ = std::make_shared<const WalkFolder>(next);
+  here_ = HoldingFolder(next);
   path_ = Join(path_, name);
   return true;
 }

@@ -46,8 +46,10 @@ bool OpenArchived(OpenFile& f, std::string_view path, bool async, bool contained
   std::string inner;
   if (ResolveArchivePathLocked(path, index, inner, walked) != 0) return false;
   PackedArchive* archive = ArchiveAt(index);
-  if (!archive || (contained && !ArchiveContained(*archive)) ||
-      OpenArchiveStream(f.stream, *archive, inner, async) != 0) {
+  if (WithArchiveReference(index, [&] {
+        return !archive || (contained && !ArchiveContained(*archive)) ||
+               OpenArchiveStream(f.stream, *archive, inner, async) != 0;
+      })) {
     ReleaseArchiveReference(index);
     return false;
   }

@@ -107,14 +107,16 @@ bool ListArchived(const std::string& full, FindRecord& record, FindData& data) {
   if (ResolveArchivePathLocked(full, index, inner) != 0) return false;
   record.archived = true;
   record.archiveIndex = index;
-  // Listed as a game's reads find files: an archive that leads out of the game folder shows nothing.
-  PackedArchive* archive = ArchiveAt(index);
-  if (archive && ArchiveContained(*archive)) record.archiveFind = FindFirstInArchive(*archive, inner, data);
-  if (record.archiveFind && record.foldersOnly && !data.folder && NextArchived(record, data) != 0) {
-    record.archiveFind.reset();
-  }
-  if (!record.archiveFind) ReleaseArchiveReference(index);
-  return true;  // the archive stands for the folder: no plain listing, even when nothing matched
+  return WithArchiveReference(index, [&] {
+    // Listed as a game's reads find files: an archive that leads out of the game folder shows nothing.
+    PackedArchive* archive = ArchiveAt(index);
+    if (archive && ArchiveContained(*archive)) record.archiveFind = FindFirstInArchive(*archive, inner, data);
+    if (record.archiveFind && record.foldersOnly && !data.folder && NextArchived(record, data) != 0) {
+      record.archiveFind.reset();
+    }
+    if (!record.archiveFind) ReleaseArchiveReference(index);
+    return true;  // the archive stands for the folder: no plain listing, even when nothing matched
+  });
 }
 
 }  // namespace
@@ -136,8 +138,11 @@ int ArchiveFindFirst(std::string_view pattern, FindData& data) {
     data = record->plain[0];
     record->next = 1;
   }
-  gFinds[++gLastFind] = std::move(record);
-  return gLastFind;
+  const int index = record->archived ? record->archiveIndex : -1;
+  return WithArchiveReference(index, [&] {
+    gFinds[++gLastFind] = std::move(record);
+    return gLastFind;
+  });
 }
 
 int ArchiveFindNext(int find, FindData& data) {

@@ -54,12 +54,14 @@ int TakeArchive(const std::string& full, size_t end, const std::string& candidat
   request.openPath = real;
   const int index = OpenOrReuseArchive(request);
   if (index < 0) return -2;
-  s.lastPrefix = UpperAscii(full.substr(0, end));
-  s.lastArchiveKey = request.keyPath;
-  s.lastArchivePath = real;
-  s.lastIndex = index;
-  archiveIndex = index;
-  return InnerPathFor(index, full.substr(end + 1), innerPath);
+  return WithArchiveReference(index, [&] {
+    s.lastPrefix = UpperAscii(full.substr(0, end));
+    s.lastArchiveKey = request.keyPath;
+    s.lastArchivePath = real;
+    s.lastIndex = index;
+    archiveIndex = index;
+    return InnerPathFor(index, full.substr(end + 1), innerPath);
+  });
 }
 
 // With no game folder (tools and tests that read by path): every folder along the path below "/", shortest
@@ -180,7 +182,8 @@ int ResolveArchivePathLocked(std::string_view path, int& archiveIndex, std::stri
     const int index = OpenOrReuseArchive(request);
     if (index < 0) return -1;
     archiveIndex = index;
-    return InnerPathFor(index, full.substr(s.lastPrefix.size() + 1), innerPath);
+    return WithArchiveReference(
+        index, [&] { return InnerPathFor(index, full.substr(s.lastPrefix.size() + 1), innerPath); });
   }
   const std::string extension = s.extension.empty() ? "DXA" : s.extension;
   if (s.gameFolder.empty()) return FindArchiveByText(full, extension, archiveIndex, innerPath);

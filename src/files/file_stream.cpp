@@ -1,5 +1,7 @@
 #include "files/file_stream.h"
 
+#include <new>
+
 #include "files/file_layer.h"
 
 namespace {
@@ -32,5 +34,10 @@ class FileLayerStream : public FileStream {
 std::unique_ptr<FileStream> OpenFileStream(std::string_view path) {
   const uint32_t handle = ArchiveFileOpen(path);
   if (handle == 0) return nullptr;
-  return std::make_unique<FileLayerStream>(handle);
+  try {
+    return std::make_unique<FileLayerStream>(handle);
+  } catch (const std::bad_alloc&) {  // the refusal goes on, the file closed
+    ArchiveFileClose(handle);
+    throw;
+  }
 }

@@ -11,9 +11,16 @@
 
 namespace {
 
+// Closes the handle however the read ends: a refused allocation goes on to the caller with no file left open.
+struct ClosesHandle {
+  uint32_t handle;
+  ~ClosesHandle() { ArchiveFileClose(handle); }
+};
+
 bool ReadWholeHandle(uint32_t handle, std::vector<uint8_t>& out) {
   out.clear();
   if (handle == 0) return false;
+  const ClosesHandle closes{handle};
   int64_t size = -1;
   if (ArchiveFileSeek(handle, 0, 2) == 0) size = ArchiveFileTell(handle);
   bool ok = size >= 0 && size <= MAX_WHOLE_FILE_SIZE && ArchiveFileSeek(handle, 0, 0) == 0;
@@ -21,11 +28,9 @@ bool ReadWholeHandle(uint32_t handle, std::vector<uint8_t>& out) {
     out.assign(size_t(size), 0);
     ok = size == 0 || ArchiveFileRead(out.data(), 1, size_t(size), handle) == size;
   }
-  ArchiveFileClose(handle);
   if (!ok) out.clear();
   return ok;
 }
-
 
 }  // namespace
 

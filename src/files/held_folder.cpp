@@ -6,6 +6,7 @@
 
 #include <map>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -40,14 +41,19 @@ std::string Absolute(const std::string& key) {
 HeldFolderRef Open(const std::string& key, const std::string& given) {
   const int fd = open(key.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  // Where the descriptor lies now, whatever the path's names do later.
-  char real[PATH_MAX];
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  const ssize_t n = readlink(self.c_str(), real, sizeof real - 1);
-  // Without /proc the real path stays empty: start-up then stops and says why.
-  std::string realPath;
-  if (n > 0 && real[0] == '/') realPath.assign(real, size_t(n));
-  return std::make_shared<const HeldFolder>(fd, realPath, given);
+  try {
+    // Where the descriptor lies now, whatever the path's names do later.
+    char real[PATH_MAX];
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(self.c_str(), real, sizeof real - 1);
+    // Without /proc the real path stays empty: start-up then stops and says why.
+    std::string realPath;
+    if (n > 0 && real[0] == '/') realPath.assign(real, size_t(n));
+    return std::make_shared<const HeldFolder>(fd, realPath, given);
+  } catch (const std::bad_alloc&) {  // the refusal goes on, the folder let go
+    close(fd);
+    throw;
+  }
 }
 
 }  // namespace

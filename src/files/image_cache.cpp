@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <utility>
 
 #include "files/game_file.h"
 #include "messages/format_text.h"
@@ -76,11 +77,15 @@ bool ImageCache::Load(int columnsOrWidth, int rowsOrHeight, int sizeMode, const 
     c = columnsOrWidth > 0 ? w / columnsOrWidth : 0;
     r = rowsOrHeight > 0 ? h / rowsOrHeight : 0;
   }
-  names[name] = int(slots.size());
+  // Made whole before the cache takes it: a refused allocation goes on to the caller and leaves the cache
+  // as it was (the run then ends and gives back every image).
+  std::vector<int> handles{image};
+  AppendCells(image, c, r, handles);
+  columns.reserve(columns.size() + 1), rows.reserve(rows.size() + 1), slots.reserve(slots.size() + 1);
+  names.emplace(name, int(slots.size()));
   columns.push_back(c);
   rows.push_back(r);
-  slots.push_back({image});
-  AppendCells(image, c, r, slots.back());
+  slots.push_back(std::move(handles));
   return true;
 }
 

@@ -15,7 +15,9 @@ class ImageCache {
   std::vector<int> rows;                // per slot
 
   // Size mode 1: the first two arguments are the cell width and height in pixels; otherwise the numbers of
-  // columns and rows. True when the name is cached (already, with its first division, or now).
+  // columns and rows. True when the name is cached (already, with its first division, or now). Memory
+  // refused while the file is read or decoded is no fault of the file: nothing is reported and
+  // std::bad_alloc goes on (the run's out-of-memory ending).
   bool Load(int columnsOrWidth, int rowsOrHeight, int sizeMode, const std::string& name);
   // Mode 0: decode every file again into the handles it has; mode 1: new handles, divided again. An image
   // that cannot be read is reported and its slot left empty; the others are still reloaded. True when every

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,11 +39,12 @@ void ReportLoadError(const char16_t* line2Format, const std::string& path) {
 // The file's image through the file layer (archives first); movies become playing movie images elsewhere.
 int32_t ReadImage(const std::string& name, const std::string& path) {
   std::vector<uint8_t> data;
-  if (!ReadGameNamedFile(path, data)) {
+  bool refused = false;
+  if (!ReadPictureFile(path, data, refused) && !refused) {
     if (!name.empty() && name != "<<ERROR>>") ReportLoadError(u"%s が見つかりません", path);
     return -1;
   }
-  const int32_t image = MakePictureImage(path, data);
+  const int32_t image = refused ? -1 : MakePictureImage(path, data);
   if (image == -1) {
     ReportLoadError(u"%s を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。", path);
   }
@@ -108,9 +110,24 @@ bool PictureSplitAllowed(const Zere_Picture& p, int32_t& sx, int32_t& sy) {
   return false;
 }
 
+bool ReadPictureFile(const std::string& path, std::vector<uint8_t>& data, bool& refused) {
+  refused = false;
+  try {
+    return ReadGameNamedFile(path, data);
+  } catch (const std::bad_alloc&) {
+    data.clear();
+    refused = true;
+    return false;
+  }
+}
+
 int32_t MakePictureImage(const std::string& path, const std::vector<uint8_t>& data) {
-  return IsMovieFileName(path) ? platform::LoadMovieImageFromMemory(data.data(), data.size())
-                               : platform::LoadImageFromMemory(data.data(), data.size());
+  try {
+    return IsMovieFileName(path) ? platform::LoadMovieImageFromMemory(data.data(), data.size())
+                                 : platform::LoadImageFromMemory(data.data(), data.size());
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
 }
 
 bool LoadPictureImage(Zere_Picture& picture, int32_t sx, int32_t sy, const std::string& name) {

@@ -20,8 +20,11 @@ bool LoadPictureImage(Zere_Picture& picture, int32_t sx, int32_t sy, const std::
 bool LoadPictureImageCopy(Zere_Picture& picture, int32_t sx, int32_t sy, const std::string& name);
 // A cut picture's cell is no larger than its source rectangle (after its image was loaded again).
 void BoundCellBySourceRect(Zere_Picture& p);
+// Reads a picture's file whole. False when it cannot be read; a refused allocation, a picture's own, is
+// false too, with `refused` set (every other refusal of the run ends it, a picture's fails its load).
+bool ReadPictureFile(const std::string& path, std::vector<uint8_t>& data, bool& refused);
 // The image made from a picture file's bytes: a movie image for a movie name, else a still image; -1 when
-// the bytes are no image.
+// the bytes are no image or the memory for it is refused.
 int32_t MakePictureImage(const std::string& path, const std::vector<uint8_t>& data);
 // Deletes the cache entries of noted files that no picture shows; empties the release notes.
 void ReleaseUnusedPictureImages();

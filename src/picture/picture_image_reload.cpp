@@ -2,9 +2,9 @@
 
 #include <strings.h>
 
+#include <new>
 #include <vector>
 
-#include "files/game_file.h"
 #include "picture/mask_screen.h"
 #include "picture/picture_filter.h"
 #include "picture/picture_image_cache.h"
@@ -20,6 +20,13 @@ namespace {
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+void ReloadPictureImage(int image, const std::vector<uint8_t>& data) {
+  try {
+    platform::ReloadImageFromMemory(image, data.data(), data.size());
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 // Window pictures load 3 x 3 cells and keep their pixel size in the split.
@@ -39,9 +46,11 @@ void ReloadCacheEntry(int i, int mode) {
   std::vector<uint8_t> data;
   // The same contained read as the first load, so the file comes from where it came from then.
   const std::string path = PictureFilePath(cache.names[i]);
-  const bool read = !IsSnapshotName(cache.names[i]) && ReadGameNamedFile(path, data);
+  bool refused = false;
+  const bool read = !IsSnapshotName(cache.names[i]) && ReadPictureFile(path, data, refused);
   if (mode == 0) {
-    if (read) platform::ReloadImageFromMemory(cache.wholeImages[i], data.data(), data.size());
+    // A picture's image whose memory is refused stays as it was.
+    if (read) ReloadPictureImage(cache.wholeImages[i], data);
     return;
   }
   for (int32_t cell : cache.cells[i]) platform::DeleteImage(cell);

@@ -44,6 +44,13 @@ void RunEntry(Zere_Picture& p, const std::vector<int32_t>& e, const std::string&
 void QueuePictureCommand(Zere_Picture& p, std::vector<int32_t> ints, std::string argument, std::string watchText) {
   std::vector<std::string> strings{std::move(argument)};
   if (!watchText.empty()) strings.push_back(std::move(watchText));
+  // At the bound the last place is taken over, in constant time; the earlier entries, due first, stay.
+  // (A save may hold longer or unequal lists: both are cut to make room.)
+  if (p.queuedInts.size() >= MAX_QUEUED_PICTURE_COMMANDS ||
+      p.queuedStrings.size() >= MAX_QUEUED_PICTURE_COMMANDS) {
+    p.queuedInts.resize(std::min(p.queuedInts.size(), MAX_QUEUED_PICTURE_COMMANDS - 1));
+    p.queuedStrings.resize(std::min(p.queuedStrings.size(), MAX_QUEUED_PICTURE_COMMANDS - 1));
+  }
   p.queuedInts.push_back(std::move(ints));
   p.queuedStrings.push_back(std::move(strings));
 }

@@ -3,13 +3,19 @@
 // watch text]. Kinds: 0 show, 1 show a string, 2 move, 3 erase, 4 show a window or shape, 5 show by corners,
 // 6 move the corners.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "picture/zere_picture.h"
 
-// Appends an entry; the watch text, when not empty, becomes its second string.
+// Entries one picture's queue holds at most: a game's endless loop that queues a command each step stays
+// within a few MB.
+constexpr size_t MAX_QUEUED_PICTURE_COMMANDS = 10000;
+
+// Appends an entry; the watch text, when not empty, becomes its second string. A queue at its bound keeps
+// its older entries and the newest takes the last place (the one queued before it there is dropped).
 void QueuePictureCommand(Zere_Picture& p, std::vector<int32_t> ints, std::string argument, std::string watchText);
 // One frame of the queue: entries due (delay 0 or less) run in order and leave it, the others count down.
 void RunPictureQueue(Zere_Picture& p);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/png_file.h"
 #include "state/error_report.h"
 #include "state/startup_globals.h"
+#include "support/allocation_limit.h"
 #include "support/fresh_game.h"
 
 namespace {
@@ -140,6 +142,29 @@ TEST_F(ImageCacheTest, FailuresReportAndCacheNothing) {
   EXPECT_EQ(reports_[2].line3, "bad.png");
   EXPECT_TRUE(gImageCache.names.empty());
   EXPECT_TRUE(gImageCache.slots.empty());
+}
+
+// A map's character sheet of 1024 x 1024 (4 MB of pixels) whose decoding is refused (single allocations
+// above 1 MB): no access error calls the file damaged, the refusal goes on to the run's out-of-memory
+// ending, and the cache is left as it was; once memory is there the same sheet loads.
+TEST_F(ImageCacheTest, ASheetWhoseMemoryIsRefusedIsNotReportedAsDamaged) {
+  WritePng("CharaChip/Walker.png", 1024, 1024);
+  WritePng("CharaChip/Small.png", 96, 128);
+  ASSERT_TRUE(gImageCache.Load(3, 4, 0, "CharaChip/Small.png"));
+  {
+    test::AllocationLimit limit(size_t(1) << 20);
+    EXPECT_THROW(gImageCache.Load(3, 4, 0, "CharaChip/Walker.png"), std::bad_alloc);
+    EXPECT_GT(limit.Refused(), 0u) << "the sheet's decoding was not refused";
+  }
+  EXPECT_TRUE(reports_.empty()) << "reported: " << (reports_.empty() ? "" : reports_[0].line1);
+  EXPECT_EQ(gImageCache.names.size(), 1u) << "the refused sheet was cached";
+  EXPECT_EQ(gImageCache.slots.size(), 1u);
+  EXPECT_EQ(gImageCache.columns.size(), 1u);
+  EXPECT_EQ(gImageCache.rows.size(), 1u);
+  ASSERT_TRUE(gImageCache.Load(3, 4, 0, "CharaChip/Walker.png"));
+  EXPECT_EQ(SizeOf(gImageCache.Cell(gImageCache.names["CharaChip/Walker.png"], 2, 3)),
+            std::make_pair(341, 256));
+  EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(ImageCacheTest, ClearDeletesHandlesAndStartsAtSlotZero) {

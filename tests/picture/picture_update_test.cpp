@@ -9,6 +9,7 @@
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
 #include "picture/picture_move.h"
+#include "picture/picture_queue.h"
 #include "picture/picture_test_support.h"
 #include "picture/picture_watch.h"
 #include "platform/clock.h"
@@ -97,6 +98,37 @@ TEST_F(PictureUpdateTest, EntriesDueInOneFrameRunInQueueOrder) {
   EXPECT_EQ(p.queuedInts, (std::vector<std::vector<int32_t>>{{4, 99}, {1, 99}, move(40)}));
   EXPECT_EQ(p.queuedStrings, (std::vector<std::vector<std::string>>{{"later 5"}, {"later 2"}}));
   gTestPlay = 0;
+}
+
+// One picture's queue holds at most its bound (a game's endless loop that queues a command each step costs
+// a few MB, not gigabytes): up to the bound every command is kept in order; beyond it the earlier entries
+// stay and the newest takes the last place. A longer queue from a save is cut to the bound by the next
+// command. Each erase's frame count names it.
+TEST_F(PictureUpdateTest, AQueueAtItsBoundKeepsItsEarlierEntriesAndTheNewest) {
+  const int32_t bound = int32_t(MAX_QUEUED_PICTURE_COMMANDS);
+  const auto erase = [](int32_t name) { return std::vector<int32_t>{5, 3, name, kNeutral}; };
+  SetPictures({1});
+  Zere_Picture& p = First();
+  for (int32_t k = 0; k < bound; ++k) p.Erase(k, 5, kNeutral);
+  ASSERT_EQ(p.queuedInts.size(), size_t(bound)) << "a queue up to its bound keeps every command";
+  EXPECT_EQ(p.queuedInts.back(), erase(bound - 1));
+  for (int32_t k = bound; k < bound + 3; ++k) p.Erase(k, 5, kNeutral);
+  EXPECT_EQ(p.queuedInts.size(), size_t(bound));
+  EXPECT_EQ(p.queuedStrings.size(), size_t(bound));
+  EXPECT_EQ(p.queuedInts.front(), erase(0)) << "the oldest entry was dropped";
+  EXPECT_EQ(p.queuedInts[size_t(bound) - 2], erase(bound - 2));
+  EXPECT_EQ(p.queuedInts.back(), erase(bound + 2)) << "the newest command does not take the last place";
+
+  p.queuedInts.assign(size_t(bound) + 50, erase(-1));
+  p.queuedStrings.assign(size_t(bound) + 50, {""});
+  p.Erase(7, 5, kNeutral);
+  EXPECT_EQ(p.queuedInts.size(), size_t(bound)) << "a saved queue beyond the bound";
+  EXPECT_EQ(p.queuedStrings.size(), size_t(bound));
+  EXPECT_EQ(p.queuedInts.back(), erase(7));
+
+  // The bounded queue still runs: every entry in the update after its delay, the newest last.
+  for (int update = 0; update < 6; ++update) UpdatePictures();
+  EXPECT_TRUE(gPictures.pictures.empty()) << "the queued erases did not run";
 }
 
 TEST_F(PictureUpdateTest, EraseAtOnceOrFadingOut) {

@@ -2,6 +2,7 @@
 // image whose memory is refused fails its load instead of ending the program.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -61,8 +62,10 @@ std::vector<uint8_t> Jpeg(const std::vector<uint8_t>& rgba, int width, int heigh
   return jpeg;
 }
 
-// Each format's valid 1024 x 1024 image (4 MB of pixels) with single allocations above 1 MB refused.
-TEST_F(GraphicsImageLimitsTest, AnImageWhoseMemoryIsRefusedFailsItsLoadAndLoadsOnceMemoryIsThere) {
+// Each format's valid 1024 x 1024 image (4 MB of pixels) with single allocations above 1 MB refused: the
+// refusal is no fault of the file, so it goes on to the caller (not -1, as for damaged data), leaving no
+// image behind.
+TEST_F(GraphicsImageLimitsTest, AnImageWhoseMemoryIsRefusedThrowsAndLoadsOnceMemoryIsThere) {
   const std::vector<uint8_t> pixels = test::SolidPixels(1024, 1024, {40, 80, 120, 255});
   const struct {
     const char* name;
@@ -74,9 +77,7 @@ TEST_F(GraphicsImageLimitsTest, AnImageWhoseMemoryIsRefusedFailsItsLoadAndLoadsO
   for (const auto& c : cases) {
     {
       test::AllocationLimit limit(size_t(1) << 20);
-      int image = 0;
-      EXPECT_NO_THROW(image = platform::LoadImageFromMemory(c.file.data(), c.file.size())) << c.name;
-      EXPECT_EQ(image, -1) << c.name;
+      EXPECT_THROW(platform::LoadImageFromMemory(c.file.data(), c.file.size()), std::bad_alloc) << c.name;
       EXPECT_GT(limit.Refused(), 0u) << c.name << ": no allocation was refused";
     }
     EXPECT_EQ(platform::ImageHandleCount(), 0) << c.name << " left an image";

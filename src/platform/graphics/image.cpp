@@ -5,7 +5,6 @@
 #include "platform/graphics/image_decode.h"
 #include "platform/graphics/internal/graphics_state.h"
 #include "platform/graphics/internal/image_atlas.h"
-#include "platform/graphics/internal/refused_memory.h"
 #include "platform/graphics/screen.h"
 
 namespace platform {
@@ -104,13 +103,11 @@ int ReloadDecoded(int image, const graphics::DecodedImage& decoded) {
 }
 
 // Decodes with `decode` and makes or reloads the image from the pixels with `use`; `failed` when the data
-// cannot be decoded or the memory for the pixels is refused (the image being reloaded stays as it was).
+// cannot be decoded. A refused allocation goes on to the caller (the image being reloaded stays as it was).
 template <typename Decode, typename Use>
 int FromDecoded(int failed, Decode decode, Use use) {
-  return graphics::FailOnRefusedMemory(failed, [&] {
-    graphics::DecodedImage decoded;
-    return decode(&decoded) ? use(decoded) : failed;
-  });
+  graphics::DecodedImage decoded;
+  return decode(&decoded) ? use(decoded) : failed;
 }
 
 auto DecodingFile(const std::string& path) {

@@ -15,7 +15,8 @@ enum class PixelFormat {
   ALPHA8,  // 1 byte a pixel: white with that alpha (glyph masks)
 };
 
-// Decodes a PNG, JPEG, TIFF or BMP file (by content, not by name). -1 when missing or damaged.
+// Decodes a PNG, JPEG, TIFF or BMP file (by content, not by name). -1 when missing or damaged; memory
+// refused for it throws std::bad_alloc (as for the reloads below), which is no fault of the file.
 int LoadImageFile(const std::string& path);
 int LoadImageFromMemory(const void* data, size_t size);
 // Creates an image from pixels in memory (rows of width x bytes-per-pixel, no padding).

@@ -22,6 +22,8 @@ constexpr size_t MAX_IMAGE_FILE_BYTES = size_t(MAX_IMAGE_PIXELS) * 4 + (size_t(1
 // Whether a picture of this size is accepted by the decoders.
 bool DecodableSize(int64_t width, int64_t height);
 
+// False for data that makes no image. A refused allocation is no fault of the data: std::bad_alloc goes on
+// to the caller, the libraries' state freed.
 bool DecodeImage(const uint8_t* data, size_t size, DecodedImage* out);
 bool DecodeImageFile(const std::string& path, DecodedImage* out);
 

@@ -4,7 +4,6 @@
 
 #include "platform/graphics/image_decode.h"
 #include "platform/graphics/internal/graphics_state.h"
-#include "platform/graphics/internal/refused_memory.h"
 
 namespace platform {
 namespace {
@@ -81,16 +80,14 @@ int DrawMaskImage(int x, int y, int maskImage, int mode) {
   return 1;
 }
 
-// -1 when the data cannot be decoded or the memory for it is refused.
+// -1 when the data cannot be decoded; a refused allocation goes on to the caller.
 int LoadMaskImage(const uint8_t* data, size_t size) {
   graphics::MaskImage m;
-  const bool made = graphics::FailOnRefusedMemory(false, [&] {
+  {
     graphics::DecodedImage decoded;
-    if (!graphics::DecodeImage(data, size, &decoded)) return false;
+    if (!graphics::DecodeImage(data, size, &decoded)) return -1;
     m = MaskOf(decoded);
-    return true;
-  });
-  if (!made) return -1;
+  }
   int handle = graphics::NextHandle();
   graphics::RawGfx().maskImages[handle] = std::move(m);
   graphics::Record("LoadMaskImage", handle, {});

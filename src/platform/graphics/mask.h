@@ -17,7 +17,8 @@ int FillMaskScreen(int value);  // 0 or 1
 // Mode 0: the mask image's bright pixels are transparent (its dark pixels write 0);
 // mode 1: its dark pixels are transparent (its bright pixels write 1).
 int DrawMaskImage(int x, int y, int maskImage, int mode);
-// A mask image from an image file's bytes (the caller reads the file); -1 when they are no image.
+// A mask image from an image file's bytes (the caller reads the file); -1 when they are no image. Memory
+// refused for it throws std::bad_alloc.
 int LoadMaskImage(const uint8_t* data, size_t size);
 int GetMaskImageSize(int maskImage, int* width, int* height);
 int DeleteMaskImage(int maskImage);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace platform::graphics {
@@ -80,10 +81,7 @@ void EmptyPage(GraphicsState& g, AtlasPage& page) {
                                    [](const AtlasPage& p) { return p.used.empty(); });
   if (empty <= ATLAS_KEPT_EMPTY_PAGES) return;
   const int texture = page.texture;
-  if (--g.textures[texture].refs <= 0) {
-    g.backend->DeleteTexture(texture);
-    g.textures.erase(texture);
-  }
+  DropTextureReference(g, texture);
   std::erase_if(g.atlasPages, [texture](const AtlasPage& p) { return p.texture == texture; });
 }
 
@@ -123,7 +121,12 @@ void AtlasRelease(GraphicsState& g, const ImageInfo& image) {
   AtlasPage* page = image.slot.width > 0 ? PageOf(g, image.texture) : nullptr;
   AtlasRoom* slot = page ? SlotOf(*page, image.slot) : nullptr;
   if (!slot || --slot->refs > 0) return;
-  page->free.push_back({slot->x, slot->y, slot->width, slot->height, 0});
+  // A release must work with no memory left: a room that its list has no place for stays unused until its
+  // page empties.
+  try {
+    page->free.push_back({slot->x, slot->y, slot->width, slot->height, 0});
+  } catch (const std::bad_alloc&) {
+  }
   page->used.erase(page->used.begin() + (slot - page->used.data()));
   if (page->used.empty()) EmptyPage(g, *page);
 }

@@ -47,6 +47,7 @@
 #include "files/iconv_core.h"
 #include "files/key_file.h"
 #include "files/probe_archive.h"
+#include "platform/program_main.h"
 #include "platform/usage.h"
 
 namespace fs = std::filesystem;
@@ -377,7 +378,9 @@ int ListOrExtract(const Options& o) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   const Options o = ParseArgs(argc, argv);
   return o.mode == "pack" ? Pack(o) : ListOrExtract(o);
 }
+
+int main(int argc, char** argv) { return platform::RunProgramMain("zere-pack", &Main, argc, argv); }

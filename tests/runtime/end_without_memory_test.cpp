@@ -87,10 +87,9 @@ TEST_F(EndWithoutMemoryTest, TheRunEndsWithItsTextAndStatusOneWhenMemoryStaysRef
     const char* step;
     const char* iniLine;  // a line the file holds at the end; null: the file as it was
   } cases[] = {
-      {"in a frame", nullptr, "\r\nStart=0\r\nSoftModeFlag=0\r\n"},
-      {"in a frame (the live frame-skip mode)", nullptr, "\r\nFrameSkip=1\r\nProxy=proxy.example\r\n"},
+      {"in a frame", nullptr, "\r\nFrameSkip=1\r\nProxy=proxy.example\r\n"},
       {"at start-up", "databases", "\r\nStart=0\r\nSoftModeFlag=0\r\n"},
-      {"at the title restart", "common events", "\r\nStart=0\r\nSoftModeFlag=0\r\n"},
+      {"at the title restart", "start position and tilesets", "\r\nFrameSkip=1\r\nProxy=proxy.example\r\n"},
       {"at start-up, before the settings are read", "screen", nullptr},
   };
   for (const auto& c : cases) {

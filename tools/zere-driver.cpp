@@ -430,4 +430,6 @@ int Main(int argc, char** argv) {
   ShutdownAndExit(code);
 }
 
-int main(int argc, char** argv) { return platform::RunProgramMain("zere-driver", &Main, argc, argv); }
+int main(int argc, char** argv) {
+  return platform::RunProgramMain("zere-driver", [&] { return Main(argc, argv); });
+}

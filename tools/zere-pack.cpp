@@ -383,4 +383,6 @@ int Main(int argc, char** argv) {
   return o.mode == "pack" ? Pack(o) : ListOrExtract(o);
 }
 
-int main(int argc, char** argv) { return platform::RunProgramMain("zere-pack", &Main, argc, argv); }
+int main(int argc, char** argv) {
+  return platform::RunProgramMain("zere-pack", [&] { return Main(argc, argv); });
+}

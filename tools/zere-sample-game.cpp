@@ -65,4 +65,6 @@ int Main(int argc, char** argv) {
   return 0;
 }
 
-int main(int argc, char** argv) { return platform::RunProgramMain("zere-sample-game", &Main, argc, argv); }
+int main(int argc, char** argv) {
+  return platform::RunProgramMain("zere-sample-game", [&] { return Main(argc, argv); });
+}

@@ -205,4 +205,6 @@ int Main(int argc, char** argv) {
   ShutdownAndExit(0);
 }
 
-int main(int argc, char** argv) { return platform::RunProgramMain("zere-soak", &Main, argc, argv); }
+int main(int argc, char** argv) {
+  return platform::RunProgramMain("zere-soak", [&] { return Main(argc, argv); });
+}

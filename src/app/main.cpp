@@ -69,4 +69,6 @@ int Main(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return platform::RunProgramMain("zere", &Main, argc, argv); }
+int main(int argc, char** argv) {
+  return platform::RunProgramMain("zere", [&] { return Main(argc, argv); });
+}

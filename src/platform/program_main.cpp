@@ -46,16 +46,10 @@ void SayOutOfMemory(const char* program) {
   WriteAll(": out of memory\n");
 }
 
-int RunProgramMain(const char* program, MainFunction main, int argc, char** argv) {
+void StartProgram(const char* program) {
   gProgram = program;
   gPreviousTerminate = std::set_terminate(&EndOnTerminate);
   EndOtherThreadsExitsAtOnce();
-  try {
-    return main(argc, argv);
-  } catch (const std::bad_alloc&) {
-    SayOutOfMemory(program);
-    return 1;
-  }
 }
 
 }  // namespace platform

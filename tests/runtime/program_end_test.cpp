@@ -26,7 +26,7 @@ namespace {
 void RefuseFromHere() { new test::RefuseFromNowOn; }
 
 // Ends the main it runs in with an allocation it cannot make.
-int RefusedInMain(int, char**) {
+int RefusedInMain() {
   RefuseFromHere();
   const std::vector<std::string> words(3, std::string(100, 'w'));
   return int(words.size());
@@ -38,21 +38,19 @@ struct ReleasesWithNewMemory {
 };
 
 // Ends with a destructor that needs memory (std::terminate, as a refusal thrown inside a thread would).
-int RefusedInADestructor(int, char**) {
+int RefusedInADestructor() {
   ReleasesWithNewMemory object;
   RefuseFromHere();
   return 0;
 }
 
-int EndsWell(int, char**) { return 0; }
-
 TEST(ProgramEndTest, ARefusedAllocationAnywhereEndsTheProgramWithItsMessageAndStatusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(platform::RunProgramMain("zere-pack", &RefusedInMain, 0, nullptr)),
+  EXPECT_EXIT(std::exit(platform::RunProgramMain("zere-pack", [] { return RefusedInMain(); })),
               testing::ExitedWithCode(1), "^zere-pack: out of memory\n$");
-  EXPECT_EXIT(std::exit(platform::RunProgramMain("zere-driver", &RefusedInADestructor, 0, nullptr)),
+  EXPECT_EXIT(std::exit(platform::RunProgramMain("zere-driver", [] { return RefusedInADestructor(); })),
               testing::ExitedWithCode(1), "^zere-driver: out of memory\n$");
-  EXPECT_EXIT(std::exit(platform::RunProgramMain("zere", &EndsWell, 0, nullptr)), testing::ExitedWithCode(0),
+  EXPECT_EXIT(std::exit(platform::RunProgramMain("zere", [] { return 0; })), testing::ExitedWithCode(0),
               "^$");
 }
 

@@ -1,5 +1,7 @@
 #include "runtime/zere_ini.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "files/error_log.h"
 #include "files/exe_folder.h"
 #include "files/game_file.h"
+#include "files/held_folder.h"
 #include "files/leading_number.h"
 #include "files/replace_file.h"
 #include "messages/format_text.h"
@@ -39,12 +42,23 @@ std::string LibcFormat(std::string format) {
 
 // What the end of the run needs to write the file without new memory.
 struct PreparedEnd {
+  // The file's folder: the held game folder, whose descriptor the run keeps anyway, or else (tools and tests
+  // that hold none) a descriptor of its own.
+  bool inHeldGameFolder = false;
   std::unique_ptr<ContainedTarget> target;
+  std::string name;  // the file's name in that folder
   BothLanguages formats;
   std::string temporary;  // room for the temporary file's name
   std::string text;       // room for the longest text
 };
 PreparedEnd gPreparedEnd;
+
+bool SameFile(int a, int b) {
+  struct stat sa {
+  }, sb{};
+  return a >= 0 && b >= 0 && fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
 
 void PrepareEnd() {
   PreparedEnd ready;
@@ -52,7 +66,10 @@ void PrepareEnd() {
   ready.formats.japanese = LibcFormat(std::move(ready.formats.japanese));
   ready.formats.english = LibcFormat(std::move(ready.formats.english));
   ready.target = std::make_unique<ContainedTarget>(GetExeFolder(), "Zere.ini");
-  ready.temporary.reserve(TemporaryNameSize(ready.target->Name()));
+  ready.name = ready.target->Name();
+  ready.inHeldGameFolder = SameFile(ready.target->Folder(), GameFolderDescriptor());
+  if (ready.inHeldGameFolder) ready.target.reset();
+  ready.temporary.reserve(TemporaryNameSize(ready.name));
   ready.text.reserve(std::max(ready.formats.japanese.size(), ready.formats.english.size()) +
                      kNumbers * kNumberRoom + gProxy.size() + gProxyPort.size());
   gPreparedEnd = std::move(ready);
@@ -137,7 +154,8 @@ bool WriteZereIni(int32_t start, int32_t frameSkip) {
 
 bool WriteZereIniWithoutMemory(int32_t start, int32_t frameSkip) {
   PreparedEnd& end = gPreparedEnd;
-  if (!gZereIniRead || !end.target || !*end.target) return false;
+  const int folder = end.inHeldGameFolder ? GameFolderDescriptor() : end.target ? end.target->Folder() : -1;
+  if (!gZereIniRead || folder < 0) return false;
   const std::string& format = gLanguage == 1 ? end.formats.english : end.formats.japanese;
   std::string& text = end.text;
   text.resize(text.capacity());  // within the room made: no allocation
@@ -147,5 +165,5 @@ bool WriteZereIniWithoutMemory(int32_t start, int32_t frameSkip) {
                                    gMainTextToClipBoard, gSelectedTextToClipBoardF2);
   if (length < 0 || size_t(length) > text.size()) return false;
   text.resize(size_t(length));
-  return ReplaceFileInPlaceAt(end.target->Folder(), end.target->Name(), text, end.temporary);
+  return ReplaceFileInPlaceAt(folder, end.name, text, end.temporary);
 }

@@ -17,6 +17,7 @@
 #include "authoring/game_writer.h"
 #include "authoring/sound_writers.h"
 #include "authoring/temp_game_folder.h"
+#include "folder_files.h"
 #include "platform/audio/sound.h"
 #include "runtime/run_zere.h"
 #include "runtime/shutdown.h"
@@ -58,21 +59,6 @@ const char* gRefuseAtStep = nullptr;
   ShutdownAndExit(RunZere({folder}, options) == 0 ? 0 : 1);
 }
 
-std::map<std::string, std::string> FolderFiles(const test::TempGameFolder& game, const std::string& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(game.PathOf(folder))) {
-    const std::string relative = entry.path().string().substr(game.Path().size());
-    files[relative] = entry.is_regular_file() ? game.ReadFile(relative) : "<folder>";
-  }
-  return files;
-}
-
-size_t Occurrences(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 class EndWithoutMemoryTest : public test::FreshGameTest {};
 
 // Status 1, the text once on standard error, the saves as they were and "Zere.ini" written with the run's
@@ -105,11 +91,11 @@ TEST_F(EndWithoutMemoryTest, TheRunEndsWithItsTextAndStatusOneWhenMemoryStaysRef
       game->WriteFile("Save/Keep/SaveData00.sav", "another");
       setenv(kFolderVariable, game->Path().c_str(), 1);
     }
-    const auto saves = game ? FolderFiles(*game, "Save") : std::map<std::string, std::string>{};
+    const auto saves = game ? test::FolderFiles(*game, "Save") : std::map<std::string, std::string>{};
     EXPECT_EXIT(PlayUntilMemoryIsGone(c.step), testing::ExitedWithCode(1), "");
     if (!game) continue;
     const std::string err = game->ReadFile("stderr.txt");
-    EXPECT_EQ(Occurrences(err, kText), 1u) << "the text on standard error, once: " << err;
+    EXPECT_EQ(test::Occurrences(err, kText), 1u) << "the text on standard error, once: " << err;
     const std::string ini = game->ReadFile("Zere.ini");
     if (c.iniLine) {
       EXPECT_NE(ini.find(c.iniLine), std::string::npos) << ini;
@@ -117,7 +103,7 @@ TEST_F(EndWithoutMemoryTest, TheRunEndsWithItsTextAndStatusOneWhenMemoryStaysRef
     } else {
       EXPECT_EQ(ini, kIni);
     }
-    EXPECT_EQ(FolderFiles(*game, "Save"), saves);
+    EXPECT_EQ(test::FolderFiles(*game, "Save"), saves);
   }
 }
 

@@ -1,7 +1,8 @@
 // Headless driver: runs the runtime on a game folder for a number of frames under the offscreen video
 // driver with scripted input and writes the final screen as PNG.
 //
-//   zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] [--screenshot OUT.png] [--info] [--vars FIRST-LAST]...
+//   zere-driver GAME_FOLDER [--frames N] [--keys SCRIPT] [--screenshot OUT.png] [--info] [--vars
+//   FIRST-LAST]...
 //               [--vars-at N]... [--seed S] [--save FRAME:SLOT] [--load SLOT] [--replay FILE]
 //               [--midi-soundfont PATH]
 //
@@ -50,6 +51,7 @@
 #include "platform/input/scan_codes.h"
 #include "platform/midi/midi_player.h"
 #include "platform/png_file.h"
+#include "platform/program_main.h"
 #include "platform/quit_signal.h"
 #include "platform/usage.h"
 #include "platform/window.h"
@@ -84,8 +86,8 @@ struct DriverArgs {
   std::string screenshotPath;
   bool info = false;
   std::vector<std::pair<long, long>> varRanges;  // FIRST, LAST of each --vars
-  std::vector<int> varsAt;          // frames after which the variables are printed too
-  long seed = 0;  // 0: the runtime's own
+  std::vector<int> varsAt;                       // frames after which the variables are printed too
+  long seed = 0;                                 // 0: the runtime's own
   long saveFrame = -1, saveSlot = 0;
   long loadSlot = -1;
   std::string replayFile;
@@ -129,7 +131,8 @@ DriverArgs ParseArgs(int argc, char** argv) {
     if (platform::IsHelpWord(arg)) platform::ExitWithUsage(kUsage);
     if (arg == "--frames") {
       long frames = 0;
-      if (!ParseNumber(value(), 1, MAX_FRAMES, &frames)) Usage("--frames must be a number from 1 to 100000000");
+      if (!ParseNumber(value(), 1, MAX_FRAMES, &frames))
+        Usage("--frames must be a number from 1 to 100000000");
       a.frames = int(frames);
     } else if (arg == "--keys") {
       a.keysPath = value();
@@ -147,12 +150,14 @@ DriverArgs ParseArgs(int argc, char** argv) {
       a.varRanges.push_back({first, last});
     } else if (arg == "--vars-at") {
       long frame = 0;
-      if (!ParseNumber(value(), 1, MAX_FRAMES, &frame)) Usage("--vars-at must be a frame from 1 to 100000000");
+      if (!ParseNumber(value(), 1, MAX_FRAMES, &frame))
+        Usage("--vars-at must be a frame from 1 to 100000000");
       a.varsAt.push_back(int(frame));
     } else if (arg == "--screenshot") {
       a.screenshotPath = value();
     } else if (arg == "--seed") {
-      if (!ParseNumber(value(), 1, RANDOM_MAX, &a.seed)) Usage("--seed must be a number from 1 to 2000000000");
+      if (!ParseNumber(value(), 1, RANDOM_MAX, &a.seed))
+        Usage("--seed must be a number from 1 to 2000000000");
     } else if (arg == "--save") {
       const std::string at = value();
       const size_t colon = at.find(':');
@@ -304,10 +309,14 @@ void PrintInfo() {
 std::string Quoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
-    if (c == '\\' || c == '"') out += '\\', out += c;
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else out += c;
+    if (c == '\\' || c == '"')
+      out += '\\', out += c;
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
   }
   return out + "\"";
 }
@@ -354,7 +363,7 @@ bool Save(int32_t slot) { return gSaveCommandHooks.save && gSaveCommandHooks.sav
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   // As zere: Ctrl+C or SIGTERM ends the run through its usual end with 128 + the signal, and a second one
   // ends a run stuck where the request is never read (a graphics driver that waits) at once.
   platform::InstallQuitSignalHandlers();
@@ -419,4 +428,8 @@ int main(int argc, char** argv) {
     code = 1;
   }
   ShutdownAndExit(code);
+}
+
+int main(int argc, char** argv) {
+  return platform::RunProgramMain("zere-driver", [&] { return Main(argc, argv); });
 }

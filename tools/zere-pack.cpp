@@ -60,6 +60,7 @@
 #include "files/key_file.h"
 #include "files/probe_archive.h"
 #include "files/text_utils.h"
+#include "platform/program_main.h"
 #include "platform/usage.h"
 
 namespace fs = std::filesystem;
@@ -513,7 +514,7 @@ void HandleEndingSignals() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   HandleEndingSignals();
   try {
     const Options o = ParseArgs(argc, argv);
@@ -524,4 +525,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zere-pack: %s\n", e.what());
   }
   return 1;
+}
+
+int main(int argc, char** argv) {
+  return platform::RunProgramMain("zere-pack", [&] { return Main(argc, argv); });
 }

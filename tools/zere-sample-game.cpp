@@ -17,6 +17,7 @@
 
 #include "authoring/sample_game.h"
 #include "authoring/temp_game_folder.h"
+#include "platform/program_main.h"
 #include "platform/usage.h"
 
 namespace {
@@ -30,7 +31,7 @@ constexpr platform::ProgramUsage kUsage = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '\0') Usage("no folder given");
   platform::AnswerOptionWord(kUsage, argv[1]);
   bool archive = false;
@@ -62,4 +63,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return platform::RunProgramMain("zere-sample-game", [&] { return Main(argc, argv); });
 }

@@ -28,6 +28,7 @@
 
 #include "platform/event_injection.h"
 #include "platform/hooks.h"
+#include "platform/program_main.h"
 #include "platform/usage.h"
 #include "runtime/run_zere.h"
 #include "runtime/shutdown.h"
@@ -174,7 +175,7 @@ int OnReport() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   Soak soak{ParseArgs(argc, argv)};
   gSoak = &soak;
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -202,4 +203,8 @@ int main(int argc, char** argv) {
   std::printf("zere-soak: %ld loops in %.1f s, VmRSS after the first %ld kB, at most %ld kB\n", soak.loops,
               soak.Elapsed(), soak.firstKb, soak.mostKb);
   ShutdownAndExit(0);
+}
+
+int main(int argc, char** argv) {
+  return platform::RunProgramMain("zere-soak", [&] { return Main(argc, argv); });
 }

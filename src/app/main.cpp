@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/display/display_named.h"
+#include "platform/program_main.h"
 #include "platform/quit_signal.h"
 #include "platform/usage.h"
 #include "runtime/run_zere.h"
@@ -46,9 +47,7 @@ void AnswerProgramWords(const std::vector<std::string>& args) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   AnswerProgramWords(args);
   if (platform::NoDisplayToShowOn()) {
@@ -66,4 +65,10 @@ int main(int argc, char** argv) {
   // A start-up that stopped with a message ends with code 1, not 0, so scripts can tell it from a game
   // that ran and ended.
   ShutdownAndExit(RunZere(args) == 0 ? 0 : 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return platform::RunProgramMain("zere", [&] { return Main(argc, argv); });
 }

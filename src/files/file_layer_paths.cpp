@@ -1,7 +1,5 @@
 #include "files/file_layer_paths.h"
 
-#include "files/beneath.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -16,6 +14,9 @@
 #include <mutex>
 #include <unordered_map>
 #include <vector>
+
+#include "files/beneath.h"
+#include "platform/never_destroyed.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ constexpr int64_t kUnknownTickNs = 2'000'000'000;  // FAT's, the coarsest in use
 
 // Never destroyed: a worker still resolving at exit finds the cache, not freed memory.
 FolderCache& Cache() {
-  static FolderCache* cache = new FolderCache;
-  return *cache;
+  static platform::NeverDestroyed<FolderCache> cache;
+  return cache.Get();
 }
 
 int64_t Ns(const struct timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }

@@ -14,6 +14,7 @@
 #include "files/file_stream.h"
 #include "files/held_folder.h"
 #include "files/iconv_core.h"
+#include "platform/never_destroyed.h"
 
 namespace {
 
@@ -122,13 +123,13 @@ int FindArchiveBeneath(const std::string& full, const std::string& extension, in
 
 // Neither is ever destroyed: a thread still at work at exit finds them, not freed memory.
 FileLayerState& GetFileLayerState() {
-  static FileLayerState* state = new FileLayerState;
-  return *state;
+  static platform::NeverDestroyed<FileLayerState> state;
+  return state.Get();
 }
 
 std::mutex& FileLayerLock() {
-  static std::mutex* lock = new std::mutex;
-  return *lock;
+  static platform::NeverDestroyed<std::mutex> lock;
+  return lock.Get();
 }
 
 void StartFileLayerIfNeeded() {

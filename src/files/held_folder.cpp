@@ -8,6 +8,8 @@
 #include <mutex>
 #include <new>
 
+#include "platform/never_destroyed.h"
+
 namespace {
 
 struct HeldTable {
@@ -19,8 +21,8 @@ struct HeldTable {
 
 // Never destroyed: a worker still resolving at exit finds the table, not freed memory.
 HeldTable& Table() {
-  static HeldTable* table = new HeldTable;
-  return *table;
+  static platform::NeverDestroyed<HeldTable> table;
+  return table.Get();
 }
 
 std::string Key(const std::string& folder) {

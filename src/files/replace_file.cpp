@@ -6,11 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <ctime>
-
-#include <atomic>
 #include <vector>
 
 #include "files/beneath.h"
@@ -120,7 +119,7 @@ bool RemoveAt(int folder, const std::string& name) { return unlinkat(folder, nam
 int CreateTemporaryAt(int folder, const std::string& name, std::string& temporary) {
   // As mkstemp does, relative to the held folder: a name already there is never opened, only passed over.
   for (int tries = 0; tries < 100; ++tries) {
-    temporary = name + std::string(kTemporaryMark) + TemporaryLetters();
+    temporary.assign(name).append(kTemporaryMark).append(TemporaryLetters());  // in place: no allocation
     const int fd = CreateExclusiveAt(folder, temporary, 0600);
     if (fd < 0 && errno != EEXIST) return -1;
     if (fd < 0) continue;
@@ -162,6 +161,16 @@ bool MoveOverTargetAt(int folder, const std::string& temporary, const std::strin
 bool ReplaceFileAt(int folder, const std::string& name, std::string_view bytes, int* error) {
   RemoveLeftTemporariesAt(folder, name);
   std::string temporary;
+  temporary.reserve(TemporaryNameSize(name));
+  return ReplaceFileInPlaceAt(folder, name, bytes, temporary, error);
+}
+
+size_t TemporaryNameSize(const std::string& name) {
+  return name.size() + kTemporaryMark.size() + kTemporaryLetters;
+}
+
+bool ReplaceFileInPlaceAt(int folder, const std::string& name, std::string_view bytes, std::string& temporary,
+                          int* error) {
   const int fd = Injected(REPLACE_FAIL_CREATE) ? -1 : CreateTemporaryAt(folder, name, temporary);
   if (fd < 0) return Outcome(false, error);
   // A second descriptor of the same open file keeps its lock from the checked close to the rename (without

@@ -9,12 +9,18 @@
 #include <string>
 #include <string_view>
 
-// Writes `bytes` to the file `name` in the open folder `folder` through a temporary file beside it. False when
-// any step fails; the temporary file is then deleted and the old file (if any) stays as it was, and `error`
-// (when given) holds the errno of the failed step. Temporary files that earlier writes of `name` left when
-// they were killed midway are deleted first; one that a running writer holds (another copy of the game)
+// Writes `bytes` to the file `name` in the open folder `folder` through a temporary file beside it. False
+// when any step fails; the temporary file is then deleted and the old file (if any) stays as it was, and
+// `error` (when given) holds the errno of the failed step. Temporary files that earlier writes of `name` left
+// when they were killed midway are deleted first; one that a running writer holds (another copy of the game)
 // stays.
 bool ReplaceFileAt(int folder, const std::string& name, std::string_view bytes, int* error = nullptr);
+
+// ReplaceFileAt without allocating, for an end of the run that has no memory left: `temporary` holds room for
+// TemporaryNameSize(name) bytes and receives the temporary file's name; left temporaries are not swept.
+bool ReplaceFileInPlaceAt(int folder, const std::string& name, std::string_view bytes, std::string& temporary,
+                          int* error = nullptr);
+size_t TemporaryNameSize(const std::string& name);
 
 // Deletes the temporary files of killed writes in the open folder `folder`: those of `base`
 // ("<base>.tmp-XXXXXX"), or every one when `base` is empty. A temporary file whose lock is held (a write in
@@ -40,8 +46,9 @@ void RemoveUnlessWritten(int folder, const std::string& name);
 // Whether `name` in `folder` is still the file open as `fd` (no link followed); false for an `fd` of -1.
 bool StillNamed(int folder, const std::string& name, int fd);
 
-// Creates `name` in the open folder `folder` as a new plain file opened for writing with `mode`: never through
-// a name already there (a planted file or link), never blocking; -1 when the name exists or cannot be made.
+// Creates `name` in the open folder `folder` as a new plain file opened for writing with `mode`: never
+// through a name already there (a planted file or link), never blocking; -1 when the name exists or cannot be
+// made.
 int CreateExclusiveAt(int folder, const std::string& name, mode_t mode);
 // Removes the file `name` from the open folder `folder`.
 bool RemoveAt(int folder, const std::string& name);

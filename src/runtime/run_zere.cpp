@@ -4,9 +4,7 @@
 #include <new>
 
 #include "files/image_cache.h"
-#include "messages/message_table.h"
 #include "messages/translate.h"
-#include "messages/utf16_to_utf8.h"
 #include "picture/mask_screen.h"
 #include "picture/picture_list.h"
 #include "platform/audio/sound.h"
@@ -17,6 +15,7 @@
 #include "platform/hooks.h"
 #include "platform/log.h"
 #include "platform/platform.h"
+#include "runtime/both_languages.h"
 #include "runtime/graphics_recreation.h"
 #include "runtime/play_scene.h"
 #include "runtime/runtime_error.h"
@@ -49,20 +48,8 @@ bool RunScene(PlayScene& scene) {
 }
 
 constexpr std::u16string_view kOutOfMemory = u"メモリが足りなくなったため、ゲームを終了します。";
-
-// The out-of-memory text in both interface languages, made while memory is there: the ending takes one
-// without allocating.
-struct OutOfMemoryTexts {
-  std::string japanese, english;
-  void Make() {
-    for (const MessageRow& row : MessageTable()) {
-      if (row.key != kOutOfMemory) continue;
-      japanese = Utf16ToUtf8(row.key);
-      english = Utf16ToUtf8(row.english);
-    }
-  }
-  const std::string& Of(int32_t language) const { return language == 0 ? japanese : english; }
-};
+// Said when memory ran out before the catalogue's text could be made.
+constexpr std::string_view kOutOfMemoryFixed = "The game ends because it ran out of memory.";
 
 // Gives back what the run can make again, each part on its own (a part that cannot be given back leaves the
 // others to go): every glyph, every image (pictures, the image cache's, the map's sprites, the work
@@ -90,13 +77,16 @@ void ReleaseRemakeableMemory() {
 // given back, then during play the report says so (pending save writes flushed first); while start-up or
 // the title restart runs, where the report is silent, a box does. A box that cannot be made for want of
 // memory leaves the text on standard error.
-void EndOutOfMemory(const OutOfMemoryTexts& texts) {
+void EndOutOfMemory(const BothLanguages& texts) {
   ReleaseRemakeableMemory();
-  const std::string& text = texts.Of(gLanguage);
+  const std::string& made = gLanguage == 0 ? texts.japanese : texts.english;
   try {
+    const std::string fixed(made.empty() ? kOutOfMemoryFixed : std::string_view());
+    const std::string& text = made.empty() ? fixed : made;
     if (!ReportOutOfMemory(text)) platform::ShowMessageBox(TranslateText(u"エラー"), text);
   } catch (const std::bad_alloc&) {
-    if (!text.empty()) platform::LogNotice(text);  // writes without allocating
+    platform::LogNotice(made.empty() ? kOutOfMemoryFixed
+                                     : std::string_view(made));  // writes without allocating
   }
   gSceneController.sceneState = SCENE_QUIT;
   gEndedByError = true;
@@ -112,9 +102,9 @@ bool RunPassHook() {
 int RunZere(const std::vector<std::string>& args, const RunOptions& options) {
   RunState state;
   std::unique_ptr<PlayScene> scene;  // large; lives until the main loop ends, and through a report of its end
-  OutOfMemoryTexts outOfMemory;
+  BothLanguages outOfMemory;         // whole, or empty when memory ran out this early
   try {
-    outOfMemory.Make();
+    outOfMemory.Make(kOutOfMemory);
     state.tokens = args;
     state.hiddenWindow = options.hiddenWindow;
     if (!RunStartUp(state)) return -1;

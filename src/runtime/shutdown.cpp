@@ -39,7 +39,8 @@ int StartNextInstance() {
   gRestartRequested = false;
   const int held = GameFolderDescriptor();
   const std::vector<std::string> args =
-      held < 0 ? gCommandLineTokens : WithGameFolder(gCommandLineTokens, "/proc/self/fd/" + std::to_string(held));
+      held < 0 ? gCommandLineTokens
+               : WithGameFolder(gCommandLineTokens, "/proc/self/fd/" + std::to_string(held));
   if (platform::StartNewInstance(args, held, held < 0 ? std::string() : GameFolderAsGiven())) return 0;
   AppendErrorLog("Restart: the runtime could not be started again.");
   return 1;
@@ -89,9 +90,16 @@ void ShutdownAndExit(int exitCode) {
     CreateMidiPlayer();
     ClearMidiList();
   });
-  // A start that stopped before reading the player's settings must not replace them with defaults.
+  // A start that stopped before reading the player's settings must not replace them with defaults. With no
+  // memory left the file is written from what its reading made ready.
   EndStep(exitCode, [] {
-    if (gZereIniRead) WriteZereIni(0, gSystem.frameSkipMode);
+    if (!gZereIniRead) return;
+    try {
+      WriteZereIni(0, gSystem.frameSkipMode);
+    } catch (const std::bad_alloc&) {
+      WriteZereIniWithoutMemory(0, gSystem.frameSkipMode);
+      throw;  // the run ends as one that memory ended
+    }
   });
   EndStep(exitCode, [] { ReleaseLiveGame(); });
   platform::SleepUs(100000);

@@ -1,21 +1,79 @@
 #include "runtime/zere_ini.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "files/contained_path.h"
 #include "files/error_log.h"
 #include "files/exe_folder.h"
 #include "files/game_file.h"
+#include "files/held_folder.h"
 #include "files/leading_number.h"
+#include "files/replace_file.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "messages/utf16_to_utf8.h"
 #include "platform/hooks.h"
+#include "runtime/both_languages.h"
 #include "state/zere_ini_settings.h"
 
 namespace {
+
+constexpr std::u16string_view kFormat =
+    u"[DEFAULT]\r\nStart=%d\nSoftModeFlag=%d\nWindowModeFlag=%d\nSEandBGM=%d  # 0:SE･BGMなし 1:SEのみ "
+    u"2:BGMのみ 3:SE+BGMあり\nFrameSkip=%d\nProxy=%s\nProxyPort=%s\nScreenShotFlag=%d\nF12_Reset=%d\n"
+    u"Display_Number=%d\nOld_DirectX_Use=%d\nClipBoard_Use=%d\nMainText_to_ClipBoard=%d\n"
+    u"SelectedText_to_ClipBoard_F2=%d\n";
+constexpr size_t kNumberRoom = 11;  // the longest int32_t, "-2147483648"
+constexpr size_t kNumbers = 13;
+
+// The format as the C library takes it, every line ended by one CR LF (the format mixes one CR LF with plain
+// LFs).
+std::string LibcFormat(std::string format) {
+  format.erase(std::remove(format.begin(), format.end(), '\r'), format.end());
+  return ToCrLf(ToLibcFormat(format));
+}
+
+// What the end of the run needs to write the file without new memory.
+struct PreparedEnd {
+  // The file's folder: the held game folder, whose descriptor the run keeps anyway, or else (tools and tests
+  // that hold none) a descriptor of its own.
+  bool inHeldGameFolder = false;
+  std::unique_ptr<ContainedTarget> target;
+  std::string name;  // the file's name in that folder
+  BothLanguages formats;
+  std::string temporary;  // room for the temporary file's name
+  std::string text;       // room for the longest text
+};
+PreparedEnd gPreparedEnd;
+
+bool SameFile(int a, int b) {
+  struct stat sa {
+  }, sb{};
+  return a >= 0 && b >= 0 && fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+void PrepareEnd() {
+  PreparedEnd ready;
+  ready.formats.Make(kFormat);
+  ready.formats.japanese = LibcFormat(std::move(ready.formats.japanese));
+  ready.formats.english = LibcFormat(std::move(ready.formats.english));
+  ready.target = std::make_unique<ContainedTarget>(GetExeFolder(), "Zere.ini");
+  ready.name = ready.target->Name();
+  ready.inHeldGameFolder = SameFile(ready.target->Folder(), GameFolderDescriptor());
+  if (ready.inHeldGameFolder) ready.target.reset();
+  ready.temporary.reserve(TemporaryNameSize(ready.name));
+  ready.text.reserve(std::max(ready.formats.japanese.size(), ready.formats.english.size()) +
+                     kNumbers * kNumberRoom + gProxy.size() + gProxyPort.size());
+  gPreparedEnd = std::move(ready);
+}
 
 // The number after the first `key`, read from at most `width` characters (0: to the end of the text).
 int32_t FindNumber(std::string_view text, std::string_view key, size_t width, int32_t fallback) {
@@ -70,31 +128,42 @@ int ReadZereIni(int32_t& start, int32_t& softMode, int32_t& windowMode, int32_t&
   std::vector<uint8_t> bytes;
   if (!ReadGameNamedFile(GetExeFolder() + "Zere.ini", bytes)) bytes.clear();
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  ReadZereIniText(text, start, softMode, windowMode, sound, frameSkip);
+  PrepareEnd();  // a refusal here leaves the file unread, and no end replaces it
   gZereIniRead = true;
-  return ReadZereIniText(text, start, softMode, windowMode, sound, frameSkip);
+  return 1;
 }
 
 bool WriteZereIni(int32_t start, int32_t frameSkip) {
-  static constexpr std::u16string_view kFormat =
-      u"[DEFAULT]\r\nStart=%d\nSoftModeFlag=%d\nWindowModeFlag=%d\nSEandBGM=%d  # 0:SE･BGMなし 1:SEのみ "
-      u"2:BGMのみ 3:SE+BGMあり\nFrameSkip=%d\nProxy=%s\nProxyPort=%s\nScreenShotFlag=%d\nF12_Reset=%d\n"
-      u"Display_Number=%d\nOld_DirectX_Use=%d\nClipBoard_Use=%d\nMainText_to_ClipBoard=%d\n"
-      u"SelectedText_to_ClipBoard_F2=%d\n";
   // An interface language without a catalogue must not turn the settings into its miss text.
   std::string format = TranslateText(kFormat);
   if (format == TRANSLATE_MISS_TEXT) format = Utf16ToUtf8(kFormat);
-  // The format mixes one CR LF with plain LFs; every line is written with one CR LF.
-  format.erase(std::remove(format.begin(), format.end(), '\r'), format.end());
   const std::string text =
-      FormatText(format.c_str(), start, gSoftModeFlag, gWindowMode, gSEandBGM, frameSkip, gProxy.c_str(),
-                 gProxyPort.c_str(), gScreenShotFlag, gF12Reset, gDisplayNumber, gOldDirectXUse,
-                 gClipBoardUse, gMainTextToClipBoard, gSelectedTextToClipBoardF2);
+      FormatText(LibcFormat(std::move(format)).c_str(), start, gSoftModeFlag, gWindowMode, gSEandBGM,
+                 frameSkip, gProxy.c_str(), gProxyPort.c_str(), gScreenShotFlag, gF12Reset, gDisplayNumber,
+                 gOldDirectXUse, gClipBoardUse, gMainTextToClipBoard, gSelectedTextToClipBoardF2);
   int error = 0;
-  if (ReplaceFileBytes(ToCrLf(text), GetExeFolder() + "Zere.ini", &error)) return true;
+  if (ReplaceFileBytes(text, GetExeFolder() + "Zere.ini", &error)) return true;
   LogWriteFailure("settings", GetExeFolder() + "Zere.ini", error);
   platform::ShowMessageBox(
       TranslateText(u"書き込みエラー"),
       TranslateText(u"Zere.iniに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"),
       platform::MB_KIND_OK);
   return false;
+}
+
+bool WriteZereIniWithoutMemory(int32_t start, int32_t frameSkip) {
+  PreparedEnd& end = gPreparedEnd;
+  const int folder = end.inHeldGameFolder ? GameFolderDescriptor() : end.target ? end.target->Folder() : -1;
+  if (!gZereIniRead || folder < 0) return false;
+  const std::string& format = gLanguage == 1 ? end.formats.english : end.formats.japanese;
+  std::string& text = end.text;
+  text.resize(text.capacity());  // within the room made: no allocation
+  const int length = std::snprintf(text.data(), text.size() + 1, format.c_str(), start, gSoftModeFlag,
+                                   gWindowMode, gSEandBGM, frameSkip, gProxy.c_str(), gProxyPort.c_str(),
+                                   gScreenShotFlag, gF12Reset, gDisplayNumber, gOldDirectXUse, gClipBoardUse,
+                                   gMainTextToClipBoard, gSelectedTextToClipBoardF2);
+  if (length < 0 || size_t(length) > text.size()) return false;
+  text.resize(size_t(length));
+  return ReplaceFileInPlaceAt(folder, end.name, text, end.temporary);
 }

@@ -18,3 +18,9 @@ int ReadZereIniText(std::string_view text, int32_t& start, int32_t& softMode, in
 // Writes "Zere.ini" from `start`, `frameSkip` and the other twelve settings, each line ending in CR LF.
 // False after the writing-error box.
 bool WriteZereIni(int32_t start, int32_t frameSkip);
+
+// The end of the run writes "Zere.ini" also when no memory is left: ReadZereIni makes ready what that write
+// needs (the file's folder, the format in both languages, room for the text). This writes the same text as
+// WriteZereIni, allocating nothing; false, with nothing shown and the old file left, when nothing was made
+// ready or a step fails.
+bool WriteZereIniWithoutMemory(int32_t start, int32_t frameSkip);

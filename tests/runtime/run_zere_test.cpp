@@ -12,6 +12,7 @@
 #include "authoring/database_writers.h"
 #include "authoring/game_writer.h"
 #include "authoring/temp_game_folder.h"
+#include "folder_files.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/clock.h"
@@ -176,21 +177,6 @@ void RefuseAnAllocation() {
 }
 
 // Every file of the folder with its bytes.
-std::map<std::string, std::string> FolderFiles(const test::TempGameFolder& game, const std::string& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(game.PathOf(folder))) {
-    const std::string relative = entry.path().string().substr(game.Path().size());
-    files[relative] = entry.is_regular_file() ? game.ReadFile(relative) : "<folder>";
-  }
-  return files;
-}
-
-size_t Occurrences(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 // A refused allocation ends the run with status 1 and says why: in play through the runtime's report (the
 // player dismisses it), during start-up and the title restart, where the report is silent, in a box. The run
 // ends as any run does: "Zere.ini" written, the saves as they were. With every allocation above a small size
@@ -219,7 +205,7 @@ TEST_F(RunZereTest, ARefusedAllocationEndsTheRunWithItsMessageAndStatusOne) {
     test::WriteSmallGame(game, small);
     game.WriteFile("Save/SaveData01.sav", std::string("a save\0kept", 11));
     game.WriteFile("Save/Keep/SaveData00.sav", "another");
-    const auto saves = FolderFiles(game, "Save");
+    const auto saves = test::FolderFiles(game, "Save");
     gThrowAtStep = c.step;
     gRefuseFromThen = c.refuseFromThen;
     gRuntimeStepObserver = [](const char* name) {
@@ -266,14 +252,14 @@ TEST_F(RunZereTest, ARefusedAllocationEndsTheRunWithItsMessageAndStatusOne) {
       EXPECT_EQ(boxes.Boxes()[0].text, kText);
     } else {
       EXPECT_EQ(wait.Passes(), 0) << "a report that cannot be drawn does not wait";
-      EXPECT_EQ(Occurrences(err, kText + "\n"), 1u) << "the text on standard error, once: " << err;
+      EXPECT_EQ(test::Occurrences(err, kText + "\n"), 1u) << "the text on standard error, once: " << err;
     }
     if (!c.step) {
       EXPECT_EQ(game.ReadFile("Zere_ErrorLog.txt"), kText + "\r\n\r\n\r\n--------------------\r\n");
     }
     EXPECT_NE(game.ReadFile("Zere.ini").find("\r\nStart=0\r\n"), std::string::npos)
         << "written as at any end";
-    EXPECT_EQ(FolderFiles(game, "Save"), saves);
+    EXPECT_EQ(test::FolderFiles(game, "Save"), saves);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "messages/translate.h"
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
+#include "support/allocation_limit.h"
 #include "support/fake_hooks.h"
 #include "support/fresh_game.h"
 
@@ -128,30 +129,68 @@ class ZereIniFileTest : public test::FreshGameTest {
   int32_t start_ = 0, soft_ = 0, window_ = 0, sound_ = 0, frameSkip_ = 0;
 };
 
-TEST_F(ZereIniFileTest, WrittenFileIsByteExactInBothLanguagesAndReadsBack) {
+// The settings the two file tests below write, and the file they give in each interface language.
+void SetWrittenSettings() {
   gSoftModeFlag = 1, gWindowMode = -1, gSEandBGM = 2, gProxy = "proxy.example", gProxyPort = "8080";
   gScreenShotFlag = 0, gF12Reset = 0, gDisplayNumber = 2, gOldDirectXUse = 1, gClipBoardUse = 0;
   gMainTextToClipBoard = 1, gSelectedTextToClipBoardF2 = 1;
-  const std::string tail =
-      "FrameSkip=2\r\nProxy=proxy.example\r\nProxyPort=8080\r\nScreenShotFlag=0\r\nF12_Reset=0\r\n"
-      "Display_Number=2\r\nOld_DirectX_Use=1\r\nClipBoard_Use=0\r\nMainText_to_ClipBoard=1\r\n"
-      "SelectedText_to_ClipBoard_F2=1\r\n";
-  const std::string head = "[DEFAULT]\r\nStart=1\r\nSoftModeFlag=1\r\nWindowModeFlag=-1\r\n";
-  const struct {
-    int32_t language;
-    std::string soundLine;
-  } languages[] = {{0, "SEandBGM=2  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\r\n"},
-                   {1, "SEandBGM=2  # 0:No Sound 1:Only SE 2:Only BGM 3:SE+BGM ON\r\n"},
-                   // a language without a catalogue (from a saved game) still writes the settings
-                   {7, "SEandBGM=2  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\r\n"}};
-  for (const auto& l : languages) {
+}
+const std::string kWrittenTail =
+    "FrameSkip=2\r\nProxy=proxy.example\r\nProxyPort=8080\r\nScreenShotFlag=0\r\nF12_Reset=0\r\n"
+    "Display_Number=2\r\nOld_DirectX_Use=1\r\nClipBoard_Use=0\r\nMainText_to_ClipBoard=1\r\n"
+    "SelectedText_to_ClipBoard_F2=1\r\n";
+std::string WrittenHead(int start) {
+  return "[DEFAULT]\r\nStart=" + std::to_string(start) + "\r\nSoftModeFlag=1\r\nWindowModeFlag=-1\r\n";
+}
+const struct {
+  int32_t language;
+  std::string soundLine;
+} kWrittenLanguages[] = {{0, "SEandBGM=2  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\r\n"},
+                         {1, "SEandBGM=2  # 0:No Sound 1:Only SE 2:Only BGM 3:SE+BGM ON\r\n"},
+                         // a language without a catalogue (from a saved game) still writes the settings
+                         {7, "SEandBGM=2  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\r\n"}};
+
+TEST_F(ZereIniFileTest, WrittenFileIsByteExactInBothLanguagesAndReadsBack) {
+  SetWrittenSettings();
+  for (const auto& l : kWrittenLanguages) {
     gLanguage = l.language;
     ASSERT_TRUE(WriteZereIni(1, 2));
-    EXPECT_EQ(game_.ReadFile("Zere.ini"), head + l.soundLine + tail) << "language " << l.language;
+    EXPECT_EQ(game_.ReadFile("Zere.ini"), WrittenHead(1) + l.soundLine + kWrittenTail)
+        << "language " << l.language;
   }
   ASSERT_EQ(ReadZereIni(start_, soft_, window_, sound_, frameSkip_), 1);
   EXPECT_EQ(Collect(start_, soft_, window_, sound_, frameSkip_),
             (IniValues{1, 1, -1, 2, 2, "proxy.example", "8080", 0, 0, 2, 1, 0, 1, 1}));
+}
+
+// The end of a run that has no memory left writes the same file, from what reading it made ready; a run
+// that never read the file leaves it as it was.
+TEST_F(ZereIniFileTest, TheEndWritesTheSameFileWithNoMemoryLeft) {
+  game_.WriteFile("Zere.ini", "Start=1\r\n");
+  bool written = true;
+  {
+    test::RefuseFromNowOn refused;
+    written = WriteZereIniWithoutMemory(0, 2);
+  }
+  EXPECT_FALSE(written) << "nothing was made ready before the file was read";
+  EXPECT_EQ(game_.ReadFile("Zere.ini"), "Start=1\r\n");
+
+  game_.WriteFile("Zere.ini", "Proxy=proxy.example\r\nProxyPort=8080\r\n");
+  ASSERT_EQ(ReadZereIni(start_, soft_, window_, sound_, frameSkip_), 1);
+  SetWrittenSettings();
+  for (const auto& l : kWrittenLanguages) {
+    gLanguage = l.language;
+    size_t refusals = 0;
+    {
+      test::RefuseFromNowOn refused;
+      written = WriteZereIniWithoutMemory(0, 2);
+      refusals = refused.Refused();
+    }
+    EXPECT_TRUE(written) << "language " << l.language;
+    EXPECT_EQ(refusals, 0u) << "the write asked for memory";
+    EXPECT_EQ(game_.ReadFile("Zere.ini"), WrittenHead(0) + l.soundLine + kWrittenTail)
+        << "language " << l.language;
+  }
 }
 
 TEST_F(ZereIniFileTest, MissingFileGivesDefaultsAndFailedWriteShowsTheBox) {

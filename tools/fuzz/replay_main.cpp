@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_main.h"
 #include "platform/usage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -22,7 +23,9 @@ extern "C" __attribute__((weak)) int __sanitizer_install_malloc_and_free_hooks(
   return 0;
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   const std::string program = std::filesystem::path(argv[0]).filename().string();
   const std::string text =
       "Usage: " + program +
@@ -47,4 +50,10 @@ int main(int argc, char** argv) {
   }
   std::printf("%zu passed, 0 failed\n", inputs.size());
   return inputs.empty() ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return platform::RunProgramMain(argc > 0 ? argv[0] : "replay", [&] { return Main(argc, argv); });
 }

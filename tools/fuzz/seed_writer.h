@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/program_main.h"
 #include "platform/usage.h"
 
 namespace fuzz {
@@ -39,17 +40,20 @@ using CorpusWriter = void (*)(const std::filesystem::path& folder);
 // write nothing.
 inline int RunSeedWriter(int argc, char** argv, const char* program,
                          std::initializer_list<std::pair<const char*, CorpusWriter>> corpora) {
-  std::string names;
-  for (const auto& corpus : corpora) names += std::string(names.empty() ? "" : ", ") + corpus.first;
-  const std::string text = "Usage: " + std::string(program) +
-                           " OUT_FOLDER\nWrites the seed corpora of the fuzz harnesses, each into its folder "
-                           "of OUT_FOLDER:\n  " +
-                           names + ".\n-h or --help prints this text.\n";
-  const platform::ProgramUsage usage{program, text.c_str()};
-  for (int i = 1; i < argc; ++i) platform::AnswerOptionWord(usage, argv[i]);
-  if (argc != 2) platform::ExitWithUsageError(usage, "one OUT_FOLDER is needed");
-  for (const auto& [name, write] : corpora) write(std::filesystem::path(argv[1]) / name);
-  return 0;
+  return platform::RunProgramMain(program, [&] {
+    std::string names;
+    for (const auto& corpus : corpora) names += std::string(names.empty() ? "" : ", ") + corpus.first;
+    const std::string text =
+        "Usage: " + std::string(program) +
+        " OUT_FOLDER\nWrites the seed corpora of the fuzz harnesses, each into its folder "
+        "of OUT_FOLDER:\n  " +
+        names + ".\n-h or --help prints this text.\n";
+    const platform::ProgramUsage usage{program, text.c_str()};
+    for (int i = 1; i < argc; ++i) platform::AnswerOptionWord(usage, argv[i]);
+    if (argc != 2) platform::ExitWithUsageError(usage, "one OUT_FOLDER is needed");
+    for (const auto& [name, write] : corpora) write(std::filesystem::path(argv[1]) / name);
+    return 0;
+  });
 }
 
 }  // namespace fuzz

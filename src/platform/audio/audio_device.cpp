@@ -16,6 +16,7 @@
 #include "platform/audio/sound.h"
 #include "platform/audio/sound_voice.h"
 #include "platform/log.h"
+#include "platform/never_destroyed.h"
 #include "platform/system/thread_start.h"
 
 namespace platform::audio {
@@ -45,8 +46,8 @@ struct Engine {
 
 // Never destroyed: the device is closed by an exit handler, before OpenAL's own teardown.
 Engine& E() {
-  static Engine* engine = new Engine;
-  return *engine;
+  static NeverDestroyed<Engine> engine;
+  return engine.Get();
 }
 
 void CloseAtExit() { platform::CloseAudioDevice(); }
@@ -152,7 +153,8 @@ void QuietSoundLibraries() {
 }
 
 LPALCLOOPBACKOPENDEVICESOFT LoopbackOpener() {
-  return reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  return reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+      alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/audio/internal/audio_engine.h"
 #include "platform/audio/sound.h"
 #include "platform/audio/sound_voice.h"
+#include "platform/never_destroyed.h"
 
 namespace platform {
 namespace {
@@ -38,8 +39,8 @@ struct SoundTable {
 // Never destroyed: the device's exit handler deletes the sounds, and it may run after static objects made
 // later than its registration are gone.
 SoundTable& T() {
-  static SoundTable* table = new SoundTable;
-  return *table;
+  static NeverDestroyed<SoundTable> table;
+  return table.Get();
 }
 
 Sound* Find(int handle) {
@@ -102,9 +103,10 @@ void SetSoundIgnoreLoopInfo(bool ignore) {
 
 int LoadSoundFromMemory(const void* image, size_t size, int bufferCount) {
   if (!image || size == 0) return -1;
-  return LoadSoundFromImage(std::make_shared<const std::vector<uint8_t>>(
-                                static_cast<const uint8_t*>(image), static_cast<const uint8_t*>(image) + size),
-                            bufferCount);
+  return LoadSoundFromImage(
+      std::make_shared<const std::vector<uint8_t>>(static_cast<const uint8_t*>(image),
+                                                   static_cast<const uint8_t*>(image) + size),
+      bufferCount);
 }
 
 int LoadSoundFromImage(std::shared_ptr<const std::vector<uint8_t>> image, int bufferCount) {

@@ -1,10 +1,13 @@
 #include "platform/graphics/internal/graphics_state.h"
 
+#include <new>
+
 #include "platform/display/display.h"
 #include "platform/graphics/image_decode.h"
 #include "platform/graphics/internal/image_atlas.h"
 #include "platform/graphics/screen.h"
 #include "platform/internal/main_window.h"
+#include "platform/never_destroyed.h"
 
 namespace platform::graphics {
 namespace {
@@ -39,9 +42,11 @@ bool StartBackend(GraphicsState& g) {
 
 }  // namespace
 
+// Never destroyed: a library that ends the process from another thread runs the exit handlers while the
+// main thread may still draw.
 GraphicsState& RawGfx() {
-  static GraphicsState state;
-  return state;
+  static NeverDestroyed<GraphicsState> state;
+  return state.Get();
 }
 
 GraphicsState* Gfx() {
@@ -93,7 +98,10 @@ int NextHandle() { return gNextHandle++; }
 void Record(const char* name, int image, std::initializer_list<double> args) {
   GraphicsState& g = RawGfx();
   if (!g.recording || !g.keepCalls) return;
-  g.calls.push_back(RecordedCall{name, image, std::vector<double>(args), g.draw});
+  try {
+    g.calls.push_back(RecordedCall{name, image, std::vector<double>(args), g.draw});
+  } catch (const std::bad_alloc&) {  // a release records too, and must work with no memory left
+  }
 }
 
 const ImageInfo* FindImage(const GraphicsState& g, int image) {
@@ -131,6 +139,13 @@ int MakeRootImage(GraphicsState& g, int width, int height, const uint8_t* rgba, 
   int handle = NextHandle();
   g.images[handle] = ImageInfo{texture, 0, 0, width, height};
   return handle;
+}
+
+void DropTextureReference(GraphicsState& g, int texture) {
+  const auto info = g.textures.find(texture);
+  if (info != g.textures.end() && --info->second.refs > 0) return;
+  g.backend->DeleteTexture(texture);
+  if (info != g.textures.end()) g.textures.erase(info);
 }
 
 }  // namespace platform::graphics

@@ -45,10 +45,7 @@ bool SlotHasViews(const GraphicsState& g, int image, const ImageInfo& info) {
 
 // One image fewer views the texture (and its atlas slot): the last one deletes the texture or frees the slot.
 void ReleaseTexture(GraphicsState& g, const ImageInfo& image) {
-  if (--g.textures[image.texture].refs <= 0) {
-    g.backend->DeleteTexture(image.texture);
-    g.textures.erase(image.texture);
-  }
+  graphics::DropTextureReference(g, image.texture);
   graphics::AtlasRelease(g, image);
 }
 
@@ -250,9 +247,7 @@ int DeleteImage(int image) {
 void DeleteAllImages() {
   GraphicsState* g = Gfx();
   if (!g) return;
-  std::vector<int> handles;
-  for (const auto& [handle, info] : g->images) handles.push_back(handle);
-  for (int handle : handles) DeleteImage(handle);
+  while (!g->images.empty()) DeleteImage(g->images.begin()->first);  // allocates nothing
   graphics::Record("DeleteAllImages", -1, {});
 }
 

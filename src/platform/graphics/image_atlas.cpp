@@ -54,6 +54,11 @@ std::vector<uint8_t> Bordered(const uint8_t* rgba, int w, int h) {
   return out;
 }
 
+// Capacity for `count` rooms, grown by doubling.
+void KeepRoom(std::vector<AtlasRoom>& rooms, size_t count) {
+  if (rooms.capacity() < count) rooms.reserve(std::max(count, 2 * rooms.capacity()));
+}
+
 AtlasPage* PageOf(GraphicsState& g, int texture) {
   for (AtlasPage& p : g.atlasPages)
     if (p.texture == texture) return &p;
@@ -80,10 +85,7 @@ void EmptyPage(GraphicsState& g, AtlasPage& page) {
                                    [](const AtlasPage& p) { return p.used.empty(); });
   if (empty <= ATLAS_KEPT_EMPTY_PAGES) return;
   const int texture = page.texture;
-  if (--g.textures[texture].refs <= 0) {
-    g.backend->DeleteTexture(texture);
-    g.textures.erase(texture);
-  }
+  DropTextureReference(g, texture);
   std::erase_if(g.atlasPages, [texture](const AtlasPage& p) { return p.texture == texture; });
 }
 
@@ -106,6 +108,10 @@ bool AtlasPlace(GraphicsState& g, int width, int height, const uint8_t* rgba, Im
     if (!page || !FindShelfRoom(*page, pw, ph, &x, &y)) return false;
   }
   const std::vector<uint8_t> bordered = Bordered(rgba, width, height);
+  // Room for the slot and, for every slot in use, for the room its release gives back: a release, which the
+  // end of a run that has no memory left makes too, never allocates.
+  KeepRoom(page->used, page->used.size() + 1);
+  KeepRoom(page->free, page->free.size() + page->used.size() + 1);
   g.backend->UpdateTexture({page->texture, x, y, pw, ph}, bordered.data());
   g.textures[page->texture].refs++;
   page->used.push_back({x, y, pw, ph, 1});
@@ -123,7 +129,7 @@ void AtlasRelease(GraphicsState& g, const ImageInfo& image) {
   AtlasPage* page = image.slot.width > 0 ? PageOf(g, image.texture) : nullptr;
   AtlasRoom* slot = page ? SlotOf(*page, image.slot) : nullptr;
   if (!slot || --slot->refs > 0) return;
-  page->free.push_back({slot->x, slot->y, slot->width, slot->height, 0});
+  page->free.push_back({slot->x, slot->y, slot->width, slot->height, 0});  // within its room: see AtlasPlace
   page->used.erase(page->used.begin() + (slot - page->used.data()));
   if (page->used.empty()) EmptyPage(g, *page);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/graphics/blend.h"
+#include "platform/never_destroyed.h"
 
 namespace platform::graphics {
 namespace {
@@ -16,7 +17,8 @@ void StateColour(const DrawState& d, uint32_t color, uint8_t rgba[4]) {
 }
 
 Vertex MakeVertex(float x, float y, float u, float v, const uint8_t rgba[4], bool opaque, uint8_t additive) {
-  return Vertex{x, y, u, v, rgba[0], rgba[1], rgba[2], rgba[3], uint8_t(opaque ? 255 : 0), additive, 0, 0, 0, 0};
+  return Vertex{x,        y, u, v, rgba[0], rgba[1], rgba[2], rgba[3], uint8_t(opaque ? 255 : 0),
+                additive, 0, 0, 0, 0};
 }
 
 bool TargetHasAlpha(const GraphicsState& g) {
@@ -91,7 +93,8 @@ void EmitSolidTriangles(GraphicsState& g, const float* xy, int vertexCount, uint
   if (vertexCount <= 0) return;
   uint8_t rgba[4];
   StateColour(g.draw, color, rgba);
-  static std::vector<Vertex> scratch;
+  static NeverDestroyed<std::vector<Vertex>> kept;  // drawing may outlast the exit handlers
+  std::vector<Vertex>& scratch = kept.Get();
   scratch.clear();
   for (int i = 0; i < vertexCount; ++i)
     scratch.push_back(MakeVertex(xy[i * 2], xy[i * 2 + 1], 0.5f, 0.5f, rgba, true, AdditiveMark(g.draw)));

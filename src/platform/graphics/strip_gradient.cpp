@@ -6,6 +6,7 @@
 
 #include "platform/graphics/internal/graphics_state.h"
 #include "platform/graphics/internal/quad_emit.h"
+#include "platform/never_destroyed.h"
 
 namespace platform {
 namespace {
@@ -20,7 +21,7 @@ int64_t NextChange(uint32_t c1, uint32_t c2, int64_t i, int64_t n) {
   for (int shift : {16, 8, 0}) {
     const int64_t d = std::llabs(int64_t{Channel(c1, shift)} - Channel(c2, shift));
     if (d == 0) continue;
-    const int64_t m = i * d / n;  // the channel's step at strip i
+    const int64_t m = i * d / n;                       // the channel's step at strip i
     next = std::min(next, ((m + 1) * n + d - 1) / d);  // the first strip of step m + 1
   }
   return std::max(next, i + 1);
@@ -52,15 +53,16 @@ uint32_t StripGradientColor(uint32_t c1, uint32_t c2, int64_t i, int64_t n) {
 int DrawStripGradient(int left, int top, int right, int bottom, uint32_t c1, uint32_t c2, int64_t n,
                       int stripSize, bool vertical) {
   graphics::Record("DrawStripGradient", -1,
-                   {double(left), double(top), double(right), double(bottom), double(c1), double(c2), double(n),
-                    double(stripSize), double(vertical)});
+                   {double(left), double(top), double(right), double(bottom), double(c1), double(c2),
+                    double(n), double(stripSize), double(vertical)});
   graphics::GraphicsState* g = graphics::Gfx();
   if (!g) return 0;
   const int64_t s = std::max(1, stripSize);
   int targetW = 0, targetH = 0;
   graphics::TargetSize(*g, &targetW, &targetH);
   // Along the gradient: strips start at `from`; the visible part of the axis is 0..extent.
-  const int64_t from = vertical ? top : left, to = vertical ? bottom : right, extent = vertical ? targetH : targetW;
+  const int64_t from = vertical ? top : left, to = vertical ? bottom : right,
+                extent = vertical ? targetH : targetW;
   const auto place = [&](int64_t a, int64_t b, uint32_t color, std::vector<graphics::Vertex>* out) {
     if (vertical) {
       Box(float(left), float(a), float(right), float(b), color, g->draw, out);
@@ -68,7 +70,8 @@ int DrawStripGradient(int left, int top, int right, int bottom, uint32_t c1, uin
       Box(float(a), float(top), float(b), float(bottom), color, g->draw, out);
     }
   };
-  static std::vector<graphics::Vertex> vertices;
+  static NeverDestroyed<std::vector<graphics::Vertex>> kept;  // drawing may outlast the exit handlers
+  std::vector<graphics::Vertex>& vertices = kept.Get();
   vertices.clear();
   n = std::max<int64_t>(n, 0);
   const int64_t first = std::clamp<int64_t>(FloorDiv(-from, s), 0, n);

@@ -12,6 +12,7 @@
 #include "platform/audio/sound_voice.h"
 #include "platform/log.h"
 #include "platform/midi/midi_sequencer.h"
+#include "platform/never_destroyed.h"
 
 namespace platform {
 namespace {
@@ -53,8 +54,8 @@ struct Player {
 };
 
 Player& P() {
-  static Player* player = new Player;  // never destroyed: the sound layer closes its voice at exit
-  return *player;
+  static NeverDestroyed<Player> player;  // the sound layer closes its voice at exit
+  return player.Get();
 }
 
 void ReleaseLocked(Player& p) {

@@ -94,6 +94,8 @@ void TargetSize(const GraphicsState& g, int* width, int* height);
 
 // A new image handle over a new texture (rgba may be null). -1 on failure.
 int MakeRootImage(GraphicsState& g, int width, int height, const uint8_t* rgba, bool alpha, bool screen);
+// Drops one reference to a backend texture, deleting it with its last. Allocates nothing.
+void DropTextureReference(GraphicsState& g, int texture);
 // A new image handle for RGBA pixels: on an atlas page when it is small enough, else over a new texture.
 int MakeImage(GraphicsState& g, int width, int height, const uint8_t* rgba);
 bool ValidImageSize(int width, int height);

@@ -431,19 +431,19 @@ TEST(ZerePack, AnInterruptedPackLeavesNothing) {
 TEST(ZerePack, WritesWhereTheTargetLeads) {
   test::TempGameFolder folder;
   folder.WriteFile("in/keep.txt", "kept");
-  const std::string real = folder.WriteFile("shared/real.tarv", "old");
+  const std::string real = folder.WriteFile("archives/real.tarv", "old");
   ASSERT_EQ(chmod(real.c_str(), 0640), 0);
   folder.MakeFolder("game");
-  ASSERT_EQ(symlink("../shared/real.tarv", folder.PathOf("game/Data.tarv").c_str()), 0);
-  ASSERT_EQ(symlink("../shared/new.tarv", folder.PathOf("game/New.tarv").c_str()), 0);
+  ASSERT_EQ(symlink("../archives/real.tarv", folder.PathOf("game/Data.tarv").c_str()), 0);
+  ASSERT_EQ(symlink("../archives/new.tarv", folder.PathOf("game/New.tarv").c_str()), 0);
   ASSERT_EQ(mkfifo(folder.PathOf("game/fifo.tarv").c_str(), 0600), 0);
   folder.MakeFolder("game/folder.tarv");
   const struct {
     std::string target;
     std::string written;  // empty: refused
   } cases[] = {
-      {"game/Data.tarv", "shared/real.tarv"},
-      {"game/New.tarv", "shared/new.tarv"},
+      {"game/Data.tarv", "archives/real.tarv"},
+      {"game/New.tarv", "archives/new.tarv"},
       {"game/fifo.tarv", ""},
       {"game/folder.tarv", ""},
       {"game/" + std::string(246, 'n'), "game/" + std::string(246, 'n')},

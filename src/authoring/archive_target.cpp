@@ -14,6 +14,7 @@
 
 #include "authoring/archive_packer.h"
 #include "files/archive_format.h"
+#include "files/owned_descriptor.h"
 #include "files/replace_file.h"
 
 namespace fs = std::filesystem;
@@ -98,21 +99,6 @@ class Temporary {
   int error_ = 0;
   int lock_ = -1;  // keeps the lock from the checked close to the rename
   bool placed_ = false;
-};
-
-class FolderHandle {
- public:
-  explicit FolderHandle(const std::string& path)
-      : fd_(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-  ~FolderHandle() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FolderHandle(const FolderHandle&) = delete;
-  FolderHandle& operator=(const FolderHandle&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
 };
 
 // Appends to a descriptor and writes the header at its start, keeping the errno of a failed write.
@@ -208,11 +194,11 @@ int PackToTarget(const std::vector<ArchivePackFile>& files, const ArchivePackOpt
                  const std::string& path, std::string& why) {
   ArchiveTarget target;
   if (!ResolveArchiveTarget(path, target, why)) return 0;
-  const FolderHandle folder(target.folder);
-  if (folder.fd() < 0) return why = Because("cannot open the folder " + target.folder, errno), 0;
+  const OwnedDescriptor folder(open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Fd() < 0) return why = Because("cannot open the folder " + target.folder, errno), 0;
   const std::string base = ArchiveTemporaryBase(target.name);
-  RemoveLeftTemporariesAt(folder.fd(), base);
-  Temporary temporary(folder.fd(), base);
+  RemoveLeftTemporariesAt(folder.Fd(), base);
+  Temporary temporary(folder.Fd(), base);
   const int fd = temporary.fd();
   if (fd < 0)
     return why = Because("cannot create a temporary file in " + target.folder, temporary.error()), 0;

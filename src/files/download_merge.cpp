@@ -10,6 +10,7 @@
 #include "files/beneath.h"
 #include "files/contained_path.h"
 #include "files/game_file.h"
+#include "files/owned_descriptor.h"
 #include "files/path_case.h"
 #include "files/replace_file.h"
 #include "platform/open_regular.h"
@@ -19,20 +20,7 @@ namespace {
 constexpr const char* kDownloadFolder = "_NetDownloadData";
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-// An open folder, closed with its owner.
-class OpenFolder {
- public:
-  explicit OpenFolder(int fd) : fd_(fd) {}
-  ~OpenFolder() {
-    if (fd_ >= 0) close(fd_);
-  }
-  OpenFolder(const OpenFolder&) = delete;
-  OpenFolder& operator=(const OpenFolder&) = delete;
-  int Fd() const { return fd_; }
-
- private:
-  int fd_;
-};
+using OpenFolder = OwnedDescriptor;
 
 // The names of the open folder `folder`, without "." and "..".
 std::vector<std::string> EntryNames(int folder) {
@@ -192,7 +180,8 @@ int MoveFolderTree(const std::string& source, const std::string& target) {
 void MergeDownloadedData(const DataFolders& folders) {
   // The data folder as the containment check finds it, held open; the waiting folder inside it only when it
   // is a folder of its own, not a link.
-  const OpenFolder dataFolder(OpenContained(folders.gameFolder, folders.DataFolderStem(), O_RDONLY | O_DIRECTORY));
+  const OpenFolder dataFolder(
+      OpenContained(folders.gameFolder, folders.DataFolderStem(), O_RDONLY | O_DIRECTORY));
   if (dataFolder.Fd() < 0) return;
   {
     const OpenFolder waiting(openat(dataFolder.Fd(), kDownloadFolder, kFolderFlags));

@@ -31,19 +31,28 @@ struct PngSource {
   ReadPatch cutLength;
 };
 
-void FindCutIdat(PngSource* source) {
+// Walks the chunk list up to the chunk the file ends in. False when a chunk before the image data claims
+// more bytes than the file has left: no image data can follow it, and libpng would allocate and clear the
+// claimed length (up to 2 GB) before finding that out.
+bool ScanChunks(PngSource* source) {
   const uint8_t* data = source->data;
+  bool imageData = false;
   for (size_t at = 8; at + 8 <= source->size;) {
     const size_t length = Be32(data + at), end = at + 12 + length;
+    const bool idat = std::memcmp(data + at + 4, "IDAT", 4) == 0;
+    imageData = imageData || idat;
     if (end <= source->size) {
       at = end;
       continue;
     }
-    if (std::memcmp(data + at + 4, "IDAT", 4) == 0)
-      source->cutLength.Set(at, uint32_t(std::min(length, source->size - at - 8)), 4, true);
-    return;
+    if (idat) source->cutLength.Set(at, uint32_t(std::min(length, source->size - at - 8)), 4, true);
+    return imageData;
   }
+  return true;
 }
+
+// Chunks of text and other data that no picture needs: skipped as they are read, never held.
+constexpr png_byte kUnusedChunks[] = "tEXt\0zTXt\0iTXt\0sPLT\0pCAL\0sCAL\0eXIf";
 
 void ReadFromMemory(png_structp png, png_bytep to, size_t count) {
   auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
@@ -130,10 +139,12 @@ bool ReadPngTransformed(png_structp png, png_infop info, int* passes) {
 
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out) {
   PngSource source{data, size, 0};
-  FindCutIdat(&source);
+  if (!ScanChunks(&source)) return false;
   PngReader reader;
   reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngQuiet);
   if (!reader.png || !(reader.info = png_create_info_struct(reader.png))) return false;
+  png_set_keep_unknown_chunks(reader.png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks,
+                              int(sizeof kUnusedChunks / 5));
   png_set_read_fn(reader.png, &source, ReadFromMemory);
   int passes = 1;
   if (!ReadPngHeader(reader.png, reader.info)) return false;

@@ -19,7 +19,8 @@ bool DecodeByContent(const uint8_t* data, size_t size, DecodedImage* out) {
   if (StartsWith(data, size, "\x89PNG", 4)) return DecodePng(data, size, out);
   if (StartsWith(data, size, "\xFF\xD8", 2))
     return DecodeJpeg(data, size, MAX_IMAGE_SIDE, MAX_IMAGE_PIXELS, &out->width, &out->height, &out->rgba);
-  if (StartsWith(data, size, "II*\0", 4) || StartsWith(data, size, "MM\0*", 4))
+  if (StartsWith(data, size, "II*\0", 4) || StartsWith(data, size, "MM\0*", 4) ||
+      StartsWith(data, size, "II+\0", 4) || StartsWith(data, size, "MM\0+", 4))  // classic or BigTIFF
     return DecodeTiff(data, size, out);
   if (StartsWith(data, size, "BM", 2)) return DecodeBmp(data, size, out);
   return false;

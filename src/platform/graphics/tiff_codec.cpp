@@ -11,6 +11,7 @@
 #include "platform/graphics/internal/picture_orientation.h"
 #include "platform/graphics/internal/straight_alpha.h"
 #include "platform/graphics/internal/tiff_cut_strile.h"
+#include "platform/graphics/internal/tiff_directory.h"
 #include "platform/graphics/internal/tiff_rgba_units.h"
 #include "platform/graphics/internal/tiff_scanlines.h"
 
@@ -18,12 +19,14 @@ namespace platform::graphics {
 namespace {
 
 // libtiff reads through these over a memory buffer, with the byte count of a strip the file ends in cut to
-// the bytes present.
+// the bytes present; or it is handed the buffer as a map (`mapped`), through which it reads each strip and
+// tile whole, and refuses one whose data runs past the file's end.
 struct TiffSource {
   const uint8_t* data;
   size_t size;
   toff_t pos;
   ReadPatch cutCount;
+  bool mapped;
 };
 
 tsize_t TiffRead(thandle_t h, tdata_t buf, tsize_t n) {
@@ -44,7 +47,13 @@ toff_t TiffSeek(thandle_t h, toff_t off, int whence) {
 }
 int TiffClose(thandle_t) { return 0; }
 toff_t TiffSize(thandle_t h) { return static_cast<TiffSource*>(h)->size; }
-int TiffMap(thandle_t, tdata_t*, toff_t*) { return 0; }
+int TiffMap(thandle_t h, tdata_t* base, toff_t* size) {
+  auto* s = static_cast<TiffSource*>(h);
+  if (!s->mapped) return 0;
+  *base = const_cast<uint8_t*>(s->data);
+  *size = s->size;
+  return 1;
+}
 void TiffUnmap(thandle_t, tdata_t, toff_t) {}
 void TiffQuiet(const char*, const char*, va_list) {}
 
@@ -52,6 +61,22 @@ struct TiffCloser {
   void operator()(TIFF* tif) const { TIFFClose(tif); }
 };
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
+TiffHandle OpenTiff(TiffSource* source) {
+  return TiffHandle(TIFFClientOpen("memory", source->mapped ? "r" : "rm", source, TiffRead, TiffWrite,
+                                   TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap));
+}
+
+// Whether the file calls itself a palette image but libtiff lost its colour map (one that cannot be read is
+// ignored, and an 8-bit palette image without one is taken as grey).
+bool ColourMapLost(TIFF* tif, const uint8_t* data, size_t size) {
+  const TiffDirectory directory(data, size);
+  if (directory.Value(directory.Find(TIFFTAG_PHOTOMETRIC), 0) != PHOTOMETRIC_PALETTE) return false;
+  uint16_t photometric = 0;
+  uint16_t *r, *g, *b;
+  return !TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) || photometric != PHOTOMETRIC_PALETTE ||
+         !TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b);
+}
 
 // libtiff's RGBA reader, ended whichever way the decode leaves.
 struct TiffRgbaReader {
@@ -100,29 +125,36 @@ bool ReadWithRgbaReader(TIFF* tif, uint64_t fileSize, std::vector<uint8_t>* rgba
 // The rows are read in the order the file stores them and put in their place at the end, so that a file
 // cut short ends where its data ends whichever way up it is stored. A strip or tile that cannot be read is
 // damage inside the picture: its pixels stay transparent, and the picture is shown when at least half of
-// its rows (counted in pixels, for tiles) decoded.
+// its rows (counted in pixels, for tiles) decoded. Strips read scanline by scanline keep the rows of a strip
+// the file ends in; everything else is read from the file as a map, each strip or tile whole or not at all
+// (libtiff's JPEG codec would fill a cut one and report success).
 bool DecodeTiff(const uint8_t* data, size_t size, DecodedImage* out) {
   TIFFSetErrorHandler(TiffQuiet);
   TIFFSetWarningHandler(TiffQuiet);
-  TiffSource source{data, size, 0, CutStrileByteCount(data, size)};
-  TiffHandle tif(TIFFClientOpen("memory", "rm", &source, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize,
-                                TiffMap, TiffUnmap));
+  TiffSource source{data, size, 0, CutStrileByteCount(data, size), false};
+  TiffHandle tif = OpenTiff(&source);
   uint32_t w = 0, h = 0;
   if (!tif || !TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w) ||
-      !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h) || !DecodableSize(w, h))
+      !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h) || !DecodableSize(w, h) ||
+      ColourMapLost(tif.get(), data, size))
     return false;
   uint16_t orientation = ORIENTATION_TOPLEFT;
   TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &orientation);
   const bool associated = AlphaAssociated(tif.get());
   uint64_t decoded = 0;
   ScanlineTiff layout;
-  if (IsScanlineTiff(tif.get(), &layout))
+  layout.associated = associated;
+  if (IsScanlineTiff(tif.get(), &layout)) {
     decoded = ReadScanlineStrips(tif.get(), layout, size, w, h, &out->rgba) * w;
-  else if (!ReadWithRgbaReader(tif.get(), size, &out->rgba, &decoded))
-    return false;
+  } else {
+    tif.reset();
+    source = TiffSource{data, size, 0, {}, true};
+    if (!(tif = OpenTiff(&source)) || !ReadWithRgbaReader(tif.get(), size, &out->rgba, &decoded))
+      return false;
+    if (associated) MakeAlphaStraight(&out->rgba);
+  }
   if (!EnoughRowsToShow(int64_t(decoded), int64_t(w) * h)) return false;
   out->rgba.resize(size_t(w) * h * 4);
-  if (associated) MakeAlphaStraight(&out->rgba);
   OrientPicture(orientation, &out->rgba, &w, &h);
   out->width = int(w);
   out->height = int(h);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/graphics/internal/row_growth.h"
+#include "platform/graphics/internal/straight_alpha.h"
 #include "platform/graphics/internal/tiff_data_present.h"
 
 namespace platform::graphics {
@@ -24,35 +25,57 @@ bool ReadPalette(TIFF* tif, ScanlineTiff* layout) {
   return true;
 }
 
-// Sample `i` of a scanline as 8 bits: 16-bit samples (in the machine's order, as libtiff gives them) are
-// rounded to the nearest 8-bit level.
-uint8_t Sample(const uint8_t* line, size_t i, uint16_t bits) {
+// Sample `i` of a scanline at the file's depth (16-bit samples in the machine's order, as libtiff gives
+// them).
+uint32_t Sample(const uint8_t* line, size_t i, uint16_t bits) {
   if (bits == 8) return line[i];
   uint16_t v;
   std::memcpy(&v, line + i * 2, 2);
-  return uint8_t((v + 128u) / 257u);
+  return v;
 }
 
-// One scanline to RGBA. The alpha is kept as stored.
+// A sample of `bits` bits rounded to the nearest 8-bit level.
+uint8_t EightBit(uint32_t v, uint16_t bits) { return uint8_t(bits == 8 ? v : (v + 128u) / 257u); }
+
+// The colours of a pixel at the file's depth (palettes and CMYK are 8-bit files).
+void PixelColours(const ScanlineTiff& layout, const uint8_t* in, size_t at, uint32_t colours[3]) {
+  const uint16_t bits = layout.bits;
+  const uint32_t max = bits == 16 ? 65535 : 255;
+  if (layout.photometric == PHOTOMETRIC_PALETTE) {
+    const auto* entry = reinterpret_cast<const uint8_t*>(&layout.palette[in[at]]);
+    for (size_t c = 0; c < 3; ++c) colours[c] = entry[c];
+  } else if (layout.photometric == PHOTOMETRIC_SEPARATED) {
+    // libtiff's reading of inks: each colour is (255 - ink) x (255 - black) / 255, rounded down.
+    const uint32_t white = 255 - in[at + 3];
+    for (size_t c = 0; c < 3; ++c) colours[c] = white * (255 - in[at + c]) / 255;
+  } else if (layout.photometric == PHOTOMETRIC_RGB) {
+    for (size_t c = 0; c < 3; ++c) colours[c] = Sample(in, at + c, bits);
+  } else {
+    const uint32_t grey = Sample(in, at, bits);
+    colours[0] = colours[1] = colours[2] = layout.photometric == PHOTOMETRIC_MINISWHITE ? max - grey : grey;
+  }
+}
+
+// One scanline to RGBA. The alpha is kept as stored; associated alpha's colours are divided by it at the
+// file's depth, before they are rounded to 8 bits.
 void ConvertScanline(const ScanlineTiff& layout, const uint8_t* in, uint32_t w, uint8_t* out) {
   const bool alpha = layout.samples > layout.colours;
+  const uint16_t bits = layout.bits;
+  const uint32_t max = bits == 16 ? 65535 : 255;
   for (size_t x = 0, at = 0; x < w; ++x, at += layout.samples, out += 4) {
-    if (layout.photometric == PHOTOMETRIC_PALETTE) {
-      std::memcpy(out, &layout.palette[in[at]], 4);
-    } else if (layout.photometric == PHOTOMETRIC_RGB) {
-      for (size_t c = 0; c < 3; ++c) out[c] = Sample(in, at + c, layout.bits);
-    } else {
-      const uint8_t grey = Sample(in, at, layout.bits);
-      out[0] = out[1] = out[2] = layout.photometric == PHOTOMETRIC_MINISWHITE ? uint8_t(255 - grey) : grey;
-    }
-    out[3] = alpha ? Sample(in, at + layout.colours, layout.bits) : 255;
+    uint32_t colours[3];
+    PixelColours(layout, in, at, colours);
+    const uint32_t a = alpha ? Sample(in, at + layout.colours, bits) : max;
+    for (size_t c = 0; c < 3; ++c)
+      out[c] = EightBit(layout.associated && alpha ? StraightColour(colours[c], a, max) : colours[c], bits);
+    out[3] = EightBit(a, bits);
   }
 }
 
 }  // namespace
 
 bool IsScanlineTiff(TIFF* tif, ScanlineTiff* layout) {
-  uint16_t planar = 0, format = 0, extraCount = 0;
+  uint16_t planar = 0, format = 0, extraCount = 0, compression = 0, inks = 0;
   uint16_t* extra = nullptr;
   if (TIFFIsTiled(tif) || !TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &layout->photometric)) return false;
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &layout->bits);
@@ -60,10 +83,14 @@ bool IsScanlineTiff(TIFF* tif, ScanlineTiff* layout) {
   TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
   TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inks);
   if ((layout->bits != 8 && layout->bits != 16) || planar != PLANARCONFIG_CONTIG ||
-      format != SAMPLEFORMAT_UINT)
+      format != SAMPLEFORMAT_UINT || compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG)
     return false;
-  layout->colours = layout->photometric == PHOTOMETRIC_RGB ? 3 : 1;
+  layout->colours = layout->photometric == PHOTOMETRIC_RGB         ? 3
+                    : layout->photometric == PHOTOMETRIC_SEPARATED ? 4
+                                                                   : 1;
   const uint16_t s = layout->samples, n = layout->colours;
   if (s < n || s > n + std::max<uint16_t>(1, extraCount)) return false;
   switch (layout->photometric) {
@@ -73,6 +100,8 @@ bool IsScanlineTiff(TIFF* tif, ScanlineTiff* layout) {
       return true;
     case PHOTOMETRIC_PALETTE:
       return layout->bits == 8 && ReadPalette(tif, layout);
+    case PHOTOMETRIC_SEPARATED:
+      return layout->bits == 8 && inks == INKSET_CMYK;
     default:
       return false;
   }

@@ -8,12 +8,17 @@
 
 namespace platform::graphics {
 
-// Divides each RGBA pixel's colours by its alpha, rounded (at most 255); alpha 0 gives colour 0.
+// Colour `c` stored multiplied by alpha `a` (both of `max` levels) divided by it, rounded (at most `max`);
+// alpha 0 gives 0.
+inline uint32_t StraightColour(uint32_t c, uint32_t a, uint32_t max) {
+  return a == 0 ? 0 : uint32_t(std::min<uint64_t>(max, (uint64_t(c) * max + a / 2) / a));
+}
+
+// Divides each RGBA pixel's colours by its alpha.
 inline void MakeAlphaStraight(std::vector<uint8_t>* rgba) {
   for (size_t i = 0; i + 4 <= rgba->size(); i += 4) {
     uint8_t* p = rgba->data() + i;
-    const unsigned a = p[3];
-    for (int c = 0; c < 3; ++c) p[c] = a == 0 ? 0 : uint8_t(std::min(255u, (p[c] * 255u + a / 2) / a));
+    for (int c = 0; c < 3; ++c) p[c] = uint8_t(StraightColour(p[c], p[3], 255));
   }
 }
 

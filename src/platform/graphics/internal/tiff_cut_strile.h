@@ -10,8 +10,9 @@
 
 namespace platform::graphics {
 
-// Where the first directory of the classic TIFF in `data` gives the byte count of the strip or tile that the
-// file's end falls inside, with that count cut to the bytes present; none when the end falls inside no strip.
+// Where the first directory of the TIFF in `data` gives the byte count of the strip or tile that the
+// file's end falls inside, with that count cut to the bytes present; none when the end falls inside no strip
+// or the count is one of 8 bytes (BigTIFF).
 ReadPatch CutStrileByteCount(const uint8_t* data, size_t size);
 
 }  // namespace platform::graphics

@@ -1,8 +1,9 @@
 #pragma once
-// Stripped TIFFs of 8- or 16-bit samples whose colours need no more than a copy, an inversion or a palette,
-// read scanline by scanline (libtiff decodes a strip progressively, so a strip that stops part-way keeps the
-// rows before) and converted here: RGB, grey (black or white at 0) or an 8-bit palette, each with or without
-// an alpha sample, kept as stored.
+// Stripped TIFFs of 8- or 16-bit samples whose colours need no more than a copy, an inversion, a palette or
+// libtiff's reading of inks, read scanline by scanline (libtiff decodes a strip progressively, so a strip
+// that stops part-way keeps the rows before) and converted here: RGB, grey (black or white at 0), an 8-bit
+// palette or 8-bit CMYK, each with or without an alpha sample, kept as stored (associated alpha divided out).
+// JPEG-compressed files are not among them: libtiff's JPEG codec fills a strip whose data ends early.
 
 #include <tiffio.h>
 
@@ -14,7 +15,8 @@ namespace platform::graphics {
 
 struct ScanlineTiff {
   uint16_t photometric = 0, samples = 0, bits = 0;
-  uint16_t colours = 0;  // 3 (RGB) or 1 (grey, palette); the sample after them, when there is one, is alpha
+  uint16_t colours = 0;  // 3 (RGB), 4 (CMYK) or 1 (grey, palette); the sample after them, when any, is alpha
+  bool associated = false;              // the alpha's: colours stored multiplied by it
   std::array<uint32_t, 256> palette{};  // RGBA, in memory order
 };
 

@@ -1,6 +1,7 @@
 // JPEG files as players' files are: damaged at their end or inside, written by other encoders (progressive,
-// arithmetic-coded, with restart markers, CMYK and YCCK). A damaged picture is shown as libjpeg decodes it
-// unless its data ended before half of its rows (the first scan of a progressive file) had arrived.
+// arithmetic-coded, with restart markers, CMYK and YCCK). A damaged picture is shown as libjpeg decodes it,
+// except that the rows past where its data ended stay transparent, and it is refused when its data ended
+// before half of its rows had arrived (a progressive file whose first scan is whole is shown as decoded).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -100,30 +101,43 @@ TEST(JpegDamageTest, APictureIsShownAsDecodedUnlessItsDataEndedBeforeHalfItsRows
   const Bytes lostMarker = Edited(restarts, RestartMarker(restarts, 2), 2, {});
   // The marker before band 2 says it is the one before band 1: libjpeg skips to the next one, losing band 2.
   const Bytes misnumbered = Edited(restarts, RestartMarker(restarts, 1) + 1, 1, {0xD0});
+  const Bytes progressive = Encode(pattern, kWidth, kHeight, {.progressive = true});
   const auto endless = [](const Bytes& jpeg) { return Bytes(jpeg.begin(), jpeg.end() - 2); };
   const struct {
     const char* name;
     Bytes file;
     const Bytes* whole;  // the undamaged file it was made from
     bool shown;
-    Rows unlike;  // rows not compared with the whole file's: a spoilt band, or past the data's end
-    Rows grey;    // rows libjpeg fills with mid-grey: past the data's end, or in a band whose data was lost
+    Rows
+        unlike;  // rows not compared with the whole file's: a spoilt band, or a progressive file's first scan
+    Rows grey;   // rows libjpeg fills with mid-grey: in a band whose data was lost
+    Rows clear;  // rows left transparent: past where the data ended
   } cases[] = {
       {"whole", plain, &plain, true, {}, {}},
       {"end marker missing", endless(plain), &plain, true, {}, {}},
       {"end marker zeroed", Edited(plain, plain.size() - 2, 2, {0, 0}), &plain, true, {}, {}},
       {"junk after the end", junk, &plain, true, {}, {}},
-      // The data of band 4 of 16 is cut (64 rows decoded), then that of band 12 (192 rows).
+      // The data of band 4 of 16 is cut (64 rows decoded), then that of band 11 (176 rows) and band 12 (192
+      // rows); the last row of the bands held takes its colours from the band below too, and is left out.
       {"cut at 30% of its data", CutScanAt(plain, 0.3), &plain, false, {}, {}},
-      {"cut at 80% of its data", CutScanAt(plain, 0.8), &plain, true, {190, kHeight}, {216, kHeight}},
+      {"cut at 70% of its data", CutScanAt(plain, 0.7), &plain, true, {}, {}, {175, kHeight}},
+      {"cut at 80% of its data", CutScanAt(plain, 0.8), &plain, true, {}, {}, {191, kHeight}},
       {"restart markers, whole", restarts, &restarts, true, {}, {}},
       {"restart marker lost", lostMarker, &restarts, true, {46, 66}, {50, 62}},
       {"restart marker misnumbered", misnumbered, &restarts, true, {30, 50}, {34, 46}},
       {"arithmetic, whole", arithmetic, &arithmetic, true, {}, {}},
       {"arithmetic, end marker missing", endless(arithmetic), &arithmetic, true, {}, {}},
       {"arithmetic, cut at 30%", CutScanAt(arithmetic, 0.3), &arithmetic, false, {}, {}},
-      // Arithmetic decoding goes on over zeros past the end: the rows there are whatever they decode to.
-      {"arithmetic, cut at 80%", CutScanAt(arithmetic, 0.8), &arithmetic, true, {190, kHeight}, {}},
+      {"arithmetic, cut at 80%", CutScanAt(arithmetic, 0.8), &arithmetic, true, {}, {}, {191, kHeight}},
+      // Cut inside its first scan (every block's mean), a progressive file is read as one of a single scan.
+      {"progressive, cut at 80% of its first scan",
+       CutScanAt(progressive, 0.8),
+       &progressive,
+       true,
+       {0, 191},
+       {},
+       {191, kHeight}},
+      {"progressive, cut at 30% of its first scan", CutScanAt(progressive, 0.3), &progressive, false, {}, {}},
   };
   for (const auto& c : cases) {
     DecodedImage whole, image;
@@ -132,8 +146,11 @@ TEST(JpegDamageTest, APictureIsShownAsDecodedUnlessItsDataEndedBeforeHalfItsRows
     if (!c.shown) continue;
     ASSERT_EQ(image.width, kWidth) << c.name;
     ASSERT_EQ(image.height, kHeight) << c.name;
+    for (int y = c.clear.from; y < c.clear.to; ++y)
+      ASSERT_EQ(Bytes(Row(image, y), Row(image, y + 1)), Bytes(size_t(kWidth) * 4, 0))
+          << c.name << ": row " << y << " past the data's end is not transparent";
     for (int y = 0; y < kHeight; ++y) {
-      if (y >= c.unlike.from && y < c.unlike.to) continue;
+      if ((y >= c.unlike.from && y < c.unlike.to) || (y >= c.clear.from && y < c.clear.to)) continue;
       ASSERT_EQ(Bytes(Row(image, y), Row(image, y + 1)), Bytes(Row(whole, y), Row(whole, y + 1)))
           << c.name << ": row " << y << " differs from the whole file's";
     }

@@ -1,6 +1,7 @@
 #include "platform/graphics/internal/jpeg_codec.h"
 
 #include <fcntl.h>
+#include <jpeglib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,13 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <jpeglib.h>
 // After jpeglib.h, which it needs.
 #include <jerror.h>
 
 #include "platform/graphics/internal/partial_rows.h"
 #include "platform/graphics/internal/row_growth.h"
+#include "platform/graphics/internal/rows_shown.h"
 
 namespace platform::graphics {
 namespace {
@@ -25,6 +25,7 @@ struct DataEnd {
   bool multiScan = false;  // progressive (or sequential with several scans): decoded whole before output
   bool ended = false;      // the bytes ran out (libjpeg then supplies an end marker)
   bool weighed = false;    // what had arrived when the data ended was weighed
+  int64_t rowsHeld = -1;   // the rows decoded from the data present, when it ended before the picture did
 };
 
 struct ErrorManager {
@@ -36,30 +37,34 @@ struct ErrorManager {
 void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
 void OnMessage(j_common_ptr) {}
 
-// Whether enough of the picture had arrived when its data ended: half of the rows of a single scan, the
-// whole first scan of a file of several (the later ones only refine the picture). Rows count by the bands
-// (iMCU rows) of the scan decoded whole; pictures are decoded at full scale, a band being max_v_samp_factor
-// blocks high.
-bool EnoughArrived(const jpeg_decompress_struct& info, bool multiScan) {
-  if (multiScan && info.input_scan_number > 1) return true;
-  int64_t rows = int64_t(info.input_iMCU_row) * info.max_v_samp_factor * DCTSIZE;
+// The rows decoded from the data that arrived before it ended in the scan being read: those of the bands
+// (iMCU rows) read whole, pictures being decoded at full scale, a band max_v_samp_factor blocks high. The
+// last row of those bands is left out where colours sampled at a lower height are smoothed into it from
+// the band below, which the data did not hold.
+int64_t RowsArrived(const jpeg_decompress_struct& info) {
   // Arithmetic decoding reads two bytes past what it decodes: an end within the scan's last band can be
   // that of a whole scan without its end marker.
-  if (info.arith_code && info.input_iMCU_row + 1 >= info.total_iMCU_rows) rows = info.image_height;
-  return multiScan ? rows >= int64_t(info.image_height) : EnoughRowsToShow(rows, info.image_height);
+  if (info.arith_code && info.input_iMCU_row + 1 >= info.total_iMCU_rows) return info.image_height;
+  const int64_t rows = int64_t(info.input_iMCU_row) * info.max_v_samp_factor * DCTSIZE;
+  bool sampledLower = false;
+  for (int c = 0; c < info.num_components; ++c)
+    sampledLower = sampledLower || info.comp_info[c].v_samp_factor < info.max_v_samp_factor;
+  return std::max<int64_t>(0, std::min<int64_t>(rows, info.image_height) - (sampledLower ? 1 : 0));
 }
 
 // libjpeg warns and carries on where data is damaged: a bad code or a lost restart marker spoils a band, and
-// where the data ends early it fills the rest. The decode goes on as libjpeg decodes unless the data ended
-// before enough of the picture had arrived: then it stops at once. Huffman decoding reads ahead, so its
-// data ended where it first lacks bits at the end marker (the file's own, or the one libjpeg supplies when
-// the bytes run out): a file that runs out only in the look-ahead (a whole picture without its end marker)
-// stays whole. Arithmetic decoding is given zeros past a marker and never lacks bits: its data ended where
-// the bytes ran out, and one ending at its own end marker cannot be told from a whole picture.
+// where the data ends early it fills the rest. A file of several scans whose data ends after its first scan
+// is shown as decoded (the later ones only refine the picture); otherwise the rows past where the data ended
+// are left out, and the decode stops at once when fewer than half of the rows had arrived (a file of several
+// scans is then decoded without smoothing its blocks into the missing ones). Huffman decoding reads ahead,
+// so its data ended where it first lacks bits at the end marker (the file's own, or the one libjpeg supplies
+// when the bytes run out): a file that runs out only in the look-ahead (a whole picture without its end
+// marker) stays whole. Arithmetic decoding is given zeros past a marker and never lacks bits: its data ended
+// where the bytes ran out, and one ending at its own end marker cannot be told from a whole picture.
 void OnWarning(j_common_ptr common, int level) {
   if (level >= 0) return;
   DataEnd& end = reinterpret_cast<ErrorManager*>(common->err)->end;
-  const auto& info = *reinterpret_cast<j_decompress_ptr>(common);
+  auto& info = *reinterpret_cast<j_decompress_ptr>(common);
   const int code = common->err->msg_code;
   bool ends = false;
   if (code == JWRN_JPEG_EOF) {
@@ -70,7 +75,10 @@ void OnWarning(j_common_ptr common, int level) {
   }
   if (!ends || end.weighed) return;
   end.weighed = true;
-  if (!EnoughArrived(info, end.multiScan)) OnError(common);
+  if (end.multiScan && info.input_scan_number > 1) return;
+  end.rowsHeld = RowsArrived(info);
+  if (!EnoughRowsToShow(end.rowsHeld, info.image_height)) OnError(common);
+  info.do_block_smoothing = FALSE;
 }
 
 // The bytes of a JPEG file before a marker segment that its data ends within. libjpeg would read the
@@ -143,14 +151,19 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, int64_t maxPixels
   jpeg_start_decompress(&info);
   const size_t rowBytes = size_t(info.output_width) * 4, h = info.output_height;
   rgba->clear();
-  while (info.output_scanline < h) {
+  const int64_t& held = d.err.end.rowsHeld;
+  while (info.output_scanline < h && (held < 0 || int64_t(info.output_scanline) < held)) {
     const size_t row = info.output_scanline;
     GrowToRows(rgba, std::min(h, row + 16), h, rowBytes);
     JSAMPROW at = rgba->data() + row * rowBytes;
     jpeg_read_scanlines(&info, &at, 1);
     if (inks) InksToRgba(at, info.output_width, info.saw_Adobe_marker);
   }
-  jpeg_finish_decompress(&info);
+  // Data that ended early: the rows past it stay transparent.
+  if (held >= 0)
+    ShowDecodedRows(rgba, std::min(size_t(held), h), h, rowBytes);
+  else
+    jpeg_finish_decompress(&info);
   *width = int(info.output_width);
   *height = int(h);
   return true;

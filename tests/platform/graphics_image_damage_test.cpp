@@ -14,6 +14,7 @@
 #include "image_test_files.h"
 #include "platform/graphics/image_decode.h"
 #include "support/allocation_limit.h"
+#include "support/peak_memory.h"
 
 namespace {
 
@@ -621,6 +622,101 @@ TEST(ImageDamageTest, BmpIsShownWholeOrRefusedWhole) {
                   Cut(test::EncodeBmp(Expected(8, 16, 4, FirstRows(16)), 8, 16, 32), 54 + 32 * 12)}};
   for (const auto& c : damaged)
     EXPECT_FALSE(DecodeImage(c.file.data(), c.file.size(), &image)) << c.name << " was shown";
+}
+
+// A 1 x 1 PNG whose header is followed by a chunk of `type` that claims 2^30 - 16 bytes and holds 16 (57
+// bytes in all): no chunk can be longer than the bytes left, so the file is refused at once, the claimed
+// length never allocated (a peak of resident memory well under it).
+TEST(ImageDamageTest, PngChunkLongerThanTheFileIsRefusedWithoutItsLength) {
+  const std::vector<uint8_t> header = test::WritePng({.width = 1, .height = 1});
+  ASSERT_GE(header.size(), 33u);
+  for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL", "iCCP"}) {
+    std::vector<uint8_t> png(header.begin(), header.begin() + 33);  // signature and IHDR
+    png.insert(png.end(), {0x3F, 0xFF, 0xFF, 0xF0});
+    png.insert(png.end(), type, type + 4);
+    const char data[] = "keyword\0value..";
+    png.insert(png.end(), data, data + 16);
+    ASSERT_EQ(png.size(), 57u);
+    test::PeakMemory memory;
+    memory.Begin();
+    DecodedImage image;
+    EXPECT_FALSE(DecodeImage(png.data(), png.size(), &image)) << type << ": the file was shown";
+    EXPECT_LT(memory.PeakBytes(), int64_t(64) << 20) << type << ": the claimed length was allocated";
+  }
+}
+
+// A palette TIFF cut inside its colour map (libtiff writes the map last): the indices cannot be shown as
+// colours, so the picture is refused rather than shown as grey levels. 8 x 8, 8-bit palette, with and
+// without an alpha sample.
+TEST(ImageDamageTest, PaletteTiffWithoutItsColourMapIsRefused) {
+  for (const test::TiffSpec& spec :
+       {test::TiffSpec{.samples = 1, .photometric = 3}, test::TiffSpec{.samples = 2, .photometric = 3}}) {
+    const std::vector<uint8_t> tiff = test::WriteTiff(spec);
+    DecodedImage image;
+    ASSERT_TRUE(DecodeImage(tiff.data(), tiff.size(), &image)) << spec.samples << " samples: whole refused";
+    // The ColorMap entry (tag 320) of the directory: its 768 SHORT values stand at the entry's offset.
+    const size_t directory = size_t(tiff[4] | tiff[5] << 8 | tiff[6] << 16 | tiff[7] << 24);
+    size_t map = 0;
+    for (size_t e = directory + 2; e + 12 <= tiff.size() && map == 0; e += 12)
+      if ((tiff[e] | tiff[e + 1] << 8) == 320) map = size_t(tiff[e + 8] | tiff[e + 9] << 8);
+    ASSERT_GT(map, directory) << "the fixture's colour map should follow its directory";
+    ASSERT_EQ(map + 768 * 2, tiff.size()) << "the fixture's colour map should end the file";
+    for (size_t cut : {map, map + 768}) {
+      const std::vector<uint8_t> file = Cut(tiff, cut);
+      EXPECT_FALSE(DecodeImage(file.data(), file.size(), &image))
+          << spec.samples << " samples, cut " << cut - map << " bytes into the map: shown";
+    }
+  }
+}
+
+// The pixels of `image` in the `side` x `side` squares numbered `squares` (row by row of `across`) made
+// transparent.
+std::vector<uint8_t> Without(const DecodedImage& image, int side, std::vector<int> squares) {
+  std::vector<uint8_t> rgba = image.rgba;
+  const int across = image.width / side;
+  for (int k : squares)
+    for (int y = k / across * side; y < (k / across + 1) * side; ++y)
+      std::fill_n(rgba.begin() + (long(y) * image.width + k % across * side) * 4, side * 4, 0);
+  return rgba;
+}
+
+// JPEG-compressed TIFFs of 32 x 64 RGB cut inside the data of a tile or strip: libtiff's JPEG codec would
+// fill the rest of it and report success; it is damage, transparent like the tiles and strips past the
+// end, the others as the intact file shows them. Tiles of 16 x 16 (tile k is column k % 2, row k / 2): cut
+// inside tile 5 (tiles 5, 6 and 7 lost). Strips of 16 rows (strip k covers squares 2k and 2k + 1 of 16 x 16):
+// cut inside strip 2 (half the rows kept).
+TEST(ImageDamageTest, JpegTiffCutInsideATileOrStripLosesIt) {
+  const struct {
+    const char* name;
+    test::TiffSpec spec;
+    int side;  // of the squares the units cover
+    int cutUnit;
+    std::vector<int> lost;  // squares
+  } cases[] = {
+      {"tiles",
+       {.width = 32, .height = 64, .samples = 3, .compression = 7, .tileSide = 16},
+       16,
+       5,
+       {5, 6, 7}},
+      {"strips",
+       {.width = 32, .height = 64, .samples = 3, .rowsPerStrip = 16, .compression = 7},
+       16,
+       2,
+       {4, 5, 6, 7}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> tiff = test::DirectoryFirst(test::WriteTiff(c.spec));
+    const std::vector<uint64_t> offsets = test::TiffStripOffsets(tiff);
+    ASSERT_EQ(offsets.size(), c.spec.tileSide ? 8u : 4u) << c.name;
+    DecodedImage intact, image;
+    ASSERT_TRUE(DecodeImage(tiff.data(), tiff.size(), &intact)) << c.name << ": the intact file was refused";
+    // Units are stored in order: the file cut in the middle of the cut unit's data.
+    const size_t unit = size_t(c.cutUnit);
+    const std::vector<uint8_t> file =
+        Cut(tiff, size_t(offsets[unit] + (offsets[unit + 1] - offsets[unit]) / 2));
+    ASSERT_TRUE(DecodeImage(file.data(), file.size(), &image)) << c.name << ": the cut file was refused";
+    EXPECT_EQ(image.rgba, Without(intact, c.side, c.lost)) << c.name << ": the cut unit was not left out";
+  }
 }
 
 }  // namespace

@@ -227,10 +227,31 @@ std::vector<size_t> PngChunkEnds(const std::vector<uint8_t>& png, const std::str
   return ends;
 }
 
-std::vector<uint8_t> WriteTiff(const TiffSpec& spec) {
-  MemoryFile file;
-  TIFF* tif = OpenMemory(&file, "w");
-  if (!tif) return {};
+namespace {
+
+// The samples of the `width` x `rows` region at (`left`, `top`), at the spec's depth in the machine's order;
+// past the picture's edge, 0.
+std::vector<uint8_t> TiffSamples(const TiffSpec& spec, int left, int top, int width, int rows) {
+  const int bytes = spec.bitsPerSample / 8;
+  std::vector<uint8_t> out(size_t(width) * rows * spec.samples * bytes, 0);
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < spec.samples; ++c) {
+        const int px = left + x, py = top + y;
+        if (px >= spec.width || py >= spec.height) continue;
+        const size_t i = (size_t(py) * spec.width + px) * spec.samples + c;
+        const uint8_t v = spec.values.empty() ? SampleAt(px, py, c) : spec.values[i];
+        const uint16_t wide = spec.wideValues.empty() ? uint16_t(v * 257) : spec.wideValues[i];
+        uint8_t* to = out.data() + ((size_t(y) * width + x) * spec.samples + c) * bytes;
+        if (bytes == 1)
+          *to = v;
+        else
+          std::memcpy(to, &wide, 2);
+      }
+  return out;
+}
+
+void SetTiffTags(TIFF* tif, const TiffSpec& spec) {
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(spec.width));
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(spec.height));
   TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(spec.bitsPerSample));
@@ -247,25 +268,75 @@ std::vector<uint8_t> WriteTiff(const TiffSpec& spec) {
     TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
   }
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(spec.rowsPerStrip));
+  if (spec.tileSide > 0) {
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(spec.tileSide));
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(spec.tileSide));
+  } else {
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(spec.rowsPerStrip));
+  }
   TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(spec.compression));
-  if ((spec.samples == 4 || spec.samples == 2) && spec.alphaKind != 0) {
+  if ((spec.samples == 4 || spec.samples == 2 || spec.samples == 5) && spec.alphaKind != 0) {
     const uint16_t kind = uint16_t(spec.alphaKind);
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &kind);
   }
   if (spec.orientation != 1) TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(spec.orientation));
-  const int bytes = spec.bitsPerSample / 8;
-  std::vector<uint8_t> line(size_t(spec.width) * spec.samples * bytes);
-  for (int y = 0; y < spec.height; ++y) {
-    for (int x = 0; x < spec.width; ++x)
-      for (int c = 0; c < spec.samples; ++c)
-        std::fill_n(line.begin() + (long(x) * spec.samples + c) * bytes, bytes,
-                    spec.values.empty() ? SampleAt(x, y, c)
-                                        : spec.values[(size_t(y) * spec.width + x) * spec.samples + c]);
-    TIFFWriteScanline(tif, line.data(), uint32_t(y), 0);
+}
+
+}  // namespace
+
+std::vector<uint8_t> WriteTiff(const TiffSpec& spec) {
+  MemoryFile file;
+  TIFF* tif = OpenMemory(&file, spec.bigTiff ? "w8" : "w");
+  if (!tif) return {};
+  SetTiffTags(tif, spec);
+  if (spec.tileSide > 0) {
+    for (int top = 0; top < spec.height; top += spec.tileSide)
+      for (int left = 0; left < spec.width; left += spec.tileSide) {
+        std::vector<uint8_t> tile = TiffSamples(spec, left, top, spec.tileSide, spec.tileSide);
+        TIFFWriteTile(tif, tile.data(), uint32_t(left), uint32_t(top), 0, 0);
+      }
+  } else {
+    for (int y = 0; y < spec.height; ++y) {
+      std::vector<uint8_t> line = TiffSamples(spec, 0, y, spec.width, 1);
+      TIFFWriteScanline(tif, line.data(), uint32_t(y), 0);
+    }
   }
   TIFFClose(tif);
   return file.bytes;
+}
+
+namespace {
+
+uint32_t Le(const std::vector<uint8_t>& b, size_t at, size_t width) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < width; ++i) v |= uint32_t(b[at + i]) << (8 * i);
+  return v;
+}
+void PutLe(std::vector<uint8_t>& b, size_t at, size_t width, uint32_t v) {
+  for (size_t i = 0; i < width; ++i) b[at + i] = uint8_t(v >> (8 * i));
+}
+
+}  // namespace
+
+std::vector<uint8_t> DirectoryFirst(const std::vector<uint8_t>& tiff) {
+  const uint32_t directory = Le(tiff, 4, 4), moved = uint32_t(tiff.size()) - directory;
+  std::vector<uint8_t> out(tiff.begin(), tiff.begin() + 8);
+  out.insert(out.end(), tiff.begin() + directory, tiff.end());
+  out.insert(out.end(), tiff.begin() + 8, tiff.begin() + directory);
+  PutLe(out, 4, 4, 8);
+  constexpr size_t kTypeBytes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+  const size_t entries = Le(out, 8, 2);
+  for (size_t e = 10; e < 10 + entries * 12; e += 12) {
+    const uint32_t tag = Le(out, e, 2), type = Le(out, e + 2, 2), count = Le(out, e + 4, 4);
+    const size_t width = type < 13 ? kTypeBytes[type] : 0;
+    const bool outside = size_t(count) * width > 4;
+    if (outside) PutLe(out, e + 8, 4, Le(out, e + 8, 4) - directory + 8);  // the values moved with it
+    if (tag != 273 && tag != 324) continue;  // strip or tile offsets: the data moved after it
+    const size_t at = outside ? Le(out, e + 8, 4) : e + 8;
+    for (uint32_t i = 0; i < count; ++i)
+      PutLe(out, at + i * width, width, Le(out, at + i * width, width) + moved);
+  }
+  return out;
 }
 
 std::vector<uint64_t> TiffStripOffsets(const std::vector<uint8_t>& tiff) {

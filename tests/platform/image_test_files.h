@@ -40,10 +40,18 @@ struct TiffSpec {
   int alphaKind = 2;  // ExtraSamples of a 2- or 4-sample file: 2 straight alpha, 1 associated, 0 none written
   int orientation = 1;          // the Orientation tag (1: none written, row 0 the top, column 0 the left)
   std::vector<uint8_t> values;  // 8-bit samples to write, row after row (empty: SampleAt's)
+  std::vector<uint16_t> wideValues;  // 16-bit samples to write instead of `values` x 257
+  int tileSide = 0;                  // square tiles of this side instead of strips
+  bool bigTiff = false;              // BigTIFF instead of classic TIFF
 };
 
-// The TIFF, strips after the directory and its tags.
+// The TIFF, strips (or tiles, in their order) before the directory and its tags. An alpha sample is
+// written for 2, 4 (RGBA) and 5 (CMYK and alpha) samples.
 std::vector<uint8_t> WriteTiff(const TiffSpec& spec);
+// The classic little-endian TIFF that libtiff wrote (its strips or tiles, then its directory and the values
+// it points at) with the directory and its values moved before the strips, so that cutting the file cuts
+// the strips.
+std::vector<uint8_t> DirectoryFirst(const std::vector<uint8_t>& tiff);
 // Offsets of the TIFF's strips (or tiles) in the file.
 std::vector<uint64_t> TiffStripOffsets(const std::vector<uint8_t>& tiff);
 // The 8-bit sample of pixel (x, y), channel c that the writers store (16-bit samples: times 257).

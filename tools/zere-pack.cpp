@@ -20,17 +20,19 @@
 //   -t TAG        program tag: 0, 300 or 314
 // Files are read one at a time as they are packed and the archive is written as it is made, so packing needs
 // memory for about twice the largest file and the archive's table.
-// Every file comes back under its own name or the pack fails: names of one folder that the archive would
-// hold as one (ASCII case, the code page's folding) and names whose conversion would make a separator or
-// another ASCII character ("¥" into "\" in 932) are refused. ARCHIVE may be a link: the file it leads to is
-// replaced (its mode kept); one that is there and not a regular file is refused. The archive is written to a
-// locked temporary beside it, removed on failure, on SIGINT and SIGTERM (exit 130, 143) and, when a killed
-// pack left it, by the next pack of that archive; an archive inside FOLDER is never packed, nor its
-// temporaries.
+// Every file comes back under its own name (or the code page's spelling of it, said on a line: 〜 comes back
+// as ～ in 932) or the pack fails: names of one folder that the archive would hold as one (ASCII case, the
+// code page's folding) and names whose conversion would make a separator or another ASCII character ("¥" into
+// "\" in 932) are refused, and so is a tree the runtime's reader would refuse (folders nested deeper than it
+// enters, names or a table larger than the format holds). FOLDER is walked by descriptor, so no path length
+// drops a file; a file is stored as one whole state of it (read again while it changes, or the pack fails
+// naming it). ARCHIVE may be a link: the file it leads to is replaced (its mode kept); one that is there and
+// not a regular file is refused. The archive is written to a locked temporary beside it, removed on failure,
+// on SIGINT and SIGTERM (exit 130, 143) and, when a killed pack left it, by the next pack of that archive; an
+// archive inside FOLDER is never packed, nor its temporaries.
 // Listing and extraction read through the runtime's own archive reader; a damaged archive or file ends the
 // program with a message and exit code 1.
 
-#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +53,7 @@
 
 #include "authoring/archive_packer.h"
 #include "authoring/archive_target.h"
+#include "authoring/pack_source.h"
 #include "files/archive_format.h"
 #include "files/archive_reader.h"
 #include "files/archive_records.h"
@@ -179,90 +182,15 @@ test::ArchiveCoding CodingOf(const Options& o, const std::string& relative) {
   return o.coding;
 }
 
-uint64_t FileTimeOf(const struct timespec& t) {
-  return (uint64_t(t.tv_sec) + 11644473600ull) * 10000000ull + uint64_t(t.tv_nsec) / 100;
-}
-
-// A name the archive may hold: relative, no "." or ".." part, no "\\" (a separator to the runtime).
+// A name the archive may hold: relative, no empty, "." or ".." part, no "\\" (a separator to the runtime).
 bool IsSafeName(const std::string& path) {
-  for (const auto& part : fs::path(path)) {
-    if (part == ".." || part == "." || part.is_absolute()) return false;
+  if (path.empty() || path.find('\\') != std::string::npos) return false;
+  for (size_t start = 0, end; start <= path.size(); start = end + 1) {
+    end = std::min(path.find('/', start), path.size());
+    const std::string part = path.substr(start, end - start);
+    if ((part.empty() && end != path.size()) || part == "." || part == "..") return false;
   }
-  return !path.empty() && path.find('\\') == std::string::npos && path[0] != '/';
-}
-
-// Where the packer reads an entry from, or why it leaves the entry out.
-struct Source {
-  enum Kind { kFolder, kFile, kSkipped } kind;
-  fs::path file;    // kFile: the regular file read (the entry, or a link's target inside the folder)
-  std::string why;  // kSkipped
-};
-
-bool Inside(const fs::path& realRoot, const fs::path& target) {
-  const fs::path relative = target.lexically_relative(realRoot);
-  return !relative.empty() && relative != "." && *relative.begin() != "..";
-}
-
-// Only folders and regular files of the packed folder are packed, found without following links. A link is
-// followed only to a regular file inside the folder (packed under the link's name); a link out of the folder,
-// to a folder or to nothing, and a FIFO, device or socket are left out without being opened.
-Source SourceOf(const fs::path& path, const fs::path& realRoot) {
-  std::error_code ec;
-  const fs::file_status status = fs::symlink_status(path, ec);
-  if (fs::is_directory(status)) return {Source::kFolder, {}, {}};
-  if (fs::is_regular_file(status)) return {Source::kFile, path, {}};
-  if (!fs::is_symlink(status)) return {Source::kSkipped, {}, "not a regular file or folder"};
-  const fs::path target = fs::canonical(path, ec);
-  if (ec == std::errc::too_many_symbolic_link_levels) return {Source::kSkipped, {}, "a link loop"};
-  if (ec) return {Source::kSkipped, {}, "a link to nothing (" + ec.message() + ")"};
-  if (!Inside(realRoot, target)) return {Source::kSkipped, {}, "a link out of the folder"};
-  if (!fs::is_regular_file(fs::symlink_status(target, ec))) {
-    return {Source::kSkipped, {}, "a link to a folder or to no regular file"};
-  }
-  return {Source::kFile, target, {}};
-}
-
-// The bytes of a regular file, opened without following a link or waiting on a FIFO put there since it was
-// found; false with the reason when it cannot be read.
-bool ReadRegularFile(const fs::path& path, std::string& data, std::string& why) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  struct stat st;
-  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (fd >= 0) close(fd);
-    why = "cannot read " + path.string() + " as a regular file";
-    return false;
-  }
-  data.clear();
-  data.reserve(size_t(st.st_size));
-  char buffer[65536];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) data.append(buffer, size_t(n));
-  const int error = errno;
-  close(fd);
-  if (n < 0) why = "cannot read " + path.string() + ": " + std::strerror(error);
-  return n >= 0;
-}
-
-// The modification time of a regular file (its bytes are read only when it is packed).
-uint64_t ModificationTime(const fs::path& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    Fail("cannot read " + path.string() + " as a regular file");
-  return FileTimeOf(st.st_mtim);
-}
-
-// The folder's entries in name order, "/" between folders (relative to `root`, never through a link). A
-// folder that cannot be read ends the program with its name.
-std::vector<fs::path> EntriesOf(const fs::path& root) {
-  std::vector<fs::path> paths;
-  std::error_code ec;
-  fs::recursive_directory_iterator it(root, ec);
-  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) paths.push_back(it->path());
-  // A failed step is the descent into the entry found last.
-  if (ec)
-    Fail("cannot read the folder " + (paths.empty() ? root : paths.back()).string() + ": " + ec.message());
-  std::sort(paths.begin(), paths.end());
-  return paths;
+  return true;
 }
 
 // ASCII characters of a text in a code page (the trail bytes of double-byte characters not counted).
@@ -277,21 +205,45 @@ size_t AsciiCharacters(const std::string& text, uint32_t codePage) {
   return count;
 }
 
+// A character of a name that is not ASCII, in the code page and back in UTF-8.
+struct Spelling {
+  std::string character;  // UTF-8
+  std::string converted;  // in the code page
+  std::string back;       // UTF-8 again
+};
+
+// The spellings of the characters of a UTF-8 name that are not ASCII and that the code page writes.
+std::vector<Spelling> SpellingsOf(const std::string& name, uint32_t codePage) {
+  std::vector<Spelling> spellings;
+  for (size_t pos = 0, length = 1; pos < name.size(); pos += length) {
+    for (length = 1; pos + length < name.size() && (uint8_t(name[pos + length]) & 0xC0) == 0x80;) ++length;
+    Spelling s{name.substr(pos, length), {}, {}};
+    if (uint8_t(name[pos]) < 0x80 ||
+        !ConvertUtf8ToCodePage(codePage, s.character, s.converted, ConvertPolicy::kStrict))
+      continue;
+    ConvertCodePageToUtf8(codePage, s.converted, s.back);
+    spellings.push_back(std::move(s));
+  }
+  return spellings;
+}
+
 // The first character of a UTF-8 name that becomes an ASCII character in the code page ("¥" becomes "\", a
 // folder separator, in 932; "‾" becomes "~"), told as "X becomes Y".
 std::string FoldedCharacter(const std::string& name, uint32_t codePage) {
-  for (size_t pos = 0, length = 1; pos < name.size(); pos += length) {
-    for (length = 1; pos + length < name.size() && (uint8_t(name[pos + length]) & 0xC0) == 0x80;) ++length;
-    std::string converted;
-    if (uint8_t(name[pos]) >= 0x80 &&
-        ConvertUtf8ToCodePage(codePage, name.substr(pos, length), converted, ConvertPolicy::kStrict) &&
-        AsciiCharacters(converted, codePage) > 0) {
-      std::string back;
-      ConvertCodePageToUtf8(codePage, converted, back);
-      return name.substr(pos, length) + " becomes " + back;
-    }
+  for (const Spelling& s : SpellingsOf(name, codePage)) {
+    if (AsciiCharacters(s.converted, codePage) > 0) return s.character + " becomes " + s.back;
   }
   return "a character becomes an ASCII character";
+}
+
+// The characters of a name that come back from the code page spelled otherwise ("〜 stored as ～" in 932),
+// joined by ", "; empty when every character comes back as it is.
+std::string Respellings(const std::string& name, uint32_t codePage) {
+  std::string told;
+  for (const Spelling& s : SpellingsOf(name, codePage)) {
+    if (s.back != s.character) told += (told.empty() ? "" : ", ") + s.character + " stored as " + s.back;
+  }
+  return told;
 }
 
 // `relative` (UTF-8, "/" between folders) in the archive's code page, each of its characters one character
@@ -308,11 +260,6 @@ std::string ArchiveName(const std::string& relative, uint32_t codePage) {
          FoldedCharacter(relative, codePage) + " there");
   }
   return converted;
-}
-
-bool InFolder(const fs::path& entry, const fs::path& realFolder) {
-  std::error_code ec;
-  return !realFolder.empty() && fs::canonical(entry.parent_path(), ec) == realFolder;
 }
 
 // The archive being written and its temporaries (a running pack's or a killed one's).
@@ -333,47 +280,50 @@ bool IsEarlierTemporary(const std::string& name, const test::ArchiveTarget& targ
   return dash != std::string::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
 }
 
+// The last name of a relative path.
+std::string LastName(const std::string& relative) { return relative.substr(relative.rfind('/') + 1); }
+
 int Pack(const Options& o) {
   if (o.operands.size() != 2) Usage("pack takes FOLDER and ARCHIVE");
-  // The folder as the kernel reads its name (a ".." after a link leads out of the link's target), without a
-  // final "/", so that its entries' names are relative to it.
-  std::string named = o.operands[0];
-  while (named.size() > 1 && named.back() == '/') named.pop_back();
-  const fs::path root = named;
-  std::error_code ec;
-  if (!fs::is_directory(root, ec)) Fail(root.string() + " is not a folder");
-  const fs::path realRoot = fs::canonical(root, ec);
-  if (ec) Fail("cannot read the folder " + root.string() + ": " + ec.message());
-  test::ArchiveTarget target;
+  // The folder as the kernel reads its name (a ".." after a link leads out of the link's target).
+  test::PackSource source;
   std::string error;
+  if (!source.Open(o.operands[0], error)) Fail(error);
+  test::ArchiveTarget target;
   if (!test::ResolveArchiveTarget(o.operands[1], target, error)) Fail(error);
-  const fs::path targetFolder = fs::canonical(target.folder, ec);
+  struct stat targetFolder {};
+  const bool targetSeen = stat(target.folder.c_str(), &targetFolder) == 0;
+  std::vector<test::PackSourceEntry> entries;
+  if (!source.List(entries, error)) Fail(error);
   std::vector<test::ArchivePackFile> files;
   std::string readError;
-  for (const fs::path& p : EntriesOf(root)) {
-    const std::string relative = p.lexically_relative(root).generic_string();
+  for (const test::PackSourceEntry& e : entries) {
+    const std::string& relative = e.relative;
     if (!IsValidUtf8(relative.c_str())) Fail("the name " + relative + " in the folder is not UTF-8");
     if (!IsSafeName(relative)) Fail("unsafe name in the folder: " + relative);
-    const std::string name = p.filename().string();
-    if (IsOwnOutput(name, target) && InFolder(p, targetFolder)) continue;
-    if (IsEarlierTemporary(name, target) && InFolder(p, targetFolder)) {
+    const std::string name = LastName(relative);
+    const bool inTargetFolder =
+        targetSeen && e.folderDevice == targetFolder.st_dev && e.folderInode == targetFolder.st_ino;
+    if (IsOwnOutput(name, target) && inTargetFolder) continue;
+    if (IsEarlierTemporary(name, target) && inTargetFolder) {
       std::fprintf(stderr, "zere-pack: skipped %s: a temporary an earlier pack left\n", relative.c_str());
       continue;
     }
-    const Source source = SourceOf(p, realRoot);
-    if (source.kind == Source::kSkipped) {
-      std::fprintf(stderr, "zere-pack: skipped %s: %s\n", relative.c_str(), source.why.c_str());
+    if (e.kind == test::PackSourceEntry::kSkipped) {
+      std::fprintf(stderr, "zere-pack: skipped %s: %s\n", relative.c_str(), e.why.c_str());
       continue;
     }
-    const bool folder = source.kind == Source::kFolder;
+    const bool folder = e.kind == test::PackSourceEntry::kFolder;
     test::ArchivePackFile f;
     f.name = relative + (folder ? "/" : "");
     f.path = ArchiveName(f.name, o.pack.codePage);
+    if (const std::string told = Respellings(name, o.pack.codePage); !told.empty())
+      std::fprintf(stderr, "zere-pack: %s: %s, the code page's spelling\n", relative.c_str(), told.c_str());
     if (!folder) {
-      f.lastWriteTime = ModificationTime(source.file);
+      f.lastWriteTime = e.lastWriteTime;
       f.creationTime = f.lastWriteTime;
-      f.load = [file = source.file, &readError](std::string& data) {
-        return ReadRegularFile(file, data, readError) ? 1 : 0;
+      f.load = [&source, &e, &readError](std::string& data) {
+        return source.Read(e, data, readError) ? 1 : 0;
       };
       f.coding = CodingOf(o, relative);
     }

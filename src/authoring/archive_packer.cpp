@@ -10,6 +10,7 @@
 #include "authoring/archive_huffman_encoder.h"
 #include "authoring/archive_lz_encoder.h"
 #include "files/archive_format.h"
+#include "files/archive_records.h"
 #include "files/codepage_lead_bytes.h"
 #include "files/iconv_core.h"
 
@@ -69,7 +70,14 @@ std::string SearchKey(const std::string& name, uint32_t codePage) {
 // made before; null with the reason in `error` when another entry there has the same name to the reader.
 Node* Entry(Node* folder, const std::string& name, bool isFolder, const ArchivePackFile& file, size_t depth,
             uint32_t codePage, std::string& error) {
-  const std::string key = SearchKey(name, codePage);
+  ArchiveSearchName search;
+  MakeArchiveSearchName(name, codePage, search);
+  if (search.units == 0) {
+    error = "the name " + NameForMessages(file, depth, codePage) + " is longer than an archive's names (" +
+            std::to_string(4 * ARCHIVE_MAX_NAME_UNITS - 1) + " bytes in its code page)";
+    return nullptr;
+  }
+  const std::string& key = search.padded;
   const auto found = folder->bySearchName.find(key);
   if (found != folder->bySearchName.end()) {
     Node* other = found->second;
@@ -93,8 +101,15 @@ Node* Entry(Node* folder, const std::string& name, bool isFolder, const ArchiveP
 int AddFile(Node& root, const ArchivePackFile& file, uint32_t codePage, std::string& error) {
   std::vector<std::string> parts = SplitPath(file.path, codePage);
   Node* folder = &root;
+  int depth = 0;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    if (!parts[i].empty()) folder = Entry(folder, parts[i], true, file, i, codePage, error);
+    if (parts[i].empty()) continue;
+    if (++depth > ARCHIVE_MAX_FOLDER_DEPTH) {
+      error = "the folder " + NameForMessages(file, i, codePage) + " lies deeper than the " +
+              std::to_string(ARCHIVE_MAX_FOLDER_DEPTH) + " folders an archive's reader enters";
+      return 0;
+    }
+    folder = Entry(folder, parts[i], true, file, i, codePage, error);
     if (!folder) return 0;
   }
   if (parts.back().empty()) return 1;  // a folder only
@@ -258,6 +273,18 @@ std::string MakeTable(const std::vector<Node*>& folders, const std::vector<Node*
   return table;
 }
 
+// The table's size is a 32-bit field, and a packed table is one LZ stream; false with the reason when the
+// entries make a larger table.
+bool TableFits(uint64_t names, uint64_t entries, uint64_t folders, const ArchivePackOptions& o,
+               std::string& error) {
+  const uint64_t size = names + entries * ARCHIVE_FILE_RECORD_SIZE + folders * ARCHIVE_DIRECTORY_RECORD_SIZE;
+  const uint64_t limit = o.rawTable ? UINT32_MAX : kLzLimit - 1;
+  if (size <= limit) return true;
+  error = "the " + std::to_string(entries) + " entries make a table of " + std::to_string(size) +
+          " bytes, more than the " + std::to_string(limit) + " an archive holds";
+  return false;
+}
+
 int PackTree(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& o, ArchiveSink& sink,
              std::string& error) {
   Node root;
@@ -273,6 +300,7 @@ int PackTree(const std::vector<ArchivePackFile>& files, const ArchivePackOptions
     e->nameOffset = names.size();
     AppendNameRecord(names, e->name, o.codePage);
   }
+  if (!TableFits(names.size(), entries.size(), folders.size(), o, error)) return 0;
   error = "cannot write the archive";
   const uint8_t blankHeader[ARCHIVE_HEADER_SIZE] = {};
   if (!sink.Append(blankHeader, sizeof blankHeader)) return 0;

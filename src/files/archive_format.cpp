@@ -178,7 +178,7 @@ size_t MakeArchiveSearchName(std::string_view name, uint32_t codePage, ArchiveSe
   out.checksum = uint16_t(sum);
   out.padded = upper;
   out.padded.resize(units * 4, '\0');
-  if (units > 0xFFFF) out.units = 0;  // cannot be stored, matches nothing
+  if (units > ARCHIVE_MAX_NAME_UNITS) out.units = 0;  // cannot be stored, matches nothing
   return pos;
 }
 

@@ -19,6 +19,7 @@ constexpr uint8_t ARCHIVE_HUFFMAN_WHOLE = 255;
 constexpr size_t ARCHIVE_KEY_SIZE = 7;
 constexpr size_t ARCHIVE_KEY_STRING_MAX = 63;
 constexpr size_t ARCHIVE_FILE_KEY_STRING_MAX = 2040;
+constexpr size_t ARCHIVE_MAX_NAME_UNITS = 0xFFFF;  // 4-byte units of a search name (a 16-bit count)
 constexpr std::string_view ARCHIVE_DEFAULT_KEY_STRING = "QUVMLOTP";
 
 struct ArchiveHeader {

@@ -3,6 +3,7 @@
 // is loaded, and a coding that does not shrink a file is left out only when asked.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "authoring/archive_packer.h"
+#include "authoring/pack_source.h"
 #include "authoring/temp_game_folder.h"
 #include "files/archive_format.h"
 #include "files/archive_reader.h"
@@ -235,6 +237,97 @@ TEST(ArchivePack, LeavesOutACodingThatDoesNotShrinkTheFileOnlyWhenAsked) {
       EXPECT_EQ(test::ReadArchiveMember(a, c.name), c.data) << c.name;
     }
     DisposeArchive(a);
+  }
+}
+
+// What the packer makes stays within what the reader reads: folders nested 256 deep and a name of 262,139
+// bytes (65,535 search units of four bytes, the most its name record counts) pack and read back; one folder
+// deeper or one byte longer is refused, naming that folder or name.
+TEST(ArchivePack, RefusesATreeBeyondTheReadersLimits) {
+  std::string deep, deeper = "d/";
+  for (int i = 0; i < 256; ++i) deep += "d/";
+  deeper += deep;
+  const std::string longest(262139, 'n'), tooLong(262140, 'n');
+  const struct {
+    std::string path;
+    std::string error;  // empty: it packs
+  } cases[] = {
+      {deep + "x.txt", ""},
+      {deeper + "x.txt",
+       "the folder " + deeper.substr(0, deeper.size() - 1) + " lies deeper than the 256 folders"},
+      {deeper, "the folder " + deeper.substr(0, deeper.size() - 1) + " lies deeper than the 256 folders"},
+      {"sub/" + longest, ""},
+      {"sub/" + tooLong, "the name sub/" + tooLong + " is longer than an archive's names"},
+      {tooLong + "/x.txt", "the name " + tooLong + " is longer than an archive's names"},
+  };
+  test::TempGameFolder folder;
+  const std::string path = folder.PathOf("Data.tarv");
+  for (const auto& c : cases) {
+    const std::string what = c.path.substr(0, 12) + ".. (" + std::to_string(c.path.size()) + " bytes)";
+    folder.WriteFile("Data.tarv", "the archive that was there");
+    std::string error;
+    const int packed = test::PackArchiveToFile({{c.path, "bytes", ArchiveCoding::kBoth}}, {}, path, &error);
+    if (!c.error.empty()) {
+      EXPECT_EQ(packed, 0) << what;
+      EXPECT_EQ(error.compare(0, c.error.size(), c.error), 0) << what << ": " << error.substr(0, 200);
+      EXPECT_EQ(folder.ReadFile("Data.tarv"), "the archive that was there") << what;
+      continue;
+    }
+    ASSERT_EQ(packed, 1) << what << ": " << error;
+    PackedArchive a;
+    ASSERT_EQ(OpenArchiveOnFile(a, path, nullptr), 0) << what;
+    EXPECT_EQ(test::ReadArchiveMember(a, c.path), "bytes") << what;
+    DisposeArchive(a);
+  }
+}
+
+// What the read step hook does in the next test: truncate the file at the first read, or grow it at
+// every read.
+enum class Change { kTruncateOnce, kGrowAlways };
+Change gChange;
+std::string gChangedFile;
+
+void ChangeTheFile(int attempt) {
+  if (gChange == Change::kTruncateOnce && attempt == 0) {
+    ASSERT_EQ(truncate(gChangedFile.c_str(), 1000), 0);
+  }
+  if (gChange == Change::kGrowAlways) {
+    FILE* f = fopen(gChangedFile.c_str(), "ab");
+    fputc('+', f);
+    fclose(f);
+  }
+}
+
+// A file that changes while it is read is read again from its name: truncated during the first read it is
+// stored whole as it became, and one that changes during every read is refused, naming it; never a torn
+// mix of two states.
+TEST(ArchivePack, StoresAFileOnlyAsOneWholeState) {
+  const std::string original = test::NoiseData(300000, 9);
+  const struct {
+    Change change;
+    bool read;
+  } cases[] = {{Change::kTruncateOnce, true}, {Change::kGrowAlways, false}};
+  for (const auto& c : cases) {
+    test::TempGameFolder folder;
+    gChangedFile = folder.WriteFile("in/sub/big.bin", original);
+    gChange = c.change;
+    test::PackSource source;
+    std::vector<test::PackSourceEntry> entries;
+    std::string error, data;
+    ASSERT_TRUE(source.Open(folder.PathOf("in"), error)) << error;
+    ASSERT_TRUE(source.List(entries, error)) << error;
+    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_EQ(entries[1].relative, "sub/big.bin");
+    test::gPackSourceReadStep = ChangeTheFile;
+    const bool read = source.Read(entries[1], data, error);
+    test::gPackSourceReadStep = nullptr;
+    EXPECT_EQ(read, c.read) << int(c.change);
+    if (c.read) {
+      EXPECT_TRUE(data == original.substr(0, 1000)) << "stored " << data.size() << " bytes";
+    } else {
+      EXPECT_EQ(error, "cannot read " + folder.PathOf("in/sub/big.bin") +
+                           " as one whole state: it changed during each of 4 reads");
+    }
   }
 }
 

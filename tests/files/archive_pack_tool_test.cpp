@@ -1,6 +1,7 @@
 // zere-pack: what it packs reads back through the runtime's reader, and it lists, extracts and reports
 // damaged archives; it packs only the folders and regular files inside the folder it is given.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -509,6 +510,104 @@ TEST(ZerePack, TakesOnlyTheCodePagesAnArchiveNames) {
   }
 }
 
+// Makes `count` folders named `name`, each in the one before, in the folder `base` with the *at calls (no
+// path is ever spelled whole), and in the deepest the file `file` holding `data` and a link to it named
+// `link` (when not empty).
+void MakeNestedAt(const std::string& base, const std::string& name, int count, const std::string& file,
+                  const std::string& data, const std::string& link = "") {
+  int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << base;
+  for (int i = 0; i < count; ++i) {
+    ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0) << i;
+    const int child = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = child;
+    ASSERT_GE(fd, 0) << i;
+  }
+  const int out = openat(fd, file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  EXPECT_EQ(write(out, data.data(), data.size()), ssize_t(data.size()));
+  close(out);
+  if (!link.empty()) {
+    EXPECT_EQ(symlinkat(file.c_str(), fd, link.c_str()), 0);
+  }
+  close(fd);
+}
+
+std::string Repeated(const std::string& part, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += part;
+  return out;
+}
+
+// A tree as deep as the runtime's reader enters (256 folders nested) packs and reads back through it; one
+// folder deeper is refused, naming that folder, with status 1 and the old archive as it was. A file below a
+// path longer than the system's limit (40 folders of 200-byte names), and a link beside it to it, pack too.
+TEST(ZerePack, PacksEveryTreeTheReaderReadsAndRefusesADeeperOne) {
+  const std::string longName = "L" + std::string(199, 'x');
+  const struct {
+    std::string name;
+    int depth;
+    bool packs;
+  } cases[] = {{"d", 256, true}, {"d", 257, false}, {longName, 40, true}};
+  test::TempGameFolder folder;
+  for (const auto& c : cases) {
+    const std::string at = c.name.substr(0, 1) + std::to_string(c.depth);
+    folder.MakeFolder(at + "/in");
+    MakeNestedAt(folder.PathOf(at + "/in"), c.name, c.depth, "deep.txt", "at the bottom", "alias.txt");
+    const std::string old = folder.WriteFile(at + "/Data.tarv", "the archive that was there");
+    const ToolRun packed = RunTool(folder.PathOf(at + "/in") + " " + old);
+    const std::string nested = Repeated(c.name + "/", c.depth);
+    if (!c.packs) {
+      EXPECT_EQ(packed.status, 1) << at << ": " << packed.output;
+      const std::string tooDeep = nested.substr(0, nested.size() - 1);
+      EXPECT_NE(packed.output.find("the folder " + tooDeep + " lies deeper"), std::string::npos)
+          << at << ": " << packed.output;
+      EXPECT_EQ(folder.ReadFile(at + "/Data.tarv"), "the archive that was there") << at;
+      EXPECT_TRUE(TemporariesOf(old).empty()) << at;
+      continue;
+    }
+    EXPECT_EQ(packed.status, 0) << at << ": " << packed.output;
+    EXPECT_EQ(packed.output.find("skipped"), std::string::npos) << at << ": " << packed.output;
+    const std::string key = BuiltInArchiveKey(ARCHIVE_KIND_UNTAGGED);
+    PackedArchive a;
+    ASSERT_EQ(OpenArchiveOnFile(a, old, &key), 0) << at;
+    EXPECT_EQ(test::ReadArchiveMember(a, nested + "deep.txt"), "at the bottom") << at;
+    EXPECT_EQ(test::ReadArchiveMember(a, nested + "alias.txt"), "at the bottom") << at;
+    DisposeArchive(a);
+  }
+}
+
+// Names that code page 932 spells otherwise pack under its spelling, each told on a line of its own, and
+// are found under it.
+TEST(ZerePack, TellsEachNameTheCodePageSpellsOtherwise) {
+  const struct {
+    const char* character;
+    const char* spelled;
+    const char* inArchive;  // the character in code page 932
+  } cases[] = {
+      {"〜", "～", "\x81\x60"}, {"−", "－", "\x81\x7C"}, {"‖", "∥", "\x81\x61"},  {"—", "―", "\x81\x5C"},
+      {"¢", "￠", "\x81\x91"},  {"£", "￡", "\x81\x92"}, {"¬", "￢", "\x81\xCA"},
+  };
+  test::TempGameFolder folder;
+  for (const auto& c : cases) folder.WriteFile(std::string("in/a") + c.character + ".txt", c.character);
+  folder.WriteFile("in/plain.txt", "plain");
+  const std::string archive = folder.PathOf("Data.tarv");
+  const ToolRun packed = RunTool("-c 932 " + folder.PathOf("in") + " " + archive);
+  ASSERT_EQ(packed.status, 0) << packed.output;
+  EXPECT_EQ(packed.output.find("plain.txt"), std::string::npos) << packed.output;
+  const std::string key = BuiltInArchiveKey(ARCHIVE_KIND_UNTAGGED);
+  PackedArchive a;
+  ASSERT_EQ(OpenArchiveOnFile(a, archive, &key), 0);
+  for (const auto& c : cases) {
+    const std::string line = std::string("zere-pack: a") + c.character + ".txt: " + c.character +
+                             " stored as " + c.spelled + ", the code page's spelling\n";
+    EXPECT_NE(packed.output.find(line), std::string::npos) << c.character << ": " << packed.output;
+    EXPECT_EQ(test::ReadArchiveMember(a, std::string("a") + c.inArchive + ".txt"), c.character)
+        << c.character;
+  }
+  DisposeArchive(a);
+}
+
 // What a left-out entry is, told as it is; a name that is not UTF-8 is told so; an empty archive extracts to
 // an empty folder.
 TEST(ZerePack, TellsWhatItLeavesOutOrRefuses) {
@@ -517,10 +616,12 @@ TEST(ZerePack, TellsWhatItLeavesOutOrRefuses) {
   ASSERT_EQ(symlink("missing.txt", folder.PathOf("in/dangling").c_str()), 0);
   ASSERT_EQ(symlink("loop", folder.PathOf("in/loop").c_str()), 0);
   ASSERT_EQ(symlink(folder.WriteFile("outside.txt", "outside").c_str(), folder.PathOf("in/out").c_str()), 0);
+  ASSERT_EQ(symlink(".", folder.PathOf("in/self").c_str()), 0);
   const ToolRun packed = RunTool(folder.PathOf("in") + " " + folder.PathOf("Data.tarv"));
   EXPECT_EQ(packed.status, 0) << packed.output;
-  for (const char* told : {"skipped dangling: a link to nothing", "skipped loop: a link loop",
-                           "skipped out: a link out of the folder"})
+  for (const char* told :
+       {"skipped dangling: a link to nothing", "skipped loop: a link loop",
+        "skipped out: a link out of the folder", "skipped self: a link to the folder itself"})
     EXPECT_NE(packed.output.find(told), std::string::npos) << packed.output;
 
   folder.WriteFile("raw/\x95\x5C.txt", "a Shift-JIS name");

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <new>
@@ -40,7 +42,23 @@ std::string Absolute(const std::string& key) {
   return base == "/" ? "/" + key : base + "/" + key;
 }
 
-HeldFolderRef Open(const std::string& key, const std::string& given) {
+// The absolute `spelling` cleaned as the shell's `cd` cleans a path: "." and empty names dropped, ".." taking
+// the name before it away (logically, not as the kernel climbs out of a link's target), no final "/".
+std::string Cleaned(const std::string& spelling) {
+  return Key(std::filesystem::path(spelling).lexically_normal().string());
+}
+
+// Whether `path` names the folder open as `fd` (the same device and inode).
+bool NamesFolder(const std::string& path, int fd) {
+  struct stat named {}, held {};
+  return stat(path.c_str(), &named) == 0 && fstat(fd, &held) == 0 && named.st_dev == held.st_dev &&
+         named.st_ino == held.st_ino;
+}
+
+// Opens `key` and holds it, named by `spelling` (absolute) cleaned where that names the folder opened, else
+// by its real path alone: a spelling whose ".." the kernel takes otherwise leads elsewhere.
+HeldFolderRef Open(const std::string& key, const std::string& spelling) {
+  const std::string given = Cleaned(spelling);
   const int fd = open(key.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   try {
@@ -51,7 +69,7 @@ HeldFolderRef Open(const std::string& key, const std::string& given) {
     // Without /proc the real path stays empty: start-up then stops and says why.
     std::string realPath;
     if (n > 0 && real[0] == '/') realPath.assign(real, size_t(n));
-    return std::make_shared<const HeldFolder>(fd, realPath, given);
+    return std::make_shared<const HeldFolder>(fd, realPath, NamesFolder(given, fd) ? given : realPath);
   } catch (const std::bad_alloc&) {  // the refusal goes on, the folder let go
     close(fd);
     throw;

@@ -18,7 +18,9 @@ struct HeldFolder {
 
   const int fd;
   const std::string real;   // the real path when it was opened (read through /proc; empty without it)
-  const std::string given;  // the path as it was named, made absolute, without a final "/"
+  // The path as it was named, made absolute and cleaned as the shell's `cd` cleans it (".", "//" and ".."
+  // taken by the text), without a final "/"; the real path where that spelling leads elsewhere.
+  const std::string given;
 };
 using HeldFolderRef = std::shared_ptr<const HeldFolder>;
 

@@ -2,6 +2,7 @@
 // leave the old file alone, with or without a report.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -109,6 +110,92 @@ TEST_F(DownloadTest, TheTemporaryFileIsTheTargetAsGivenWithTmp) {
     TakeLines();
   }
   EXPECT_TRUE(TempFiles().empty());
+}
+
+// The names holding "_tmp" in the game folder once a whole answer waits to be put in place.
+std::vector<std::string> gTempsBeforePlacing;
+
+void NoteTemporaries(DownloadRequest& request) {
+  gTempsBeforePlacing.clear();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(request.gameFolder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find("_tmp") != std::string::npos) gTempsBeforePlacing.push_back(name);
+  }
+}
+
+// Another copy's temporary file, held (locked) while it writes.
+class HeldTemporary {
+ public:
+  explicit HeldTemporary(const std::string& path)
+      : fd_(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)) {
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  ~HeldTemporary() {
+    if (fd_ >= 0) close(fd_);
+  }
+  HeldTemporary(const HeldTemporary&) = delete;
+  HeldTemporary& operator=(const HeldTemporary&) = delete;
+
+ private:
+  int fd_;
+};
+
+// A target whose name leaves no room for "_tmp" in one name of 255 bytes downloads all the same: its
+// temporary file's name is the target's cut to fit, at a whole character.
+TEST_F(DownloadTest, ATargetWithALongNameDownloadsThroughAShortenedTemporaryFile) {
+  auto n = [](size_t count) { return std::string(count, 'n'); };
+  auto a = [](size_t count) {  // "あ" is 3 bytes in UTF-8
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += "あ";
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string name;
+    std::string held;  // another copy's temporary file there ("" for none)
+    std::string temp;
+  } cases[] = {
+      {"251 bytes", n(251), "", n(251) + "_tmp"},
+      {"251 bytes, its first name held", n(251), n(251) + "_tmp", n(250) + "_tmp1"},
+      {"252 bytes", n(252), "", n(251) + "_tmp"},
+      {"255 bytes", n(255), "", n(251) + "_tmp"},
+      {"252 bytes of 3-byte letters", a(84), "", a(83) + "_tmp"},
+      {"254 bytes, a letter across the cut", "x" + a(84) + "x", "", "x" + a(83) + "_tmp"},
+  };
+  server.Route("/long.txt", {.body = "long answer"});
+  gDownloadBeforePlacing = &NoteTemporaries;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.MakeFolder("Got");
+    std::unique_ptr<HeldTemporary> held;
+    if (!c.held.empty()) held = std::make_unique<HeldTemporary>(folder.PathOf("Got/" + c.held));
+    gTempsBeforePlacing.clear();
+    ASSERT_TRUE(StartFile(server.Url("/long.txt"), "Got/" + c.name));
+    ASSERT_TRUE(PollToEnd());
+    EXPECT_EQ(SystemVariable(48), 1);
+    EXPECT_EQ(TakeLines(), std::vector<std::string>{});
+    EXPECT_EQ(folder.ReadFile("Got/" + c.name), "long answer");
+    std::vector<std::string> expected = {c.temp};
+    if (!c.held.empty()) expected.push_back(c.held);
+    std::sort(expected.begin(), expected.end());
+    std::sort(gTempsBeforePlacing.begin(), gTempsBeforePlacing.end());
+    EXPECT_EQ(gTempsBeforePlacing, expected) << "the temporary files while the answer waits";
+    held.reset();
+    std::filesystem::remove_all(folder.PathOf("Got"));
+  }
+  gDownloadBeforePlacing = nullptr;
+}
+
+// Temporary files that killed copies left go with the next download of the target, whatever their number;
+// one that another copy still writes stays.
+TEST_F(DownloadTest, TemporaryFilesOfKilledCopiesGoWhateverTheirNumber) {
+  for (const char* left : {"got.txt_tmp", "got.txt_tmp3", "got.txt_tmp9"}) folder.WriteFile(left, "left");
+  HeldTemporary written(folder.PathOf("got.txt_tmp5"));
+  server.Route("/answer.txt", {.body = "answer"});
+  ASSERT_TRUE(StartFile(server.Url("/answer.txt"), "got.txt"));
+  ASSERT_TRUE(PollToEnd());
+  EXPECT_EQ(folder.ReadFile("got.txt"), "answer");
+  EXPECT_EQ(TempFiles(), std::vector<std::string>{"got.txt_tmp5"});
 }
 
 TEST_F(DownloadTest, FailedRequestsEndSilentlyAndKeepTheOldFile) {

@@ -57,7 +57,8 @@ TEST(GameFolderTest, TheFirstArgumentThatIsNoTokenNamesTheGameFolderOrIsReported
 
 // The folder the player names is the one the kernel resolves from the name as typed, made absolute by the
 // working folder and nothing else: with B/lnk a link to A/sub, B/lnk/../game is A/game (".." leaves the
-// link's target), never B/game, however the name is spelt.
+// link's target), never B/game, however the name is spelt. The spelling cleaned by its text names B/game,
+// another folder, so the folder is named by its real path alone.
 TEST(GameFolderTest, TheFolderHeldIsTheOneTheKernelResolvesFromTheNameAsTyped) {
   test::TempGameFolder root;
   for (const char* folder : {"A/sub", "A/game", "B/game"}) root.MakeFolder(folder);
@@ -75,6 +76,7 @@ TEST(GameFolderTest, TheFolderHeldIsTheOneTheKernelResolvesFromTheNameAsTyped) {
   };
   struct stat meant {};
   ASSERT_EQ(stat(root.PathOf("A/game").c_str(), &meant), 0);
+  const std::string real = std::filesystem::canonical(root.PathOf("A/game")).string();
   for (const auto& c : cases) {
     const GameFolderChoice choice = ChooseGameFolder({c.typed}, "/opt/zere/");
     EXPECT_EQ(choice.folder, c.folder) << c.typed;
@@ -83,6 +85,7 @@ TEST(GameFolderTest, TheFolderHeldIsTheOneTheKernelResolvesFromTheNameAsTyped) {
     ASSERT_EQ(fstat(GameFolderDescriptor(), &held), 0) << c.typed;
     EXPECT_TRUE(held.st_dev == meant.st_dev && held.st_ino == meant.st_ino)
         << c.typed << " holds another folder than A/game";
+    EXPECT_EQ(GameFolderAsGiven(), real) << c.typed;
   }
   ReleaseHeldFolders();
 }

@@ -420,13 +420,18 @@ bool RecordRelaunch(const std::vector<std::string>& args, const std::string& inh
   return true;
 }
 
-// A game reached as "<folder>-named", a link to its folder, whose data folder is an absolute link written
-// with that spelling: the game starts, and a restart hands the new instance the descriptor and that spelling,
-// so the new instance (named "/proc/self/fd/N") starts the same, with openat2 and with the walk alike.
+// A game reached as "<folder>-named", a link beside its folder, whose data folder is an absolute link written
+// with that spelling. However the player spells the link (from the working folder or from the root, with
+// "./", "//", a final "/." or a ".." that the shell takes by the text), the game starts, and a restart hands
+// the new instance the descriptor and the spelling cleaned, so the new instance (named "/proc/self/fd/N")
+// starts the same. Names are resolved with openat2 or walked, the two taking turns.
 TEST_F(StartUpRunTest, ARestartKeepsThePlayersSpellingOfTheGameFolder) {
   test::WriteSmallGame(game_);
-  const std::string folder = game_.Path().substr(0, game_.Path().size() - 1);
-  const std::string named = folder + "-named";
+  const std::filesystem::path folder =
+      std::filesystem::canonical(game_.Path().substr(0, game_.Path().size() - 1));
+  const std::string parent = folder.parent_path().string();
+  const std::string link = folder.filename().string() + "-named";
+  const std::string named = parent + "/" + link;
   std::filesystem::create_symlink(folder, named);
   struct Restore {  // however the test ends
     std::string link;
@@ -437,15 +442,31 @@ TEST_F(StartUpRunTest, ARestartKeepsThePlayersSpellingOfTheGameFolder) {
       std::filesystem::remove(link, error);
     }
   } restore{named};
-  std::filesystem::rename(folder + "/Data", folder + "/RealData");
-  std::filesystem::create_symlink(named + "/RealData", folder + "/Data");
+  std::filesystem::rename(folder / "Data", folder / "RealData");
+  std::filesystem::create_symlink(named + "/RealData", folder / "Data");
+  // The link's folder as reached from the working folder.
+  const std::string here = std::filesystem::relative(parent, std::filesystem::current_path()).string();
+  ASSERT_NE(here.front(), '/');
+  const struct {
+    std::string typed;
+    bool walk;  // names resolved by walking them, not by openat2
+  } spellings[] = {
+      {named, false},
+      {here + "/" + link, true},
+      {"./" + here + "/" + link, false},
+      {parent + "//" + link, true},
+      {named + "/.", false},
+      {named + "/../" + link, true},
+      {here + "/" + link + "/./../" + link + "/", false},
+  };
   platform::SetInstanceLauncher(&RecordRelaunch);
-  for (const bool walk : {false, true}) {
-    SCOPED_TRACE(walk ? "the walk" : "openat2");
+  for (const auto& [typed, walk] : spellings) {
+    SCOPED_TRACE(std::string(walk ? "the walk: " : "openat2: ") + typed);
     gBeneathWalkOnly = walk;
     RunState state = State();
-    state.tokens = {named};
-    ASSERT_TRUE(RunStartUp(state)) << "the first start";
+    state.tokens = {typed};
+    ASSERT_TRUE(RunStartUp(state)) << "the first start stopped: "
+                                   << (boxes_.Boxes().empty() ? "" : boxes_.Boxes().back().text);
     const int held = GameFolderDescriptor();
     gRelaunched.clear();
     gRestartRequested = true;

@@ -37,16 +37,45 @@ for i in "${!args[@]}"; do
     *) [ "$folder_at" -ge 0 ] || folder_at=$i ;;
   esac
 done
+# Why the game folder cannot be used, as a line; nothing when it can. A folder that may not be opened, and
+# one on its way, are told as such, not as missing.
+folder_problem() {
+  local folder="$1" prefix="" way part
+  local -a parts
+  if [ -d "$folder" ]; then
+    [ -x "$folder" ] || echo "you may not open the game folder $folder (permission denied)"
+    return
+  fi
+  if [ -e "$folder" ]; then
+    echo "the game folder $folder is not a folder"
+    return
+  fi
+  [ "${folder:0:1}" != / ] || prefix=/
+  IFS=/ read -ra parts <<<"$folder"
+  for part in "${parts[@]:0:${#parts[@]}-1}"; do
+    [ -n "$part" ] || continue
+    way="$prefix$part"
+    prefix="$way/"
+    if [ -d "$way" ] && [ ! -x "$way" ]; then
+      echo "the game folder $folder cannot be reached: you may not open the folder $way on its way (permission denied)"
+      return
+    elif [ -e "$way" ] && [ ! -d "$way" ]; then
+      echo "the game folder $folder cannot be reached: $way on its way is not a folder"
+      return
+    elif [ ! -e "$way" ]; then
+      break
+    fi
+  done
+  echo "the game folder $folder does not exist"
+}
+
 # The game folder is resolved before the change of folder below, so a relative one names what the caller
-# meant; a folder that is not there is reported under the name the caller gave.
+# meant; a folder that cannot be used is reported under the name the caller gave.
 if [ "$folder_at" -ge 0 ]; then
   folder="${args[$folder_at]}"
-  if [ ! -e "$folder" ]; then
-    echo "run.sh: the game folder $folder does not exist" >&2
-    exit 1
-  fi
-  if [ ! -d "$folder" ]; then
-    echo "run.sh: the game folder $folder is not a folder" >&2
+  problem="$(folder_problem "$folder")"
+  if [ -n "$problem" ]; then
+    echo "run.sh: $problem" >&2
     exit 1
   fi
   args[folder_at]="$(CDPATH='' cd -- "$folder" && pwd)"

@@ -6,7 +6,8 @@ Usage: scripts/program_help_test.py BUILD_FOLDER
 Walks the executables the build left in BUILD_FOLDER (leaving out CMakeFiles/ and the libFuzzer harnesses,
 which parse their own flags) and the scripts of the source tree (the Python tools through python3), and runs
 each with -h and with --help in an empty working folder with an empty home folder: each must end with 0, print
-its usage on standard output and nothing on standard error, and leave both folders empty.
+its usage on standard output and nothing on standard error, and leave both folders empty. The scripts must be
+executable, and the modules the Python tools share say what they are modules of.
 """
 
 import os
@@ -19,6 +20,8 @@ import unittest
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = ["run.sh", "test.sh", "scripts/configure", "scripts/bootstrap", "tools/gen_message_table.py",
            "tools/check_layers.py", "tools/check_raw_files.py", "tools/xwd_to_png.py"]
+# The modules the Python tools share: not programs, they answer with a line naming the tools they belong to.
+MODULES = ["tools/tree_check.py", "tools/tree_check_case.py", "tools/raw_file_objects.py"]
 BUILD = None  # set from the command line
 
 
@@ -80,6 +83,15 @@ class ProgramHelpTest(unittest.TestCase):
     def test_every_script_answers_help(self):
         for script in SCRIPTS:
             self.check(os.path.join(SOURCE, script))
+            # Each can be started by its path, as README.md and CONTRIBUTING.md show it.
+            self.assertTrue(os.access(os.path.join(SOURCE, script), os.X_OK), script + " is not executable")
+
+    def test_every_module_of_the_tools_says_so(self):
+        for module in MODULES:
+            with self.subTest(module):
+                result, _ = self.answer(os.path.join(SOURCE, module), "--help")
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                self.assertIn(os.path.basename(module) + " is a module of tools/", result.stdout)
 
 
 if __name__ == "__main__":

@@ -162,6 +162,39 @@ class RunScriptTest(ScriptCase):
                 wrote_sample = len(self.calls("zere-sample-game")) == 1
                 self.assertEqual(wrote_sample, sample in expected)
 
+    def test_a_folder_that_may_not_be_opened_is_named_with_its_reason(self):
+        # Root opens every folder: it runs run.sh as the user "nobody" on root's folders, another user's for
+        # it. Any other user's folders are made unopenable by their modes.
+        player = []
+        if os.geteuid() == 0:
+            if not shutil.which("setpriv"):
+                self.skipTest("no setpriv to run as another user than root")
+            player = [shutil.which("setpriv"), "--reuid=65534", "--regid=65534", "--clear-groups"]
+            os.chmod(self.tmp, 0o755)
+        private, closed = os.path.join(self.work, "private"), os.path.join(self.work, "closed")
+        os.makedirs(os.path.join(private, "game"))
+        os.makedirs(closed)
+        os.chmod(private, 0o700 if player else 0)
+        os.chmod(closed, 0)
+        self.addCleanup(os.chmod, private, 0o755)
+        self.addCleanup(os.chmod, closed, 0o755)
+        game = os.path.join(private, "game")
+        cases = [
+            ("private/game", "run.sh: the game folder private/game cannot be reached: you may not open the "
+             "folder private on its way (permission denied)\n"),
+            (game, f"run.sh: the game folder {game} cannot be reached: you may not open the folder {private} "
+             "on its way (permission denied)\n"),
+            ("closed", "run.sh: you may not open the game folder closed (permission denied)\n"),
+            ("private/none/game", "run.sh: the game folder private/none/game cannot be reached: you may not "
+             "open the folder private on its way (permission denied)\n"),
+        ]
+        for folder, line in cases:
+            with self.subTest(folder):
+                result = subprocess.run(player + [os.path.join(self.root, "run.sh"), folder], cwd=self.work,
+                                        text=True, capture_output=True, env=self.env, timeout=120)
+                self.assertEqual((result.returncode, result.stderr), (1, line))
+                self.assertEqual(self.calls(), [], "bootstrap, the build or zere ran")
+
     def test_without_xdpyinfo_a_named_display_is_left_to_zere(self):
         # PATH as it is, but for xdpyinfo: each program linked into one folder after the stand-ins.
         programs = os.path.join(self.tmp, "programs")
@@ -185,54 +218,87 @@ class RunScriptTest(ScriptCase):
         self.assertEqual(self.calls("cmake") + self.calls("zere"), [], "it built or started zere")
 
 
-# pkg-config's answer to --exists: every module but those named in FAKE_MISSING.
-FAKE_PKG_CONFIG = """#!/bin/sh
-[ "$1" = --exists ] || exit 2
-shift
-for module in "$@"; do
-  case " $FAKE_MISSING " in *" $module "*) exit 1 ;; esac
-done
-exit 0
+# The C++ compiler's answer to -E -v: its include folders, FAKE_INCLUDE alone.
+FAKE_COMPILER = """#!/bin/sh
+printf '#include <...> search starts here:\\n %s\\nEnd of search list.\\n' "$FAKE_INCLUDE" >&2
 """
+
+FAKE_CMAKE = """#!/bin/sh
+echo "cmake version $FAKE_CMAKE_VERSION"
+"""
+
+# The modules the build looks for, as stand-in .pc files, each with what it requires as its packages do.
+MODULES = {"sdl2": "", "libpng": "zlib", "libjpeg": "", "libtiff-4": "", "zlib": "", "freetype2": "",
+           "fontconfig": "freetype2", "vorbisfile": "vorbis", "vorbis": "ogg", "ogg": "", "vorbisenc": "vorbis",
+           "opusfile": "opus ogg", "opus": "", "theoradec": "ogg", "theoraenc": "theoradec", "openal": "",
+           "fluidsynth": "sdl2 glib-2.0", "glib-2.0": "", "libcurl": "", "openssl": "", "gtest": "",
+           "gmock": "gtest", "benchmark": ""}
+HEADERS = ["GL/glcorearb.h", "KHR/khrplatform.h"]
 
 
 class BootstrapWithoutAptTest(unittest.TestCase):
-    """scripts/bootstrap on a system without apt-get: PATH holds only the shell tools it uses and stand-ins
-    for the programs it looks for."""
+    """scripts/bootstrap on a system without apt-get: PATH holds only the shell tools it uses, the real
+    pkg-config over stand-in modules, and stand-ins for the other programs it looks for."""
 
-    TOOLS = ["c++", "cc", "cmake", "ninja", "python3", "flock"]
+    TOOLS = ["c++", "cc", "cmake", "ninja", "python3", "flock", "pkg-config"]
 
-    def run_bootstrap(self, tools, missing="", dpkg=False):
+    def run_bootstrap(self, tools, missing=(), headers_missing=(), cmake_version="3.28.3", dpkg=False):
         with tempfile.TemporaryDirectory(prefix="zere-bootstrap-") as tmp:
+            bin_folder, modules, include = (os.path.join(tmp, name) for name in ("bin", "pc", "include"))
+            for folder in (bin_folder, modules, include):
+                os.makedirs(folder)
             for real in ("bash", "sed", "dirname"):
-                os.symlink(shutil.which(real), os.path.join(tmp, real))
+                os.symlink(shutil.which(real), os.path.join(bin_folder, real))
+            stand_ins = {"c++": FAKE_COMPILER, "cmake": FAKE_CMAKE}
             for tool in tools:
-                write_program(os.path.join(tmp, tool), "#!/bin/sh\nexit 0\n")
+                if tool == "pkg-config":
+                    os.symlink(shutil.which("pkg-config"), os.path.join(bin_folder, tool))
+                else:
+                    write_program(os.path.join(bin_folder, tool), stand_ins.get(tool, "#!/bin/sh\nexit 0\n"))
             if dpkg:
-                write_program(os.path.join(tmp, "dpkg-query"), "#!/bin/sh\nexit 0\n")
-            write_program(os.path.join(tmp, "pkg-config"), FAKE_PKG_CONFIG)
-            if "pkg-config" not in tools:
-                os.remove(os.path.join(tmp, "pkg-config"))
-            env = {"PATH": tmp, "FAKE_MISSING": missing, "HOME": tmp}
+                write_program(os.path.join(bin_folder, "dpkg-query"), "#!/bin/sh\nexit 0\n")
+            for module, requires in MODULES.items():
+                if module not in missing:
+                    with open(os.path.join(modules, module + ".pc"), "w", encoding="utf-8") as f:
+                        f.write(f"Name: {module}\nDescription: stand-in\nVersion: 1.0\nRequires: {requires}\n")
+            for header in HEADERS:
+                if header not in headers_missing:
+                    os.makedirs(os.path.join(include, os.path.dirname(header)), exist_ok=True)
+                    open(os.path.join(include, header), "w").close()
+            env = {"PATH": bin_folder, "HOME": tmp, "PKG_CONFIG_LIBDIR": modules, "FAKE_INCLUDE": include,
+                   "FAKE_CMAKE_VERSION": cmake_version}
             return subprocess.run([os.path.join(SOURCE, "scripts", "bootstrap")], text=True,
                                   capture_output=True, env=env, timeout=60)
 
-    def test_everything_present_goes_on_and_anything_missing_is_named(self):
-        everything = self.TOOLS + ["pkg-config"]
+    def test_everything_present_goes_on_and_what_is_really_missing_is_named(self):
+        everything = self.TOOLS
         cases = [
-            ("everything there", everything, "", False, []),
-            ("dpkg but no apt-get", everything, "", True, []),
-            ("two libraries missing", everything, "openal gmock", False,
+            ("everything there", dict(tools=everything), []),
+            ("dpkg but no apt-get", dict(tools=everything, dpkg=True), []),
+            ("two libraries missing", dict(tools=everything, missing=("openal", "gmock")),
              ["library openal (pkg-config module)", "library gmock (pkg-config module)"]),
-            ("no compilers", ["cmake", "ninja", "python3", "flock", "pkg-config"], "", False,
-             ["C++ compiler (c++, g++, clang++)", "C compiler (cc, gcc, clang)"]),
-            ("no Ninja and no pkg-config", ["c++", "cc", "cmake", "python3", "flock"], "", False,
+            # Only the module that is not there, not those that require it.
+            ("a module others require", dict(tools=everything, missing=("sdl2",)),
+             ["library sdl2 (pkg-config module)"]),
+            ("two modules that require others", dict(tools=everything, missing=("gtest", "ogg")),
+             ["library ogg (pkg-config module)", "library gtest (pkg-config module)"]),
+            ("a header of OpenGL", dict(tools=everything, headers_missing=("GL/glcorearb.h",)),
+             ["header GL/glcorearb.h (OpenGL's headers; not in the include folders of c++)"]),
+            ("the header it includes", dict(tools=everything, headers_missing=("KHR/khrplatform.h",)),
+             ["header KHR/khrplatform.h (OpenGL's headers; not in the include folders of c++)"]),
+            ("an old CMake", dict(tools=everything, cmake_version="3.20.0"),
+             ["CMake 3.25 or newer (this one is 3.20.0)"]),
+            ("a CMake of the same minor", dict(tools=everything, cmake_version="3.25.0"), []),
+            ("no compilers", dict(tools=["cmake", "ninja", "python3", "flock", "pkg-config"]),
+             ["C++ compiler (c++, g++, clang++)", "C compiler (cc, gcc, clang)",
+              "the headers, which cannot be checked without a C++ compiler: GL/glcorearb.h KHR/khrplatform.h"]),
+            ("no Ninja and no pkg-config", dict(tools=["c++", "cc", "cmake", "python3", "flock"]),
              ["Ninja (ninja, ninja-build, samu)", "pkg-config (pkg-config, pkgconf)",
               "the libraries, which cannot be checked without pkg-config: sdl2 libpng"]),
         ]
-        for what, tools, missing, dpkg, named in cases:
+        for what, words, named in cases:
             with self.subTest(what):
-                result = self.run_bootstrap(tools, missing, dpkg)
+                result = self.run_bootstrap(**words)
                 self.assertEqual(result.returncode, 1 if named else 0, result.stderr)
                 self.assertNotIn("installing", result.stdout + result.stderr)
                 if not named:
@@ -240,10 +306,11 @@ class BootstrapWithoutAptTest(unittest.TestCase):
                     continue
                 self.assertIn("bootstrap: there is no apt-get and dpkg here, so nothing is installed",
                               result.stderr)
+                listed = [line[2:] for line in result.stderr.splitlines() if line.startswith("  ")]
+                self.assertEqual([line for line in listed if not line.startswith("the libraries")],
+                                 [line for line in named if not line.startswith("the libraries")])
                 for line in named:
-                    self.assertIn("\n  " + line, result.stderr)
-                # Only what is missing is named.
-                self.assertEqual(result.stderr.count("\n  "), len(named), result.stderr)
+                    self.assertTrue(any(item.startswith(line) for item in listed), (line, result.stderr))
 
 
 def read_text(path):
@@ -315,7 +382,8 @@ class BuildLockTest(ScriptCase):
         nested = read_text(out)
         self.assertNotIn("waiting", nested)
         # Both test runs (build/ and build-asan/) started run.sh, which built build/ and started zere.
-        self.assertEqual(nested.split(), ["0", "0"], nested)
+        statuses = [line for line in nested.splitlines() if not line.startswith("configure: configuring ")]
+        self.assertEqual(statuses, ["0", "0"], nested)
         self.assertEqual(len(self.calls("zere")), 2)
 
     def test_run_sh_releases_its_lock_before_zere_starts(self):
@@ -337,6 +405,9 @@ class TestScriptTest(ScriptCase):
     def test_test_sh_configures_the_build_folder_as_run_sh_did(self):
         result = self.run_script("run.sh", "game", **self.RUN_ENV)
         self.assertEqual(result.returncode, 0, result.stderr)
+        # CMake's lines go away: one line says what the wait is.
+        self.assertIn("configure: configuring build with CMake (the first configure of a folder takes about a "
+                      "minute)\n", result.stdout)
         first = self.configures()
         result = self.run_script("test.sh")
         self.assertEqual(result.returncode, 0, result.stderr)

@@ -6,11 +6,13 @@ Usage: tools/gen_message_table.py [TABLE [OUTPUT.cpp]]
 TABLE (default: src/messages/message_table.txt of this repository) holds one row a line, in table order:
     "Japanese key": "English text"
 Inside the quotes only \\r, \\n and \\t are escapes; every other backslash and every double quote belongs to
-the text. Lines starting with "#" and empty lines are notes. The keys must be unique. OUTPUT.cpp defaults to
-src/messages/message_table.cpp of this repository. -h or --help prints this text.
+the text. Lines starting with "#" and empty lines are notes. The keys must be unique, and the table is UTF-8.
+OUTPUT.cpp defaults to src/messages/message_table.cpp of this repository; when a message_table.h lies beside
+it, its MESSAGE_TABLE_SIZE must be the number of rows. -h or --help prints this text.
 """
 
 import os
+import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -33,10 +35,15 @@ def parse_row(line):
 
 def read_rows(path):
     """The rows of the table file in order; TableError naming the line of the first fault."""
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().split("\n")
+    with open(path, "rb") as f:
+        lines = f.read().split(b"\n")
     rows, seen = [], {}
-    for number, line in enumerate(lines, 1):
+    for number, raw in enumerate(lines, 1):
+        try:
+            line = raw.decode("utf-8")
+        except UnicodeDecodeError as error:
+            raise TableError(f"{path}:{number}: not UTF-8 (byte 0x{raw[error.start]:02x} at column "
+                             f"{error.start + 1}); the table is written in UTF-8") from None
         if not line or line.startswith("#"):
             continue
         try:
@@ -50,6 +57,18 @@ def read_rows(path):
     if not rows:
         raise TableError(f"{path}: no rows")
     return rows
+
+
+def check_size(header, rows):
+    """TableError when the MESSAGE_TABLE_SIZE of the header beside the output is not the number of rows."""
+    if not os.path.exists(header):
+        return
+    with open(header, encoding="utf-8") as f:
+        found = re.search(r"MESSAGE_TABLE_SIZE = (\d+);", f.read())
+    if found and int(found.group(1)) != len(rows):
+        raise TableError(f"the table holds {len(rows)} rows but MESSAGE_TABLE_SIZE in {header} is "
+                         f"{found.group(1)}: set it to {len(rows)} (raise it by one for each row added) and run "
+                         "this again")
 
 
 def cpp_literal(text):
@@ -84,7 +103,9 @@ constexpr MessageRow kRows[] = {{
 {body}
 }};
 
-static_assert(std::size(kRows) == MESSAGE_TABLE_SIZE);
+static_assert(std::size(kRows) == MESSAGE_TABLE_SIZE,
+              "MESSAGE_TABLE_SIZE (src/messages/message_table.h) must be the number of rows: after adding a row to "
+              "src/messages/message_table.txt, raise it by one and run tools/gen_message_table.py");
 
 }}  // namespace
 
@@ -103,10 +124,12 @@ def main(argv):
     table = words[0] if words else TABLE
     output = words[1] if len(words) == 2 else OUTPUT
     try:
-        text = source_text(read_rows(table))
+        rows = read_rows(table)
+        check_size(os.path.join(os.path.dirname(os.path.abspath(output)), "message_table.h"), rows)
+        text = source_text(rows)
         with open(output, "w", encoding="utf-8", newline="\n") as f:
             f.write(text)
-    except (TableError, UnicodeDecodeError) as error:
+    except TableError as error:
         print(f"gen_message_table.py: {error}", file=sys.stderr)
         return 1
     except OSError as error:

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Tests of gen_message_table.py: the repository's table regenerates the committed message_table.cpp byte for
 byte; a small table's escapes, notes and order come out as C++ literals; a malformed row, a key given twice and
-a missing table are named with their place, and no output is written."""
+a missing table are named with their place, and no output is written; a row added to a copy of the table asks
+for the raise of the table's size in words, and a row that is not UTF-8 is named with its line."""
 
 import os
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -66,6 +68,52 @@ class GenMessageTableTest(unittest.TestCase):
                 self.assertIn(message, result.stderr)
                 self.assertNotIn("Traceback", result.stderr)
                 self.assertFalse(os.path.exists(self.out), "an output was written")
+
+    def test_a_row_added_as_contributing_says(self):
+        # A copy of the repository's table and header, the generated file beside them as in src/messages.
+        messages = os.path.join(self.tmp.name, "src", "messages")
+        os.makedirs(messages)
+        source = TOOLS.parent / "src" / "messages"
+        table = pathlib.Path(messages, "message_table.txt")
+        header = pathlib.Path(messages, "message_table.h")
+        output = os.path.join(messages, "message_table.cpp")
+        rows = (source / "message_table.txt").read_text(encoding="utf-8")
+        table.write_text(rows + '"新しい文言": "A new text"\n', encoding="utf-8")
+        size = int(re.search(r"MESSAGE_TABLE_SIZE = (\d+);", (source / "message_table.h").read_text()).group(1))
+        header_text = (source / "message_table.h").read_text(encoding="utf-8")
+        header.write_text(header_text, encoding="utf-8")
+
+        # The size not raised: the generator says what to do, and writes nothing.
+        result = self.generate(str(table), output)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(f"gen_message_table.py: the table holds {size + 1} rows but MESSAGE_TABLE_SIZE in "
+                      f"{header} is {size}: set it to {size + 1} (raise it by one for each row added) and run "
+                      "this again\n", result.stderr)
+        self.assertFalse(os.path.exists(output))
+
+        # Raised: the row is generated, and the size check of the generated file says in words what it asks.
+        header.write_text(header_text.replace(f"MESSAGE_TABLE_SIZE = {size};",
+                                              f"MESSAGE_TABLE_SIZE = {size + 1};"), encoding="utf-8")
+        result = self.generate(str(table), output)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        text = pathlib.Path(output).read_text(encoding="utf-8")
+        self.assertIn('    {u"新しい文言",\n     u"A new text"},\n};', text)
+        self.assertIn("static_assert(std::size(kRows) == MESSAGE_TABLE_SIZE,\n"
+                      '              "MESSAGE_TABLE_SIZE (src/messages/message_table.h) must be the number of rows: '
+                      'after adding a row to "\n'
+                      '              "src/messages/message_table.txt, raise it by one and run '
+                      'tools/gen_message_table.py");', text)
+
+        # A row that is not UTF-8 is named by its file and line.
+        os.remove(output)
+        with open(table, "ab") as f:
+            f.write(b'"\x83e\x83X\x83g": "Test"\n')
+        result = self.generate(str(table), output)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        lines = rows.count("\n") + 2
+        self.assertEqual(result.stderr, f"gen_message_table.py: {table}:{lines}: not UTF-8 (byte 0x83 at column 2); "
+                         "the table is written in UTF-8\n")
+        self.assertFalse(os.path.exists(output))
 
     def test_help_and_wrong_words(self):
         for word in ("-h", "--help"):

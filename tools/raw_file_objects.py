@@ -18,6 +18,7 @@ import re
 import shlex
 import struct
 import subprocess
+import sys
 
 WORKERS = 4  # the binutils runs at once
 # A reference to a symbol from `section` at `offset`; `target` is where a section symbol's reference points.
@@ -316,3 +317,9 @@ def place_references(root, jobs, inlined_call):
             placed += found
             lost += unplaced
     return placed, lost
+
+
+if __name__ == "__main__":
+    import tree_check
+
+    sys.exit(tree_check.answer_as_module(sys.argv, "tools/check_raw_files.py"))

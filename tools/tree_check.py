@@ -1,6 +1,8 @@
 """What the tree checks share: the source files they read, and running a check with its report."""
 
+import os
 import pathlib
+import sys
 
 # Every kind of file the compiler reads: sources, headers and included fragments (.inc, .inl, ...).
 SOURCE_SUFFIXES = {".h", ".hh", ".hpp", ".hxx", ".h++", ".inc", ".inl", ".ipp", ".tcc", ".tpp", ".c", ".cc",
@@ -36,3 +38,18 @@ def run(argv, check, name, fault_hint, pass_text):
         return 1
     print(f"{name}: {pass_text}")
     return 0
+
+
+def answer_as_module(argv, users):
+    """What a module of the tools says when it is started as a program: -h and --help get a line naming the
+    tools it belongs to on standard output (status 0); any other words the same on standard error (status 2)."""
+    line = f"{os.path.basename(argv[0])} is a module of {users}, not a program: its usage is theirs."
+    if argv[1:] in (["-h"], ["--help"]):
+        print(line)
+        return 0
+    print(line, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(answer_as_module(sys.argv, "tools/check_layers.py and tools/check_raw_files.py"))

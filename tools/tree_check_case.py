@@ -34,3 +34,9 @@ class TreeCheckCase(unittest.TestCase):
         self.assertEqual(code, 1, f"the check should fail:\n{out}")
         for fragment in fragments:
             self.assertIn(fragment, out)
+
+
+if __name__ == "__main__":
+    import tree_check
+
+    sys.exit(tree_check.answer_as_module(sys.argv, "tools/check_layers_test.py and tools/check_raw_files_test.py"))

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
+#include "platform/log.h"
 
 std::string gArchiveExtension = ".tarv";
 
@@ -86,6 +89,24 @@ bool CheckDescriptorsReadable(const std::string& gameFolder) {
 
 }  // namespace
 
+int FolderOpenError(const std::string& gameFolder, std::string_view relative) {
+  errno = 0;
+  const int fd = OpenContained(gameFolder, relative, O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    close(fd);
+    return 0;
+  }
+  return errno != 0 ? errno : ENOENT;
+}
+
+bool TellUnreadableFolder(std::string_view what, const std::string& gameFolder, std::string_view relative) {
+  const int error = FolderOpenError(gameFolder, relative);
+  if (error == 0 || error == ENOENT) return false;
+  const std::string folder = relative == "." ? gameFolder : gameFolder + std::string(relative);
+  platform::LogNotice(std::string(what) + ": cannot open " + folder + ": " + std::strerror(error));
+  return true;
+}
+
 bool LocateGameData(const DataFolders& folders, const std::string& extension, DataLocation& location) {
   location = DataLocation{};
   location.extension = extension;
@@ -133,6 +154,10 @@ bool StartDataLocation(const DataFolders& folders) {
   if (!CheckDescriptorsReadable(folders.gameFolder) ||
       !CheckInsideGameFolder(folders, folders.DataFolderStem()) || !CheckInsideGameFolder(folders, "Save"))
     return false;
+  // The game folder's own line comes from the step that holds it.
+  const std::string below = folders.DataFolderBelowGame();
+  if (!below.empty() && FolderOpenError(folders.gameFolder, ".") == 0)
+    TellUnreadableFolder("data folder", folders.gameFolder, below);
   MergeDownloadedData(folders);
   DataLocation location;
   if (!LocateGameData(folders, gArchiveExtension, location)) return false;

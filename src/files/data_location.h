@@ -3,6 +3,7 @@
 // per folder inside it), which archive extension and key string the file layer uses.
 
 #include <string>
+#include <string_view>
 
 #include "files/data_folders.h"
 
@@ -14,6 +15,14 @@ struct DataLocation {
   std::string keyString;  // for the file layer (may be empty)
   std::string extension;  // with its dot
 };
+
+// Why the folder `relative` below the game folder ("." for the game folder itself) cannot be opened and
+// read: the system's errno, 0 when it can be.
+int FolderOpenError(const std::string& gameFolder, std::string_view relative);
+// The boxes of what a folder that may not be read keeps from the game speak of missing data or of a write:
+// when the folder cannot be opened for a reason other than a missing name, one line on standard error
+// names it and the system's reason, "WHAT: cannot open FOLDER: REASON". True when it said so.
+bool TellUnreadableFolder(std::string_view what, const std::string& gameFolder, std::string_view relative);
 
 // Reads the key files, probes the data and decides the key string, starting from `extension` (with its dot).
 // When the data cannot be used, or the data archive leads out of the game folder, shows the stopping

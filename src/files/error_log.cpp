@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <utility>
 
 #include "files/contained_path.h"
 #include "files/exe_folder.h"
@@ -15,6 +18,7 @@
 #include "messages/translate.h"
 #include "platform/hooks.h"
 #include "platform/log.h"
+#include "platform/never_destroyed.h"
 
 namespace {
 
@@ -51,6 +55,18 @@ int OpenLog(const ContainedTarget& log, bool& created) {
   return fd;
 }
 
+// A report writes several lines, each failing alike where the log cannot be written: each failure (the
+// folder and the reason) is told the first time in a run only.
+bool FirstLogFailure(const std::string& folder, int error) {
+  struct Told {
+    std::mutex mutex;
+    std::set<std::pair<std::string, int>> failures;
+  };
+  static platform::NeverDestroyed<Told> told;
+  std::lock_guard<std::mutex> lock(told.Get().mutex);
+  return told.Get().failures.emplace(folder, error).second;
+}
+
 }  // namespace
 
 std::string ToCrLf(std::string_view text) {
@@ -80,7 +96,8 @@ bool AppendErrorLogIn(const std::string& folder, std::string_view line) {
     if (ok) error = errno;
     ok = false;
   }
-  if (!ok) LogWriteFailure("error log", folder + "Zere_ErrorLog.txt", error);
+  if (!ok && FirstLogFailure(folder, error))
+    LogWriteFailure("error log", folder + "Zere_ErrorLog.txt", error);
   if (!ok && created) log.Remove();  // a failed first line leaves no log behind
   return ok;
 }

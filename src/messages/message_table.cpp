@@ -1493,7 +1493,9 @@ constexpr MessageRow kRows[] = {
      u"Exception : \"%s\" is broken.\r\nIt restored the common event to %dth."},
 };
 
-static_assert(std::size(kRows) == MESSAGE_TABLE_SIZE);
+static_assert(std::size(kRows) == MESSAGE_TABLE_SIZE,
+              "MESSAGE_TABLE_SIZE (src/messages/message_table.h) must be the number of rows: after adding a row to "
+              "src/messages/message_table.txt, raise it by one and run tools/gen_message_table.py");
 
 }  // namespace
 

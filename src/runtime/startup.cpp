@@ -124,6 +124,7 @@ bool Folders(RunState& s) {
   CloseHandedOverFolder(s.tokens, GameFolderDescriptor());
   gZereFolder = HeldGameFolderText() + "/";
   gDataPath = gZereFolder + gDataFolder;
+  TellUnreadableFolder("game folder", gZereFolder, ".");
   struct stat flag;
   if (gTestPlay == 1 && StatContained(gZereFolder, "Zere_PosErrorStop.txt", flag)) gTestPlayOptions |= 1;
   return true;

@@ -44,6 +44,11 @@ std::string SaveDiskPath(const std::string& key) {
   return name ? gZereFolder + name.relative : std::string();
 }
 
+std::string SaveFileNamed(const std::string& key) {
+  const std::string onDisk = SaveDiskPath(key);
+  return onDisk.empty() ? gZereFolder + SaveRelativePath(key) : onDisk;
+}
+
 void RemoveLeftSaveTemporaries() {
   const int folder = OpenContained(gZereFolder, "Save", O_RDONLY | O_DIRECTORY);
   if (folder < 0) return;

@@ -17,6 +17,10 @@ std::string SaveKeyOf(const std::string& path);
 // each existing folder or file found whatever its letter case; what does not exist stays lower-case. Empty
 // when the path leaves the game folder (`ResolveContained`).
 std::string SaveDiskPath(const std::string& key);
+// The file a key stands for, as reports name it: the file as it stands on disk, or where it would be made
+// (the game folder as it is spelt), never the lower-cased key, so that a report can leave the game folder
+// out of its line.
+std::string SaveFileNamed(const std::string& key);
 // The part of a key below the game folder ("save/savedata01.sav").
 std::string SaveRelativePath(const std::string& key);
 // Deletes the temporary files that saves killed midway left in the game's save folder ("Save"), not those

@@ -142,9 +142,11 @@ bool ApplyLive() {
 void SaveManager::HandleDamaged(const std::string& key, bool withKey) {
   auto found = snapshots.find(key);
   if (found != snapshots.end()) found->second.Reset();
+  // Named as the failed save names it, before the rename takes the name away.
+  const std::string file = withKey ? SaveFileNamed(key) : std::string();
   RenameDamagedFile(SaveDiskPath(key));
-  ShowRuntimeError(true, TranslateText(u"セーブデータが破損しています、.brokenファイルに置き換えました"),
-                   withKey ? key : std::string(), "");
+  ShowRuntimeError(true, TranslateText(u"セーブデータが破損しています、.brokenファイルに置き換えました"), file,
+                   "");
 }
 
 bool SaveManager::LoadVerified(const std::string& key, bool applyLive) {

@@ -91,17 +91,10 @@ WriteFailure WriteBuffer(const std::string& key, int32_t size, int& error) {
   return error == ENOSPC || error == EDQUOT ? WriteFailure::kDiskFull : WriteFailure::kCannotCreate;
 }
 
-// The key is lower-cased, the game folder's name too: the file as it stands on disk, or where it would be
-// made (in the game folder as it is spelt), so that the report can leave the game folder out of its line.
-std::string FileNamed(const std::string& key) {
-  const std::string onDisk = SaveDiskPath(key);
-  return onDisk.empty() ? gZereFolder + SaveRelativePath(key) : onDisk;
-}
-
 // The box names no cause (it speaks of access rights): the system's reason goes to standard error.
 void ReportWriteFailure(int mode, WriteFailure failure, const std::string& key, int error) {
   if (mode != SAVE_WRITE_REPORT && mode != SAVE_WRITE_FRAME_END) return;
-  const std::string file = FileNamed(key);
+  const std::string file = SaveFileNamed(key);
   if (error != 0) platform::LogNotice("save: cannot write " + file + ": " + std::strerror(error));
   std::string location =
       mode == SAVE_WRITE_REPORT ? CurrentEventLocation() : std::string(TranslateText(kFrameEndLocation));

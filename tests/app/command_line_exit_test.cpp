@@ -3,9 +3,11 @@
 // option, a start without a display or with one that cannot be reached, and a platform that cannot start.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "authoring/game_writer.h"
@@ -49,6 +51,54 @@ TEST(CommandLineExitTest, AGameFolderTypedWithoutASlashIsReportedAsTyped) {
     EXPECT_EQ(run.code, 1) << c.args << ": " << run.err;
     // Without a display the box goes to standard error: its title, then its text, after the words ignored.
     EXPECT_EQ(run.err, c.before + "[Error!]\n" + c.message) << c.args;
+  }
+}
+
+// A game folder or a data folder that the player may not open keeps the box of missing data, and one line
+// on standard error before the boxes names the folder and the system's reason. Run as root, whom
+// permissions do not stop, zere runs as the user "nobody" (setpriv) on folders root owns, another user's
+// for it; any other user's folders lose every permission.
+TEST(CommandLineExitTest, AFolderThatMayNotBeOpenedIsNamedWithTheSystemsReason) {
+  const bool root = geteuid() == 0;
+  if (root && std::system("setpriv --help >/dev/null 2>&1") != 0) GTEST_SKIP() << "root opens every folder";
+  const std::string player = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const struct {
+    const char* what;
+    std::string closed;  // below the game folder, "" for the game folder itself
+    mode_t mode;         // the closed folder's mode, as root (another user's folder) or as its owner
+    std::string line;    // the first line, with "G/" for the game folder
+    std::string box;     // a box among those after it
+  } cases[] = {
+      {"a mode-000 game folder", "", 0, "game folder: cannot open G/: Permission denied\n",
+       "[Error!]\nThe following game data folder could not be found, abort startup.\r\n\r\n G/Data/\n"},
+      {"a data folder of another user", "Data", mode_t(root ? 0700 : 0),
+       "data folder: cannot open G/Data/: Permission denied\n",
+       "[Read Error]\nCannot locate basic info data G/Data/BasicData/Zere.dat."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempGameFolder game, logs;
+    test::WriteSmallGame(game);
+    const std::string closed = game.PathOf(c.closed);
+    ASSERT_EQ(chmod(game.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(closed.c_str(), c.mode), 0);
+    const Outcome run = test::RunCommandLine(
+        "cd / && env -u DISPLAY -u WAYLAND_DISPLAY LANG=C LC_ALL= SDL_VIDEODRIVER=offscreen "
+        "SDL_AUDIODRIVER=dummy "
+        "ALSOFT_DRIVERS=null timeout 30 " +
+            player + kZere + " " + game.Path(),
+        logs.PathOf("zere.err"));
+    chmod(closed.c_str(), 0755);
+    const auto withGame = [&](std::string text) {
+      for (size_t at = text.find("G/"); at != std::string::npos;
+           at = text.find("G/", at + game.Path().size()))
+        text.replace(at, 2, game.Path());
+      return text;
+    };
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_EQ(run.err.rfind(withGame(c.line), 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(withGame(c.box)), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(withGame(c.line), 1), std::string::npos) << "one line: " << run.err;
   }
 }
 

@@ -116,6 +116,17 @@ TEST_F(FileRoutinesTest, AppendErrorLogAppendsCrLfLinesAndNeverDeletes) {
   EXPECT_EQ(blocked.ReadFile("Zere_ErrorLog.txt/keep"), "x");
 }
 
+// A report writes four lines: a log that cannot be written names its reason once a run, not at each line.
+TEST_F(FileRoutinesTest, ALogThatCannotBeWrittenIsNamedOnceARun) {
+  test::TempGameFolder blocked;
+  blocked.MakeFolder("Zere_ErrorLog.txt");
+  testing::internal::CaptureStderr();
+  for (const char* line : {"first", "second", "third", "--------------------"})
+    EXPECT_FALSE(AppendErrorLogIn(blocked.Path(), line));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "error log: cannot write " + blocked.Path() + "Zere_ErrorLog.txt: Is a directory\n");
+}
+
 // A line that cannot be written (a full disk) leaves no empty log where there was none, and a log that was
 // there keeps what it held.
 TEST_F(FileRoutinesTest, AFailedErrorLogWriteLeavesNoNewLog) {

@@ -13,7 +13,6 @@ namespace {
 TEST(CatalogTableTest, HoldsEveryRowOnceWithATextInBothLanguages) {
   const auto rows = MessageTable();
   ASSERT_EQ(rows.size(), MESSAGE_TABLE_SIZE);
-  EXPECT_EQ(rows.size(), 742u);
   std::set<std::u16string_view> keys;
   int keptAsKey = 0;
   for (const MessageRow& row : rows) {

@@ -1,7 +1,9 @@
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "authoring/temp_game_folder.h"
@@ -105,6 +107,38 @@ TEST_F(FontFaceTest, InstalledFamiliesAreFoundUnderAnyOfTheirNames) {
   EXPECT_EQ(platform::IsFontInstalled(platform::FAKE_FIXED_FONT_FACE), 1);
   EXPECT_EQ(platform::ResolveFace("IPAPGothic").family.rfind("IPAPGothic", 0), 0u)
       << "an installed family resolves to itself, not to the fallback";
+}
+
+// With IPA Gothic left out (only the system's other fonts, as on a desktop with DejaVu alone), Japanese text
+// draws as empty boxes: one line on standard error names the font and the packages that bring it, once
+// however often the text is drawn. fontconfig reads its configuration once, so the case runs in a process
+// of its own, which is given the configuration before it draws.
+TEST(FontFallbackTest, AMissingJapaneseFontIsNamedOnceWithWhatProvidesIt) {
+  test::TempGameFolder folder;
+  const std::string conf = folder.WriteFile(
+      "fonts.conf",
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+      "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+      "  <selectfont><rejectfont><pattern><patelt name=\"family\"><string>IPAGothic</string></patelt>"
+      "</pattern></rejectfont></selectfont>\n</fontconfig>\n");
+  const std::string line =
+      "font: IPA Gothic (IPAGothic), the font of Japanese text, is not installed, so Japanese characters "
+      "show as empty boxes; it comes with fonts-ipafont-gothic (Debian, Ubuntu), ipa-gothic-fonts (Fedora, "
+      "openSUSE) or otf-ipafont (Arch)\n";
+  const auto namedOnce = [&](const std::string& err) {
+    const size_t first = err.find(line);
+    return first != std::string::npos && err.find(line, first + 1) == std::string::npos;
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+        const bool missing = platform::IsFontInstalled(FALLBACK_FONT_FAMILY) == 0;
+        const int handle = platform::CreateFontHandle("DejaVu Sans", 20, 5, platform::FONT_TYPE_NORMAL);
+        for (int i = 0; i < 3; ++i) platform::GetStringWidth(handle, "あいう" + std::to_string(i));
+        std::exit(missing && handle != -1 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), testing::Truly(namedOnce));
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "audio_test_support.h"
 #include "authoring/smf_writer.h"
+#include "authoring/temp_game_folder.h"
+#include "platform/midi/soundfont_places.h"
 
 namespace {
 
@@ -112,6 +115,50 @@ TEST_F(MidiPlayerTest, MissingSynthesizerOrSoundFontFailsCleanly) {
     EXPECT_EQ(platform::MidiGetPlayerStatus(status, 20), platform::MIDI_ERROR_NOT_LOADED);
     EXPECT_EQ(platform::MidiClearList(), platform::MIDI_ERROR_NOT_LOADED);
     EXPECT_LT(Rms(Render(2048), 0, 2048), 1e-6);
+  }
+}
+
+// The soundfont is looked for where the distributions put it and where SDL_SOUNDFONTS says, that list first:
+// a tree with the installed soundfont at one place alone loads it from there.
+TEST_F(MidiPlayerTest, TheSoundFontIsFoundAtEachPlaceOfTheSystemAndTheVariable) {
+  const std::string installed = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  ASSERT_TRUE(std::filesystem::exists(installed)) << "the soundfont is not installed";
+  EXPECT_EQ(platform::SoundFontPlaces("/r", "/a.sf2;;/b.sf2:"),
+            (std::vector<std::string>{
+                "/a.sf2", "/b.sf2", "/r/usr/share/sounds/sf2/TimGM6mb.sf2",
+                "/r/usr/share/sounds/sf2/default-GM.sf2", "/r/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                "/r/usr/share/soundfonts/default.sf2", "/r/usr/share/soundfonts/FluidR3_GM.sf2"}));
+  // "@" stands for the tree's folder; `placed` is where the soundfont lies in it (empty: nowhere).
+  const struct {
+    const char* variable;
+    std::string placed;
+    int result;
+  } cases[] = {
+      {nullptr, "usr/share/sounds/sf2/TimGM6mb.sf2", platform::MIDI_LOADED},
+      {nullptr, "usr/share/sounds/sf2/FluidR3_GM.sf2", platform::MIDI_LOADED},
+      {nullptr, "usr/share/soundfonts/default.sf2", platform::MIDI_LOADED},
+      {nullptr, "usr/share/soundfonts/FluidR3_GM.sf2", platform::MIDI_LOADED},
+      {"@/mine/gm.sf2", "mine/gm.sf2", platform::MIDI_LOADED},
+      {"@/none.sf2:@/mine/gm.sf2", "mine/gm.sf2", platform::MIDI_LOADED},
+      {"@/none.sf2;@/mine/gm.sf2", "mine/gm.sf2", platform::MIDI_LOADED},
+      {"@/none.sf2", "", platform::MIDI_NO_SOUNDFONT},
+      {nullptr, "usr/share/soundfont/default.sf2", platform::MIDI_NO_SOUNDFONT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.variable ? c.variable : "(unset)") + " with " + c.placed);
+    test::TempGameFolder tree;
+    const std::string root = tree.Path().substr(0, tree.Path().size() - 1);
+    if (!c.placed.empty()) {
+      const std::filesystem::path place = tree.PathOf(c.placed);
+      std::filesystem::create_directories(place.parent_path());
+      std::filesystem::create_symlink(installed, place);
+    }
+    std::string variable = c.variable ? c.variable : "";
+    for (size_t at = variable.find('@'); at != std::string::npos; at = variable.find('@', at))
+      variable.replace(at, 1, root);
+    platform::CloseMidiPlayer();
+    platform::SetMidiSoundFontPaths(platform::SoundFontPlaces(root, c.variable ? variable.c_str() : nullptr));
+    EXPECT_EQ(platform::LoadMidiPlayer(), c.result);
   }
 }
 

@@ -153,20 +153,23 @@ TEST_F(SaveFileTest, ZeroSeedsMeanAPlainBodyWithoutChecksum) {
 TEST_F(SaveFileTest, UpTo199BytesAfterTheClosingByteLoad200AreDamaged) {
   ChangeLiveGame(6);
   const std::vector<uint8_t> body = SavedBody();
+  const std::string onDisk = "Save/SaveData01.sav";  // found whatever the case of its letters
   for (const size_t extra : {size_t(1), size_t(199), size_t(200)}) {
     std::vector<uint8_t> longer = test::FrameSaveFile(body);
     longer.insert(longer.end(), extra, 0x19);  // after the checksummed range
     std::filesystem::remove_all(game_.PathOf("save"));
-    game_.WriteFile(SlotFile(1), longer);
+    std::filesystem::remove_all(game_.PathOf("Save"));
+    game_.WriteFile(onDisk, longer);
     ReplaceSaveManager(SaveManager());
     reports_.Clear();
     const bool damaged = extra >= 200;
     EXPECT_EQ(gSaveManager.ReadValueFromFile(1, kSavedVariable, "Save/SaveData"), damaged ? 0 : 6) << extra;
-    EXPECT_EQ(game_.Exists(SlotFile(1) + ".broken"), damaged) << extra;
+    EXPECT_EQ(game_.Exists(onDisk + ".broken"), damaged) << extra;
     ASSERT_EQ(reports_.Reports().size(), damaged ? 1u : 0u) << extra;
     if (damaged) {
+      // The file as it stood on disk, as the failed save names it, not its lower-cased key.
       EXPECT_EQ(reports_.Lines()[0], std::string("セーブデータが破損しています、.brokenファイルに置き換えました | ") +
-                                         SaveKeyOf(game_.PathOf("Save/SaveData01.sav")) + " | ");
+                                         game_.PathOf(onDisk) + " | ");
       EXPECT_TRUE(reports_.Reports()[0].flushSaves);
     }
   }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/font/face_lookup.h"
+#include "platform/log.h"
 #include "platform/open_regular.h"
 
 namespace platform {
@@ -128,6 +129,13 @@ int OpenFaceId(const std::string& file, int index) {
 int FallbackFaceId() {
   static int fallbackId = -2;
   if (fallbackId == -2) {
+    // Without it Japanese text draws as empty boxes: the player learns why, once.
+    if (!IsFaceInstalled(FALLBACK_FONT_FAMILY)) {
+      LogNotice(
+          "font: IPA Gothic (IPAGothic), the font of Japanese text, is not installed, so Japanese characters "
+          "show as empty boxes; it comes with fonts-ipafont-gothic (Debian, Ubuntu), ipa-gothic-fonts "
+          "(Fedora, openSUSE) or otf-ipafont (Arch)");
+    }
     FaceLocation location = ResolveFace(FALLBACK_FONT_FAMILY);
     fallbackId = location.file.empty() ? -1 : OpenFaceId(location.file, location.index);
   }

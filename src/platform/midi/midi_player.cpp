@@ -12,6 +12,7 @@
 #include "platform/audio/sound_voice.h"
 #include "platform/log.h"
 #include "platform/midi/midi_sequencer.h"
+#include "platform/midi/soundfont_places.h"
 #include "platform/never_destroyed.h"
 
 namespace platform {
@@ -42,9 +43,7 @@ class SequencerOutput : public audio::PcmSource {
 struct Player {
   std::mutex mutex;
   std::vector<std::string> libraryNames{"libfluidsynth.so.3", "libfluidsynth.so.2", "libfluidsynth.so"};
-  std::vector<std::string> soundFonts{"/usr/share/sounds/sf2/TimGM6mb.sf2",
-                                      "/usr/share/sounds/sf2/default-GM.sf2",
-                                      "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
+  std::vector<std::string> soundFonts = SystemSoundFontPlaces();
   const midi::SynthLibrary* lib = nullptr;
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;

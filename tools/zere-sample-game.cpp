@@ -6,17 +6,16 @@
 // common events, the three databases, a tileset, images and sounds made in code. With --archive the "Data/"
 // folder is packed into "Data.tarv" beside it, as a released game ships it. With --download-base the tour
 // downloads URL + "/greeting.txt" into the game folder; without it the tour skips the download. Exit code
-// 0 on success, non-zero with the message on standard error; -h or --help prints the usage, and a first
-// argument starting with "-" is an unknown option (exit code 2).
+// 0 on success, 1 with the message on standard error (memory refused: "out of memory"), leaving no temporary
+// folder behind, nor OUT_FOLDER when it made it; -h or --help prints the usage, and a first argument starting
+// with "-" is an unknown option (exit code 2).
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include "authoring/sample_game.h"
-#include "authoring/temp_game_folder.h"
 #include "platform/program_main.h"
 #include "platform/usage.h"
 
@@ -47,19 +46,10 @@ int Main(int argc, char** argv) {
       Usage(std::string("unknown argument ") + argv[i]);
     }
   }
-  namespace fs = std::filesystem;
-  const fs::path out = argv[1];
-  test::TempGameFolder game;
-  test::WriteSampleGame(game, options);
-  std::error_code error;
-  fs::create_directories(out, error);
-  // A plain copy replaces an archive written before, and the other way round.
-  if (!error) fs::remove_all(out / (archive ? "Data" : "Data.tarv"), error);
-  if (!error && archive) test::PackDataFolder(game.Path());
-  if (!error)
-    fs::copy(game.Path(), out, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-  if (error) {
-    std::fprintf(stderr, "zere-sample-game: cannot write %s: %s\n", argv[1], error.message().c_str());
+  try {
+    test::WriteSampleGameInto(argv[1], archive, options);
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "zere-sample-game: %s\n", error.what());
     return 1;
   }
   return 0;

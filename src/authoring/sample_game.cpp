@@ -1,14 +1,15 @@
 #include "authoring/sample_game.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "authoring/archive_packer.h"
 #include "authoring/data_writers.h"
 #include "authoring/database_writers.h"
+#include "authoring/folder_tree.h"
 #include "authoring/sample_events.h"
 #include "authoring/sample_tour.h"
 #include "authoring/sound_writers.h"
@@ -269,19 +270,35 @@ void WriteSampleGame(const TempGameFolder& folder, const SampleGameOptions& opti
 }
 
 void PackDataFolder(const std::string& gameFolder) {
-  namespace fs = std::filesystem;
-  const fs::path data = fs::path(gameFolder) / "Data";
+  const std::string folder = gameFolder.empty() || gameFolder.back() == '/' ? gameFolder : gameFolder + "/";
+  const std::string data = folder + "Data/";
   std::vector<ArchivePackFile> files;
-  for (const auto& entry : fs::recursive_directory_iterator(data)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    files.push_back({fs::relative(entry.path(), data).generic_string(), std::move(bytes), ArchiveCoding::kBoth});
+  for (std::string& name : FilesBelow(data)) {
+    std::string bytes = ReadWholeFile(data + name);
+    files.push_back({std::move(name), std::move(bytes), ArchiveCoding::kBoth});
   }
   ArchivePackOptions options;
   options.keyString = BuiltInArchiveKey(ARCHIVE_KIND_UNTAGGED);
-  WriteWholeFile((fs::path(gameFolder) / "Data.tarv").string(), PackArchive(files, options));
-  fs::remove_all(data);
+  WriteWholeFile(folder + "Data.tarv", PackArchive(files, options));
+  if (!RemoveTree(data)) ThrowFileError("cannot remove", data, errno);
+}
+
+void WriteSampleGameInto(const std::string& out, bool archive, const SampleGameOptions& options) {
+  TempGameFolder game;
+  WriteSampleGame(game, options);
+  if (archive) PackDataFolder(game.Path());
+  struct stat st;
+  const bool made = stat(out.c_str(), &st) != 0 && errno == ENOENT;
+  MakeFolders(out);
+  try {
+    // A plain copy replaces an archive written before, and the other way round.
+    const std::string other = out + (archive ? "/Data" : "/Data.tarv");
+    if (!RemoveTree(other)) ThrowFileError("cannot remove", other, errno);
+    CopyFilesBelow(game.Path(), out);
+  } catch (...) {
+    if (made) RemoveTree(out);
+    throw;
+  }
 }
 
 }  // namespace test

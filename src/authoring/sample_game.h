@@ -110,4 +110,11 @@ void WriteSampleGame(const TempGameFolder& folder, const SampleGameOptions& opti
 // archive without a program tag.
 void PackDataFolder(const std::string& gameFolder);
 
+// Writes the sample game into the folder `out` (made when missing; files there are replaced), its "Data/"
+// packed into "Data.tarv" with `archive` (the other form, left by an earlier write, is removed). The game is
+// written whole into a temporary folder first and then copied. Throws std::runtime_error when a file or
+// folder cannot be written and std::bad_alloc when memory is refused; the temporary folder is gone either
+// way, and so is `out` when this call made it.
+void WriteSampleGameInto(const std::string& out, bool archive, const SampleGameOptions& options = {});
+
 }  // namespace test

@@ -23,6 +23,9 @@ bool IsOpen(int index) {
 }
 
 int OpenInto(Entry& entry, const ArchiveOpenRequest& r) {
+  // Everything the entry needs is made before the open: once the archive is open, nothing can be refused that
+  // would drop it still open (its file, or a caller's image deciphered in place).
+  std::string keyPath = r.keyPath;
   auto archive = std::make_unique<PackedArchive>();
   const std::string* key = gTableKeyString ? &*gTableKeyString : nullptr;
   int result;
@@ -35,7 +38,6 @@ int OpenInto(Entry& entry, const ArchiveOpenRequest& r) {
     result = OpenArchiveOnFile(*archive, r.openPath, key);
   }
   if (result != 0) return -1;
-  std::string keyPath = r.keyPath;  // copied before the entry changes, so a refusal leaves it empty
   entry.archive = std::move(archive);
   entry.references = 1;
   entry.keyPath = std::move(keyPath);

@@ -8,6 +8,7 @@
 
 #include "files/contained_path.h"
 #include "files/file_layer.h"
+#include "files/owned_descriptor.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ bool ReadWholeHandle(uint32_t handle, std::vector<uint8_t>& out) {
 bool ReadWholeDescriptor(int fd, std::vector<uint8_t>& out) {
   out.clear();
   if (fd < 0) return false;
+  const OwnedDescriptor owned(fd);  // closed also when the room for the bytes is refused
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MAX_WHOLE_FILE_SIZE;
   if (ok) {
@@ -52,7 +54,6 @@ bool ReadWholeDescriptor(int fd, std::vector<uint8_t>& out) {
       }
     }
   }
-  close(fd);
   if (!ok) out.clear();
   return ok;
 }

@@ -22,7 +22,9 @@ int64_t PreloadBudget(int64_t availableBytes);
 
 // The single archive beside the game when it exists (and nothing else), otherwise the archives of the data
 // folder in name order, each when its size is above 0, below PRELOAD_FILE_LIMIT and below the budget left,
-// until the message pump answers false. Returns the paths preloaded.
+// until the message pump answers false. Returns the paths preloaded. The preload is a cache: an archive whose
+// preload is refused memory is skipped (read from its file when needed), with a line in the game folder's
+// error log, and so are all when the archives cannot be looked for.
 std::vector<std::string> PreloadArchives(const DataFolders& folders, const std::string& extension,
                                          int64_t availableBytes, const PreloadServices& services);
 

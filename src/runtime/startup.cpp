@@ -216,10 +216,11 @@ bool StartPlatform(RunState& s) {
 
 bool FontsAndPreload(RunState&) {
   AddGamePrivateFonts();
+  // The last run's log goes before the preload, which notes there an archive it had no memory for.
+  ContainedTarget(gZereFolder, "Zere_ErrorLog.txt").Remove();
   PreloadGameArchives();
   if (platform::QuitSignal()) return false;
   platform::SetWindowMaximizeHook(HookSysCommand);
-  ContainedTarget(gZereFolder, "Zere_ErrorLog.txt").Remove();
   RemoveLeftSaveTemporaries();
   UpdateWindowTitle(1);
   return true;

@@ -3,6 +3,7 @@
 // open and nothing marked damaged.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <new>
@@ -31,6 +32,21 @@ int OpenDescriptors() {
   int count = 0;
   if (DIR* dir = opendir("/proc/self/fd")) {
     while (readdir(dir)) ++count;
+    closedir(dir);
+  }
+  return count;
+}
+
+// The descriptors open on the file `path`.
+int DescriptorsOn(const std::string& path) {
+  int count = 0;
+  if (DIR* dir = opendir("/proc/self/fd")) {
+    while (const dirent* entry = readdir(dir)) {
+      char target[4096];
+      const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+      const ssize_t size = readlink(link.c_str(), target, sizeof target);
+      count += size > 0 && std::string(target, size_t(size)) == path;
+    }
     closedir(dir);
   }
   return count;
@@ -145,7 +161,8 @@ TEST(ArchiveRefusalTest, AStreamWhoseDecodingIsRefusedReadsWholeOnceMemoryIsTher
 
 // A character sheet read through the file layer from the data folder's archive, with every allocation from
 // the Nth on refused: it is read whole or the refusal goes on, with no file and no archive reference left
-// behind. Only the file record itself may fail the open (logged; the caller then finds no file).
+// behind (the archive's file is closed once the file layer ends). Only the file record itself may fail the open
+// (logged; the caller then finds no file).
 TEST(ArchiveRefusalTest, AGameFileReadUnderRefusalIsWholeOrPassesTheRefusalOn) {
   test::TempGameFolder game;
   const std::string sheet = test::SampleData(30000, 5);
@@ -188,6 +205,8 @@ TEST(ArchiveRefusalTest, AGameFileReadUnderRefusalIsWholeOrPassesTheRefusalOn) {
     const uint32_t next = ArchiveFileOpen(path);
     EXPECT_EQ(next, FILE_HANDLE_FLAG) << "the refusal at " << allowed << " left a file open";
     ArchiveFileClose(next);
+    EndFileLayer();
+    EXPECT_EQ(DescriptorsOn(game.PathOf("Data.tarv")), 0) << "the refusal at " << allowed << " left the archive open";
   }
   platform::SetLogEnabled(false);
   EndFileLayer();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,11 @@ struct PreloadRecorder {
   int pumps = 0;
   int pumpsBeforeQuit = -1;  // the pump that first answers false (the run is to end); -1: none does
   std::string failOn;
+  std::string refuseOn;  // the archive whose preload is refused memory
   PreloadServices Services() {
     return {[this](const std::string& path) {
               asked.push_back(path);
+              if (!refuseOn.empty() && path.find(refuseOn) != std::string::npos) throw std::bad_alloc();
               return path.find(failOn) == std::string::npos || failOn.empty();
             },
             [this] { return ++pumps != pumpsBeforeQuit; }};
@@ -92,6 +95,41 @@ TEST(ArchivePreloadTest, AQuitRequestEndsThePreload) {
   const std::vector<std::string> done =
       PreloadArchives({game.Path(), "Data/"}, ".tarv", 100 * kMiB, recorder.Services());
   EXPECT_EQ(done, (std::vector<std::string>{game.PathOf("Data/A.tarv"), game.PathOf("Data/B.tarv")}));
+}
+
+// A preload is a cache: an archive whose preload is refused memory is skipped with a line in the error log
+// (it is read from its file when needed), and the others are preloaded as before.
+TEST(ArchivePreloadTest, AnArchiveRefusedMemoryIsSkippedAndLogged) {
+  const struct {
+    std::vector<std::string> archives;
+    std::string refused;
+    std::vector<std::string> done;
+    int pumps;
+  } cases[] = {
+      {{"Data.tarv"}, "Data.tarv", {}, 0},
+      {{"Data/A.tarv", "Data/B.tarv", "Data/C.tarv"}, "B.tarv", {"Data/A.tarv", "Data/C.tarv"}, 3},
+  };
+  for (const auto& c : cases) {
+    test::TempGameFolder game;
+    for (const std::string& name : c.archives) MakeSized(game, name, kMiB);
+    PreloadRecorder recorder;
+    recorder.refuseOn = c.refused;
+    std::vector<std::string> done;
+    try {
+      done = PreloadArchives({game.Path(), "Data/"}, ".tarv", 100 * kMiB, recorder.Services());
+    } catch (const std::bad_alloc&) {
+      ADD_FAILURE() << c.refused << ": the refused preload ended the run";
+    }
+    std::vector<std::string> expected;
+    for (const std::string& name : c.done) expected.push_back(game.PathOf(name));
+    EXPECT_EQ(done, expected) << c.refused;
+    EXPECT_EQ(recorder.pumps, c.pumps) << c.refused;
+    const std::string named = c.archives.size() == 1 ? "Data.tarv" : "Data/B.tarv";
+    EXPECT_EQ(game.ReadFile("Zere_ErrorLog.txt"),
+              "Preload: not enough memory to read " + named +
+                  " in advance; it is read from its file when needed.\r\n")
+        << c.refused;
+  }
 }
 
 }  // namespace

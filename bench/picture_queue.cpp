@@ -1,8 +1,10 @@
 // One picture's delayed-command queue with the argument's count of entries (up to the queue's bound), every
 // other one due in the frame (an unknown kind, so running it costs nothing): "per_entry" is the time per
-// entry of one frame's walk, which stays flat when the walk is linear in the entries. And one frame of a
-// game's endless loop that shows a picture with a delay at every step the frame allows: its time and the
-// peak of resident memory the queue adds.
+// entry of one frame's walk, which stays flat when the walk is linear in the entries. One frame of a game's
+// endless loop that shows a picture with a delay at every step the frame allows: its time and the peak of
+// resident memory the queue adds. And one frame of a game's endless loop that shows pictures 1..5000 (the
+// range form of the show command) with the argument's delay, run by the interpreter until the endless-loop
+// report: its time, the peak of memory it adds and the entries all queues hold, beside a plain endless loop.
 #include "picture/picture_queue.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "loop_frame.h"
 #include "peak_memory.h"
+#include "picture/picture_list.h"
+#include "platform/graphics/recording.h"
 #include "state/startup_globals.h"
 
 namespace {
@@ -22,7 +27,7 @@ void BM_QueueWithHalfDue(benchmark::State& state) {
   Zere_Picture p;
   for (auto _ : state) {
     state.PauseTiming();
-    p.queuedInts.clear(), p.queuedStrings.clear();
+    ClearPictureQueue(p);
     for (int32_t k = 0; k < entries; ++k) QueuePictureCommand(p, {k % 2, 99}, "", "");
     state.ResumeTiming();
     RunPictureQueue(p);
@@ -53,5 +58,22 @@ void BM_EndlessLoopOfDelayedShows(benchmark::State& state) {
   state.counters["peak_MB"] = double(peak.PeakBytes()) / double(1 << 20);
 }
 BENCHMARK(BM_EndlessLoopOfDelayedShows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_EndlessLoopOfRangeShows(benchmark::State& state) {
+  platform::UseRecordingGraphics(640, 480);
+  bench::SetUpLoopGame();
+  gPictures = PictureList();
+  // Command 150: a window picture of the box shape, pictures 1 to 5000, the argument's delay.
+  std::vector<int32_t> show(26, 0);
+  show[0] = 150, show[1] = 3 << 4 | 1 << 24, show[2] = 1, show[4] = 30, show[5] = 20, show[6] = 1;
+  show[7] = 255, show[8] = 40, show[9] = 50, show[10] = 100, show[13] = 0x646464;
+  show[14] = static_cast<int32_t>(state.range(0)), show[15] = 5000;
+  bench::RunLoopFrames(state, bench::EndlessLoop({test::MakeCommand(show, {"<SQUARE>"})}));
+  state.counters["entries"] = double(gPictures.queuedCommands);
+  gPictures = PictureList();
+}
+BENCHMARK(BM_EndlessLoopOfRangeShows)->Arg(100)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK(bench::BM_PlainEndlessLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

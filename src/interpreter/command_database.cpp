@@ -13,8 +13,8 @@
 #include "interpreter/zere_interpreter.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
+#include "state/command_work.h"
 #include "state/error_report.h"
-#include "text/compile_message_text.h"
 #include "text/text_number.h"
 #include "variables/variable_ids.h"
 
@@ -97,10 +97,6 @@ void WriteNumber(Zere_Interpreter& in, int32_t id, int32_t op, int32_t value) {
   if (ApplyOperator(op, x, value)) in.SetValue(id, x);
 }
 
-std::string Compile(const Zere_Interpreter& in, const std::string& text) {
-  return CompileMessageText(text, in.startMapId, in.eventId, in.commonEventId);
-}
-
 // Entry -2 resets the whole changeable type (back to its loaded entry count first), otherwise one entry.
 void ResetChangeableEntries(int32_t type, int32_t entry) {
   if (entry != kResetForm) return ResetChangeableDbEntry(type, entry);
@@ -113,6 +109,7 @@ void ResetChangeableEntries(int32_t type, int32_t entry) {
   gChangeableDatabase.SetEntryCount(type, gChangeableDbEntryCounts[size_t(type)]);
   const int32_t count = gChangeableDatabase.GetEntryCount(type);
   for (int32_t e = 0; e < count; ++e) ResetChangeableDbEntry(type, e);
+  AddCommandWork(int64_t{std::max(count, 0)} * COMMAND_WORK_PER_RECORD);
 }
 
 void DatabaseWrite(Zere_Interpreter& in, int32_t type, int32_t entry, int32_t item) {
@@ -141,7 +138,7 @@ void DatabaseWrite(Zere_Interpreter& in, int32_t type, int32_t entry, int32_t it
   }
   std::string operand;
   if (form == kFormText) {
-    operand = Compile(in, c.texts.empty() ? std::string() : c.texts[0]);
+    operand = in.CompileHere(c.texts.empty() ? std::string() : c.texts[0]);
   } else if (form == kFormPlain || form == kFormIndirect) {
     const int32_t source = form == kFormPlain ? c.Arg(5) : in.GetValue(c.Arg(5));
     if (IsIntegerVariableId(source)) {
@@ -173,7 +170,7 @@ void DatabaseRead(Zere_Interpreter& in, int32_t type, int32_t entry, int32_t ite
       return WriteNumber(in, target, op, number);
     }
     if (!textTarget) return Report(FormatText(TranslateText(error), target), CurrentEventLocation(), "");
-    WriteText(in, target, op, Compile(in, text()));
+    WriteText(in, target, op, in.CompileHere(text()));
   };
   const int32_t a2 = c.Arg(2), a3 = c.Arg(3);
   if (a2 == kNameForm && a3 == kNameForm) {
@@ -213,7 +210,7 @@ void DatabaseRead(Zere_Interpreter& in, int32_t type, int32_t entry, int32_t ite
               cell, target),
           CurrentEventLocation(), "");
     }
-    return WriteText(in, target, op, Compile(in, in.GetString(cell)));
+    return WriteText(in, target, op, in.CompileHere(in.GetString(cell)));
   }
   if (textTarget) {
     return Report(TranslateText(u"DB読込 ERROR6：文字列を格納すべき場所に変数を代入しようとしました"),

@@ -13,6 +13,7 @@
 #include "interpreter/zere_interpreter.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
+#include "state/command_work.h"
 #include "state/error_report.h"
 #include "text/compile_message_text.h"
 #include "text/decompile_text.h"
@@ -58,6 +59,11 @@ std::string CsvFileName(const Zere_Interpreter& in) {
   return {};
 }
 
+// Entries or rows that a command goes through, as work of the frame.
+void AddEntryWork(int64_t entries) {
+  AddCommandWork(std::max<int64_t>(0, entries) * COMMAND_WORK_PER_RECORD);
+}
+
 // Reads `count` rows into the type from `position` on; a range that reaches the type's end first learns
 // the file's rows and grows the type to hold them.
 void ImportRows(Database& db, const std::string& name, int32_t type, int32_t position, int32_t count) {
@@ -65,13 +71,14 @@ void ImportRows(Database& db, const std::string& name, int32_t type, int32_t pos
     const int32_t rows = db.ImportCsv(name, type, position, count, false);
     if (int64_t{position} + rows >= db.GetEntryCount(type)) db.SetEntryCount(type, position + rows);
   }
-  db.ImportCsv(name, type, position, count, true);
+  AddEntryWork(db.ImportCsv(name, type, position, count, true));
 }
 
 void ExportRows(Database& db, const std::string& name, int32_t type, int32_t position, int32_t count) {
   if (int64_t{count} >= int64_t{db.GetEntryCount(type)} - position) count = db.GetEntryCount(type) - position;
   CreatePathFolders(name, GetExeFolder());
   db.ExportCsv(name, type, position, count);
+  AddEntryWork(count);
 }
 
 void ReportCopyRange(int32_t type, int32_t entry) {
@@ -117,6 +124,8 @@ void Zere_Interpreter::CommandDatabaseInsert() {
   switch (Direction(word)) {
     case 0:  // insert, up to the most entries a type holds; a missing type counts as empty
       n = std::min(n, CHANGEABLE_DB_MAX_ENTRIES - std::max(entries, 0));
+      // The entries after it move, and their names.
+      AddEntryWork(int64_t{std::max(entries, 0)} + std::max(n, 0));
       if (n > 0 && InsertChangeableDbEntries(type, position, n)) {
         ShiftDatabaseEntryNames(DATABASE_CODE_CHANGEABLE, type, position, n);
       }
@@ -124,6 +133,7 @@ void Zere_Interpreter::CommandDatabaseInsert() {
     case 1:  // remove, up to the type's last entry
       if (n <= 0 || type < 0 || position < 0 || position >= entries) return;
       n = std::min(n, entries - position);
+      AddEntryWork(entries);
       if (RemoveChangeableDbEntries(type, position, n)) {
         ShiftDatabaseEntryNames(DATABASE_CODE_CHANGEABLE, type, position, -n);
       }

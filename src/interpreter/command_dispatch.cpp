@@ -1,10 +1,13 @@
 // The dispatcher: runs commands from the current line. Answered codes (A) return the handler's answer to
 // Update, which checks the waits before the next line; continued codes (C) count a step and go straight on.
+// Before each command it checks the frame's step and work counts and the quit signal.
 
 #include <array>
 
 #include "interpreter/label_jump.h"
 #include "interpreter/zere_interpreter.h"
+#include "platform/quit_signal.h"
+#include "state/command_work.h"
 #include "state/scene_controller.h"
 
 namespace {
@@ -28,11 +31,20 @@ bool IsAnswered(int32_t code) {
   return code == COMMAND_END || code == 1002 || code == 10001;
 }
 
+// True when the frame's run ends before the next command: at the step or the work limit (Update reports
+// it), or when Ctrl+C or SIGTERM asked the run to end, which ends the game as closing the window does, so
+// that every interpreter stops without a report.
+bool RunEnds() {
+  if (gCommandSteps < COMMAND_STEP_LIMIT && !CommandWorkAtLimit() && !platform::QuitSignal()) return false;
+  if (platform::QuitSignal()) EndTheGame();
+  return true;
+}
+
 }  // namespace
 
 bool Zere_Interpreter::ExecuteCommands() {
   --line;
-  if (gCommandSteps >= COMMAND_STEP_LIMIT) return true;
+  if (RunEnds()) return true;
   for (;;) {
     if (gSceneController.stateReplaced) return true;
     ++line;
@@ -51,7 +63,8 @@ bool Zere_Interpreter::ExecuteCommands() {
     } else {
       RunContinuedCommand(code);
     }
-    if (++gCommandSteps >= COMMAND_STEP_LIMIT) return true;
+    ++gCommandSteps;
+    if (RunEnds()) return true;
   }
 }
 

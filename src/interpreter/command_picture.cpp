@@ -10,10 +10,11 @@
 #include "messages/translate.h"
 #include "picture/picture_list.h"
 #include "picture/picture_move.h"
+#include "picture/picture_queue.h"
 #include "picture/picture_show.h"
 #include "picture/picture_watch.h"
+#include "state/command_work.h"
 #include "state/debug_log_text.h"
-#include "text/compile_message_text.h"
 #include "text/decompile_text.h"
 
 namespace {
@@ -79,7 +80,7 @@ void TraceWatchedPictures(int32_t first, int32_t last, int32_t operation, int32_
   }
 }
 
-// Runs `action` on every existing picture numbered first..last, in number order.
+// Runs `action` on every existing picture numbered first..last, in number order; each is work of the frame.
 template <typename Action>
 void ForPicturesInRange(int32_t first, int32_t last, Action action) {
   FindPictureIndex(first, gPictures.lastFoundIndex);
@@ -87,6 +88,7 @@ void ForPicturesInRange(int32_t first, int32_t last, Action action) {
   for (size_t i = size_t(std::max(0, gPictures.lastFoundIndex)); i < pictures.size() && pictures[i].number <= last;
        ++i) {
     action(pictures[i]);
+    AddCommandWork(COMMAND_WORK_PER_RECORD);
   }
 }
 
@@ -113,10 +115,7 @@ void Zere_Interpreter::CommandPicture() {
       return ForPicturesInRange(first, last, [&](Zere_Picture& p) { p.Erase(frames, delay, kKeepTintBit); });
     }
     case kClearQueue:
-      return ForPicturesInRange(first, last, [](Zere_Picture& p) {
-        p.queuedInts.clear();
-        p.queuedStrings.clear();
-      });
+      return ForPicturesInRange(first, last, ClearPictureQueue);
     case kShow: return ShowPicturesOfCommand(first, last, delay);
     default: return;  // other operations do nothing
   }
@@ -156,7 +155,7 @@ void Zere_Interpreter::ShowPicturesOfCommand(int32_t first, int32_t last, int32_
       return ShowPicturesByCorners(first, last, name, a);
     }
     case kString:
-      return ShowStringPictures(first, last, CompileMessageText(text, startMapId, eventId, commonEventId), a);
+      return ShowStringPictures(first, last, CompileHere(text), a);
     case kWindowByName: return ShowPictures(first, last, text, a, true);
     case kWindowByVariable: return ShowPictures(first, last, DecompileText(GetString(c.Arg(12))), a, true);
     default: return;

@@ -16,7 +16,6 @@
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
-#include "text/compile_message_text.h"
 #include "text/compiled_text_to_plain.h"
 #include "text/edit_compiled_text.h"
 #include "text/find_in_compiled_text.h"
@@ -174,9 +173,7 @@ int32_t InputLength(int32_t length) {
 
 }  // namespace
 
-std::string StringOperation::Compile(const std::string& text) const {
-  return CompileMessageText(text, in.startMapId, in.eventId, in.commonEventId);
-}
+std::string StringOperation::Compile(const std::string& text) const { return in.CompileHere(text); }
 
 // Opens the player's text input; the per-frame run stores what was typed. False while another is open.
 bool Zere_Interpreter::OpenTextInput(int32_t flags, int32_t target, const std::string& base) {

@@ -13,7 +13,6 @@
 #include "messages/translate.h"
 #include "state/error_report.h"
 #include "state/scene_controller.h"
-#include "text/compile_message_text.h"
 #include "variables/variable_ids.h"
 #include "variables/zere_variables.h"
 
@@ -124,7 +123,7 @@ void Zere_Interpreter::VariableTextOperation(int32_t target) {
   if (calc == 0 && b != 0) {
     if (std::string s = GetString(b); s != kErrorText) added += s;
   }
-  text += CompileMessageText(added, startMapId, eventId, commonEventId);
+  text += CompileHere(added);
   SetString(target, text);
 }
 

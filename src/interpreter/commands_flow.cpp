@@ -7,9 +7,10 @@
 #include "data/page_conditions.h"
 #include "interpreter/label_jump.h"
 #include "interpreter/zere_interpreter.h"
-#include "variables/zere_variables.h"
+#include "state/command_work.h"
 #include "text/compile_message_text.h"
 #include "text/find_in_compiled_text.h"
+#include "variables/zere_variables.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ bool CompareTexts(int32_t op, const std::string& left, const std::string& right)
 }  // namespace
 
 std::string Zere_Interpreter::CompileHere(const std::string& text) {
-  return CompileMessageText(text, startMapId, eventId, commonEventId);
+  std::string compiled = CompileMessageText(text, startMapId, eventId, commonEventId);
+  AddCommandWork(int64_t(compiled.size()));  // "\s[n]" may make a short text long
+  return compiled;
 }
 
 void Zere_Interpreter::CommandNumberCondition() {

@@ -17,6 +17,8 @@
 #include "messages/translate.h"
 #include "platform/clock.h"
 #include "platform/input/text_input.h"
+#include "platform/quit_signal.h"
+#include "state/command_work.h"
 #include "state/error_report.h"
 #include "state/input_state.h"
 #include "state/scene_controller.h"
@@ -119,10 +121,11 @@ void ForgetOutermost(const Zere_Interpreter* in) {
 }
 
 void Zere_Interpreter::CheckStepLimit() {
-  if (++gCommandSteps <= COMMAND_STEP_LIMIT) return;
-  // A game that is ending sets the count to the limit to stop every interpreter: that is no endless loop.
-  if (gSceneController.sceneState == SCENE_QUIT) {
-    gCommandSteps = COMMAND_STEP_LIMIT;
+  if (++gCommandSteps <= COMMAND_STEP_LIMIT && !CommandWorkAtLimit()) return;
+  // A game that is ending sets the count to the limit to stop every interpreter: that is no endless loop;
+  // neither is a run that Ctrl+C or SIGTERM ends.
+  if (gSceneController.sceneState == SCENE_QUIT || platform::QuitSignal()) {
+    EndTheGame();
     return;
   }
   const int64_t ms = (platform::GetNowUs() - gSceneController.frameTime) / 1000;
@@ -138,6 +141,7 @@ void Zere_Interpreter::CheckStepLimit() {
       timing, FormatEventLocation());
   waitFrames = kStepLimitWait;
   gCommandSteps = 0;
+  gCommandWork = 0;
 }
 
 // False: this frame's run ends here.

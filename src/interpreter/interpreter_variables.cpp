@@ -2,13 +2,14 @@
 // event's self variables; the map on which the event started; the watch trace.
 
 #include "data/basic_data.h"
-#include "state/error_report.h"
 #include "interpreter/value_watch.h"
-#include "variables/variable_ids.h"
 #include "interpreter/zere_interpreter.h"
-#include "variables/zere_variables.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
+#include "state/command_work.h"
+#include "state/error_report.h"
+#include "variables/variable_ids.h"
+#include "variables/zere_variables.h"
 
 using namespace varid;
 
@@ -62,8 +63,10 @@ void Zere_Interpreter::SetValue(int32_t id, int32_t value) {
   gVariables.SetValue(id, value);
 }
 
-// This map event's self-variable IDs pass unchanged to the store's text access.
+// This map event's self-variable IDs pass unchanged to the store's text access. Every byte of text that a
+// command reads or stores is a unit of the frame's work.
 void Zere_Interpreter::SetString(int32_t id, const std::string& text) {
+  AddCommandWork(int64_t(text.size()));
   id = MakeAbsolute(id, false, eventId, commonEventId);
   if (!gValWatchList.empty()) TraceWatchedWrite(id, text, true);
   PointStoreAtStartMap();
@@ -79,7 +82,9 @@ int32_t Zere_Interpreter::GetVariableValue(int32_t id) {
 std::string Zere_Interpreter::GetString(int32_t id) {
   id = MakeAbsolute(id, false, eventId, commonEventId);
   PointStoreAtStartMap();
-  return gVariables.GetString(id);
+  std::string text = gVariables.GetString(id);
+  AddCommandWork(int64_t(text.size()));
+  return text;
 }
 
 int32_t AbsoluteVariableId(int32_t id, int32_t eventId, int32_t commonEventId) {

@@ -65,6 +65,9 @@ class Zere_Interpreter {
   // An ID below 1,000,000 is the number itself.
   int32_t GetValue(int32_t id) { return id < 1000000 ? id : GetVariableValue(id); }
   std::string GetString(int32_t id);
+  // The text compiled for this event (its map, map event and common event); its bytes are work of the frame,
+  // as the texts read and stored are (commands_flow.cpp).
+  std::string CompileHere(const std::string& text);
 
   // Command handlers (one file per family).
   bool CommandVariableOperation();
@@ -207,7 +210,6 @@ class Zere_Interpreter {
   void MaskEffect(int32_t effect);
   void MaskCharacters(int32_t first, int32_t last, uint8_t mode);
   // Flow control (commands_flow.cpp).
-  std::string CompileHere(const std::string& text);
   void ConditionCaseLine();
   void ChoiceCaseLine();
   void PushLoop(int32_t passes);

@@ -9,6 +9,7 @@
 #include "data/basic_data.h"
 #include "map/character_settings.h"
 #include "map/zere_map.h"
+#include "state/command_work.h"
 #include "state/saturate.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
@@ -86,6 +87,7 @@ int32_t Interpolate(int32_t target, int32_t start, int32_t remaining, int32_t le
 
 void Zere_Map::Update() {
   gCommandSteps = 0;
+  gCommandWork = 0;
   if (eventRefreshRequest) RefreshEvents();
   const int32_t viewW = gScreenWidth / std::max(1, gScreenScale), viewH = gScreenHeight / std::max(1, gScreenScale);
   ScrollAxis(displayX, scrollRestX, scrollSpeedX, scrollDirX, 4, 6, GetWidth(), viewW, loopsX);

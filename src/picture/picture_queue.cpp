@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "picture/picture_list.h"
 #include "picture/picture_math.h"
 #include "picture/picture_watch.h"
 #include "state/debug_log_text.h"
@@ -14,8 +15,13 @@ void (*gQueuedShowRunner)(Zere_Picture& p, const std::vector<int32_t>& ints, con
 
 namespace {
 
-// Integer n of an entry; entries from a save may be short, and what they lack reads as 0.
+// Integer n of an entry; what an entry lacks reads as 0.
 int32_t At(const std::vector<int32_t>& ints, size_t n) { return n < ints.size() ? ints[n] : 0; }
+
+// Entries leaving the queues.
+void CountOut(size_t entries) {
+  gPictures.queuedCommands = std::max<int64_t>(0, gPictures.queuedCommands - int64_t(entries));
+}
 
 void RunEntry(Zere_Picture& p, const std::vector<int32_t>& e, const std::string& argument) {
   switch (At(e, 1)) {
@@ -42,22 +48,41 @@ void RunEntry(Zere_Picture& p, const std::vector<int32_t>& e, const std::string&
 }  // namespace
 
 void QueuePictureCommand(Zere_Picture& p, std::vector<int32_t> ints, std::string argument, std::string watchText) {
+  // At a bound the last place is taken over, in constant time; the earlier entries, due first, stay. (Lists
+  // beyond the bound or of unequal length, which only a direct write makes, are cut to make room.)
+  const size_t held = std::min(p.queuedInts.size(), p.queuedStrings.size());
+  if (held >= MAX_QUEUED_PICTURE_COMMANDS || gPictures.queuedCommands >= MAX_QUEUED_PICTURE_COMMANDS_IN_ALL) {
+    if (held == 0) return;
+    const size_t keep = std::min(held, MAX_QUEUED_PICTURE_COMMANDS) - 1;
+    CountOut(p.queuedInts.size() - keep);
+    p.queuedInts.resize(keep);
+    p.queuedStrings.resize(keep);
+  }
   std::vector<std::string> strings{std::move(argument)};
   if (!watchText.empty()) strings.push_back(std::move(watchText));
-  // At the bound the last place is taken over, in constant time; the earlier entries, due first, stay.
-  // (A save may hold longer or unequal lists: both are cut to make room.)
-  if (p.queuedInts.size() >= MAX_QUEUED_PICTURE_COMMANDS ||
-      p.queuedStrings.size() >= MAX_QUEUED_PICTURE_COMMANDS) {
-    p.queuedInts.resize(std::min(p.queuedInts.size(), MAX_QUEUED_PICTURE_COMMANDS - 1));
-    p.queuedStrings.resize(std::min(p.queuedStrings.size(), MAX_QUEUED_PICTURE_COMMANDS - 1));
-  }
   p.queuedInts.push_back(std::move(ints));
   p.queuedStrings.push_back(std::move(strings));
+  ++gPictures.queuedCommands;
+}
+
+void ClearPictureQueue(Zere_Picture& p) {
+  CountOut(p.queuedInts.size());
+  p.queuedInts.clear();
+  p.queuedStrings.clear();
+}
+
+size_t CopyPictureQueue(const Zere_Picture& from, Zere_Picture& to) {
+  const int64_t room = std::max<int64_t>(0, MAX_QUEUED_PICTURE_COMMANDS_IN_ALL - gPictures.queuedCommands);
+  const size_t n = std::min({from.queuedInts.size(), from.queuedStrings.size(), size_t(room)});
+  to.queuedInts.assign(from.queuedInts.begin(), from.queuedInts.begin() + std::ptrdiff_t(n));
+  to.queuedStrings.assign(from.queuedStrings.begin(), from.queuedStrings.begin() + std::ptrdiff_t(n));
+  gPictures.queuedCommands += int64_t(n);
+  return n;
 }
 
 void RunPictureQueue(Zere_Picture& p) {
-  // The two lists are parallel; a save may hold them unequal, and the shorter one decides. Entries that stay
-  // move down over the ones that ran (kept < i), and the gap closes once after the walk.
+  // The two lists are parallel; should they be unequal, the shorter one decides. Entries that stay move down
+  // over the ones that ran (kept < i), and the gap closes once after the walk.
   size_t kept = 0, i = 0;
   for (; i < p.queuedInts.size() && i < p.queuedStrings.size(); ++i) {
     std::vector<int32_t>& ints = p.queuedInts[i];
@@ -80,5 +105,6 @@ void RunPictureQueue(Zere_Picture& p) {
     const auto end = list.begin() + static_cast<std::ptrdiff_t>(std::min(i, list.size()));
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(std::min(kept, list.size())), end);
   };
+  CountOut(i - kept);
   close(p.queuedInts), close(p.queuedStrings);
 }

@@ -12,6 +12,8 @@
 #include "picture/picture_effect.h"
 #include "picture/picture_filter.h"
 #include "picture/picture_list.h"
+#include "picture/picture_queue.h"
+#include "state/command_work.h"
 #include "state/error_report.h"
 
 namespace {
@@ -36,7 +38,8 @@ int64_t TargetCount(int32_t first, int32_t last) {
   return std::min<int64_t>(n, int64_t{std::numeric_limits<int32_t>::max()} - first + 1);
 }
 
-// A copy put at `number`: its own work copy made again from the unfiltered image, shown from here.
+// A copy put at `number` (the queue comes apart, CopyPictureQueue): its own work copy made again from the
+// unfiltered image, shown from here.
 Zere_Picture PlacedCopy(const Zere_Picture& source, int32_t number, const PictureExecutionPoint& point) {
   Zere_Picture copy = source;
   copy.number = number;
@@ -56,7 +59,10 @@ void CopyPictures(int32_t first, int32_t last, int32_t source, int32_t move) {
   if (pictures.empty()) return;
   const size_t at = std::min(FindAndReindex(source), pictures.size() - 1);
   if (pictures[at].number != source || (first == source && last == source)) return;
-  const Zere_Picture original = pictures[at];
+  // The source's queue goes to the copies apart from the rest, as far as the bound of all queues allows.
+  Zere_Picture original = pictures[at], queue;
+  queue.queuedInts.swap(original.queuedInts);
+  queue.queuedStrings.swap(original.queuedStrings);
   if (move == 1) {
     pictures[at].DropFilterCopy();
     pictures.erase(pictures.begin() + static_cast<std::ptrdiff_t>(at));
@@ -77,6 +83,10 @@ void CopyPictures(int32_t first, int32_t last, int32_t source, int32_t move) {
   }
   const PictureExecutionPoint point = CurrentPictureExecutionPoint();
   for (size_t k = 0; k < count; ++k) pictures[begin + k] = PlacedCopy(original, static_cast<int32_t>(first + k), point);
+  gPictures.CountQueuedCommands();
+  size_t entries = 0;
+  for (size_t k = 0; k < count; ++k) entries += CopyPictureQueue(queue, pictures[begin + k]);
+  AddCommandWork(int64_t(count + entries) * COMMAND_WORK_PER_RECORD);
 }
 
 void ApplyPictureRangeCommand(int32_t first, int32_t last, int32_t kind, int32_t a1, int32_t a2, int32_t a3,
@@ -88,6 +98,7 @@ void ApplyPictureRangeCommand(int32_t first, int32_t last, int32_t kind, int32_t
     Zere_Picture& p = pictures[i];
     if (p.number > last) break;
     if (p.number < first) continue;
+    AddCommandWork(COMMAND_WORK_PER_RECORD);
     if (kind == 1001 || kind == 1002) {
       p.useMask = kind == 1001 ? 1 : 0;
     } else {

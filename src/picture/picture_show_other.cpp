@@ -6,6 +6,7 @@
 #include "picture/picture_queue.h"
 #include "picture/picture_show.h"
 #include "picture/picture_show_steps.h"
+#include "state/command_work.h"
 #include "state/data_version.h"
 #include "state/zere_system.h"
 
@@ -105,9 +106,13 @@ void Zere_Picture::ShowString(const PictureShowArgs& a, const std::string& compi
 }
 
 void ShowPicturesByCorners(int32_t first, int32_t last, const std::string& name, const PictureShowArgs& a) {
-  ShowOverRange(first, last, [&](Zere_Picture& p) { p.ShowByCorners(a, name); });
+  ShowOverRange(
+      first, last, [&](Zere_Picture& p) { p.ShowByCorners(a, name); }, COMMAND_WORK_PER_RECORD);
 }
 
 void ShowStringPictures(int32_t first, int32_t last, const std::string& compiledText, const PictureShowArgs& a) {
-  ShowOverRange(first, last, [&](Zere_Picture& p) { p.ShowString(a, compiledText); });
+  // Each picture takes the text (and lays it out when shown now).
+  ShowOverRange(
+      first, last, [&](Zere_Picture& p) { p.ShowString(a, compiledText); },
+      COMMAND_WORK_PER_RECORD + int64_t(compiledText.size()));
 }

@@ -14,6 +14,7 @@
 #include "picture/picture_move.h"
 #include "picture/picture_show.h"
 #include "platform/graphics/image.h"
+#include "state/command_work.h"
 #include "state/error_report.h"
 #include "state/saturate.h"
 #include "state/startup_globals.h"
@@ -125,7 +126,8 @@ void StartAsFirstShow(Zere_Picture& p, const PictureShowArgs& a) {
   if (!(a.color & kKeepTintBit)) p.startTintR = p.tintR, p.startTintG = p.tintG, p.startTintB = p.tintB;
 }
 
-void ShowOverRange(int32_t first, int32_t last, const std::function<void(Zere_Picture&)>& show) {
+void ShowOverRange(int32_t first, int32_t last, const std::function<void(Zere_Picture&)>& show,
+                   int64_t work) {
   const int64_t span = int64_t{last} - first;
   if (span > 9999 || span < -9999) {
     ShowRuntimeError(true,
@@ -150,6 +152,7 @@ void ShowOverRange(int32_t first, int32_t last, const std::function<void(Zere_Pi
     gPictures.count = static_cast<int32_t>(pictures.size());
     Zere_Picture& p = pictures[at];
     show(p);
+    AddCommandWork(work);
     const PictureExecutionPoint point = CurrentPictureExecutionPoint();
     p.showMap = point.map, p.showMapEvent = point.mapEvent, p.showCommonEvent = point.commonEvent;
     p.showLine = point.line;

@@ -168,5 +168,6 @@ void UpdatePictures() {
   }
   pictures.resize(kept);
   gPictures.Reindex();
+  gPictures.CountQueuedCommands();
   ReleaseUnusedPictureImages();
 }

@@ -4,14 +4,18 @@
 #include <signal.h>
 
 namespace platform {
+
+volatile std::sig_atomic_t internal::gQuitSignal = 0;
+
 namespace {
 
-volatile sig_atomic_t gQuitSignal = 0;
+using internal::gQuitSignal;
 
 // Only what is safe in a signal handler. The first signal sets the flag: the message pump, the message box's
-// wait and start-up's long loops read it on their next pass. A second one while the first is being handled
-// ends the process at once, by the signal itself (it is delivered as soon as this handler returns), so that a
-// run stuck where the flag is never read can still be ended.
+// wait and start-up's long loops read it on their next pass, the event interpreters before their next
+// command. A second one while the first is being handled ends the process at once, by the signal itself (it
+// is delivered as soon as this handler returns), so that a run stuck where the flag is never read can still
+// be ended.
 void OnQuitSignal(int signal) {
   if (gQuitSignal == 0) {
     gQuitSignal = signal;
@@ -44,7 +48,5 @@ void InstallQuitSignalHandlers() {
   Install(SIGINT, action);
   Install(SIGTERM, action);
 }
-
-int QuitSignal() { return gQuitSignal; }
 
 }  // namespace platform

@@ -134,11 +134,6 @@ bool WaitForPlayer() {
   }
 }
 
-void EndTheGame() {
-  gCommandSteps = COMMAND_STEP_LIMIT;
-  gSceneController.sceneState = SCENE_QUIT;
-}
-
 // Nothing is reported while start-up or the title restart runs or a load replaces the game state. Once the
 // game is quitting, reports are still logged to the file.
 bool ReportIsSilent() { return gSceneController.stateReplaced || gSceneController.sceneState == SCENE_TITLE; }

@@ -47,11 +47,6 @@ void DrawConfirmation(bool saved, const std::string& fileName) {
   platform::FlipScreen();
 }
 
-void EndTheGame() {
-  gCommandSteps = COMMAND_STEP_LIMIT;
-  gSceneController.sceneState = SCENE_QUIT;
-}
-
 // Until a key or a click; F11 or F12 held hands over to the function keys once.
 void WaitForDismissal() {
   ModalKeyWaitScope keyWait;

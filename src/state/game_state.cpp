@@ -1,6 +1,7 @@
 #include "state/game_state.h"
 
 #include "messages/translate.h"
+#include "state/command_work.h"
 #include "state/data_version.h"
 #include "state/debug_log_text.h"
 #include "state/input_state.h"
@@ -22,6 +23,7 @@ void ResetGameState() {
   gSystem = Zere_System();
   gSceneController = SceneController();
   gCommandSteps = 0;
+  gCommandWork = 0;
   gTitleReturnCode = 0;
   gEndedByError = false;
 }

@@ -161,6 +161,9 @@ extern SceneController gSceneController;
 // 5,000,000 the interpreters stop for the frame.
 extern int32_t gCommandSteps;
 constexpr int32_t COMMAND_STEP_LIMIT = 5000000;
+// Ends the game: the scene state becomes SCENE_QUIT and the step count the limit, so that every interpreter
+// stops at its next command without an endless-loop report, and the frame and the loops end.
+void EndTheGame();
 
 // How play last returned to the title: 0 after start, 1 the reset key, 2 the return-to-title command.
 extern int32_t gTitleReturnCode;

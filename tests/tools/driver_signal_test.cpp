@@ -1,5 +1,6 @@
 // The headless driver takes SIGINT and SIGTERM as zere does: the first ends the run through its usual end
-// with 128 + the signal's number, and a second ends a driver whose main thread is blocked at once.
+// with 128 + the signal's number, also in the middle of a frame whose events loop, and a second ends a driver
+// whose main thread is blocked at once.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,8 +13,10 @@
 #include <string>
 #include <thread>
 
+#include "authoring/data_writers.h"
 #include "authoring/game_writer.h"
 #include "authoring/temp_game_folder.h"
+#include "data/common_event.h"
 #include "support/x_server.h"
 
 namespace {
@@ -62,6 +65,38 @@ TEST(DriverSignalTest, ASignalEndsTheRunThroughItsUsualEndWith128PlusItsNumber) 
     EXPECT_NE(game.ReadFile("Zere.ini").find("\r\nStart=0\r\n"), std::string::npos)
         << "the usual end writes it";
   }
+}
+
+// The game's automatic common event writes a file, then loops without end writing it again: a pass is a
+// file written, so the frame runs for a long time before its step limit. A signal once the file is there
+// stops the interpreter at its next command: the run ends at once with 143, without the endless-loop report
+// (the driver would print it as a runtime error).
+TEST(DriverSignalTest, ASignalStopsAFrameWhoseEventsLoop) {
+  test::TempGameFolder game;
+  test::WriteSmallGame(game);
+  CommonEvent looping;
+  looping.start = 0x21;                   // automatic while its condition holds:
+  looping.conditionVariable = 1600000;    // its own self variable 0, which stays 0
+  const auto write = [](int8_t indent) {  // command 122: the text of its self string 5 into "looping.txt"
+    return test::MakeCommand({122, 1600005, 6 << 8, 0}, {"looping.txt"}, indent);
+  };
+  looping.commands = {write(0), test::MakeCommand({170}), write(1), test::MakeCommand({498}),
+                      test::MakeCommand({COMMAND_END})};
+  game.WriteFile("Data/BasicData/CommonEvent.dat",
+                 test::WriteCommonEventFile({looping}, test::PlainUtf8File()));
+  const std::string log = game.PathOf("driver.log");
+  test::ChildProcess driver({kDriver, game.Path(), "--frames", "100"}, {}, log);
+  ASSERT_TRUE(AwaitWhileRunning(driver, [&] { return game.Exists("looping.txt"); }))
+      << game.ReadFile("driver.log");
+  const auto sent = std::chrono::steady_clock::now();
+  driver.Signal(SIGTERM);
+  const int code = driver.AwaitExit(10000);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+  EXPECT_EQ(code, 128 + SIGTERM) << game.ReadFile("driver.log");
+  EXPECT_LT(ms.count(), 3000) << "the run ended " << ms.count() << " ms after the signal";
+  EXPECT_EQ(game.ReadFile("driver.log").find("runtime error"), std::string::npos)
+      << game.ReadFile("driver.log");
 }
 
 // The screenshot goes through a FIFO that no one reads: the driver's main thread blocks in its open after

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/font/face_lookup.h"
+#include "platform/never_destroyed.h"
 #include "platform/open_regular.h"
 
 namespace platform {
@@ -46,8 +47,8 @@ struct FreeTypeState {
 };
 
 FreeTypeState& State() {
-  static FreeTypeState state;
-  return state;
+  static NeverDestroyed<FreeTypeState> state;
+  return state.Get();
 }
 
 FT_Face FaceOf(int faceId) {

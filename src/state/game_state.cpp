@@ -24,4 +24,5 @@ void ResetGameState() {
   gCommandSteps = 0;
   gTitleReturnCode = 0;
   gEndedByError = false;
+  gMemoryRefused = gOutOfMemorySaid = false;
 }

@@ -14,6 +14,7 @@
 #include "messages/locale_names.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
+#include "platform/never_destroyed.h"
 #include "platform/platform.h"
 #include "state/startup_globals.h"
 
@@ -98,7 +99,8 @@ std::string GamePath(const std::string& relative) { return gZereFolder + relativ
 // The title restart and the loading of a save read the database files that start-up has read: a damaged
 // file is told the first time in the run, not at every reading.
 void ShowDamagedDatabaseMessage(const std::string& name, const std::string& path) {
-  static std::set<std::string> reported;
+  static platform::NeverDestroyed<std::set<std::string>> keptReported;
+  std::set<std::string>& reported = keptReported.Get();
   if (!reported.insert(path).second) return;
   std::string text = FormatText(
       TranslateText(u"データベースファイル\n%sが\n破損しているか、バージョンが古い可能性があります。"),

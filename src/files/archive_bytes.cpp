@@ -1,12 +1,14 @@
 #include "files/archive_bytes.h"
 
+#include "platform/system/per_thread.h"
+
 namespace {
 
 constexpr size_t kKeptCapacity = 4u << 20;
 
 ArchiveBytes& ScratchOf(ArchiveScratch kind) {
-  thread_local ArchiveBytes stored, lzStream;
-  return kind == ArchiveScratch::kStored ? stored : lzStream;
+  static platform::PerThread<ArchiveBytes> stored, lzStream;
+  return kind == ArchiveScratch::kStored ? stored.Get() : lzStream.Get();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/system/per_thread.h"
 #include "platform/text/code_page.h"
 #include "platform/text/utf8.h"
 
@@ -78,7 +79,11 @@ class ConverterCache {
   std::vector<std::unique_ptr<Converter>> converters_;
 };
 
-thread_local ConverterCache tCache;
+// This thread's converters.
+ConverterCache& Converters() {
+  static platform::PerThread<ConverterCache> converters;
+  return converters.Get();
+}
 
 int RunIconv(Converter& c, std::string_view in, std::string& out, ConvertPolicy policy) {
   out.clear();
@@ -89,7 +94,8 @@ int RunIconv(Converter& c, std::string_view in, std::string& out, ConvertPolicy 
   size_t srcLeft = in.size();
   // The result is built in a per-thread buffer and copied out at its own length, so a short text stays in
   // the string's own small buffer instead of keeping a heap block twice its size.
-  thread_local std::string buffer;
+  static platform::PerThread<std::string> buffers;
+  std::string& buffer = buffers.Get();
   buffer.assign(in.size() * 2 + 16, '\0');
   size_t written = 0;
   while (srcLeft > 0) {
@@ -162,11 +168,11 @@ int ConvertCharset(const char* from, const char* to, std::string_view in, std::s
                    ConvertPolicy policy) {
   if (UnitSize(from) == 1 && UnitSize(to) == 1 && IsAsciiText(in)) {
     // Every code page this runtime uses keeps ASCII as it is; only the charsets must exist.
-    if (!tCache.Get(from, to)) return 0;
+    if (!Converters().Get(from, to)) return 0;
     out.assign(in);
     return 1;
   }
-  Converter* c = tCache.Get(from, to);
+  Converter* c = Converters().Get(from, to);
   if (!c) return 0;
   return RunIconv(*c, in, out, policy);
 }

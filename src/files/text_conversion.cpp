@@ -8,6 +8,7 @@
 #include "files/iconv_core.h"
 #include "files/utf16_codec.h"
 #include "messages/utf16_to_utf8.h"
+#include "platform/system/per_thread.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ int LocaleCodePage(const char* localeName) {
 }
 
 const char16_t* Utf8ToWide(const char* utf8) {
-  thread_local ResultRing<std::u16string> ring;
+  static platform::PerThread<ResultRing<std::u16string>> rings;
+  ResultRing<std::u16string>& ring = rings.Get();
   std::u16string& out = ring.Next();
   out.clear();
   if (utf8) AppendUtf8AsUtf16(utf8, out);
@@ -65,7 +67,8 @@ const char16_t* Utf8ToWide(const char* utf8) {
 }
 
 const char* WideToUtf8(const char16_t* wide) {
-  thread_local ResultRing<std::string> ring;
+  static platform::PerThread<ResultRing<std::string>> rings;
+  ResultRing<std::string>& ring = rings.Get();
   std::string& out = ring.Next();
   if (wide)
     out = Utf16ToUtf8(wide);
@@ -75,7 +78,8 @@ const char* WideToUtf8(const char16_t* wide) {
 }
 
 const char* WideToCodePage(const char* localeName, const char16_t* wide) {
-  thread_local ResultRing<std::string> ring;
+  static platform::PerThread<ResultRing<std::string>> rings;
+  ResultRing<std::string>& ring = rings.Get();
   std::u16string_view text = wide ? std::u16string_view(wide) : std::u16string_view();
   if (text.size() >= 2 && (text[0] == 0xFEFF || text[0] == 0xFFFE)) text.remove_prefix(1);
   std::string& out = ring.Next();
@@ -84,7 +88,8 @@ const char* WideToCodePage(const char* localeName, const char16_t* wide) {
 }
 
 const char* Utf8ToCodePage(const char* utf8, const char* localeName) {
-  thread_local ResultRing<std::string> ring;
+  static platform::PerThread<ResultRing<std::string>> rings;
+  ResultRing<std::string>& ring = rings.Get();
   std::string& out = ring.Next();
   ToCodePage(utf8 ? std::string_view(utf8) : std::string_view(), LocaleCodePage(localeName), out);
   return out.c_str();
@@ -104,7 +109,9 @@ constexpr size_t kBatchBytes = size_t(1) << 20;
 // Converts texts[0 .. count) joined by NULs; false (nothing changed) when the result does not split back
 // into `count` texts.
 bool ConvertJoinedTexts(std::string* texts, size_t count, int codePage) {
-  thread_local std::string joined, converted;
+  static platform::PerThread<std::string> joinedTexts, convertedTexts;
+  std::string& joined = joinedTexts.Get();
+  std::string& converted = convertedTexts.Get();
   joined.clear();
   for (size_t i = 0; i < count; ++i) {
     joined += texts[i];

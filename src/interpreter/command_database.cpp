@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "data/database.h"
 #include "data/database_changeable.h"
@@ -72,7 +73,7 @@ bool CheckNotNegative(int32_t type, int32_t entry, int32_t item, bool write) {
 // Each "\d[n]" of an item name becomes the decimal text of n + item, searched again from the start after
 // each replacement. A "\d[" that no "]" closes is dropped, so that the search ends.
 std::string ExpandItemNumbers(std::string name, int32_t item) {
-  static const std::string kOpen = "\\d[";
+  constexpr std::string_view kOpen = "\\d[";
   for (size_t at = name.find(kOpen); at != std::string::npos; at = name.find(kOpen)) {
     const size_t close = name.find(']', at + kOpen.size());
     if (close == std::string::npos) {

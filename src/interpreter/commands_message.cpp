@@ -6,6 +6,7 @@
 
 #include "files/clipboard_text.h"
 #include "interpreter/zere_interpreter.h"
+#include "platform/never_destroyed.h"
 #include "state/scene_controller.h"
 #include "state/zere_ini_settings.h"
 #include "state/zere_system.h"
@@ -22,8 +23,8 @@ bool WindowRequestPending() {
 }
 
 const std::string& TextArgument(const EventCommand& c, size_t k) {
-  static const std::string kNone;
-  return k < c.texts.size() ? c.texts[k] : kNone;
+  static platform::NeverDestroyed<const std::string> kNone;
+  return k < c.texts.size() ? c.texts[k] : kNone.Get();
 }
 
 }  // namespace

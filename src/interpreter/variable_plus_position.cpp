@@ -16,6 +16,7 @@
 #include "map/zere_map.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
+#include "platform/never_destroyed.h"
 #include "state/data_version.h"
 #include "state/error_report.h"
 #include "state/scene_controller.h"
@@ -98,7 +99,9 @@ int32_t EventAtByIndex(int32_t x, int32_t y, bool half) {
   if (!half) HalfTilesOfTile(x, xs), HalfTilesOfTile(y, ys);
   int32_t cols[3], rows[3];
   for (int k = 0; k < 3; ++k) cols[k] = FiledAt(xs[k], w2), rows[k] = FiledAt(ys[k], h2);
-  static std::vector<int32_t> candidates;  // kept between calls: no allocation once grown
+  // Kept between calls: no allocation once grown.
+  static platform::NeverDestroyed<std::vector<int32_t>> keptCandidates;
+  std::vector<int32_t>& candidates = keptCandidates.Get();
   gMap.eventIndex.Candidates(cols, rows, candidates);
   int32_t first = -1;
   for (int32_t i : candidates) {

@@ -8,6 +8,7 @@
 #include "map/zere_character.h"
 #include "map/zere_map.h"
 #include "map/zere_player.h"
+#include "platform/system/per_thread.h"
 #include "state/saturate.h"
 
 namespace {
@@ -47,7 +48,8 @@ bool AnyEventBlocksByScan(const Zere_Character& mover, const Target& t) {
 }
 
 bool AnyEventBlocks(const Zere_Character& mover, const Target& t) {
-  static thread_local std::vector<int32_t> candidates;
+  static platform::PerThread<std::vector<int32_t>> candidateLists;
+  std::vector<int32_t>& candidates = candidateLists.Get();
   EventIndex& index = gMap.eventIndex;
   index.Sync(gMap.events, t.w2, t.h2);
   const int32_t cols[3] = {(t.nx - 1 + t.w2) % t.w2, t.nx, (t.nx + 1) % t.w2};

@@ -7,6 +7,8 @@
 
 #include "messages/message_table.h"
 #include "messages/utf16_to_utf8.h"
+#include "platform/never_destroyed.h"
+#include "platform/system/per_thread.h"
 
 std::atomic<int32_t> gLanguage{1};
 
@@ -58,15 +60,20 @@ struct ResultRing {
   int position = 0;
 };
 
-thread_local ResultRing tResultRing;
+// This thread's ring of results.
+ResultRing& Results() {
+  static platform::PerThread<ResultRing> rings;
+  return rings.Get();
+}
 
 }  // namespace
 
 const char* TranslateText(std::u16string_view key) {
-  static NarrowTable table;
+  static platform::NeverDestroyed<NarrowTable> keptTable;
+  NarrowTable& table = keptTable.Get();
   const char* result = TRANSLATE_MISS_TEXT;
-  table.Find(key, [&result](const std::string& text) {
-    ResultRing& ring = tResultRing;
+  ResultRing& ring = Results();
+  table.Find(key, [&result, &ring](const std::string& text) {
     ring.position = (ring.position + 1) % RESULT_RING_SIZE;
     std::string& slot = ring.slots[ring.position];
     slot.assign(text);
@@ -76,7 +83,8 @@ const char* TranslateText(std::u16string_view key) {
 }
 
 const char16_t* TranslateTextW(std::u16string_view key) {
-  static WideTable table;
+  static platform::NeverDestroyed<WideTable> keptTable;
+  WideTable& table = keptTable.Get();
   const char16_t* result = TRANSLATE_MISS_TEXT_W;
   table.Find(key, [&result](std::u16string_view text) { result = text.data(); });
   return result;

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "platform/never_destroyed.h"
+
 template <typename T>
 class OutOfLine {
  public:
@@ -36,8 +38,8 @@ class OutOfLine {
 
  private:
   static const T& Default() {
-    static const T value;
-    return value;
+    static platform::NeverDestroyed<const T> value;
+    return value.Get();
   }
   std::unique_ptr<T> value_;
 };

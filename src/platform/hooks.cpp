@@ -1,6 +1,7 @@
 #include "platform/hooks.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,12 +46,21 @@ int ShowMessageBox(const std::string& title, const std::string& text, int kind) 
   return kind == MB_KIND_YES_NO ? MB_ANSWER_YES : MB_ANSWER_OK;
 }
 
-void ExitProcess(int code) {
+namespace {
+
+// The status the process ends with, after the test's hook had its turn; the output streams flushed.
+int FinalStatus(int code) {
   // A run that Ctrl+C or SIGTERM ended says so to the shell, whichever way it ended.
   if (QuitSignal()) code = 128 + QuitSignal();
   if (GetHooks().exitProcess) GetHooks().exitProcess(code);
   std::fflush(nullptr);
-  std::exit(code);
+  return code;
 }
+
+}  // namespace
+
+void ExitProcess(int code) { std::exit(FinalStatus(code)); }
+
+void ExitProcessAtOnce(int code) { _exit(FinalStatus(code)); }
 
 }  // namespace platform

@@ -27,4 +27,8 @@ int ShowMessageBox(const std::string& title, const std::string& text, int kind =
 // Ends the process with the code (or calls the hook).
 [[noreturn]] void ExitProcess(int code);
 
+// Ends the process with the code (or calls the hook) at once: the output streams are flushed, but no exit
+// handler, static destructor or library teardown runs (the system reclaims what the libraries hold).
+[[noreturn]] void ExitProcessAtOnce(int code);
+
 }  // namespace platform

@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "platform/display/display_named.h"
 #include "platform/gl/gl_api.h"
 #include "platform/internal/main_window.h"
+#include "platform/internal/start_error.h"
 #include "platform/internal/services.h"
+#include "platform/never_destroyed.h"
 #include "platform/quit_signal.h"
 
 namespace platform {
@@ -25,19 +29,23 @@ struct PlatformState {
   bool running = false;
   bool quitRequested = false;
   std::string error;
+  bool errorIsMemory = false;
   std::vector<Listener> listeners;
   int nextListenerId = 1;
   std::vector<void (*)()> shutdownHandlers;
 };
 
 PlatformState& State() {
-  static PlatformState state;
-  return state;
+  static NeverDestroyed<PlatformState> state;
+  return state.Get();
 }
 
-// The caller reports the error (LastPlatformError).
-bool Fail(const std::string& what) {
-  State().error = what + ": " + SDL_GetError();
+// The caller reports the error (LastPlatformError). errno was cleared when the start began.
+bool Fail(const char* what) {
+  PlatformState& s = State();
+  internal::StartError e = internal::DescribeStartError(what, SDL_GetError(), errno);
+  s.error = std::move(e.text);
+  s.errorIsMemory = e.memory;
   return false;
 }
 
@@ -70,10 +78,18 @@ bool PlatformInit(const PlatformConfig& config) {
   if (s.running) return true;
   // A quit request that closed a message box before the window opened holds: the run ends at once.
   s.error.clear();
+  s.errorIsMemory = false;
+  errno = 0;
   ChooseX11WithoutWaylandDisplay();  // hints are cleared by every SDL_Quit
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return Fail("SDL_Init");
   s.running = true;
   if (!CreateContext(config)) {
+    if (s.errorIsMemory) {  // SDL's teardown would need memory too: the system reclaims what it made
+      s.window = nullptr;
+      s.context = nullptr;
+      s.running = false;
+      return false;
+    }
     std::string error = s.error;
     PlatformQuit();
     s.error = error;
@@ -99,6 +115,7 @@ void PlatformQuit() {
 
 bool PlatformIsRunning() { return State().running; }
 const std::string& LastPlatformError() { return State().error; }
+bool LastPlatformErrorIsMemory() { return State().errorIsMemory; }
 bool QuitRequested() { return State().quitRequested || QuitSignal() != 0; }
 
 bool ProcessMessages() {

@@ -13,11 +13,13 @@ struct PlatformConfig {
 };
 
 // Starts SDL, opens the main window with an OpenGL 3.3 core context. Returns false (with the reason in
-// LastPlatformError()) when anything fails; PlatformQuit is safe to call afterwards.
+// LastPlatformError()) when anything fails; PlatformQuit is safe to call afterwards. Where memory was the
+// cause (LastPlatformErrorIsMemory), what SDL made is left to the system: tearing it down needs memory too.
 bool PlatformInit(const PlatformConfig& config);
 void PlatformQuit();
 bool PlatformIsRunning();
 const std::string& LastPlatformError();
+bool LastPlatformErrorIsMemory();
 
 // Handles every pending window-system event. Returns false once the window is closing (a quit request).
 bool ProcessMessages();

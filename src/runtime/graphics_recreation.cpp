@@ -2,9 +2,10 @@
 
 #include "files/image_cache.h"
 #include "picture/picture_image_reload.h"
+#include "platform/never_destroyed.h"
 #include "state/scene_controller.h"
-#include "text/icon_set.h"
 #include "text/choice_window.h"
+#include "text/icon_set.h"
 #include "text/message_window.h"
 
 namespace {
@@ -19,7 +20,7 @@ void RunGraphicsSteps(int mode) {
 
 // The process never changes its current folder, so no step sets it first.
 std::vector<GraphicsStep>& GraphicsSteps() {
-  static std::vector<GraphicsStep> steps = {
+  static platform::NeverDestroyed<std::vector<GraphicsStep>> steps(std::vector<GraphicsStep>{
       {"choice window images",
        [](int) {
          if (gChoiceWindow) gChoiceWindow->LoadImages();
@@ -34,8 +35,8 @@ std::vector<GraphicsStep>& GraphicsSteps() {
       {"work screens", [](int) { gSceneController.CreateWorkScreens(); }},
       {"transition rule image", [](int) { gSceneController.SetTransitionImage(-2, 0, false); }},
       {"tile attributes", [](int) { gSceneController.tileAttributesDirty = 1; }},
-  };
-  return steps;
+  });
+  return steps.Get();
 }
 
 bool SetGraphicsStep(const std::string& name, std::function<void(int mode)> run) {

@@ -15,8 +15,8 @@
 #include "platform/hooks.h"
 #include "platform/log.h"
 #include "platform/platform.h"
-#include "runtime/both_languages.h"
 #include "runtime/graphics_recreation.h"
+#include "runtime/out_of_memory_text.h"
 #include "runtime/play_scene.h"
 #include "runtime/runtime_error.h"
 #include "runtime/startup.h"
@@ -47,10 +47,6 @@ bool RunScene(PlayScene& scene) {
   return false;
 }
 
-constexpr std::u16string_view kOutOfMemory = u"メモリが足りなくなったため、ゲームを終了します。";
-// Said when memory ran out before the catalogue's text could be made.
-constexpr std::string_view kOutOfMemoryFixed = "The game ends because it ran out of memory.";
-
 // Gives back what the run can make again, each part on its own (a part that cannot be given back leaves the
 // others to go): every glyph, every image (pictures, the image cache's, the map's sprites, the work
 // screens), the mask screen and every sound. The report that follows draws on the back buffer.
@@ -77,19 +73,19 @@ void ReleaseRemakeableMemory() {
 // given back, then during play the report says so (pending save writes flushed first); while start-up or
 // the title restart runs, where the report is silent, a box does. A box that cannot be made for want of
 // memory leaves the text on standard error.
-void EndOutOfMemory(const BothLanguages& texts) {
+void EndOutOfMemory() {
   ReleaseRemakeableMemory();
-  const std::string& made = gLanguage == 0 ? texts.japanese : texts.english;
+  const std::string& made = OutOfMemoryText();
   try {
-    const std::string fixed(made.empty() ? kOutOfMemoryFixed : std::string_view());
+    const std::string fixed(made.empty() ? OutOfMemoryLine() : std::string_view());
     const std::string& text = made.empty() ? fixed : made;
     if (!ReportOutOfMemory(text)) platform::ShowMessageBox(TranslateText(u"エラー"), text);
   } catch (const std::bad_alloc&) {
-    platform::LogNotice(made.empty() ? kOutOfMemoryFixed
-                                     : std::string_view(made));  // writes without allocating
+    platform::LogNotice(OutOfMemoryLine());  // writes without allocating
   }
   gSceneController.sceneState = SCENE_QUIT;
   gEndedByError = true;
+  gMemoryRefused = gOutOfMemorySaid = true;
 }
 
 }  // namespace
@@ -102,9 +98,8 @@ bool RunPassHook() {
 int RunZere(const std::vector<std::string>& args, const RunOptions& options) {
   RunState state;
   std::unique_ptr<PlayScene> scene;  // large; lives until the main loop ends, and through a report of its end
-  BothLanguages outOfMemory;         // whole, or empty when memory ran out this early
   try {
-    outOfMemory.Make(kOutOfMemory);
+    MakeOutOfMemoryText();
     state.tokens = args;
     state.hiddenWindow = options.hiddenWindow;
     if (!RunStartUp(state)) return -1;
@@ -121,7 +116,7 @@ int RunZere(const std::vector<std::string>& args, const RunOptions& options) {
       started = true;
     } while (RunScene(*scene));
   } catch (const std::bad_alloc&) {
-    EndOutOfMemory(outOfMemory);
+    EndOutOfMemory();
   }
   platform::SetDeviceRestoredHook(nullptr);
   state.scene = nullptr;
@@ -130,7 +125,7 @@ int RunZere(const std::vector<std::string>& args, const RunOptions& options) {
   try {
     gSaveManager.FlushPendingWrites();
   } catch (const std::bad_alloc&) {  // the files not written stay as they were
-    gEndedByError = true;
+    gEndedByError = gMemoryRefused = true;
   }
   return gEndedByError ? -1 : 0;
 }

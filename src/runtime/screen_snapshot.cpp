@@ -1,7 +1,6 @@
-#include <cstdlib>
-
 #include "platform/graphics/image.h"
 #include "platform/graphics/screen.h"
+#include "platform/system/foreign_exit.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 
@@ -19,7 +18,7 @@ void ReleaseLiveSnapshotSoftImages() {
 int MakeSnapshotSoftImage(const Zere_System* owner) {
   const int soft = platform::MakeSoftImage(gScreenWidth, gScreenHeight);
   static bool registered = false;
-  if (owner == &gSystem && !registered) registered = std::atexit(ReleaseLiveSnapshotSoftImages) == 0;
+  if (owner == &gSystem && !registered) registered = platform::AddExitHandler(&ReleaseLiveSnapshotSoftImages);
   return soft;
 }
 

@@ -15,11 +15,13 @@
 #include "platform/graphics/image.h"
 #include "platform/graphics/mask.h"
 #include "platform/hooks.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/quit_signal.h"
 #include "platform/system/launcher.h"
 #include "runtime/debug_log.h"
 #include "runtime/game_folder.h"
+#include "runtime/out_of_memory_text.h"
 #include "runtime/zere_ini.h"
 #include "save/save_manager.h"
 #include "sound/midi_library.h"
@@ -58,41 +60,45 @@ void ReleaseLiveGame() {
 }
 
 // Runs one step of the end. A step that finds no memory is left there (the others still run and the process
-// still ends), and the run then ends with 1 as any run that memory ended.
+// still ends), and the run then ends as any run that memory ended.
 template <typename Step>
-void EndStep(int& exitCode, Step step) {
+void EndStep(Step step) {
   try {
     step();
   } catch (const std::bad_alloc&) {
-    if (exitCode == 0) exitCode = 1;
+    gMemoryRefused = true;
   }
+}
+
+// A step that calls into the window, GL, audio, MIDI or font libraries: left out once memory was refused,
+// where the library would need memory of its own to let go (the system reclaims it with the process).
+template <typename Step>
+void LibraryStep(Step step) {
+  if (!gMemoryRefused) EndStep(step);
+}
+
+// The end of a run that memory ended: its text once, and the process ends at once with 1, no exit handler
+// or destructor tearing a library down.
+[[noreturn]] void EndWithoutMemory(int exitCode) {
+  if (!gOutOfMemorySaid) platform::LogNotice(OutOfMemoryLine());
+  gOutOfMemorySaid = true;
+  platform::ExitProcessAtOnce(exitCode == 0 ? 1 : exitCode);
 }
 
 }  // namespace
 
 void ShutdownAndExit(int exitCode) {
-  EndStep(exitCode, [] {
+  LibraryStep([] {
     if (gDebugWindowOpen) CloseDebugWindow();
   });
-  EndStep(exitCode, [] {
+  EndStep([] {
     gNetDownload.Abort();
     gNetDownload.JoinWorkers();
   });
-  EndStep(exitCode, [] { ReleasePreloadedArchives(); });
-  EndStep(exitCode, [] {
-    platform::DeleteMaskScreen();
-    platform::DeleteAllImages();
-  });
-  EndStep(exitCode, [] { platform::DeleteAllFontHandles(); });
-  EndStep(exitCode, [] { platform::DeleteAllSounds(); });
-  EndStep(exitCode, [] {
-    if (gMidiAvailable != 1) return;
-    CreateMidiPlayer();
-    ClearMidiList();
-  });
   // A start that stopped before reading the player's settings must not replace them with defaults. With no
-  // memory left the file is written from what its reading made ready.
-  EndStep(exitCode, [] {
+  // memory left the file is written from what its reading made ready. Written before the libraries' steps,
+  // so that memory refused here spares them too.
+  EndStep([] {
     if (!gZereIniRead) return;
     try {
       WriteZereIni(0, gSystem.frameSkipMode);
@@ -101,13 +107,26 @@ void ShutdownAndExit(int exitCode) {
       throw;  // the run ends as one that memory ended
     }
   });
-  EndStep(exitCode, [] { ReleaseLiveGame(); });
+  EndStep([] { ReleasePreloadedArchives(); });
+  LibraryStep([] {
+    platform::DeleteMaskScreen();
+    platform::DeleteAllImages();
+  });
+  LibraryStep([] { platform::DeleteAllFontHandles(); });
+  LibraryStep([] { platform::DeleteAllSounds(); });
+  LibraryStep([] {
+    if (gMidiAvailable != 1) return;
+    CreateMidiPlayer();
+    ClearMidiList();
+  });
+  LibraryStep([] { ReleaseLiveGame(); });  // its pictures and interpreters hold images
   platform::SleepUs(100000);
-  EndStep(exitCode, [] { RemoveGamePrivateFonts(); });
-  EndStep(exitCode, [] { platform::PlatformQuit(); });
-  // Ctrl+C or SIGTERM ends the run: no new instance starts in its place.
-  if (gRestartRequested && !platform::QuitSignal()) {
-    EndStep(exitCode, [&exitCode] { exitCode = StartNextInstance(); });
+  LibraryStep([] { RemoveGamePrivateFonts(); });
+  LibraryStep([] { platform::PlatformQuit(); });
+  // Ctrl+C or SIGTERM ends the run: no new instance starts in its place, nor after memory was refused.
+  if (gRestartRequested && !platform::QuitSignal() && !gMemoryRefused) {
+    EndStep([&exitCode] { exitCode = StartNextInstance(); });
   }
+  if (gMemoryRefused) EndWithoutMemory(exitCode);
   platform::ExitProcess(exitCode);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "data/basic_data.h"
 #include "data/database_load.h"
@@ -200,6 +201,8 @@ bool StartPlatform(RunState& s) {
   if (!platform::PlatformInit(config)) {
     // The box names the causes left on Linux; this line, always written, names the one met.
     platform::LogNotice("platform: " + platform::LastPlatformError());
+    // Memory refused inside SDL or the driver ends the run as any refused allocation does.
+    if (platform::LastPlatformErrorIsMemory()) throw std::bad_alloc();
     platform::ShowMessageBox(
         TranslateText(u"エラー"),
         TranslateText(u"起動に失敗しました。\r\nグラフィックドライバーが OpenGL 3.3 core "

@@ -9,6 +9,7 @@
 #include "platform/graphics/draw.h"
 #include "platform/input/text_input.h"
 #include "platform/input/text_input_draw.h"
+#include "platform/never_destroyed.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 
@@ -19,7 +20,8 @@ constexpr int32_t kTextColourType = 12;
 // A component of a text colour, negative counted as 0. A missing colour is reported once per text input
 // (the boxes are drawn every frame, several at once), then read as 0. Text-input handles are never reused.
 int ColourComponent(int32_t colour, int32_t item, int handle) {
-  static std::set<int> reportedHandles;
+  static platform::NeverDestroyed<std::set<int>> keptReportedHandles;
+  std::set<int>& reportedHandles = keptReportedHandles.Get();
   if (const int32_t* cell = gSystemDatabase.GetIntCellPointer(kTextColourType, colour, item)) {
     return std::max(*cell, 0);
   }

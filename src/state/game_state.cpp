@@ -26,4 +26,5 @@ void ResetGameState() {
   gCommandWork = 0;
   gTitleReturnCode = 0;
   gEndedByError = false;
+  gMemoryRefused = gOutOfMemorySaid = false;
 }

@@ -5,6 +5,8 @@
 ProgramEnd gProgramEnd = nullptr;
 bool gRestartRequested = false;
 bool gEndedByError = false;
+bool gMemoryRefused = false;
+bool gOutOfMemorySaid = false;
 
 void EndProgram(int exitCode) {
   if (gProgramEnd) gProgramEnd(exitCode);

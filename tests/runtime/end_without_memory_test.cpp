@@ -19,6 +19,8 @@
 #include "authoring/temp_game_folder.h"
 #include "folder_files.h"
 #include "platform/audio/sound.h"
+#include "platform/hooks.h"
+#include "platform/platform.h"
 #include "runtime/run_zere.h"
 #include "runtime/shutdown.h"
 #include "runtime/step_list.h"
@@ -31,16 +33,27 @@ namespace {
 
 constexpr char kFolderVariable[] = "ZERE_TEST_END_FOLDER";
 const char* gRefuseAtStep = nullptr;
+bool gWindowOpenAtRefusal = false;
 
 // Every allocation of this thread is refused from here to the process's end.
-[[noreturn]] void RefuseFromHere() {
+void RefuseFromNow() {
+  gWindowOpenAtRefusal = platform::PlatformIsRunning();
   new test::RefuseFromNowOn;  // never ended: the exit handlers run under it too
+}
+[[noreturn]] void RefuseFromHere() {
+  RefuseFromNow();
   throw std::bad_alloc();
 }
 
+// The process ends with its status, or with 50 more where the window open when memory ran out was torn
+// down (the window library needs memory of its own for that).
+void EndAndTellTheWindow(int status) {
+  std::_Exit(gWindowOpenAtRefusal && !platform::PlatformIsRunning() ? 50 + status : status);
+}
+
 // The child: plays the game of the folder that the parent named until the refusal (at the start-up or title
-// restart step `step`, or in the second frame when null), then ends as zere does. Its standard error goes to
-// "stderr.txt" in the game folder.
+// restart step `step`, in the second frame when null, or from the start of the end after ten frames when
+// "end"), then ends as zere does. Its standard error goes to "stderr.txt" in the game folder.
 [[noreturn]] void PlayUntilMemoryIsGone(const char* step) {
   const std::string folder = std::getenv(kFolderVariable);
   dup2(open((folder + "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), STDERR_FILENO);
@@ -50,20 +63,24 @@ const char* gRefuseAtStep = nullptr;
   gRuntimeStepObserver = [](const char* name) {
     if (gRefuseAtStep && std::strcmp(name, gRefuseAtStep) == 0) RefuseFromHere();
   };
+  platform::GetHooks().exitProcess = &EndAndTellTheWindow;
   RunOptions options;
   options.hiddenWindow = true;
   options.onPass = [step](int pass) {
     if (!step && pass == 1) RefuseFromHere();
     return pass < 10;
   };
-  ShutdownAndExit(RunZere({folder}, options) == 0 ? 0 : 1);
+  const int status = RunZere({folder}, options) == 0 ? 0 : 1;
+  if (step && std::strcmp(step, "end") == 0) RefuseFromNow();
+  ShutdownAndExit(status);
 }
 
 class EndWithoutMemoryTest : public test::FreshGameTest {};
 
-// Status 1, the text once on standard error, the saves as they were and "Zere.ini" written with the run's
-// end values (the settings it read, "Start" 0, the live frame-skip mode): a run refused before it read the
-// file leaves it as it was.
+// Status 1, the text once on standard error, the saves as they were, "Zere.ini" written with the run's
+// end values (the settings it read, "Start" 0, the live frame-skip mode) and the window left to the system:
+// a run refused before it read the file leaves it as it was. Memory refused only in the end of a run that
+// played its frames ends it the same way.
 TEST_F(EndWithoutMemoryTest, TheRunEndsWithItsTextAndStatusOneWhenMemoryStaysRefused) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::string kText = "The game ends because it ran out of memory.\n";
@@ -77,6 +94,7 @@ TEST_F(EndWithoutMemoryTest, TheRunEndsWithItsTextAndStatusOneWhenMemoryStaysRef
       {"at start-up", "databases", "\r\nStart=0\r\nSoftModeFlag=0\r\n"},
       {"at the title restart", "start position and tilesets", "\r\nFrameSkip=1\r\nProxy=proxy.example\r\n"},
       {"at start-up, before the settings are read", "screen", nullptr},
+      {"in the end of a run that played", "end", "\r\nFrameSkip=1\r\nProxy=proxy.example\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

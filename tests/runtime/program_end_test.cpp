@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "authoring/temp_game_folder.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/internal/audio_engine.h"
+#include "platform/font/font.h"
+#include "platform/font/string_draw.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/recording.h"
 #include "platform/program_main.h"
@@ -84,6 +88,63 @@ TEST(ProgramEndTest, AnExitOnAnotherThreadEndsTheProgramWithItsStatusWhileTheMai
         }
       },
       testing::ExitedWithCode(7), "");
+}
+
+// A static object of the test, made after main started and before the program's own: its destructor runs
+// after theirs would, and sleeps meanwhile, so the main thread sees any of them gone.
+struct SlowToGo {
+  ~SlowToGo() { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
+};
+
+// Starts a thread that calls exit(7) (as libgomp does when its memory is refused) while the main thread
+// goes on.
+void ExitSevenFromAnotherThread() {
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::exit(7);
+  }).detach();
+}
+
+// The program's exit handler and static objects registered after main started (the sound device's closing,
+// the font handles) never run under the main thread: the exit ends the process with its status at once.
+TEST(ProgramEndTest, AnExitOnAnotherThreadEndsTheProgramAtOnceWhateverTheMainThreadDoes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* what;
+    void (*mainThread)();
+  } cases[] = {
+      {"holding the sound lock",
+       [] {
+         if (!platform::OpenLoopbackAudioDevice(44100)) std::_Exit(2);
+         const std::lock_guard<std::mutex> lock(platform::audio::AudioMutex());
+         ExitSevenFromAnotherThread();
+         std::this_thread::sleep_for(std::chrono::seconds(3));
+         std::_Exit(99);  // the exit waited for the lock, as the sound device's closing does
+       }},
+      {"drawing text",
+       [] {
+         static SlowToGo slow;
+         platform::UseRecordingGraphics();
+         platform::KeepRecordedGraphicsCalls(false);
+         const int font =
+             platform::CreateFontHandle(platform::GetDefaultFontFace(), 16, 5, platform::FONT_TYPE_NORMAL);
+         if (font < 0) std::_Exit(2);
+         ExitSevenFromAnotherThread();
+         for (;;) {
+           if (!platform::IsFontHandleValid(font)) std::_Exit(99);  // the font handles went under it
+           platform::DrawStringToHandle(0, 0, "Text", 0xFFFFFFFF, font);
+         }
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(
+        {
+          platform::EndOtherThreadsExitsAtOnce();
+          c.mainThread();
+        },
+        testing::ExitedWithCode(7), "");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
-// The test program's allocations through operator new, watched and refused: only a test program linked with
-// zere_test_allocation_limit (which replaces the global operator new) can use this.
+// The test program's allocations, watched and refused: only a test program linked with
+// zere_test_allocation_limit (which replaces the global operator new, and malloc with its family) can use
+// this. Under AddressSanitizer, whose allocator the libraries' malloc must reach, only operator new is
+// refused: malloc and its family allocate as usual there.
 
 #include <cstddef>
 
@@ -28,12 +30,22 @@ class WorkerAllocationRefusal {
   WorkerAllocationRefusal& operator=(const WorkerAllocationRefusal&) = delete;
 };
 
-// Memory that stays refused: while the scope lives, every allocation of the thread that made it throws
-// std::bad_alloc (the non-throwing form answers null), after the first `allowed` ones. Other threads
-// allocate as usual.
+// The threads a refusal reaches, and the calls: every allocation, or only those of malloc's family (the
+// libraries' own, with operator new allocating as usual).
+enum class RefusedThreads { kThisThread, kEveryThread };
+enum class RefusedCalls { kEvery, kMallocOnly };
+
+// False under AddressSanitizer, where malloc and its family are never refused.
+bool RefusesMalloc();
+
+// Memory that stays refused: while the scope lives, every allocation of the thread that made it (or of
+// every thread) is refused after the first `allowed` ones: operator new throws std::bad_alloc (the
+// non-throwing form answers null), malloc, calloc, realloc and the aligned allocations answer null with
+// ENOMEM, as the libraries meet a system out of memory. Other threads allocate as usual with kThisThread.
 class RefuseFromNowOn {
  public:
-  explicit RefuseFromNowOn(size_t allowed = 0);
+  explicit RefuseFromNowOn(size_t allowed = 0, RefusedThreads threads = RefusedThreads::kThisThread,
+                           RefusedCalls calls = RefusedCalls::kEvery);
   ~RefuseFromNowOn();
   RefuseFromNowOn(const RefuseFromNowOn&) = delete;
   RefuseFromNowOn& operator=(const RefuseFromNowOn&) = delete;

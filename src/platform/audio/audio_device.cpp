@@ -17,6 +17,7 @@
 #include "platform/audio/sound_voice.h"
 #include "platform/log.h"
 #include "platform/never_destroyed.h"
+#include "platform/system/foreign_exit.h"
 #include "platform/system/thread_start.h"
 
 namespace platform::audio {
@@ -131,7 +132,7 @@ bool StartContext(ALCdevice* device, const ALCint* attributes, bool loopback) {
     CloseRefusedContext();
     return false;
   }
-  static bool exitHandler = (std::atexit(CloseAtExit), true);
+  static const bool exitHandler = platform::AddExitHandler(&CloseAtExit);
   (void)exitHandler;
   return true;
 }

@@ -8,6 +8,7 @@
 #include "platform/font/glyph_rasterizer.h"
 #include "platform/font/soft_text.h"
 #include "platform/internal/main_window.h"
+#include "platform/never_destroyed.h"
 
 namespace platform {
 namespace {
@@ -35,8 +36,8 @@ struct ToolWindow {
 };
 
 ToolWindow& State() {
-  static ToolWindow w;
-  return w;
+  static NeverDestroyed<ToolWindow> w;
+  return w.Get();
 }
 
 int FaceId() {

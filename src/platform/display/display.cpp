@@ -9,6 +9,7 @@
 #include "platform/input/scripted_devices.h"
 #include "platform/internal/main_window.h"
 #include "platform/internal/services.h"
+#include "platform/never_destroyed.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -38,8 +39,8 @@ struct DisplayState {
 };
 
 DisplayState& State() {
-  static DisplayState state;
-  return state;
+  static NeverDestroyed<DisplayState> state;
+  return state.Get();
 }
 
 SDL_Window* Window() { return internal::MainSdlWindow(); }

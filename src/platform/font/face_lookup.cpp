@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/never_destroyed.h"
+
 namespace platform {
 namespace {
 
@@ -18,14 +20,14 @@ FcConfig* Config() {
 
 // Resolved faces, dropped whenever the set of private fonts changes.
 std::map<std::string, FaceLocation>& ResolvedFaces() {
-  static std::map<std::string, FaceLocation> faces;
-  return faces;
+  static NeverDestroyed<std::map<std::string, FaceLocation>> faces;
+  return faces.Get();
 }
 
 // The descriptors of the private fonts, held while fontconfig knows them by "/proc/self/fd/N".
 std::vector<int>& HeldFonts() {
-  static std::vector<int> fds;
-  return fds;
+  static NeverDestroyed<std::vector<int>> fds;
+  return fds.Get();
 }
 
 std::string PatternString(FcPattern* pattern, const char* object) {

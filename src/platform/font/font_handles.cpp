@@ -5,6 +5,7 @@
 #include "platform/font/font.h"
 #include "platform/font/font_registry.h"
 #include "platform/font/glyph_rasterizer.h"
+#include "platform/never_destroyed.h"
 #include "platform/text/utf8.h"
 
 namespace platform {
@@ -31,8 +32,8 @@ struct FontState {
 };
 
 FontState& State() {
-  static FontState state;
-  return state;
+  static NeverDestroyed<FontState> state;
+  return state.Get();
 }
 
 bool IsEdgedType(int fontType) { return (fontType & 1) != 0; }

@@ -17,6 +17,7 @@
 
 #include "platform/font/face_lookup.h"
 #include "platform/log.h"
+#include "platform/never_destroyed.h"
 #include "platform/open_regular.h"
 
 namespace platform {
@@ -47,8 +48,8 @@ struct FreeTypeState {
 };
 
 FreeTypeState& State() {
-  static FreeTypeState state;
-  return state;
+  static NeverDestroyed<FreeTypeState> state;
+  return state.Get();
 }
 
 FT_Face FaceOf(int faceId) {

@@ -17,6 +17,7 @@
 #include "platform/graphics/draw.h"
 #include "platform/graphics/image_quads.h"
 #include "platform/graphics/recording.h"
+#include "platform/never_destroyed.h"
 #include "platform/text/utf8.h"
 
 namespace platform {
@@ -74,7 +75,8 @@ int DrawWithTransform(std::string_view text, uint32_t color, int handle, uint32_
 }
 
 int DrawFormatted(int x, int y, uint32_t color, int handle, const char* format, va_list args) {
-  static std::string text;
+  static platform::NeverDestroyed<std::string> keptText;
+  std::string& text = keptText.Get();
   va_list copy;
   va_copy(copy, args);
   int length = std::vsnprintf(nullptr, 0, format, copy);

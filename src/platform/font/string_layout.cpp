@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/never_destroyed.h"
 #include "platform/text/utf8.h"
 
 namespace platform {
@@ -59,7 +60,8 @@ const StringLayout& CachedLayout(const FontRecord& font, std::string_view text) 
     std::string text;
     StringLayout layout;
   };
-  static Cache cache;
+  static platform::NeverDestroyed<Cache> keptCache;
+  Cache& cache = keptCache.Get();
   size_t generation = SharedGlyphAtlas().Generation();
   if (cache.styleId != font.styleId || cache.generation != generation || cache.text != text) {
     LayoutString(font, text, &cache.layout);

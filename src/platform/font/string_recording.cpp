@@ -5,13 +5,14 @@
 #include "platform/font/glyph_quad.h"
 #include "platform/graphics/blend.h"
 #include "platform/graphics/recording.h"
+#include "platform/never_destroyed.h"
 
 namespace platform {
 namespace {
 
 std::vector<RecordedString>& Records() {
-  static std::vector<RecordedString> records;
-  return records;
+  static NeverDestroyed<std::vector<RecordedString>> records;
+  return records.Get();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/internal/main_window.h"
 #include "platform/internal/services.h"
+#include "platform/never_destroyed.h"
 
 namespace platform {
 namespace {
@@ -31,8 +32,8 @@ struct TextInputState {
 };
 
 TextInputState& State() {
-  static TextInputState state;
-  return state;
+  static NeverDestroyed<TextInputState> state;
+  return state.Get();
 }
 
 TextLine* Find(int handle) {

@@ -8,6 +8,7 @@
 #include "platform/display/screen_fit.h"
 #include "platform/internal/main_window.h"
 #include "platform/internal/services.h"
+#include "platform/never_destroyed.h"
 
 namespace platform {
 namespace {
@@ -25,8 +26,8 @@ struct TouchState {
 };
 
 TouchState& State() {
-  static TouchState state;
-  return state;
+  static NeverDestroyed<TouchState> state;
+  return state.Get();
 }
 
 void OnEvent(const SDL_Event& event, void*) {

@@ -263,7 +263,7 @@ int MidiClearList() {
 }
 
 void* FindMidiEntryPoint(const char* name) {
-  static const std::map<std::string, void*> entries = {
+  static const std::pair<const char*, void*> kEntries[] = {
       {"GGS4OpenDevice", reinterpret_cast<void*>(&MidiOpenDevice)},
       {"GGS4Play", reinterpret_cast<void*>(&MidiPlay)},
       {"GGS4Stop", reinterpret_cast<void*>(&MidiStop)},
@@ -278,8 +278,10 @@ void* FindMidiEntryPoint(const char* name) {
       {"GGS4ClearList", reinterpret_cast<void*>(&MidiClearList)},
   };
   if (!name) return nullptr;
-  auto it = entries.find(name);
-  return it == entries.end() ? nullptr : it->second;
+  for (const auto& [entryName, entry] : kEntries) {
+    if (std::strcmp(entryName, name) == 0) return entry;
+  }
+  return nullptr;
 }
 
 }  // namespace platform

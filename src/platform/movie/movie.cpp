@@ -12,6 +12,7 @@
 #include "platform/graphics/image.h"
 #include "platform/graphics/internal/refused_memory.h"
 #include "platform/movie/theora_clip.h"
+#include "platform/never_destroyed.h"
 
 namespace platform {
 namespace {
@@ -33,8 +34,8 @@ struct Movie {
 };
 
 std::map<int, Movie>& Movies() {
-  static std::map<int, Movie> movies;
-  return movies;
+  static NeverDestroyed<std::map<int, Movie>> movies;
+  return movies.Get();
 }
 
 void ReleaseSound(Movie& m) {

@@ -8,21 +8,27 @@
 namespace platform {
 namespace {
 
-thread_local bool tMainThread = false;
+// The main thread's id is the process's.
+bool OnMainThread() { return gettid() == getpid(); }
 
-// Runs first among the exit handlers made before it was registered (they run in reverse order).
-void EndAtOnceOffTheMainThread(int status, void*) {
-  if (tMainThread) return;
-  std::fflush(nullptr);
-  _exit(status);
+// An exit handler of the program: `handler` is the handler to run on the main thread, or null.
+void RunOnMainThread(int status, void* handler) {
+  if (!OnMainThread()) {
+    std::fflush(nullptr);
+    _exit(status);
+  }
+  if (handler) reinterpret_cast<void (*)()>(handler)();
 }
 
 }  // namespace
 
 void EndOtherThreadsExitsAtOnce() {
-  tMainThread = true;
-  static const bool registered = on_exit(&EndAtOnceOffTheMainThread, nullptr) == 0;
+  static const bool registered = on_exit(&RunOnMainThread, nullptr) == 0;
   (void)registered;
+}
+
+bool AddExitHandler(void (*handler)()) {
+  return on_exit(&RunOnMainThread, reinterpret_cast<void*>(handler)) == 0;
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/never_destroyed.h"
 #include "platform/process.h"
 #include "platform/system/library_environment.h"
 #include "platform/system/thread_start.h"
@@ -17,8 +18,8 @@ namespace platform {
 namespace {
 
 std::string& Opener() {
-  static std::string opener = "xdg-open";
-  return opener;
+  static NeverDestroyed<std::string> opener("xdg-open");
+  return opener.Get();
 }
 
 InstanceLauncher& Launcher() {

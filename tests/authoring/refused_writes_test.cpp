@@ -27,8 +27,9 @@ enum class Outcome { kDone, kRefused, kFailed };
 
 // Runs `work` with every allocation from the one after `allowed` on refused; `failure` receives the message
 // of any other exception.
-Outcome RunRefused(size_t allowed, const std::function<void()>& work, std::string& failure) {
-  test::RefuseFromNowOn refusal(allowed);
+Outcome RunRefused(size_t allowed, const std::function<void()>& work, std::string& failure,
+                   test::RefusedCalls calls = test::RefusedCalls::kEvery) {
+  test::RefuseFromNowOn refusal(allowed, test::RefusedThreads::kThisThread, calls);
   try {
     work();
     return Outcome::kDone;
@@ -123,8 +124,11 @@ TEST(RefusedWritesTest, ARefusedSampleGameLeavesNoFolderBehind) {
     // Whether the write was done with `allowed` allocations; a refused one leaves nothing.
     const auto attempt = [&](size_t allowed) {
       std::string failure;
+      // Only operator new is refused: libvorbis, which encodes the sample game's sounds, crashes on a
+      // refused malloc.
       const Outcome outcome = RunRefused(
-          allowed, [&] { test::WriteSampleGameInto(scratch.PathOf("out"), archive); }, failure);
+          allowed, [&] { test::WriteSampleGameInto(scratch.PathOf("out"), archive); }, failure,
+          test::RefusedCalls::kNewOnly);
       EXPECT_NE(outcome, Outcome::kFailed)
           << "the refusal after " << allowed << " allocations was reported as " << failure;
       EXPECT_TRUE(fs::is_empty(scratch.PathOf("tmp")))

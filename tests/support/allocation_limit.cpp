@@ -28,6 +28,7 @@ std::atomic<size_t> gRefused{0};
 std::atomic<bool> gRefusingOwn{false};
 bool gRefusingEveryThread = false;  // written before gRefusingOwn is set
 bool gRefusingMallocOnly = false;   // written before gRefusingOwn is set
+bool gRefusingNewOnly = false;      // written before gRefusingOwn is set
 std::thread::id gRefusedThread;     // written before gRefusingOwn is set
 std::atomic<size_t> gAllowedLeft{0};
 
@@ -44,7 +45,7 @@ bool RefusedOnThisThread() {
 
 // An allocation of malloc's family under the refusal rule: false (errno ENOMEM) when it is refused.
 [[maybe_unused]] bool MallocAllowed() {
-  if (!RefusedOnThisThread()) return true;
+  if (gRefusingNewOnly || !RefusedOnThisThread()) return true;
   gRefused.fetch_add(1, std::memory_order_relaxed);
   errno = ENOMEM;
   return false;
@@ -108,6 +109,7 @@ RefuseFromNowOn::RefuseFromNowOn(size_t allowed, RefusedThreads threads, Refused
   gAllowedLeft = allowed;
   gRefusingEveryThread = threads == RefusedThreads::kEveryThread;
   gRefusingMallocOnly = calls == RefusedCalls::kMallocOnly;
+  gRefusingNewOnly = calls == RefusedCalls::kNewOnly;
   gRefusedThread = std::this_thread::get_id();
   gRefusingOwn.store(true, std::memory_order_release);
 }

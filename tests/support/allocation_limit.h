@@ -30,10 +30,11 @@ class WorkerAllocationRefusal {
   WorkerAllocationRefusal& operator=(const WorkerAllocationRefusal&) = delete;
 };
 
-// The threads a refusal reaches, and the calls: every allocation, or only those of malloc's family (the
-// libraries' own, with operator new allocating as usual).
+// The threads a refusal reaches, and the calls: every allocation, only those of malloc's family (the
+// libraries' own, with operator new allocating as usual), or only operator new (the project's own, for work
+// that runs a library which crashes on a refused malloc).
 enum class RefusedThreads { kThisThread, kEveryThread };
-enum class RefusedCalls { kEvery, kMallocOnly };
+enum class RefusedCalls { kEvery, kMallocOnly, kNewOnly };
 
 // False under AddressSanitizer, where malloc and its family are never refused.
 bool RefusesMalloc();

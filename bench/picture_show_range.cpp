@@ -3,8 +3,9 @@
 // 20k, 30k: each range a third of it, the low ones one number short with a gap between them); "per_picture"
 // is the time per picture shown, which stays flat when the show is linear in the pictures it adds. A first
 // frame runs untimed, so that the timed ones reuse the list's memory instead of touching new pages.
-// BM_StringRangeShow shows one text as string pictures 0..9999 in one command (the argument is the text's
-// bytes: lines of 63 letters and a line feed) into an empty list; "per_picture" is the time per picture.
+// BM_StringRangeShow shows one text as string pictures 0..last in one command into an empty list (the
+// arguments: the text's bytes, lines of 63 letters and a line feed, and the last number); "per_picture" is
+// the time per picture.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -71,18 +72,22 @@ void BM_StringRangeShow(benchmark::State& state) {
   SetupFonts();
   const std::string text = LinesOfLetters(state.range(0));
   const PictureShowArgs a;
-  constexpr int32_t kLast = 9999;
+  const auto last = static_cast<int32_t>(state.range(1));
   for (auto _ : state) {
     state.PauseTiming();
     gPictures = PictureList();
     state.ResumeTiming();
-    ShowStringPictures(0, kLast, text, a);
+    ShowStringPictures(0, last, text, a);
   }
   state.counters["pictures"] = double(gPictures.pictures.size());
   state.counters["per_picture"] = benchmark::Counter(
-      double(state.iterations()) * (kLast + 1), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      double(state.iterations()) * (last + 1), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   gPictures = PictureList();
 }
-BENCHMARK(BM_StringRangeShow)->Arg(4096)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StringRangeShow)
+    ->Args({4096, 9999})
+    ->Args({262144, 99})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -397,6 +397,19 @@ class ObjectCase(TreeCheckCase):
     def check_objects(self):
         return self.run_check("--objects", str(self.root / "build"))
 
+    def assert_each_object(self, source, head, cases):
+        """Each row (text of `source` after `head`, fault or None) built alone into its folder's library: the
+        object check fails with the fault, or passes."""
+        for text, fault in cases:
+            with self.subTest(text=text):
+                self.write(source, head + text)
+                self.build({"zere_" + source.split("/")[1]: (".", [source])})
+                code, out = self.check_objects()
+                self.assertEqual(code, 1 if fault else 0,
+                                 f"the object check should {'fail' if fault else 'pass'}:\n{out}")
+                if fault:
+                    self.assertIn(fault, out)
+
     def test_the_object_pass_checks_each_function_s_raw_calls(self):
         # Calls pasted from a macro's arguments: no line spells them, the object (built with -g) calls them.
         self.write("tools/raw_file_calls.txt",
@@ -456,15 +469,7 @@ class ObjectCase(TreeCheckCase):
              "src/net/probe.cpp: defines open, a file call of tools/library_symbols.txt"),
             ('#include <cstring>\nunsigned long A(const char* p) { return std::strlen(p); }\n', None),
         ]
-        for text, fault in cases:
-            with self.subTest(text=text):
-                self.write("src/net/probe.cpp", text)
-                self.build({"zere_net": (".", ["src/net/probe.cpp"])})
-                code, out = self.check_objects()
-                self.assertEqual(code, 1 if fault else 0,
-                                 f"the object check should {'fail' if fault else 'pass'}:\n{out}")
-                if fault:
-                    self.assertIn(fault, out)
+        self.assert_each_object("src/net/probe.cpp", "", cases)
 
     def test_each_reach_past_the_lists_fails_in_the_object(self):
         # (sources {file: text}, compiler flags, sites listed, fault). The calls are pasted from a macro's
@@ -590,15 +595,7 @@ class ObjectCase(TreeCheckCase):
             ("void Done() {}\nvoid Start() { atexit(&Done); }\n",
              "src/text/names.cpp:4: an exit handler (atexit) in Start, not in tools/raw_file_calls.txt"),
         ]
-        for text, fault in cases:
-            with self.subTest(text=text):
-                self.write("src/text/names.cpp", head + text)
-                self.build({"zere_text": (".", ["src/text/names.cpp"])})
-                code, out = self.check_objects()
-                self.assertEqual(code, 1 if fault else 0,
-                                 f"the object check should {'fail' if fault else 'pass'}:\n{out}")
-                if fault:
-                    self.assertIn(fault, out)
+        self.assert_each_object("src/text/names.cpp", head, cases)
 
     def test_a_symbol_named_twice_in_the_list_fails(self):
         self.write("src/net/probe.cpp", "int A() { return 1; }\n")

@@ -47,6 +47,8 @@ constexpr MessageRow kRows[] = {
      u"The following game folder does not exist. Abort startup.\r\n\r\n %s"},
     {u"以下のゲームフォルダはフォルダではありません。起動を中止します。\r\n\r\n %s",
      u"The following game folder is not a folder. Abort startup.\r\n\r\n %s"},
+    {u"%s を開けません： %s",
+     u"Cannot open %s: %s"},
     {u"以下のフォルダまたはファイルはゲームフォルダの外を指しているため、起動を中止します。\r\n\r\n %s",
      u"The following folder or file leads outside the game folder. Abort startup.\r\n\r\n %s"},
     {u"/proc が使えないため、ファイルの場所を確かめられません。起動を中止します。/proc をマウントしてから起動してください。",

@@ -18,6 +18,7 @@
 #include "authoring/byte_writer.h"
 #include "authoring/image_writers.h"
 #include "authoring/png_writer.h"
+#include "authoring/run_length_bmp_writer.h"
 #include "authoring/temp_game_folder.h"
 #include "peak_memory.h"
 #include "platform/graphics/draw.h"
@@ -49,22 +50,7 @@ std::vector<uint8_t> RunLengthBmp(int side) {
     codes.U8(0).U8(0);
   }
   codes.U8(0).U8(1);
-  test::ByteWriter w;
-  w.Bytes("BM").U32(uint32_t(62 + codes.Size())).U32(0).U32(62);
-  w.U32(40)
-      .I32(side)
-      .I32(side)
-      .U16(1)
-      .U16(8)
-      .U32(1)
-      .U32(uint32_t(codes.Size()))
-      .I32(2835)
-      .I32(2835)
-      .U32(2)
-      .U32(0);
-  w.U32(0x00000000).U32(0x00FFFFFF);
-  w.Bytes(codes.Data());
-  return w.Take();
+  return test::EncodeRunLengthBmp(8, side, side, codes.Take(), {0x000000, 0xFFFFFF});
 }
 
 std::vector<uint8_t> GreyJpeg(int side) {

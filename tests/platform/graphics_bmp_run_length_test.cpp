@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "authoring/byte_writer.h"
+#include "authoring/run_length_bmp_writer.h"
 #include "platform/graphics/image_decode.h"
 
 namespace {
@@ -15,17 +15,10 @@ using platform::graphics::DecodedImage;
 using platform::graphics::DecodeImage;
 using Bytes = std::vector<uint8_t>;
 
-// A run-length BMP of `bits` (8: coding 1, 4: coding 2) whose codes are `codes`, with a palette of four
-// colours (see the pixel names below); a negative `height` stores it top row first.
+// A run-length BMP of `bits` whose codes are `codes`, with a palette of four colours (see the pixel names
+// below); a negative `height` stores it top row first.
 Bytes RunLengthBmp(int bits, int width, int height, const Bytes& codes) {
-  const uint32_t pixelsAt = 14 + 40 + 4 * 4;
-  test::ByteWriter w;
-  w.Bytes("BM").U32(pixelsAt + uint32_t(codes.size())).U32(0).U32(pixelsAt);
-  w.U32(40).I32(width).I32(height).U16(1).U16(uint16_t(bits)).U32(bits == 8 ? 1 : 2);
-  w.U32(uint32_t(codes.size())).I32(2835).I32(2835).U32(4).U32(0);
-  w.U32(0x000A141E).U32(0x00C89664).U32(0x000000FF).U32(0x00FFFF00);  // blue, green, red, 0 from the low byte
-  w.Bytes(codes);
-  return w.Take();
+  return test::EncodeRunLengthBmp(bits, width, height, codes, {0x0A141E, 0xC89664, 0x0000FF, 0xFFFF00});
 }
 
 // The palette's colours and the pixel no code wrote, as RGBA.

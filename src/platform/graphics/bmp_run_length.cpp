@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "platform/graphics/internal/row_growth.h"
@@ -10,9 +11,10 @@ namespace platform::graphics {
 namespace {
 
 // The palette after the header: the header's count of colours used (all the depth allows when 0 or more),
-// no more than the entries before the pixel data; entries of blue, green, red and a byte left unused.
+// no more than the entries before the pixel data; entries of blue, green, red and a byte left unused, kept
+// as opaque RGBA.
 struct Palette {
-  std::array<uint8_t, 256 * 3> rgb{};
+  std::array<uint8_t, 256 * 4> rgba{};
   uint32_t count = 0;
 };
 
@@ -24,7 +26,8 @@ bool ReadPalette(const uint8_t* data, size_t size, const BmpLayout& layout, Pale
   if (layout.pixelsAt >= at) count = std::min<uint32_t>(count, uint32_t((layout.pixelsAt - at) / 4));
   if (at > size || count > (size - at) / 4) return false;
   for (uint32_t i = 0; i < count; ++i)
-    for (int c = 0; c < 3; ++c) palette->rgb[i * 3 + size_t(c)] = data[at + i * 4 + size_t(2 - c)];
+    for (int c = 0; c < 4; ++c)
+      palette->rgba[i * 4 + size_t(c)] = c == 3 ? 255 : data[at + i * 4 + size_t(2 - c)];
   palette->count = count;
   return true;
 }
@@ -48,9 +51,7 @@ class RunWriter {
   // the palette.
   bool Put(uint32_t index) {
     if (index >= palette_.count) return false;
-    uint8_t* to = rgba_->data() + (size_t(y) * w_ + x++) * 4;
-    for (int c = 0; c < 3; ++c) to[c] = palette_.rgb[index * 3 + size_t(c)];
-    to[3] = 255;
+    std::memcpy(rgba_->data() + (size_t(y) * w_ + x++) * 4, palette_.rgba.data() + index * 4, 4);
     return true;
   }
   bool EndOfLine() {

@@ -8,6 +8,10 @@
 namespace platform::graphics {
 namespace {
 
+// The longest tile side taken for any picture, however small: writers tile with sides of 16 to 1024 (256
+// by default in libtiff), and a 16-bit RGBA tile of 2048 x 2048 holds 32 MiB.
+constexpr uint32_t kMaxFreeTileSide = 2048;
+
 // Every plane of the tile whose top left is (`left`, `top`) decoded into `planes`; false when one cannot be
 // read.
 bool ReadTile(TIFF* tif, uint32_t left, uint32_t top, uint64_t fileSize,
@@ -29,7 +33,13 @@ uint64_t ReadSampleTiles(TIFF* tif, const ScanlineTiff& layout, uint64_t fileSiz
   TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileRows);
   const size_t bytes = layout.bits / 8, perPixel = layout.separate ? bytes : layout.samples * bytes;
   const tmsize_t tileBytes = TIFFTileSize(tif);
-  if (tileWidth == 0 || tileRows == 0 || tileBytes < tmsize_t(size_t(tileWidth) * tileRows * perPixel))
+  // A tile side longer than the picture's rounded up to a multiple of 16 and than kMaxFreeTileSide is
+  // damage, its room never made.
+  const auto inPicture = [](uint32_t side, uint32_t picture) {
+    return side > 0 && side <= std::max(kMaxFreeTileSide, (picture + 15) / 16 * 16);
+  };
+  if (!inPicture(tileWidth, width) || !inPicture(tileRows, height) ||
+      tileBytes < tmsize_t(size_t(tileWidth) * tileRows * perPixel))
     return 0;
   std::vector<std::vector<uint8_t>> planes(layout.separate ? layout.samples : 1,
                                            std::vector<uint8_t>(static_cast<size_t>(tileBytes)));

@@ -52,7 +52,7 @@ void BM_QueueWithHalfDue(benchmark::State& state) {
   state.counters["per_entry"] = benchmark::Counter(
       double(entries), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_QueueWithHalfDue)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueueWithHalfDue)->Arg(2500)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // The interpreter's step limit of one frame.
 constexpr int kStepsAFrame = 5000000;

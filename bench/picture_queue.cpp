@@ -1,11 +1,12 @@
-// One picture's delayed-command queue with the argument's count of entries, every other one due in the frame
-// (an unknown kind, so running it costs nothing): "per_entry" is the time per entry of one frame's walk, which
-// stays flat when the walk is linear in the entries. One frame of a game's endless loop that shows a picture
-// with a delay at every step the frame allows: its time, the peak of resident memory the queue adds and the
-// bytes an entry costs ("entry_B"). A game's endless loop that shows pictures 1..5000 (the range form of the
-// show command) with the argument's delay, run by the interpreter until the endless-loop report: one frame's
-// time, the peak of memory it adds and the entries all queues hold, beside a plain endless loop; and the same
-// loop run frame after frame until all queues hold their bound, with the peak and the bytes an entry costs.
+// One picture's delayed-command queue with the argument's count of entries, every other one due in the
+// frame (an unknown kind, so running it costs nothing): "per_entry" is the time per entry of one frame's
+// walk, which stays flat when the walk is linear in the entries (beyond the caches, a memory fetch an
+// entry). One frame of a game's endless loop that shows a picture with a delay at every step the frame
+// allows: its time, the peak of resident memory the queue adds and the bytes an entry costs ("entry_B"). A
+// game's endless loop that shows pictures 1..5000 (the range form of the show command) with the argument's
+// delay, run by the interpreter until the endless-loop report: one frame's time, the peak of memory it
+// adds and the entries all queues hold, beside a plain endless loop; and the same loop run frame after
+// frame until all queues hold their bound, with the peak and the bytes an entry costs.
 #include "picture/picture_queue.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // The bound of all pictures' delayed-command queues: what a game's pictures reach is kept and runs; beyond
-// the bound the newest command (or copied entry) is dropped, nothing queued changes, and the first drop of the
-// run is named in the error log.
+// the bound the newest command (or copied entry) is dropped, nothing queued changes, and the first drop of
+// the run is named in the error log.
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ class PictureQueueTest : public test::FreshGameTest {
   }
   std::string Log() const { return folder_.ReadFile("Zere_ErrorLog.txt"); }
   static std::string DropLine(int32_t picture) {
-    return "[Picture] The delayed commands of all pictures are at their bound of 1000000: a command for picture " +
+    return "[Picture] The delayed commands of all pictures are at their bound of 1000000: a command for "
+           "picture " +
            std::to_string(picture) + " was dropped (later drops are not logged).\r\n";
   }
 

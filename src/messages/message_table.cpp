@@ -725,6 +725,8 @@ constexpr MessageRow kRows[] = {
      u"*If a delay is set, then it will differ from the position below"},
     {u"[ピクチャ表示] 10000枚以上のピクチャを同時表示しようとしています！　クラッシュの危険性があります！",
      u"PictureControl error: Picture range is exceeded 10,000."},
+    {u"[ピクチャ] 全ピクチャの遅延実行の予約が上限の%d件に達したため、ピクチャ%dへの予約を捨てました（以後の破棄は記録しません）",
+     u"[Picture] The delayed commands of all pictures are at their bound of %d: a command for picture %d was dropped (later drops are not logged)."},
     {u"%s を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。",
      u"Loaded %s but could not convert to image data. Suspect insufficient memory."},
     {u"メモリが足りなくなったため、ゲームを終了します。",

@@ -80,8 +80,6 @@ bool StillNamed(int folder, const std::string& name, int fd) {
          fstat(fd, &open) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
-// Every writer holds the lock of its temporary file from its creation to its rename (another copy of the
-// game may write the same name in the same folder). No writer makes anything but a plain file.
 namespace {
 
 // Whether the open file `fd` begins with `mark`.
@@ -94,11 +92,14 @@ bool BeginsWith(int fd, std::string_view mark) {
 
 }  // namespace
 
+// Every writer holds the lock of its temporary file from its creation to its rename (another copy of the
+// game may write the same name in the same folder). No writer makes anything but a plain file, so with a
+// mark anything else is another's.
 void RemoveUnlessWritten(int folder, const std::string& name, std::string_view mark) {
   struct stat st {};
   if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
   if (!S_ISREG(st.st_mode)) {
-    RemoveAt(folder, name);
+    if (mark.empty()) RemoveAt(folder, name);
     return;
   }
   const int fd = platform::OpenRegularAt(folder, name.c_str(), O_RDONLY | O_NOFOLLOW);

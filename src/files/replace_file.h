@@ -42,7 +42,7 @@ int CreateTemporaryAt(int folder, const std::string& name, std::string& temporar
 // created: false when another holds it or the name no longer leads to it (a sweep removed it meanwhile).
 bool LockNewTemporary(int folder, const std::string& name, int fd);
 // Removes the temporary file `name` from `folder` unless a writer holds its lock or, when `mark` is given, it
-// does not begin with `mark` (an entry there that is no plain file goes as well).
+// does not begin with `mark` (an entry there that is no plain file goes as well, unless a mark is given).
 void RemoveUnlessWritten(int folder, const std::string& name, std::string_view mark = {});
 // Whether `name` in `folder` is still the file open as `fd` (no link followed); false for an `fd` of -1.
 bool StillNamed(int folder, const std::string& name, int fd);

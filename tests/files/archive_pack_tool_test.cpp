@@ -441,7 +441,7 @@ TEST(ZerePack, AnInterruptedPackLeavesNothing) {
 
 // Files of others named like a temporary of the archive are kept by the sweep of killed packs' leftovers,
 // which removes only files that begin with a pack's mark: a backup of the archive, any other bytes, an
-// empty file.
+// empty file, a link.
 TEST(ZerePack, AFileNamedLikeATemporaryIsKept) {
   test::TempGameFolder folder;
   folder.WriteFile("in/keep.txt", "kept");
@@ -452,10 +452,11 @@ TEST(ZerePack, AFileNamedLikeATemporaryIsKept) {
                                                                    {"Data.tarv.tmp-Notes1", "a user's notes"},
                                                                    {"Data.tarv.tmp-000000", ""}};
   for (const auto& [name, bytes] : others) folder.WriteFile(name, bytes);
+  ASSERT_EQ(symlink("in/keep.txt", folder.PathOf("Data.tarv.tmp-link00").c_str()), 0);
   const ToolRun packed = RunTool(folder.PathOf("in") + " " + archive);
   ASSERT_EQ(packed.status, 0) << packed.output;
   for (const auto& [name, bytes] : others) EXPECT_TRUE(folder.ReadFile(name) == bytes) << name;
-  EXPECT_EQ(TemporariesOf(archive).size(), others.size());
+  EXPECT_EQ(TemporariesOf(archive).size(), others.size() + 1) << "a link named like a temporary is kept";
 }
 
 // An extraction that fails part-way (the file size limit stands in for a full disk, after the first file)

@@ -1,7 +1,8 @@
 // Packing speed and size: the archive packer (as zere-pack packs by default: both codings where they shrink a
 // file) on random bytes
 // and generated text beside zlib's deflate at level 6 on the same bytes in the same run, and the peak memory
-// of packing a folder far larger than its largest file. After the usual table the program prints the time
+// of packing a folder far larger than its largest file; a folder's files read as zere-pack reads them, alone
+// and packed. After the usual table the program prints the time
 // and size of each packing as a share of deflate's. The Large cases (20 MB random + 22 MB text) are left out
 // of the smoke run.
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "authoring/archive_packer.h"
+#include "authoring/pack_source.h"
 #include "authoring/temp_game_folder.h"
 #include "peak_memory.h"
 #include "run_with_reporter.h"
@@ -168,6 +170,52 @@ void BM_PackFolderPeakMemory(benchmark::State& state) { PackFolder(state, 16, kM
 void BM_PackFolderPeakMemoryLarge(benchmark::State& state) { PackFolder(state, 32, 2 * kMB); }
 BENCHMARK(BM_PackFolderPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PackFolderPeakMemoryLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// A folder of 8 generated text files of 1 MB (in the page cache once written) read as zere-pack reads them
+// (PackSource: each file read until two reads in a row agree), and packed from it as zere-pack packs: the
+// reading's share of a pack.
+struct SourceFolder {
+  test::TempGameFolder folder;
+  authoring::PackSource source;
+  std::vector<authoring::PackSourceEntry> files;
+  size_t bytes = 0;
+  SourceFolder() {
+    for (int i = 0; i < 8; ++i, bytes += kMB)
+      folder.WriteFile("in/" + std::to_string(i) + ".txt", GeneratedText(kMB, uint64_t(10 + i)));
+    std::string error;
+    std::vector<authoring::PackSourceEntry> entries;
+    if (source.Open(folder.PathOf("in"), error) && source.List(entries, error)) files = entries;
+  }
+};
+
+void BM_ReadPackSource(benchmark::State& state) {
+  SourceFolder in;
+  std::string data, error;
+  for (auto _ : state) {
+    for (const auto& e : in.files) {
+      if (!in.source.Read(e, data, error)) state.SkipWithError(error.c_str());
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.bytes));
+}
+BENCHMARK(BM_ReadPackSource)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PackFromFolder(benchmark::State& state) {
+  SourceFolder in;
+  std::string error;
+  for (auto _ : state) {
+    std::vector<test::ArchivePackFile> files;
+    for (const auto& e : in.files) {
+      test::ArchivePackFile f{e.relative, "", test::ArchiveCoding::kBoth};
+      f.load = [&in, &e, &error](std::string& data) { return in.source.Read(e, data, error) ? 1 : 0; };
+      files.push_back(std::move(f));
+    }
+    if (!test::PackArchiveToFile(files, ToolOptions(), in.folder.PathOf("Data.tarv")))
+      state.SkipWithError("packing failed");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.bytes));
+}
+BENCHMARK(BM_PackFromFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Each packing beside deflate on the same data.
 struct Comparison {

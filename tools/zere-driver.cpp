@@ -27,11 +27,14 @@
 // Exit code 0 when the frames ran, non-zero with the message on standard error otherwise; 128 + the signal's
 // number when SIGINT or SIGTERM ended the run (a second one ends it at once, as in zere).
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -41,6 +44,7 @@
 #include "data/basic_data.h"
 #include "data/common_event.h"
 #include "data/database.h"
+#include "files/contained_path.h"
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter/save_commands.h"
@@ -57,6 +61,7 @@
 #include "platform/window.h"
 #include "runtime/run_zere.h"
 #include "runtime/shutdown.h"
+#include "save/save_keys.h"
 #include "state/random.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
@@ -359,6 +364,18 @@ bool LoadReplay(const std::string& file) {
   return true;
 }
 
+// Why a load that no report explained failed: its file cannot be read (missing, or no regular file inside
+// the game folder), or it is too short to hold a save's header.
+std::string WhyNotLoaded(int32_t slot, const std::string& name) {
+  const std::string path = SavePath(slot, name);
+  if (path.empty()) return name + " names no file inside the game folder";
+  const std::string key = SaveKeyOf(path);
+  const int fd = OpenContained(gZereFolder, SaveRelativePath(key), O_RDONLY);
+  if (fd < 0) return "cannot read " + path + ": " + std::strerror(errno);
+  close(fd);
+  return SaveFileNamed(key) + " is too short to hold a save";
+}
+
 bool Save(int32_t slot) { return gSaveCommandHooks.save && gSaveCommandHooks.save(slot, SAVE_SLOT_PREFIX); }
 
 }  // namespace
@@ -378,6 +395,7 @@ int Main(int argc, char** argv) {
   bool screenshotFailed = false;
   bool padAttached = false;
   bool saveFailed = false, loadFailed = false;
+  std::string loadFailure;  // why, when no report said it
   if (args.seed) NextRandom(RANDOM_SET, int32_t(args.seed));
   if (!args.midiSoundFont.empty()) platform::SetMidiSoundFontPaths({args.midiSoundFont});
   RunOptions options;
@@ -387,8 +405,11 @@ int Main(int argc, char** argv) {
     // A plain joystick: its button n is the pad's button n.
     if (pass == 0 && usesPad) padAttached = platform::AttachVirtualPad(false, 6, PAD_BUTTONS, 1);
     if (usesPad && !padAttached) return false;
-    if (pass == 0 && args.loadSlot > 0) loadFailed = !LoadLive(int32_t(args.loadSlot));
-    if (pass == 0 && !args.replayFile.empty()) loadFailed = !LoadReplay(args.replayFile);
+    if (pass == 0 && args.loadSlot > 0 && !LoadLive(int32_t(args.loadSlot)))
+      loadFailure = WhyNotLoaded(int32_t(args.loadSlot), SAVE_SLOT_PREFIX);
+    if (pass == 0 && !args.replayFile.empty() && !LoadReplay(args.replayFile))
+      loadFailure = WhyNotLoaded(0, args.replayFile);
+    loadFailed = !loadFailure.empty();
     if (pass == args.saveFrame) saveFailed = !Save(int32_t(args.saveSlot));
     if (loadFailed || saveFailed) return false;
     auto range = input.equal_range(pass + 1);  // input for the next pass
@@ -414,8 +435,11 @@ int Main(int argc, char** argv) {
   if (gReported) {
     std::fprintf(stderr, "zere-driver: runtime error:\n%s\n", gSceneController.errorLogText.c_str());
     code = 1;
-  } else if (loadFailed || saveFailed) {
-    std::fprintf(stderr, "zere-driver: the %s failed\n", loadFailed ? "load" : "save");
+  } else if (loadFailed) {
+    std::fprintf(stderr, "zere-driver: the load failed: %s\n", loadFailure.c_str());
+    code = 1;
+  } else if (saveFailed) {
+    std::fprintf(stderr, "zere-driver: the save failed\n");
     code = 1;
   } else if (usesPad && !padAttached) {
     std::fprintf(stderr, "zere-driver: cannot attach a virtual pad for the script's pad buttons\n");

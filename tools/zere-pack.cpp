@@ -25,13 +25,14 @@
 // code page's folding) and names whose conversion would make a separator or another ASCII character ("¥" into
 // "\" in 932) are refused, and so is a tree the runtime's reader would refuse (folders nested deeper than it
 // enters, names or a table larger than the format holds). FOLDER is walked by descriptor, so no path length
-// drops a file; a file is stored as one whole state of it (read again while it changes, or the pack fails
-// naming it). ARCHIVE may be a link: the file it leads to is replaced (its mode kept); one that is there and
-// not a regular file is refused. The archive is written to a locked temporary beside it, removed on failure,
-// on SIGINT and SIGTERM (exit 130, 143) and, when a killed pack left it, by the next pack of that archive; an
-// archive inside FOLDER is never packed, nor its temporaries.
+// drops a file; a file is stored as one whole state of it (read until two reads in a row agree, or the pack
+// fails naming it). ARCHIVE may be a link: the file it leads to is replaced (its mode kept); one that is
+// there and not a regular file is refused. The archive is written to a locked temporary beside it, removed on
+// failure, on SIGINT and SIGTERM (exit 130, 143) and, when a killed pack left it (marked by its first bytes),
+// by the next pack of that archive; an archive inside FOLDER is never packed, nor its temporaries.
 // Listing and extraction read through the runtime's own archive reader; a damaged archive or file ends the
-// program with a message and exit code 1.
+// program with a message and exit code 1. An extraction that fails or is ended by a signal removes what it
+// made (a folder that was there keeps what it held).
 
 #include <fnmatch.h>
 #include <sys/stat.h>
@@ -53,6 +54,7 @@
 
 #include "authoring/archive_packer.h"
 #include "authoring/archive_target.h"
+#include "authoring/folder_tree.h"
 #include "authoring/pack_source.h"
 #include "files/archive_format.h"
 #include "files/archive_reader.h"
@@ -84,7 +86,28 @@ struct Options {
   std::vector<std::string> operands;
 };
 
+// What an extraction made, removed again when it fails or is ended by a signal: paths that were there before
+// it keep what they held. Every path is made before the extraction starts, so that removing allocates
+// nothing (memory may be what ran out) and is safe in a signal handler.
+struct Extraction {
+  std::string top;                   // the first folder of OUTFOLDER's path that was missing, or empty
+  std::vector<std::string> targets;  // each entry's path below OUTFOLDER
+  std::vector<char> made;            // set before this run makes the entry's path
+};
+Extraction* volatile gExtraction = nullptr;
+
+void RemoveWhatTheExtractionMade() {
+  Extraction* x = gExtraction;
+  gExtraction = nullptr;
+  if (!x) return;
+  for (size_t i = x->made.size(); i-- > 0;) {
+    if (x->made[i]) authoring::RemoveTree(x->targets[i]);
+  }
+  if (!x->top.empty()) authoring::RemoveTree(x->top);
+}
+
 [[noreturn]] void Fail(const std::string& message) {
+  RemoveWhatTheExtractionMade();
   std::fprintf(stderr, "zere-pack: %s\n", message.c_str());
   std::exit(1);
 }
@@ -286,18 +309,18 @@ std::string LastName(const std::string& relative) { return relative.substr(relat
 int Pack(const Options& o) {
   if (o.operands.size() != 2) Usage("pack takes FOLDER and ARCHIVE");
   // The folder as the kernel reads its name (a ".." after a link leads out of the link's target).
-  test::PackSource source;
+  authoring::PackSource source;
   std::string error;
   if (!source.Open(o.operands[0], error)) Fail(error);
   test::ArchiveTarget target;
   if (!test::ResolveArchiveTarget(o.operands[1], target, error)) Fail(error);
   struct stat targetFolder {};
   const bool targetSeen = stat(target.folder.c_str(), &targetFolder) == 0;
-  std::vector<test::PackSourceEntry> entries;
+  std::vector<authoring::PackSourceEntry> entries;
   if (!source.List(entries, error)) Fail(error);
   std::vector<test::ArchivePackFile> files;
   std::string readError;
-  for (const test::PackSourceEntry& e : entries) {
+  for (const authoring::PackSourceEntry& e : entries) {
     const std::string& relative = e.relative;
     if (!IsValidUtf8(relative.c_str())) Fail("the name " + relative + " in the folder is not UTF-8");
     if (!IsSafeName(relative)) Fail("unsafe name in the folder: " + relative);
@@ -309,11 +332,11 @@ int Pack(const Options& o) {
       std::fprintf(stderr, "zere-pack: skipped %s: a temporary an earlier pack left\n", relative.c_str());
       continue;
     }
-    if (e.kind == test::PackSourceEntry::kSkipped) {
+    if (e.kind == authoring::PackSourceEntry::kSkipped) {
       std::fprintf(stderr, "zere-pack: skipped %s: %s\n", relative.c_str(), e.why.c_str());
       continue;
     }
-    const bool folder = e.kind == test::PackSourceEntry::kFolder;
+    const bool folder = e.kind == authoring::PackSourceEntry::kFolder;
     test::ArchivePackFile f;
     f.name = relative + (folder ? "/" : "");
     f.path = ArchiveName(f.name, o.pack.codePage);
@@ -403,6 +426,73 @@ std::string RealPath(const std::string& path) {
   return real.string();
 }
 
+// Prints each entry's size, codings and name, reading each file's data to check it.
+void List(PackedArchive& a, const std::vector<Entry>& entries) {
+  for (const Entry& e : entries) {
+    const bool folder = IsFolderRecord(e.record);
+    std::printf("%12llu %s%s %s%s\n", (unsigned long long)e.record.dataSize,
+                e.record.lzSize != ARCHIVE_NOT_CODED ? "L" : "-",
+                e.record.huffmanSize != ARCHIVE_NOT_CODED ? "H" : "-", Utf8(a, e.path).c_str(),
+                folder ? "/" : "");
+    if (!folder) ReadEntry(a, e);
+  }
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+// The first folder of `path` that is missing (the one making `path` makes first), or empty.
+std::string FirstMissing(const std::string& path) {
+  std::string missing;
+  for (fs::path p = path; !p.empty() && !Exists(p.string()); p = p.parent_path()) missing = p.string();
+  return missing;
+}
+
+// Makes the folder `out` and each entry below it, `made` told of each path before it is made.
+void ExtractInto(PackedArchive& a, const std::vector<Entry>& entries, const std::string& out,
+                 Extraction& made) {
+  std::error_code ec;
+  if (!fs::is_directory(out, ec) && !fs::create_directories(out, ec))
+    Fail("cannot make the folder " + out + ": " + ec.message());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string& target = made.targets[i];
+    made.made[i] = !Exists(target);
+    if (IsFolderRecord(entries[i].record)) {
+      if (mkdir(target.c_str(), 0777) != 0 && errno != EEXIST)
+        Fail("cannot make the folder " + target + ": " + std::strerror(errno));
+      continue;
+    }
+    const std::string data = ReadEntry(a, entries[i]);
+    std::ofstream file(target, std::ios::binary);
+    file.write(data.data(), std::streamsize(data.size()));
+    file.close();
+    if (!file) Fail("cannot write " + target + ": " + std::strerror(errno));
+  }
+}
+
+// Extracts every entry into the folder `out`, made with the folders above it when missing; a failure or a
+// signal removes what was made.
+void Extract(PackedArchive& a, const std::vector<Entry>& entries, const std::string& out) {
+  Extraction made;
+  for (const Entry& e : entries) {
+    const std::string name = Utf8(a, e.path);
+    if (!IsSafeName(name)) Fail("unsafe name in the archive: " + name);
+    made.targets.push_back((fs::path(out) / name).string());
+  }
+  made.made.assign(entries.size(), 0);
+  made.top = FirstMissing(out);
+  gExtraction = &made;
+  try {
+    ExtractInto(a, entries, out, made);
+  } catch (...) {
+    RemoveWhatTheExtractionMade();  // before `made` goes
+    throw;
+  }
+  gExtraction = nullptr;
+}
+
 int ListOrExtract(const Options& o) {
   const bool extract = o.mode == "extract";
   if (o.operands.size() != (extract ? 2u : 1u))
@@ -414,30 +504,10 @@ int ListOrExtract(const Options& o) {
   }
   std::vector<Entry> entries;
   Collect(a, 0, "", entries);
-  std::error_code ec;
-  if (extract && !fs::is_directory(o.operands[1], ec) && !fs::create_directories(o.operands[1], ec)) {
-    Fail("cannot make the folder " + o.operands[1] + ": " + ec.message());
-  }
-  for (const Entry& e : entries) {
-    const std::string name = Utf8(a, e.path);
-    const bool folder = IsFolderRecord(e.record);
-    if (!extract) {
-      std::printf("%12llu %s%s %s%s\n", (unsigned long long)e.record.dataSize,
-                  e.record.lzSize != ARCHIVE_NOT_CODED ? "L" : "-",
-                  e.record.huffmanSize != ARCHIVE_NOT_CODED ? "H" : "-", name.c_str(), folder ? "/" : "");
-      if (!folder) ReadEntry(a, e);  // checks the data
-      continue;
-    }
-    if (!IsSafeName(name)) Fail("unsafe name in the archive: " + name);
-    const fs::path target = fs::path(o.operands[1]) / name;
-    fs::create_directories(folder ? target : target.parent_path(), ec);
-    if (folder) continue;
-    const std::string data = ReadEntry(a, e);
-    std::ofstream out(target, std::ios::binary);
-    out.write(data.data(), std::streamsize(data.size()));
-    out.close();
-    if (!out) Fail("cannot write " + target.string() + ": " + std::strerror(errno));
-  }
+  if (extract)
+    Extract(a, entries, o.operands[1]);
+  else
+    List(a, entries);
   DisposeArchive(a);
   return 0;
 }
@@ -446,6 +516,7 @@ int ListOrExtract(const Options& o) {
 // inherited as ignored stays ignored.
 void EndOnSignal(int signal) {
   test::RemoveArchiveTemporaryNow();
+  RemoveWhatTheExtractionMade();
   _exit(128 + signal);
 }
 
@@ -470,8 +541,10 @@ int Main(int argc, char** argv) {
     const Options o = ParseArgs(argc, argv);
     return o.mode == "pack" ? Pack(o) : ListOrExtract(o);
   } catch (const std::bad_alloc&) {
+    RemoveWhatTheExtractionMade();
     std::fputs("zere-pack: out of memory\n", stderr);
   } catch (const std::exception& e) {
+    RemoveWhatTheExtractionMade();
     std::fprintf(stderr, "zere-pack: %s\n", e.what());
   }
   return 1;

@@ -302,8 +302,8 @@ int PackTree(const std::vector<ArchivePackFile>& files, const ArchivePackOptions
   }
   if (!TableFits(names.size(), entries.size(), folders.size(), o, error)) return 0;
   error = "cannot write the archive";
-  const uint8_t blankHeader[ARCHIVE_HEADER_SIZE] = {};
-  if (!sink.Append(blankHeader, sizeof blankHeader)) return 0;
+  const std::string_view unfinished = UnfinishedArchiveHeader();
+  if (!sink.Append(unfinished.data(), unfinished.size())) return 0;
   uint64_t dataSize = 0;
   for (Node* e : entries) {
     ArchiveFileRecord& r = e->record;
@@ -344,6 +344,11 @@ int PackTree(const std::vector<ArchivePackFile>& files, const ArchivePackOptions
 }
 
 }  // namespace
+
+std::string_view UnfinishedArchiveHeader() {
+  static constexpr char kHeader[ARCHIVE_HEADER_SIZE] = "zere-pack: an unfinished archive\n";
+  return {kHeader, sizeof kHeader};
+}
 
 int PackArchiveTo(const std::vector<ArchivePackFile>& files, const ArchivePackOptions& o, ArchiveSink& sink,
                   std::string* error) {

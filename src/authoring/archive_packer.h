@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace test {
@@ -49,6 +50,10 @@ class ArchiveSink {
   virtual int Append(const void* bytes, size_t size) = 0;  // 1 success, 0 failure
   virtual int WriteHeader(const uint8_t* header) = 0;      // 1 success, 0 failure
 };
+
+// The 64 bytes an archive begins with until it is whole, when its header takes their place: they mark the
+// temporary a killed pack left, which the next pack removes (and no other file named like one).
+std::string_view UnfinishedArchiveHeader();
 
 // Packs into `sink`: 1 on success, 0 when a file's load or the sink fails, or when two entries of one
 // folder would have one name in the archive (names compare without regard to the case of ASCII letters,

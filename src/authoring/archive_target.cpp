@@ -70,6 +70,15 @@ class Temporary {
     fd_ = CreateTemporaryAt(folder_, base, name_);
     error_ = errno;
     if (fd_ < 0) return;
+    // Marked at once, so that a pack killed from here on leaves a file the next pack knows as its own.
+    const std::string_view mark = UnfinishedArchiveHeader();
+    if (pwrite(fd_, mark.data(), mark.size(), 0) != ssize_t(mark.size())) {
+      error_ = errno != 0 ? errno : EIO;
+      close(fd_);
+      RemoveAt(folder_, name_);
+      fd_ = -1;
+      return;
+    }
     lock_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     ArmSignalRemoval(folder_, name_);
   }
@@ -108,8 +117,11 @@ class DescriptorSink : public ArchiveSink {
   int Append(const void* bytes, size_t size) override {
     return Kept(WriteAll(fd_, std::string_view(static_cast<const char*>(bytes), size)));
   }
+  // The data reaches the disk before the header replaces the mark: a pack killed while the archive is
+  // flushed leaves a marked file.
   int WriteHeader(const uint8_t* header) override {
-    return Kept(pwrite(fd_, header, ARCHIVE_HEADER_SIZE, 0) == ssize_t(ARCHIVE_HEADER_SIZE));
+    return Kept(fsync(fd_) == 0 &&
+                pwrite(fd_, header, ARCHIVE_HEADER_SIZE, 0) == ssize_t(ARCHIVE_HEADER_SIZE));
   }
   int error() const { return error_; }
 
@@ -197,7 +209,7 @@ int PackToTarget(const std::vector<ArchivePackFile>& files, const ArchivePackOpt
   const OwnedDescriptor folder(open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Fd() < 0) return why = Because("cannot open the folder " + target.folder, errno), 0;
   const std::string base = ArchiveTemporaryBase(target.name);
-  RemoveLeftTemporariesAt(folder.Fd(), base);
+  RemoveLeftTemporariesAt(folder.Fd(), base, UnfinishedArchiveHeader());
   Temporary temporary(folder.Fd(), base);
   const int fd = temporary.fd();
   if (fd < 0)

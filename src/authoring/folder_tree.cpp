@@ -11,7 +11,7 @@
 #include "authoring/write_file.h"
 #include "files/owned_descriptor.h"
 
-namespace test {
+namespace authoring {
 namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -68,11 +68,11 @@ void AddFilesBelow(int fd, const std::string& shown, const std::string& prefix,
     const std::string inner = prefix + name + "/";  // made before the folder is open, which the call owns
     const int child = openat(fd, name, kFolderFlags);
     const int error = errno;
-    if (child < 0) ThrowFileError("cannot open the folder", shown + inner, error);
+    if (child < 0) test::ThrowFileError("cannot open the folder", shown + inner, error);
     AddFilesBelow(child, shown, inner, files);
   });
   const int error = errno;
-  if (listed != 0) ThrowFileError("cannot list the folder", shown + prefix, error);
+  if (listed != 0) test::ThrowFileError("cannot list the folder", shown + prefix, error);
 }
 
 std::string WithSlash(const std::string& folder) {
@@ -91,14 +91,14 @@ void MakeFolders(const std::string& path) {
     const int error = errno;
     struct stat st;
     if (error == EEXIST && stat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-    ThrowFileError("cannot make the folder", prefix, error == EEXIST ? ENOTDIR : error);
+    test::ThrowFileError("cannot make the folder", prefix, error == EEXIST ? ENOTDIR : error);
   }
 }
 
 std::vector<std::string> FilesBelow(const std::string& folder) {
   const std::string shown = WithSlash(folder);
   const int fd = open(shown.c_str(), kFolderFlags);
-  if (fd < 0) ThrowFileError("cannot open the folder", shown, errno);
+  if (fd < 0) test::ThrowFileError("cannot open the folder", shown, errno);
   std::vector<std::string> files;
   AddFilesBelow(fd, shown, "", files);
   return files;
@@ -106,7 +106,8 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
 
 void CopyFilesBelow(const std::string& source, const std::string& target) {
   const std::string from = WithSlash(source), to = WithSlash(target);
-  for (const std::string& file : FilesBelow(from)) WriteWholeFile(to + file, ReadWholeFile(from + file));
+  for (const std::string& file : FilesBelow(from))
+    test::WriteWholeFile(to + file, test::ReadWholeFile(from + file));
 }
 
 bool RemoveTree(const std::string& path) {
@@ -116,4 +117,4 @@ bool RemoveTree(const std::string& path) {
   return rmdir(path.c_str()) == 0;
 }
 
-}  // namespace test
+}  // namespace authoring

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace test {
+namespace authoring {
 
 // Makes the folder `path` and every missing folder above it.
 void MakeFolders(const std::string& path);
@@ -25,4 +25,4 @@ void CopyFilesBelow(const std::string& source, const std::string& target);
 // still goes. False, with errno set, when it stays.
 bool RemoveTree(const std::string& path);
 
-}  // namespace test
+}  // namespace authoring

@@ -13,13 +13,13 @@
 #include "files/archive_records.h"
 #include "files/beneath.h"
 
-namespace test {
+namespace authoring {
 
-void (*gPackSourceReadStep)(int attempt) = nullptr;
+void (*hooks::gPackSourceReadStep)(int attempt) = nullptr;
 
 namespace {
 
-constexpr int kReads = 4;       // a file that changes is read again up to three times
+constexpr int kReads = 4;       // every file is read twice; one that changes up to twice more
 constexpr int kLinkLimit = 40;  // links followed from one entry, as the kernel follows them
 constexpr int kClimbLimit = 1 << 16;
 
@@ -222,17 +222,26 @@ bool SameState(const struct stat& a, const struct stat& b) {
          a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// Reads the open file `fd` to its end into `data`, the status before and after in `before` and `after`.
-bool ReadAll(int fd, int attempt, std::string& data, struct stat& before, struct stat& after) {
+// Reads the open file `fd` to its end into `data`, which holds what the previous read saw, and says in
+// `same` whether this read saw exactly that: the bytes are compared as they come, and `data` takes this
+// read's bytes from the first that differs on (one file in memory, whatever the number of reads). The
+// status before and after the read goes to `before` and `after`.
+bool ReadAll(int fd, int attempt, std::string& data, bool& same, struct stat& before, struct stat& after) {
   if (fstat(fd, &before) != 0) return false;
-  data.clear();
   data.reserve(size_t(before.st_size));
+  same = attempt > 0;
+  size_t at = 0;
   char buffer[65536];
   ssize_t n;
   for (bool first = true; (n = read(fd, buffer, sizeof buffer)) > 0; first = false) {
-    data.append(buffer, size_t(n));
-    if (first && gPackSourceReadStep) gPackSourceReadStep(attempt);
+    const size_t size = size_t(n);
+    if (same && (at + size > data.size() || std::memcmp(data.data() + at, buffer, size) != 0)) same = false;
+    if (!same) data.replace(at, std::string::npos, buffer, size);
+    at += size;
+    if (first && hooks::gPackSourceReadStep) hooks::gPackSourceReadStep(attempt);
   }
+  if (at != data.size()) same = false;
+  data.resize(at);
   return n == 0 && fstat(fd, &after) == 0;
 }
 
@@ -282,18 +291,20 @@ bool PackSource::List(std::vector<PackSourceEntry>& entries, std::string& error)
 
 bool PackSource::Read(const PackSourceEntry& entry, std::string& data, std::string& why) const {
   const std::string full = FullName(entry.relative);
+  data.clear();
   for (int attempt = 0; attempt < kReads; ++attempt) {
     const Descriptor file(OpenSourceFile(fd_, device_, inode_, entry.relative));
     if (file.fd() < 0 && errno == ENOENT) return why = "cannot read " + full + " as a regular file", false;
     if (file.fd() < 0) return why = Because("cannot read " + full, errno), false;
     struct stat before, after;
-    if (!ReadAll(file.fd(), attempt, data, before, after))
+    bool same = false;
+    if (!ReadAll(file.fd(), attempt, data, same, before, after))
       return why = Because("cannot read " + full, errno), false;
-    if (SameState(before, after) && data.size() == uint64_t(before.st_size)) return true;
+    if (same && SameState(before, after) && data.size() == uint64_t(before.st_size)) return true;
   }
   why = "cannot read " + full + " as one whole state: it changed during each of " + std::to_string(kReads) +
         " reads";
   return false;
 }
 
-}  // namespace test
+}  // namespace authoring

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace test {
+namespace authoring {
 
 struct PackSourceEntry {
   enum Kind { kFolder, kFile, kSkipped };
@@ -38,9 +38,11 @@ class PackSource {
   // another kind of file when it is looked at.
   bool List(std::vector<PackSourceEntry>& entries, std::string& error) const;
 
-  // The bytes of a file entry as one whole state of it: its size and change time the same before and after
-  // the read, read again from its name a few times while they are not. False with the reason naming it when
-  // it cannot be read, is no longer a regular file inside the folder, or changes during every read.
+  // The bytes of a file entry as one whole state of it: read from its name at least twice and taken when a
+  // read saw the same bytes as the one before it, with its size and change time the same before and after
+  // (a write through a shared mapping changes neither), up to four reads in all. False with the reason
+  // naming it when it cannot be read, is no longer a regular file inside the folder, or no two reads in a
+  // row agree.
   bool Read(const PackSourceEntry& entry, std::string& data, std::string& why) const;
 
  private:
@@ -51,7 +53,9 @@ class PackSource {
   ino_t inode_ = 0;
 };
 
+namespace hooks {
 // Tests: called after the first block of each read of a file, with the read's number (0 first).
 extern void (*gPackSourceReadStep)(int attempt);
+}  // namespace hooks
 
-}  // namespace test
+}  // namespace authoring

@@ -273,14 +273,14 @@ void PackDataFolder(const std::string& gameFolder) {
   const std::string folder = gameFolder.empty() || gameFolder.back() == '/' ? gameFolder : gameFolder + "/";
   const std::string data = folder + "Data/";
   std::vector<ArchivePackFile> files;
-  for (std::string& name : FilesBelow(data)) {
+  for (std::string& name : authoring::FilesBelow(data)) {
     std::string bytes = ReadWholeFile(data + name);
     files.push_back({std::move(name), std::move(bytes), ArchiveCoding::kBoth});
   }
   ArchivePackOptions options;
   options.keyString = BuiltInArchiveKey(ARCHIVE_KIND_UNTAGGED);
   WriteWholeFile(folder + "Data.tarv", PackArchive(files, options));
-  if (!RemoveTree(data)) ThrowFileError("cannot remove", data, errno);
+  if (!authoring::RemoveTree(data)) ThrowFileError("cannot remove", data, errno);
 }
 
 void WriteSampleGameInto(const std::string& out, bool archive, const SampleGameOptions& options) {
@@ -289,14 +289,14 @@ void WriteSampleGameInto(const std::string& out, bool archive, const SampleGameO
   if (archive) PackDataFolder(game.Path());
   struct stat st;
   const bool made = stat(out.c_str(), &st) != 0 && errno == ENOENT;
-  MakeFolders(out);
+  authoring::MakeFolders(out);
   try {
     // A plain copy replaces an archive written before, and the other way round.
     const std::string other = out + (archive ? "/Data" : "/Data.tarv");
-    if (!RemoveTree(other)) ThrowFileError("cannot remove", other, errno);
-    CopyFilesBelow(game.Path(), out);
+    if (!authoring::RemoveTree(other)) ThrowFileError("cannot remove", other, errno);
+    authoring::CopyFilesBelow(game.Path(), out);
   } catch (...) {
-    if (made) RemoveTree(out);
+    if (made) authoring::RemoveTree(out);
     throw;
   }
 }

@@ -39,11 +39,11 @@ TempGameFolder::TempGameFolder() {
   path_ = std::move(path);
 }
 
-TempGameFolder::~TempGameFolder() { RemoveTree(path_); }
+TempGameFolder::~TempGameFolder() { authoring::RemoveTree(path_); }
 
 std::string TempGameFolder::PathOf(std::string_view relative) const { return path_ + std::string(relative); }
 
-void TempGameFolder::MakeFolder(std::string_view relative) const { MakeFolders(PathOf(relative)); }
+void TempGameFolder::MakeFolder(std::string_view relative) const { authoring::MakeFolders(PathOf(relative)); }
 
 std::string TempGameFolder::WriteFile(std::string_view relative, std::string_view bytes) const {
   std::string full = PathOf(relative);

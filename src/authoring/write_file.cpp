@@ -24,7 +24,7 @@ void ThrowFileError(const std::string& what, const std::string& path, int error)
 
 void WriteWholeFile(const std::string& path, std::string_view bytes) {
   const size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0) MakeFolders(path.substr(0, slash));
+  if (slash != std::string::npos && slash > 0) authoring::MakeFolders(path.substr(0, slash));
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) ThrowFileError("cannot write", path, errno);
   bool written = WriteAll(fd, bytes);

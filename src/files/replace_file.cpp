@@ -80,18 +80,32 @@ bool StillNamed(int folder, const std::string& name, int fd) {
          fstat(fd, &open) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
+namespace {
+
+// Whether the open file `fd` begins with `mark`.
+bool BeginsWith(int fd, std::string_view mark) {
+  char start[256];
+  if (mark.size() > sizeof start) return false;
+  return pread(fd, start, mark.size(), 0) == ssize_t(mark.size()) &&
+         std::string_view(start, mark.size()) == mark;
+}
+
+}  // namespace
+
 // Every writer holds the lock of its temporary file from its creation to its rename (another copy of the
-// game may write the same name in the same folder). No writer makes anything but a plain file.
-void RemoveUnlessWritten(int folder, const std::string& name) {
+// game may write the same name in the same folder). No writer makes anything but a plain file, so with a
+// mark anything else is another's.
+void RemoveUnlessWritten(int folder, const std::string& name, std::string_view mark) {
   struct stat st {};
   if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
   if (!S_ISREG(st.st_mode)) {
-    RemoveAt(folder, name);
+    if (mark.empty()) RemoveAt(folder, name);
     return;
   }
   const int fd = platform::OpenRegularAt(folder, name.c_str(), O_RDONLY | O_NOFOLLOW);
   if (fd < 0) return;
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(folder, name, fd)) RemoveAt(folder, name);
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(folder, name, fd) && BeginsWith(fd, mark))
+    RemoveAt(folder, name);
   close(fd);
 }
 
@@ -102,11 +116,11 @@ bool LockNewTemporary(int folder, const std::string& name, int fd) {
   return Lock(fd) && StillNamed(folder, name, fd);
 }
 
-void RemoveLeftTemporariesAt(int folder, std::string_view base) {
+void RemoveLeftTemporariesAt(int folder, std::string_view base, std::string_view mark) {
   std::vector<std::string> names;
   ListFolderAt(folder, names);
   for (const std::string& name : names) {
-    if (IsTemporaryName(name, base)) RemoveUnlessWritten(folder, name);
+    if (IsTemporaryName(name, base)) RemoveUnlessWritten(folder, name, mark);
   }
 }
 

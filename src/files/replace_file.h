@@ -24,8 +24,9 @@ size_t TemporaryNameSize(const std::string& name);
 
 // Deletes the temporary files of killed writes in the open folder `folder`: those of `base`
 // ("<base>.tmp-XXXXXX"), or every one when `base` is empty. A temporary file whose lock is held (a write in
-// progress, here or in another process) is left.
-void RemoveLeftTemporariesAt(int folder, std::string_view base);
+// progress, here or in another process) is left, and so is a plain file that does not begin with `mark`
+// when one is given (the mark its writer puts first: a file of another's named alike is kept).
+void RemoveLeftTemporariesAt(int folder, std::string_view base, std::string_view mark = {});
 
 // True for a temporary file's name: "<base>.tmp-" and six letters or digits, any non-empty base when `base`
 // is empty.
@@ -40,9 +41,9 @@ int CreateTemporaryAt(int folder, const std::string& name, std::string& temporar
 // The lock that a writer holds on its temporary file, taken on `fd`, the new file `name` in `folder` just
 // created: false when another holds it or the name no longer leads to it (a sweep removed it meanwhile).
 bool LockNewTemporary(int folder, const std::string& name, int fd);
-// Removes the temporary file `name` from `folder` unless a writer holds its lock (an entry there that is no
-// plain file goes as well).
-void RemoveUnlessWritten(int folder, const std::string& name);
+// Removes the temporary file `name` from `folder` unless a writer holds its lock or, when `mark` is given, it
+// does not begin with `mark` (an entry there that is no plain file goes as well, unless a mark is given).
+void RemoveUnlessWritten(int folder, const std::string& name, std::string_view mark = {});
 // Whether `name` in `folder` is still the file open as `fd` (no link followed); false for an `fd` of -1.
 bool StillNamed(int folder, const std::string& name, int fd);
 

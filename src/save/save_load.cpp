@@ -61,7 +61,7 @@ FileRead ReadWholeFile(const std::string& key, std::vector<uint8_t>& bytes) {
 }
 
 // How a verification ended.
-enum class Verdict { kOk, kSilent, kDamagedWithKey, kDamaged, kRefused, kChecksum };
+enum class Verdict { kOk, kSilent, kDamaged, kRefused, kChecksum };
 
 }  // namespace
 
@@ -104,7 +104,7 @@ Verdict VerifyInto(SaveManager& manager, ZereSnapshot& s) {
   if (!manager.ReadSaveHeader()) return b.overrun ? Verdict::kSilent : Verdict::kRefused;
   gSceneController.currentInterpreter = nullptr;
   s.Load(false);
-  if (b.overrun || b.Remaining() > kMostUnread) return Verdict::kDamagedWithKey;
+  if (b.overrun || b.Remaining() > kMostUnread) return Verdict::kDamaged;
   uint8_t closing = 0;
   if (!b.ReadByte(closing) || closing != kFrameByte) return Verdict::kDamaged;
   if (!AllZero(seeds) && ByteChecksum(b.data, kBodyStart, b.position) != b.data[2]) return Verdict::kChecksum;
@@ -139,11 +139,11 @@ bool ApplyLive() {
 
 }  // namespace
 
-void SaveManager::HandleDamaged(const std::string& key, bool withKey) {
+void SaveManager::HandleDamaged(const std::string& key) {
   auto found = snapshots.find(key);
   if (found != snapshots.end()) found->second.Reset();
-  // Named as the failed save names it, before the rename takes the name away.
-  const std::string file = withKey ? SaveFileNamed(key) : std::string();
+  // Named as the failed save names it, before the rename takes the name away, whatever part is damaged.
+  const std::string file = SaveFileNamed(key);
   RenameDamagedFile(SaveDiskPath(key));
   ShowRuntimeError(true, TranslateText(u"セーブデータが破損しています、.brokenファイルに置き換えました"), file,
                    "");
@@ -160,7 +160,7 @@ bool SaveManager::LoadVerified(const std::string& key, bool applyLive) {
   }
   missing[key] = false;
   if (read == FileRead::kTooLarge) {
-    HandleDamaged(key, true);
+    HandleDamaged(key);
     return false;
   }
   SaveBufferHold hold;
@@ -178,8 +178,7 @@ bool SaveManager::LoadVerified(const std::string& key, bool applyLive) {
   hold.Release();
   if (verdict != Verdict::kChecksum) s.Reset();
   switch (verdict) {
-    case Verdict::kDamagedWithKey: HandleDamaged(key, true); break;
-    case Verdict::kDamaged: HandleDamaged(key, false); break;
+    case Verdict::kDamaged: HandleDamaged(key); break;
     case Verdict::kRefused:
       if (headerReport_.size() == 3) ShowRuntimeError(true, headerReport_[0], headerReport_[1], headerReport_[2]);
       break;

@@ -55,7 +55,7 @@ class SaveManager {
   bool IsMissing(const std::string& key) const;
   // The verified file of `key` in gSaveBuffer, read into its snapshot; false after handling a failure.
   bool LoadVerified(const std::string& key, bool applyLive);
-  void HandleDamaged(const std::string& key, bool withKey);
+  void HandleDamaged(const std::string& key);
 
   std::vector<std::string> headerReport_;  // a refused header's report, shown once the buffer is released
   // The snapshot of a single-variable access, loaded when the file exists.

@@ -70,7 +70,7 @@ TEST(RefusedWritesTest, EachStepPassesARefusalOnAndIsDoneOnceMemoryIsThere) {
          WriteSourceTree(f);
          f.WriteFile("out/Data/MapData/Garden.mps", "an older garden, longer than the new one");
        },
-       [](const test::TempGameFolder& f) { test::CopyFilesBelow(f.PathOf("source"), f.PathOf("out")); },
+       [](const test::TempGameFolder& f) { authoring::CopyFilesBelow(f.PathOf("source"), f.PathOf("out")); },
        [](const test::TempGameFolder& f) {
          EXPECT_EQ(f.ReadFile("out/Top.txt"), "top");
          EXPECT_EQ(f.ReadFile("out/Data/BasicData/Zere.dat"), std::string(3000, 'z'));
@@ -84,7 +84,7 @@ TEST(RefusedWritesTest, EachStepPassesARefusalOnAndIsDoneOnceMemoryIsThere) {
        }},
       {"a folder removed", [](const test::TempGameFolder& f) { WriteSourceTree(f); },
        [](const test::TempGameFolder& f) {
-         if (!test::RemoveTree(f.PathOf("source"))) throw std::runtime_error("the folder stayed");
+         if (!authoring::RemoveTree(f.PathOf("source"))) throw std::runtime_error("the folder stayed");
        },
        [](const test::TempGameFolder& f) { EXPECT_FALSE(f.Exists("source")); }},
   };
@@ -145,18 +145,18 @@ TEST(RefusedWritesTest, ARefusedSampleGameLeavesNoFolderBehind) {
     ASSERT_GT(doneAt, 0u) << "nothing was refused";
     EXPECT_TRUE(scratch.Exists(archive ? "out/Data.tarv" : "out/Data/MapData/Garden.mps"));
     EXPECT_NE(scratch.Exists("out/Data"), archive);
-    test::RemoveTree(scratch.PathOf("out"));
+    authoring::RemoveTree(scratch.PathOf("out"));
     if (archive) continue;  // the copy's refusals are the same with either form
     // The fewest allocations the write needs; the copy makes the last ones.
     while (doneAt - refusedAt > 1) {
       const size_t middle = refusedAt + (doneAt - refusedAt) / 2;
       (attempt(middle) ? doneAt : refusedAt) = middle;
-      test::RemoveTree(scratch.PathOf("out"));
+      authoring::RemoveTree(scratch.PathOf("out"));
     }
     for (size_t before : {1, 10, 100}) {
       if (doneAt > before) attempt(doneAt - before);
     }
-    test::RemoveTree(scratch.PathOf("out"));
+    authoring::RemoveTree(scratch.PathOf("out"));
   }
   if (oldTemporary) {
     setenv("TMPDIR", keptTemporary.c_str(), 1);

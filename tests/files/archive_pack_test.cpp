@@ -2,9 +2,12 @@
 // for every coding and Huffman extent, files are loaded one at a time and their bytes go out before the next
 // is loaded, and a coding that does not shrink a file is left out only when asked.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -281,11 +284,17 @@ TEST(ArchivePack, RefusesATreeBeyondTheReadersLimits) {
   }
 }
 
-// What the read step hook does in the next test: truncate the file at the first read, or grow it at
-// every read.
-enum class Change { kTruncateOnce, kGrowAlways };
+// What the read step hook does in the next test: truncate the file at the first read, grow it at every
+// read, or rewrite it in place through a shared mapping (its size and times left as they were) at the first
+// read or at every read.
+enum class Change { kTruncateOnce, kGrowAlways, kRewriteOnce, kRewriteAlways };
 Change gChange;
 std::string gChangedFile;
+char* gMapped = nullptr;  // the file, mapped shared and written once before it is read
+size_t gMappedSize = 0;
+
+// What the rewrites put into the file: at the first read the rewrite's bytes, at every read other ones.
+std::string Rewritten(int attempt) { return test::NoiseData(gMappedSize, uint32_t(50 + attempt)); }
 
 void ChangeTheFile(int attempt) {
   if (gChange == Change::kTruncateOnce && attempt == 0) {
@@ -296,37 +305,56 @@ void ChangeTheFile(int attempt) {
     fputc('+', f);
     fclose(f);
   }
+  if (gChange == Change::kRewriteAlways || (gChange == Change::kRewriteOnce && attempt == 0)) {
+    const std::string bytes = Rewritten(gChange == Change::kRewriteOnce ? 0 : attempt);
+    std::memcpy(gMapped, bytes.data(), bytes.size());
+  }
 }
 
 // A file that changes while it is read is read again from its name: truncated during the first read it is
 // stored whole as it became, and one that changes during every read is refused, naming it; never a torn
-// mix of two states.
+// mix of two states, even when a write through a shared mapping leaves its size and times as they were
+// (the pages written once before the pack, so that the later writes change no time).
 TEST(ArchivePack, StoresAFileOnlyAsOneWholeState) {
   const std::string original = test::NoiseData(300000, 9);
+  gMappedSize = original.size();
   const struct {
     Change change;
-    bool read;
-  } cases[] = {{Change::kTruncateOnce, true}, {Change::kGrowAlways, false}};
+    std::string stored;  // empty: refused
+  } cases[] = {{Change::kTruncateOnce, original.substr(0, 1000)},
+               {Change::kGrowAlways, ""},
+               {Change::kRewriteOnce, Rewritten(0)},
+               {Change::kRewriteAlways, ""}};
   for (const auto& c : cases) {
     test::TempGameFolder folder;
     gChangedFile = folder.WriteFile("in/sub/big.bin", original);
     gChange = c.change;
-    test::PackSource source;
-    std::vector<test::PackSourceEntry> entries;
+    const int fd = open(gChangedFile.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    void* mapped = mmap(nullptr, gMappedSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    ASSERT_NE(mapped, MAP_FAILED);
+    gMapped = static_cast<char*>(mapped);
+    if (c.change == Change::kRewriteOnce || c.change == Change::kRewriteAlways)
+      std::memcpy(gMapped, original.data(), original.size());
+    authoring::PackSource source;
+    std::vector<authoring::PackSourceEntry> entries;
     std::string error, data;
     ASSERT_TRUE(source.Open(folder.PathOf("in"), error)) << error;
     ASSERT_TRUE(source.List(entries, error)) << error;
     ASSERT_EQ(entries.size(), 2u);
     ASSERT_EQ(entries[1].relative, "sub/big.bin");
-    test::gPackSourceReadStep = ChangeTheFile;
+    authoring::hooks::gPackSourceReadStep = ChangeTheFile;
     const bool read = source.Read(entries[1], data, error);
-    test::gPackSourceReadStep = nullptr;
-    EXPECT_EQ(read, c.read) << int(c.change);
-    if (c.read) {
-      EXPECT_TRUE(data == original.substr(0, 1000)) << "stored " << data.size() << " bytes";
+    authoring::hooks::gPackSourceReadStep = nullptr;
+    munmap(mapped, gMappedSize);
+    EXPECT_EQ(read, !c.stored.empty()) << int(c.change);
+    if (!c.stored.empty()) {
+      EXPECT_TRUE(data == c.stored) << int(c.change) << ": stored " << data.size() << " bytes";
     } else {
       EXPECT_EQ(error, "cannot read " + folder.PathOf("in/sub/big.bin") +
-                           " as one whole state: it changed during each of 4 reads");
+                           " as one whole state: it changed during each of 4 reads")
+          << int(c.change);
     }
   }
 }

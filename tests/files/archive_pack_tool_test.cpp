@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "authoring/folder_tree.h"
 #include "authoring/temp_game_folder.h"
 #include "files/archive_reader.h"
 #include "files/archive_stream.h"
@@ -278,6 +280,16 @@ std::vector<std::string> TemporariesOf(const std::string& archive) {
   return names;
 }
 
+// Whether a temporary of `archive` has its first 64 bytes (the pack's mark) written.
+bool MarkedTemporarySeen(const std::string& archive) {
+  const std::filesystem::path folder = std::filesystem::path(archive).parent_path();
+  for (const std::string& name : TemporariesOf(archive)) {
+    std::error_code ec;
+    if (std::filesystem::file_size(folder / name, ec) >= 64 && !ec) return true;
+  }
+  return false;
+}
+
 // Every file comes back under its own name, or the pack fails with status 1 naming both names of a pair that
 // would be one name in the archive (ASCII case, or the code page's folding), or naming a character that
 // conversion would make a separator or another ASCII character; the archive that was there stays as it was.
@@ -401,10 +413,11 @@ TEST(ZerePack, AnInterruptedPackLeavesNothing) {
   for (const auto& c : cases) {
     const pid_t pid = StartPack(folder.PathOf("in"), archive);
     ASSERT_GT(pid, 0);
+    // Killed once its temporary carries the pack's mark (made a moment after the file).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (TemporariesOf(archive).empty() && std::chrono::steady_clock::now() < deadline)
+    while (!MarkedTemporarySeen(archive) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_FALSE(TemporariesOf(archive).empty()) << "no temporary seen";
+    ASSERT_TRUE(MarkedTemporarySeen(archive)) << "no temporary seen";
     kill(pid, c.signal);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -424,6 +437,60 @@ TEST(ZerePack, AnInterruptedPackLeavesNothing) {
   const ToolRun listed = RunTool("-l " + archive);
   EXPECT_EQ(listed.output.find("Data.tarv"), std::string::npos) << listed.output;
   EXPECT_NE(listed.output.find("keep.txt"), std::string::npos) << listed.output;
+}
+
+// Files of others named like a temporary of the archive are kept by the sweep of killed packs' leftovers,
+// which removes only files that begin with a pack's mark: a backup of the archive, any other bytes, an
+// empty file, a link.
+TEST(ZerePack, AFileNamedLikeATemporaryIsKept) {
+  test::TempGameFolder folder;
+  folder.WriteFile("in/keep.txt", "kept");
+  const std::string archive = folder.PathOf("Data.tarv");
+  ASSERT_EQ(RunTool(folder.PathOf("in") + " " + archive).status, 0);
+  const std::string backup = folder.ReadFile("Data.tarv");
+  const std::vector<std::pair<std::string, std::string>> others = {{"Data.tarv.tmp-abc123", backup},
+                                                                   {"Data.tarv.tmp-Notes1", "a user's notes"},
+                                                                   {"Data.tarv.tmp-000000", ""}};
+  for (const auto& [name, bytes] : others) folder.WriteFile(name, bytes);
+  ASSERT_EQ(symlink("in/keep.txt", folder.PathOf("Data.tarv.tmp-link00").c_str()), 0);
+  const ToolRun packed = RunTool(folder.PathOf("in") + " " + archive);
+  ASSERT_EQ(packed.status, 0) << packed.output;
+  for (const auto& [name, bytes] : others) EXPECT_TRUE(folder.ReadFile(name) == bytes) << name;
+  EXPECT_EQ(TemporariesOf(archive).size(), others.size() + 1) << "a link named like a temporary is kept";
+}
+
+// An extraction that fails part-way (the file size limit stands in for a full disk, after the first file)
+// removes every file and folder it made, OUTFOLDER too when it made it; a folder that was there keeps what
+// it held, a file of the archive's names included.
+TEST(ZerePack, AFailedExtractionLeavesNothingItMade) {
+  test::TempGameFolder folder;
+  folder.WriteFile("in/a.txt", "small");
+  folder.WriteFile("in/Sub/b.bin", test::NoiseData(200000, 6));
+  folder.WriteFile("in/Sub/Deep/c.txt", "small too");
+  const std::string archive = folder.PathOf("Data.tarv");
+  ASSERT_EQ(RunTool("-m none " + folder.PathOf("in") + " " + archive).status, 0);
+  folder.WriteFile("had/mine.txt", "mine");
+  folder.WriteFile("had/Sub/own.txt", "own");
+  folder.WriteFile("had/a.txt", "the old a");
+  // What stays below the test's folder, the archive and its source aside.
+  const std::vector<std::string> kept = {"had/Sub/own.txt", "had/a.txt", "had/mine.txt"};
+  for (const std::string out : {"new/deeper/out", "had"}) {
+    const ToolRun extracted =
+        RunTool("-x " + archive + " " + folder.PathOf(out), "", "trap '' XFSZ; ulimit -f 1; ");
+    EXPECT_EQ(extracted.status, 1) << out;
+    EXPECT_NE(extracted.output.find("cannot write " + folder.PathOf(out + "/Sub/b.bin") + ": File too large"),
+              std::string::npos)
+        << extracted.output;
+    std::vector<std::string> left;
+    for (const std::string& file : authoring::FilesBelow(folder.Path()))
+      if (file.rfind("in/", 0) != 0 && file != "Data.tarv") left.push_back(file);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, kept) << out;
+    EXPECT_FALSE(folder.Exists("new")) << out;
+    EXPECT_FALSE(folder.Exists("had/Sub/Deep")) << out;
+  }
+  EXPECT_EQ(folder.ReadFile("had/mine.txt"), "mine");
+  EXPECT_EQ(folder.ReadFile("had/Sub/own.txt"), "own");
 }
 
 // A target that is a link is written through to the file it leads to, whose mode is kept, and stays a link;

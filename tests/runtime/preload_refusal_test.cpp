@@ -45,7 +45,7 @@ void WriteGameWithMapArchive(const test::TempGameFolder& game, const std::string
   test::ArchivePackOptions options;
   options.keyString = BuiltInArchiveKey(ARCHIVE_KIND_UNTAGGED);
   game.WriteFile("Data/MapData.tarv", test::PackArchive(files, options));
-  test::RemoveTree(game.PathOf("Data/MapData"));
+  authoring::RemoveTree(game.PathOf("Data/MapData"));
 }
 
 std::string MapOfWidth(int32_t width) {

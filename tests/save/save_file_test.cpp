@@ -175,6 +175,30 @@ TEST_F(SaveFileTest, UpTo199BytesAfterTheClosingByteLoad200AreDamaged) {
   }
 }
 
+// A save whose frame byte (after the header) or closing byte is damaged is renamed and reported with its
+// file's name, as other damage is.
+TEST_F(SaveFileTest, ADamagedFrameOrClosingByteIsReportedWithTheFilesName) {
+  ChangeLiveGame(4);
+  const std::vector<uint8_t> body = SavedBody();
+  const std::string onDisk = "Save/SaveData01.sav";
+  for (const size_t damaged : {size_t(0), body.size() - 1}) {
+    SCOPED_TRACE(damaged);
+    std::vector<uint8_t> changed = body;
+    changed[damaged] = 0x18;
+    std::filesystem::remove_all(game_.PathOf("save"));
+    std::filesystem::remove_all(game_.PathOf("Save"));
+    game_.WriteFile(onDisk, test::FrameSaveFile(changed));
+    ReplaceSaveManager(SaveManager());
+    reports_.Clear();
+    EXPECT_EQ(gSaveManager.ReadValueFromFile(1, kSavedVariable, "Save/SaveData"), 0);
+    EXPECT_TRUE(game_.Exists(onDisk + ".broken"));
+    ASSERT_EQ(reports_.Reports().size(), 1u);
+    EXPECT_EQ(reports_.Lines()[0],
+              std::string("セーブデータが破損しています、.brokenファイルに置き換えました | ") +
+                  game_.PathOf(onDisk) + " | ");
+  }
+}
+
 // A scrambled file whose checksum differs is moved to ".broken" (one "x" more while that name is taken),
 // reported with its name and the program ends with code 1; the live game is not touched.
 TEST_F(SaveFileTest, AChecksumMismatchRenamesTheFileReportsItAndEnds) {

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -70,6 +71,32 @@ TEST(DriverTest, PrintsTheVariablesAfterTheFrames) {
   std::ifstream in(out);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "@3\n15000000=1\n15000001=12\n15000002=35\n15000003=0\n15000004=0\n15000005=\"\"\n");
+}
+
+// A load that fails without a report ends the run with status 1 and says why: the slot's file is missing,
+// or too short to hold a save.
+TEST(DriverTest, AFailedLoadSaysWhy) {
+  test::TempGameFolder game;
+  test::WriteSmallGame(game);
+  const struct {
+    const char* file;  // Save/SaveData01.sav's bytes; null: no file
+    std::string why;
+  } cases[] = {
+      {nullptr, "Save/SaveData01.sav: No such file or directory"},
+      {"short", "Save/SaveData01.sav is too short to hold a save"},
+  };
+  for (const auto& c : cases) {
+    if (c.file) game.WriteFile("Save/SaveData01.sav", c.file);
+    std::string output;
+    FILE* p = popen((kDriver + " " + game.Path() + " --frames 2 --load 1 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) output.append(buffer, n);
+    const int status = pclose(p);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << c.why;
+    EXPECT_NE(output.find("zere-driver: the load failed: "), std::string::npos) << output;
+    EXPECT_NE(output.find(c.why), std::string::npos) << output;
+  }
 }
 
 TEST(DriverTest, BadArgumentsAndScriptsExitNonZero) {

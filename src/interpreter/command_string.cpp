@@ -11,6 +11,7 @@
 #include "messages/translate.h"
 #include "platform/font/font.h"
 #include "platform/input/text_input.h"
+#include "state/command_work.h"
 #include "state/data_version.h"
 #include "state/error_report.h"
 #include "state/scene_controller.h"
@@ -132,6 +133,7 @@ void CutLastCharacter(StringOperation& op, int32_t form) {
 // Operations 8-11 search the compiled source in the target's text.
 void SearchOperation(StringOperation& op, int32_t number) {
   op.current = CompileBackslashes(op.current);
+  AddCommandWork(int64_t(op.current.size()) * COMMAND_WORK_PER_SEARCHED_BYTE);  // searched once
   if (number == OP_BEFORE || number == OP_AFTER) RemoveAll(op.source, '\r');
   const std::string& pattern = op.source;
   if (number == OP_REMOVE) {

@@ -75,13 +75,18 @@ size_t CharacterLength(const std::string& text, size_t pos) {
 // Plain backslashes (outside compiled sequences) become compiled ones, so that they match compiled text.
 std::string CompileBackslashes(const std::string& text) {
   std::string out;
+  out.reserve(text.size());
   for (size_t pos = 0; pos < text.size();) {
+    const size_t special = std::min(text.find_first_of("\x01\\", pos), text.size());
+    out.append(text, pos, special - pos);  // the plain bytes before it go whole
+    pos = special;
+    if (pos == text.size()) break;
     if (text[pos] == '\x01') {
       const size_t n = std::max<size_t>(CharacterLength(text, pos), 1);
       out.append(text, pos, n);
       pos += n;
     } else {
-      out += text[pos] == '\\' ? kCompiledBackslash : std::string(1, text[pos]);
+      out += kCompiledBackslash;
       ++pos;
     }
   }

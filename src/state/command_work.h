@@ -24,7 +24,7 @@ extern int64_t gCommandWork;
 // A byte of text copied into or out of a variable, or made by a command (the unit itself).
 constexpr int64_t COMMAND_WORK_PER_BYTE = 1;
 // A byte of text compiled (control codes replaced): a walk of the text with a look at each byte.
-constexpr int64_t COMMAND_WORK_PER_COMPILED_BYTE = 256;
+constexpr int64_t COMMAND_WORK_PER_COMPILED_BYTE = 64;
 // A byte of text searched for a pattern (in linear time).
 constexpr int64_t COMMAND_WORK_PER_SEARCHED_BYTE = 64;
 // A record that a command goes through: a picture shown, moved, erased, copied or given an effect, a

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "platform/quit_signal.h"
 #include "text/compiled_sequence.h"
@@ -13,36 +12,37 @@ namespace {
 // Bytes walked between two looks at the quit signal: a few milliseconds of walking.
 constexpr size_t kSignalStride = size_t{1} << 22;
 
-// A pattern searched as plain bytes: the kept text is a stack, and beside each kept byte stands how many of
-// the pattern's first bytes the kept text ends with (the matcher's state). A match completed at the top is
-// taken off and the walk goes on from the state before it, exactly as a new search from the start would
-// (no match lies wholly in what was kept): time linear in the text and the pattern.
+// A pattern searched as plain bytes. What is kept holds no match, so after a removal the first match either
+// starts in its last m - 1 bytes and reaches into the rest (looked for in those bytes and the rest's first
+// m - 1), or lies in the rest (looked for from there on): the same match a new search from the start finds.
+// Each look takes time linear in what it reads, and each byte of the rest is read once, each removal adding
+// about 2m bytes read: time linear in the text.
 std::string RemovePlainBytes(const std::string& text, std::string_view pattern) {
   const size_t m = pattern.size();
-  std::vector<uint32_t> border(m, 0);  // the longest proper prefix of pattern[0..i] that ends it
-  for (size_t i = 1, k = 0; i < m; ++i) {
-    while (k > 0 && pattern[i] != pattern[k]) k = border[k - 1];
-    if (pattern[i] == pattern[k]) ++k;
-    border[i] = uint32_t(k);
-  }
-  std::string kept(text.size(), '\0');
-  std::vector<uint32_t> matched(text.size());
-  size_t top = 0;  // the kept bytes
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (i % kSignalStride == kSignalStride - 1 && platform::QuitSignal()) {
-      text.copy(kept.data() + top, text.size() - i, i);  // the run ends: the rest is kept as it is
-      top += text.size() - i;
-      break;
+  std::string kept, joint;
+  kept.reserve(text.size());
+  size_t rest = 0;
+  bool joined = false;  // the kept text's end meets the rest where a match was taken out
+  for (;;) {
+    if (joined) {
+      const size_t tail = std::min(kept.size(), m - 1);
+      joint.assign(kept, kept.size() - tail, tail);
+      joint.append(text, rest, std::min(text.size() - rest, m - 1));
+      const size_t at = FindBytes(joint, pattern, 0);  // a match here starts within the tail
+      if (at != std::string_view::npos) {
+        kept.resize(kept.size() - (tail - at));
+        rest += m - (tail - at);
+        continue;
+      }
+      joined = false;
     }
-    size_t k = top == 0 ? 0 : matched[top - 1];
-    const char c = text[i];
-    while (k > 0 && c != pattern[k]) k = border[k - 1];
-    if (c == pattern[k]) ++k;
-    kept[top] = c, matched[top] = uint32_t(k);
-    ++top;
-    if (k == m) top -= m;
+    const size_t at = FindBytes(text, pattern, rest);  // none after a quit signal: the rest is kept
+    if (at == std::string_view::npos) break;
+    kept.append(text, rest, at - rest);
+    rest = at + m;
+    joined = true;
   }
-  kept.resize(top);
+  kept.append(text, rest);
   return kept;
 }
 

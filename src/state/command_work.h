@@ -8,11 +8,12 @@
 // each frame, as it does the step count.
 //
 // Calibration (bench/string_loop.cpp, RelWithDebInfo build on the shared 8-core development machine under a
-// load of about 24): a unit is about 0.05 ns of work, the cost of a byte of a long text copied. A
-// 200,000-byte text copied and compiled takes 2.6 ms a pass; 10,000 pictures shown and moved 70 ms; 5,000
-// inserts at the front of a type 16 ms. The limit, 2^37 units, takes the runaway loops of
-// bench/string_loop.cpp from about 5 s to about 30 s here; the heaviest frame that ends by itself (a
-// 50,000-byte text built by 1-byte appends: 1.25e9 units, 58 ms) stays 100 times below it.
+// load of 20 to 30): a unit is about 0.05 ns of work, the cost of a byte of a long text copied; a long text's
+// buffers cost more here, as pages are made afresh. The limit, 2^38 units, takes the runaway loops of the
+// benchmark from 2.0 s (pictures 1 to 10,000 shown again and again) to 33 s (a 512 KiB pattern removed from
+// a 1 MiB text) of CPU, and a loop of 1-byte file writes about 1,000 writes (20 s at 19 ms a synced write);
+// the heaviest frame that ends by itself (a 50,000-byte text built by 1-byte appends: 1.26e9 units, 58 ms)
+// stays 218 times below it.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,13 +24,17 @@ extern int64_t gCommandWork;
 
 // A byte of text copied into or out of a variable, or made by a command (the unit itself).
 constexpr int64_t COMMAND_WORK_PER_BYTE = 1;
-// A byte of text compiled (control codes replaced): a walk of the text with a look at each byte.
+// A byte of text compiled (control codes replaced): a walk of the text with a look at each byte. Beyond
+// the first 64 KiB of a text a byte costs more (its buffers leave the caches and are made afresh): a
+// 2,000-byte text compiles at about 1 ns a byte here, a 1 MiB one at about 29 ns.
 constexpr int64_t COMMAND_WORK_PER_COMPILED_BYTE = 64;
+constexpr int64_t COMMAND_WORK_PER_LONG_COMPILED_BYTE = 512;
+constexpr int64_t COMMAND_WORK_SHORT_COMPILE = 1 << 16;
 // A byte of text searched for a pattern (in linear time).
-constexpr int64_t COMMAND_WORK_PER_SEARCHED_BYTE = 64;
+constexpr int64_t COMMAND_WORK_PER_SEARCHED_BYTE = 128;
 // A record that a command goes through: a picture shown, moved, erased, copied or given an effect, a
 // delayed picture command copied, a database entry reset, a CSV row read or written.
-constexpr int64_t COMMAND_WORK_PER_RECORD = 1 << 16;
+constexpr int64_t COMMAND_WORK_PER_RECORD = 1 << 13;
 // A database entry that an insert or a removal moves, makes or takes out.
 constexpr int64_t COMMAND_WORK_PER_ENTRY = 32;
 // A name that a command looks at in a table of names (a database entry's name shifted by an insert).
@@ -39,13 +44,18 @@ constexpr int64_t COMMAND_WORK_PER_FILE = 1 << 20;
 // A file written: replaced whole through a temporary file that is synced to the disk first.
 constexpr int64_t COMMAND_WORK_PER_FILE_WRITE = int64_t{1} << 28;
 // The frame's work at which the interpreters stop as at the step limit.
-constexpr int64_t COMMAND_WORK_LIMIT = int64_t{1} << 37;
+constexpr int64_t COMMAND_WORK_LIMIT = int64_t{1} << 38;
 
 inline void AddCommandWork(int64_t units) { gCommandWork += units; }
+// The work of compiling a text of `bytes` bytes.
+constexpr int64_t CompileWork(int64_t bytes) {
+  const int64_t longBytes = bytes > COMMAND_WORK_SHORT_COMPILE ? bytes - COMMAND_WORK_SHORT_COMPILE : 0;
+  return (bytes - longBytes) * COMMAND_WORK_PER_COMPILED_BYTE +
+         longBytes * COMMAND_WORK_PER_LONG_COMPILED_BYTE;
+}
 // A text of `textBytes` compiled into `compiledBytes` ("\s[n]" may make a short text long).
 inline void AddCompileWork(size_t textBytes, size_t compiledBytes) {
-  AddCommandWork(int64_t(textBytes > compiledBytes ? textBytes : compiledBytes) *
-                 COMMAND_WORK_PER_COMPILED_BYTE);
+  AddCommandWork(CompileWork(int64_t(textBytes > compiledBytes ? textBytes : compiledBytes)));
 }
 
 // A file or folder opened, read, listed or made, with the `bytes` read from it.

@@ -212,7 +212,7 @@ TEST_F(FrameWorkTest, RunawayLoopsReachTheReportAfterTheirWork) {
       {"a 200,000-byte text copied",
        {StringOp(kText, 0, 1, kLongText)},
        200000,
-       200000 * (COMMAND_WORK_PER_BYTE + COMMAND_WORK_PER_COMPILED_BYTE)},
+       200000 * COMMAND_WORK_PER_BYTE + CompileWork(200000)},
       // 1.5 MiB read, 1 MiB stored, 1 MiB searched.
       {"a 512 KiB pattern removed from a 1 MiB text",
        {StringOp(kLongText, 8, 1, kPattern)},
@@ -222,18 +222,17 @@ TEST_F(FrameWorkTest, RunawayLoopsReachTheReportAfterTheirWork) {
       {"a 1 MiB text tested for a 512 KiB pattern",
        {Command({112, 1, kLongText | 1 << 24 | 2 << 28, kPattern})},
        kMiB,
-       3 * kMiB / 2 * COMMAND_WORK_PER_BYTE + kMiB / 2 * COMMAND_WORK_PER_COMPILED_BYTE +
-           kMiB * COMMAND_WORK_PER_SEARCHED_BYTE},
+       3 * kMiB / 2 * COMMAND_WORK_PER_BYTE + CompileWork(kMiB / 2) + kMiB * COMMAND_WORK_PER_SEARCHED_BYTE},
       // The name compiled.
       {"a call by a 1 MiB name",
        {Command({300, 1 << 8, 0}, 0, {std::string(kMiB, 'n')})},
        0,
-       kMiB * COMMAND_WORK_PER_COMPILED_BYTE},
+       CompileWork(kMiB)},
       // The target's byte read, the name compiled, its folder made and the file written.
       {"a 1-byte file written",
        {StringOp(kText, 6, 0, 0, {"out.txt"})},
        0,
-       1 + 7 * COMMAND_WORK_PER_COMPILED_BYTE + COMMAND_WORK_PER_FILE + COMMAND_WORK_PER_FILE_WRITE + 1},
+       1 + CompileWork(7) + COMMAND_WORK_PER_FILE + COMMAND_WORK_PER_FILE_WRITE + 1},
       // 10,000 entries moved by the removal, 10,000 moved or made by the insert.
       {"an entry removed and inserted at the front of a 10,000-entry type",
        {Manage(252, 0, 1, 1), Manage(252, 0, 1, 0)},

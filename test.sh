@@ -3,9 +3,10 @@
 # UndefinedBehaviorSanitizer, and one short run of each benchmark.
 set -euo pipefail
 usage="Usage: test.sh
-Installs what the build needs (scripts/bootstrap), builds build/ and build-asan/ (AddressSanitizer and
-UndefinedBehaviorSanitizer) and runs their tests, then one short run of each benchmark. Each build folder is
-locked while this script builds and tests it: a run.sh or test.sh started meanwhile waits for it.
+Installs what the build and the tests need (scripts/bootstrap --tests), builds build/ and build-asan/
+(AddressSanitizer and UndefinedBehaviorSanitizer) and runs their tests, then one short run of each benchmark.
+Each build folder is locked while this script builds and tests it: a run.sh or test.sh started meanwhile
+waits for it.
 CMAKE_BUILD_PARALLEL_LEVEL sets the number of build and test jobs. -h or --help prints this text."
 case "${1-}" in
   -h | --help)
@@ -18,7 +19,9 @@ if [ $# -gt 0 ]; then
   exit 2
 fi
 cd "$(dirname "$0")"
-scripts/bootstrap
+scripts/bootstrap --tests
+# The configures below fail without GoogleTest and Google Benchmark instead of leaving the tests out.
+export ZERE_REQUIRE_TEST_FRAMEWORKS=1
 
 # Tests need no display or sound device.
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"

@@ -4,9 +4,11 @@
 // memory rose above the start (a shown file's bytes, read during the load, count; a decoded one's are made
 // before); peak_per_rgba, that rise over the picture's RGBA size; shown, 1 when the picture was made.
 // The files: a 1-bit PNG (8 KB), a JPEG, a deflate RGBA TIFF whose 1,024 strips of 8 rows all point at one
-// deflate stream (8 KB), a run-length BMP of 64 bytes that ends at once (every pixel index 0), the damaged
-// TIFF: one deflate strip of the whole picture whose stream ends early (354 bytes in all), and uncompressed
-// 24-bit (201 MB) and 32-bit (268 MB) BMPs. "Small" cases (256 x 256) keep the smoke run quick.
+// deflate stream (8 KB), an 8-bit run-length BMP whose rows are runs of up to 255 pixels of two colours by
+// turns (557 KB), the damaged TIFF: one deflate strip of the whole picture whose stream ends early (354 bytes
+// in all), uncompressed 24-bit (201 MB) and 32-bit (268 MB) BMPs, and a 16-bit RGBA TIFF with associated
+// alpha in deflate tiles of 240 x 240 (the last column and row of tiles cropped) that all point at one
+// stream. "Small" cases (256 x 256) keep the smoke run quick.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "authoring/byte_writer.h"
 #include "authoring/image_writers.h"
 #include "authoring/png_writer.h"
+#include "authoring/run_length_bmp_writer.h"
 #include "authoring/temp_game_folder.h"
 #include "peak_memory.h"
 #include "platform/graphics/draw.h"
@@ -37,14 +40,17 @@ std::vector<uint8_t> BlackDeflateTiff(int side, int rowsPerStrip, size_t cutStre
       {.rowsPerStrip = rowsPerStrip, .deflate = true, .oneStream = true, .cutFirst = cutStream});
 }
 
-// An 8-bit run-length BMP whose data is only the end-of-bitmap mark: every pixel is palette index 0 (black).
-std::vector<uint8_t> EmptyRunLengthBmp(int side) {
-  test::ByteWriter w;
-  w.Bytes("BM").U32(64).U32(0).U32(62);
-  w.U32(40).I32(side).I32(side).U16(1).U16(8).U32(1).U32(2).I32(2835).I32(2835).U32(2).U32(0);
-  w.U32(0x00000000).U32(0x00FFFFFF);
-  w.U8(0).U8(1);
-  return w.Take();
+// An 8-bit run-length BMP, black and white: each row runs of up to 255 pixels of the two colours by turns,
+// then the end of the line; the end of the bitmap after the last row.
+std::vector<uint8_t> RunLengthBmp(int side) {
+  test::ByteWriter codes;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0, colour = 0; x < side; x += 255, colour ^= 1)
+      codes.U8(uint8_t(std::min(255, side - x))).U8(uint8_t(colour));
+    codes.U8(0).U8(0);
+  }
+  codes.U8(0).U8(1);
+  return test::EncodeRunLengthBmp(8, side, side, codes.Take(), {0x000000, 0xFFFFFF});
 }
 
 std::vector<uint8_t> GreyJpeg(int side) {
@@ -54,7 +60,7 @@ std::vector<uint8_t> GreyJpeg(int side) {
   return jpeg;
 }
 
-enum Format { PNG, JPEG, TIFF, BMP, DAMAGED_TIFF, BMP_24, BMP_32 };
+enum Format { PNG, JPEG, TIFF, BMP, DAMAGED_TIFF, BMP_24, BMP_32, TIFF_16_TILES };
 
 // An uncompressed BMP of 24 or 32 bits, grey with alpha 90.
 std::vector<uint8_t> PlainBmp(int side, int bits) {
@@ -74,7 +80,7 @@ std::vector<uint8_t> MakeFile(Format format, int side) {
       file = BlackDeflateTiff(side, 8, 0);
       break;
     case BMP:
-      file = EmptyRunLengthBmp(side);
+      file = RunLengthBmp(side);
       break;
     case DAMAGED_TIFF:
       file = BlackDeflateTiff(side, side, 354 - 150);
@@ -85,12 +91,17 @@ std::vector<uint8_t> MakeFile(Format format, int side) {
     case BMP_32:
       file = PlainBmp(side, 32);
       break;
+    case TIFF_16_TILES:
+      file = test::EncodeTiff(
+          std::vector<uint8_t>(size_t(side) * side * 4, 90), side, side,
+          {.tileSide = 240, .deflate = true, .oneStream = true, .bits = 16, .associated = true});
+      break;
   }
   return file;
 }
 
 const std::vector<uint8_t>& File(Format format, int side) {
-  static std::vector<uint8_t> files[BMP_32 + 1][2];
+  static std::vector<uint8_t> files[TIFF_16_TILES + 1][2];
   std::vector<uint8_t>& file = files[format][side == kLarge ? 1 : 0];
   if (file.empty()) file = MakeFile(format, side);
   return file;
@@ -104,7 +115,7 @@ struct FileOnDisk {
 
 const FileOnDisk& FileWritten(Format format, int side) {
   static test::TempGameFolder folder;
-  static FileOnDisk files[BMP_32 + 1][2];
+  static FileOnDisk files[TIFF_16_TILES + 1][2];
   FileOnDisk& file = files[format][side == kLarge ? 1 : 0];
   if (file.path.empty()) {
     const std::vector<uint8_t> bytes = MakeFile(format, side);
@@ -172,7 +183,7 @@ void BM_DecodeLarge(benchmark::State& state) { Decode(state, Format(state.range(
 void BM_Show(benchmark::State& state) { Show(state, Format(state.range(0)), kSmall); }
 
 void Formats(benchmark::internal::Benchmark* b) {
-  b->ArgName("format")->DenseRange(PNG, BMP_32)->Unit(benchmark::kMillisecond);
+  b->ArgName("format")->DenseRange(PNG, TIFF_16_TILES)->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_ShowLarge)->Apply(Formats)->Iterations(1);
 BENCHMARK(BM_DecodeLarge)->Apply(Formats)->Iterations(1);

@@ -3,15 +3,22 @@
 // 20k, 30k: each range a third of it, the low ones one number short with a gap between them); "per_picture"
 // is the time per picture shown, which stays flat when the show is linear in the pictures it adds. A first
 // frame runs untimed, so that the timed ones reuse the list's memory instead of touching new pages.
+// BM_StringRangeShow shows one text as string pictures 0..last in one command into an empty list (the
+// arguments: the text's bytes, lines of 63 letters and a line feed, and the last number); "per_picture" is
+// the time per picture.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "data/basic_data.h"
 #include "picture/picture_list.h"
 #include "picture/picture_show.h"
 #include "platform/graphics/recording.h"
+#include "support/fresh_game.h"
+#include "text/font_cache.h"
 
 namespace {
 
@@ -48,5 +55,39 @@ void BM_SixRangeShow(benchmark::State& state) {
   gPictures = PictureList();
 }
 BENCHMARK(BM_SixRangeShow)->Arg(10000)->Arg(20000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// `bytes` of text: lines of 63 letters, each ended by a line feed.
+std::string LinesOfLetters(int64_t bytes) {
+  std::string text;
+  for (int64_t i = 0; i < bytes; ++i) text += i % 64 == 63 ? '\n' : char('a' + i % 26);
+  return text;
+}
+
+void BM_StringRangeShow(benchmark::State& state) {
+  platform::UseRecordingGraphics(640, 480);
+  test::ResetTestGameState();
+  InitBasicData();
+  gFontCache = FontCache();
+  gFontCache.defaultFontName = "IPAGothic";
+  SetupFonts();
+  const std::string text = LinesOfLetters(state.range(0));
+  const PictureShowArgs a;
+  const auto last = static_cast<int32_t>(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    gPictures = PictureList();
+    state.ResumeTiming();
+    ShowStringPictures(0, last, text, a);
+  }
+  state.counters["pictures"] = double(gPictures.pictures.size());
+  state.counters["per_picture"] = benchmark::Counter(
+      double(state.iterations()) * (last + 1), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  gPictures = PictureList();
+}
+BENCHMARK(BM_StringRangeShow)
+    ->Args({4096, 9999})
+    ->Args({262144, 99})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

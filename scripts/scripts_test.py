@@ -238,14 +238,19 @@ HEADERS = ["GL/glcorearb.h", "KHR/khrplatform.h"]
 
 class BootstrapWithoutAptTest(unittest.TestCase):
     """scripts/bootstrap on a system without apt-get: PATH holds only the shell tools it uses, the real
-    pkg-config over stand-in modules, and stand-ins for the other programs it looks for."""
+    pkg-config over stand-in modules, and stand-ins for the other programs it looks for; the system's files
+    (the soundfonts) lie in a stand-in tree."""
 
     TOOLS = ["c++", "cc", "cmake", "ninja", "python3", "flock", "pkg-config"]
+    SOUNDFONT = "usr/share/soundfonts/FluidR3_GM.sf2"
 
-    def run_bootstrap(self, tools, missing=(), headers_missing=(), cmake_version="3.28.3", dpkg=False):
+    def run_bootstrap(self, tools, missing=(), headers_missing=(), cmake_version="3.28.3", dpkg=False,
+                      words=(), soundfont=True, fonts=None, env=()):
+        """`fonts`: what a stand-in fc-list prints (None: no fc-list)."""
         with tempfile.TemporaryDirectory(prefix="zere-bootstrap-") as tmp:
-            bin_folder, modules, include = (os.path.join(tmp, name) for name in ("bin", "pc", "include"))
-            for folder in (bin_folder, modules, include):
+            bin_folder, modules, include, system = (os.path.join(tmp, name)
+                                                    for name in ("bin", "pc", "include", "system"))
+            for folder in (bin_folder, modules, include, system):
                 os.makedirs(folder)
             for real in ("bash", "sed", "dirname"):
                 os.symlink(shutil.which(real), os.path.join(bin_folder, real))
@@ -257,6 +262,8 @@ class BootstrapWithoutAptTest(unittest.TestCase):
                     write_program(os.path.join(bin_folder, tool), stand_ins.get(tool, "#!/bin/sh\nexit 0\n"))
             if dpkg:
                 write_program(os.path.join(bin_folder, "dpkg-query"), "#!/bin/sh\nexit 0\n")
+            if fonts is not None:
+                write_program(os.path.join(bin_folder, "fc-list"), f"#!/bin/sh\nprintf '%s' '{fonts}'\n")
             for module, requires in MODULES.items():
                 if module not in missing:
                     with open(os.path.join(modules, module + ".pc"), "w", encoding="utf-8") as f:
@@ -265,29 +272,36 @@ class BootstrapWithoutAptTest(unittest.TestCase):
                 if header not in headers_missing:
                     os.makedirs(os.path.join(include, os.path.dirname(header)), exist_ok=True)
                     open(os.path.join(include, header), "w").close()
+            if soundfont:
+                os.makedirs(os.path.join(system, os.path.dirname(self.SOUNDFONT)))
+                open(os.path.join(system, self.SOUNDFONT), "w").close()
             env = {"PATH": bin_folder, "HOME": tmp, "PKG_CONFIG_LIBDIR": modules, "FAKE_INCLUDE": include,
-                   "FAKE_CMAKE_VERSION": cmake_version}
-            return subprocess.run([os.path.join(SOURCE, "scripts", "bootstrap")], text=True,
-                                  capture_output=True, env=env, timeout=60)
+                   "FAKE_CMAKE_VERSION": cmake_version, "ZERE_BOOTSTRAP_ROOT": system, **dict(env)}
+            result = subprocess.run([os.path.join(SOURCE, "scripts", "bootstrap"), *words], text=True,
+                                    capture_output=True, env=env, timeout=60)
+            return result, bin_folder
 
     def test_everything_present_goes_on_and_what_is_really_missing_is_named(self):
         everything = self.TOOLS
+        tests = ["--tests"]
         cases = [
             ("everything there", dict(tools=everything), []),
+            ("everything there, for the tests", dict(tools=everything, words=tests), []),
             ("dpkg but no apt-get", dict(tools=everything, dpkg=True), []),
-            ("two libraries missing", dict(tools=everything, missing=("openal", "gmock")),
+            ("two libraries missing", dict(tools=everything, missing=("openal", "gmock"), words=tests),
              ["library openal (pkg-config module)", "library gmock (pkg-config module)"]),
             # Only the module that is not there, not those that require it.
             ("a module others require", dict(tools=everything, missing=("sdl2",)),
              ["library sdl2 (pkg-config module)"]),
-            ("two modules that require others", dict(tools=everything, missing=("gtest", "ogg")),
+            ("two modules that require others", dict(tools=everything, missing=("gtest", "ogg"), words=tests),
              ["library ogg (pkg-config module)", "library gtest (pkg-config module)"]),
             ("a header of OpenGL", dict(tools=everything, headers_missing=("GL/glcorearb.h",)),
              ["header GL/glcorearb.h (OpenGL's headers; not in the include folders of c++)"]),
             ("the header it includes", dict(tools=everything, headers_missing=("KHR/khrplatform.h",)),
              ["header KHR/khrplatform.h (OpenGL's headers; not in the include folders of c++)"]),
+            # Named with its path: a newer CMake later on PATH is not the one used.
             ("an old CMake", dict(tools=everything, cmake_version="3.20.0"),
-             ["CMake 3.25 or newer (this one is 3.20.0)"]),
+             ["CMake 3.25 or newer ({bin}/cmake, the first cmake on PATH, is 3.20.0)"]),
             ("a CMake of the same minor", dict(tools=everything, cmake_version="3.25.0"), []),
             ("no compilers", dict(tools=["cmake", "ninja", "python3", "flock", "pkg-config"]),
              ["C++ compiler (c++, g++, clang++)", "C compiler (cc, gcc, clang)",
@@ -298,19 +312,48 @@ class BootstrapWithoutAptTest(unittest.TestCase):
         ]
         for what, words, named in cases:
             with self.subTest(what):
-                result = self.run_bootstrap(**words)
+                result, bin_folder = self.run_bootstrap(**words)
+                named = [line.format(bin=bin_folder) for line in named]
                 self.assertEqual(result.returncode, 1 if named else 0, result.stderr)
                 self.assertNotIn("installing", result.stdout + result.stderr)
                 if not named:
                     self.assertEqual(result.stderr, "")
                     continue
-                self.assertIn("bootstrap: there is no apt-get and dpkg here, so nothing is installed",
-                              result.stderr)
-                listed = [line[2:] for line in result.stderr.splitlines() if line.startswith("  ")]
+                head = "bootstrap: there is no apt-get and dpkg here, so nothing is installed; the build needs " \
+                    "these, missing:\n"
+                self.assertIn(head, result.stderr)
+                after = result.stderr.split(head, 1)[1]
+                listed = [line[2:] for line in after.splitlines() if line.startswith("  ")]
                 self.assertEqual([line for line in listed if not line.startswith("the libraries")],
                                  [line for line in named if not line.startswith("the libraries")])
                 for line in named:
                     self.assertTrue(any(item.startswith(line) for item in listed), (line, result.stderr))
+
+    def test_what_only_the_tests_or_a_game_need_is_said_without_failing(self):
+        # (case, words of run_bootstrap, status, standard error): the test frameworks are what ./test.sh needs;
+        # a missing soundfont or IPA Gothic is what a game lacks, with the packages that bring it.
+        frameworks = ("bootstrap: ./test.sh also needs GoogleTest and Google Benchmark (./run.sh does not), "
+                      "missing:\n  library gtest (pkg-config module)\n  library benchmark (pkg-config module)\n")
+        no_soundfont = ("bootstrap: no General MIDI soundfont in SDL_SOUNDFONTS, /usr/share/sounds/sf2/ or "
+                        "/usr/share/soundfonts/, so games play without their MIDI music; fluid-soundfont-gm "
+                        "(Fedora), soundfont-fluid (Arch) or timgm6mb-soundfont (Debian) brings one\n")
+        no_font = ("bootstrap: the font IPA Gothic (IPAGothic) is not installed, so Japanese text shows as empty "
+                   "boxes; ipa-gothic-fonts (Fedora, openSUSE), otf-ipafont (Arch) or fonts-ipafont-gothic "
+                   "(Debian) brings it\n")
+        tools = self.TOOLS
+        cases = [
+            ("the test frameworks missing", dict(tools=tools, missing=("gtest", "benchmark")), 0, frameworks),
+            ("no soundfont", dict(tools=tools, soundfont=False), 0, no_soundfont),
+            ("a soundfont named in SDL_SOUNDFONTS", dict(tools=tools, soundfont=False,
+                                                         env={"SDL_SOUNDFONTS": "/nowhere.sf2:" + __file__}),
+             0, ""),
+            ("no IPA Gothic", dict(tools=tools, fonts=""), 0, no_font),
+            ("IPA Gothic there", dict(tools=tools, fonts="IPAGothic,IPAゴシック\n"), 0, ""),
+        ]
+        for what, words, status, errors in cases:
+            with self.subTest(what):
+                result, _ = self.run_bootstrap(**words)
+                self.assertEqual((result.returncode, result.stderr), (status, errors))
 
 
 def read_text(path):

@@ -58,8 +58,13 @@ so a source added in any CMake file is read). It admits only what it knows:
   authoring library).
 - Every symbol an object leaves undefined that no object of the manifest defines must be classified in
   tools/library_symbols.txt (a C++ symbol by its name as c++filt prints it): harmless, allowed anywhere; or
-  file, process or thread, allowed only where tools/raw_file_calls.txt lists the call. An unclassified symbol
-  fails with its place and the line to add. The project's own raw openers (platform::OpenRegular and
+  file, process, thread or exit, allowed only where tools/raw_file_calls.txt lists the call. An unclassified
+  symbol fails with its place and the line to add. An exit symbol registers what runs at exit or at a
+  thread's end (__cxa_atexit: a static object's destructor; __cxa_thread_atexit: a thread_local object's;
+  atexit, on_exit). __cxa_atexit is allowed in a static initialiser too (placed outside any function, at an
+  object's definition at namespace scope: made before main starts), so a function's static object with a
+  destructor, made after main starts, a thread_local object with a destructor and an exit handler added
+  outside the exit guard fail with their file and function. A name given twice in the list fails. The project's own raw openers (platform::OpenRegular and
   OpenRegularAt) and the wrappers that hand a raw call the names their callers give (LoadSynthLibrary), the
   list's "own-" lines, count wherever they are referenced or inlined, defined in the project or not.
 - Each reference to a file, process or thread symbol is placed on its source line through the object's
@@ -622,7 +627,7 @@ MACRO_CALLS = {name: "SDL_RWFromFile" for name in ("SDL_LoadBMP", "SDL_SaveBMP",
                                                    "SDL_GameControllerAddMappingsFromFile")}
 SYMBOL_LIST = pathlib.Path("tools") / "library_symbols.txt"
 LIBRARY_LIST = pathlib.Path("tools") / "linked_libraries.txt"
-CLASSES = ("harmless", "file", "process", "thread")
+CLASSES = ("harmless", "file", "process", "thread", "exit")
 # A line of the symbol list: class, the call the site list names it by, its prefix ("own": it also counts where
 # a project library defines it; "loader": it looks functions up by name) and the line's number.
 Entry = collections.namedtuple("Entry", "kind call prefix number")
@@ -646,6 +651,7 @@ class SymbolList:
 
     def __init__(self, path):
         self.exact, self.patterns, self.faults = {}, [], []
+        named = {}
         for number, raw in enumerate(path.read_text().splitlines(), 1):
             entry = raw.split("#", 1)[0].strip()
             if not entry:
@@ -660,6 +666,10 @@ class SymbolList:
             if item.kind != "harmless" and item.call is None:
                 self.faults.append(f"{SYMBOL_LIST}:{number}: a {item.kind} pattern names the call its sites use "
                                    f"({item.kind}:CALL)")
+            if name in named:
+                self.faults.append(f"{SYMBOL_LIST}:{number}: {name} again (line {named[name]}): the list names "
+                                   "each symbol once")
+            named.setdefault(name, number)
             if "*" in name:
                 regex = re.compile(".*".join(map(re.escape, name.split("*"))) + r"\Z", re.DOTALL)
                 self.patterns.append((regex, item))
@@ -775,7 +785,7 @@ class ObjectUses:
     and the faults found without placing."""
 
     def __init__(self, objects, symbols):
-        self.raw, self.unclassified, self.jobs, self.faults = {}, {}, [], []
+        self.raw, self.kinds, self.unclassified, self.jobs, self.faults = {}, {}, {}, [], []
         for path, listed in raw_file_objects.object_uses(list(objects)).items():
             wanted = [use.symbol for use in listed if self.wanted(use, symbols, objects[path][1])]
             loader = next((use.name for use in listed if not use.own and symbols.is_loader(use.name)), None)
@@ -800,12 +810,13 @@ class ObjectUses:
         if item is None or item.kind == "harmless":
             return False
         self.raw[use.symbol] = item.call or use.name
+        self.kinds[use.symbol] = item.kind
         return True
 
 
 def object_faults(root, build, found, codes, allowed, used):
     """The manifest's faults, and the references of every object of the manifest's targets that break the
-    lists: a library symbol no line of tools/library_symbols.txt classifies, and a file, process or thread
+    lists: a library symbol no line of tools/library_symbols.txt classifies, and a file, process, thread or exit
     symbol at a site no entry of tools/raw_file_calls.txt allows. The entries that allow one go to `used`."""
     targets = raw_file_objects.read_manifest(build)
     if not targets:
@@ -847,10 +858,15 @@ def placed_faults(placed, lost, uses, found, codes, allowed, used):
         if entry:
             used.add(entry)
             continue
+        exit_kind = uses.kinds.get(p.symbol) == "exit"
+        if p.symbol in STATIC_INITIALISER_SYMBOLS and function == "-" and p.line is not None:
+            continue  # a static initialiser: the object is made before main starts
         shown = call if call == p.symbol else f"{call} ({p.symbol})"
+        what = f"{EXIT_FAULTS.get(p.symbol, 'an exit handler')} ({shown})" if exit_kind else \
+            f"the object's raw call {shown}"
         faults.setdefault((p.file, p.line or 0, p.symbol),
-                          f"{where}: the object's raw call {shown} in {function}, not in {ALLOW_LIST} "
-                          f"(object of {p.object_source})")
+                          f"{where}: {what} in {function}, not in {ALLOW_LIST} (object of {p.object_source})" +
+                          (f": {EXIT_ADVICE}" if exit_kind else ""))
     for source, symbol in lost:
         name = uses.unclassified.get(symbol) or uses.raw.get(symbol)
         faults.setdefault((source, 0, symbol),
@@ -859,6 +875,16 @@ def placed_faults(placed, lost, uses, found, codes, allowed, used):
                           (f"; {name} is a library symbol {SYMBOL_LIST} does not classify: {hint(name)}"
                            if symbol in uses.unclassified else ""))
     return [faults[key] for key in sorted(faults)]
+
+
+# The exit symbol a static initialiser may call: a static object at namespace scope registers its destructor
+# before main starts. A thread_local object registers its own at a thread's first use, wherever it is defined.
+STATIC_INITIALISER_SYMBOLS = {"__cxa_atexit"}
+# What an exit symbol's reference outside a static initialiser makes, and what to do instead.
+EXIT_FAULTS = {"__cxa_atexit": "a static object with a destructor made after main starts",
+               "__cxa_thread_atexit": "a thread_local object with a destructor"}
+EXIT_ADVICE = ("hold it in platform::NeverDestroyed (a thread's object in platform::PerThread), add an exit "
+               "handler through platform::AddExitHandler, or list the site with its reason")
 
 
 def loaded_name_faults(symbols, path, source, loader):

@@ -15,8 +15,10 @@ as the build writes it: it fails a raw call that only the built object shows and
 does not name; each spelling around the names (the opener through a namespace alias, library symbols the list
 does not classify such as gzopen, shm_open, setmntent, catopen and curl_mime_filedata, a socket's bind and
 connect, a name a loader looks up, a project definition of a library call) fails, and a harmless symbol
-passes; the manifest's every object is read (a source outside src/, the zere program's object); a linked
-library or target the lists do not hold fails."""
+passes; a static object with a destructor made in a function, a thread_local one and an exit handler
+outside the listed exit guard fail, one at namespace scope passes, and a symbol the list names twice fails;
+the manifest's every object is read (a source outside src/, the zere program's object); a linked library or
+target the lists do not hold fails."""
 
 import pathlib
 import re
@@ -395,6 +397,19 @@ class ObjectCase(TreeCheckCase):
     def check_objects(self):
         return self.run_check("--objects", str(self.root / "build"))
 
+    def assert_each_object(self, source, head, cases):
+        """Each row (text of `source` after `head`, fault or None) built alone into its folder's library: the
+        object check fails with the fault, or passes."""
+        for text, fault in cases:
+            with self.subTest(text=text):
+                self.write(source, head + text)
+                self.build({"zere_" + source.split("/")[1]: (".", [source])})
+                code, out = self.check_objects()
+                self.assertEqual(code, 1 if fault else 0,
+                                 f"the object check should {'fail' if fault else 'pass'}:\n{out}")
+                if fault:
+                    self.assertIn(fault, out)
+
     def test_the_object_pass_checks_each_function_s_raw_calls(self):
         # Calls pasted from a macro's arguments: no line spells them, the object (built with -g) calls them.
         self.write("tools/raw_file_calls.txt",
@@ -454,15 +469,7 @@ class ObjectCase(TreeCheckCase):
              "src/net/probe.cpp: defines open, a file call of tools/library_symbols.txt"),
             ('#include <cstring>\nunsigned long A(const char* p) { return std::strlen(p); }\n', None),
         ]
-        for text, fault in cases:
-            with self.subTest(text=text):
-                self.write("src/net/probe.cpp", text)
-                self.build({"zere_net": (".", ["src/net/probe.cpp"])})
-                code, out = self.check_objects()
-                self.assertEqual(code, 1 if fault else 0,
-                                 f"the object check should {'fail' if fault else 'pass'}:\n{out}")
-                if fault:
-                    self.assertIn(fault, out)
+        self.assert_each_object("src/net/probe.cpp", "", cases)
 
     def test_each_reach_past_the_lists_fails_in_the_object(self):
         # (sources {file: text}, compiler flags, sites listed, fault). The calls are pasted from a macro's
@@ -565,6 +572,40 @@ class ObjectCase(TreeCheckCase):
                                f"tools/library_symbols.txt:{lines + 2}: a file pattern names the call its "
                                "sites use",
                                options=("--objects", str(self.root / "build")))
+
+    def test_what_runs_at_exit_is_made_only_in_static_initialisers_and_the_exit_guard(self):
+        # (text of src/text/names.cpp, fault): an object with a destructor defined at namespace scope is made
+        # by its static initialiser, before main starts; a function's static one, made at its first call, and
+        # a thread_local one are not, nor is an exit handler added outside the listed exit guard.
+        head = "#include <stdlib.h>\n#include <string>\n"
+        static_fault = "a static object with a destructor made after main starts (__cxa_atexit) in {}, not in " \
+            "tools/raw_file_calls.txt (object of src/text/names.cpp): hold it in platform::NeverDestroyed"
+        cases = [
+            ('std::string gName = "a name longer than the short string";\n'
+             "const std::string& Name() { return gName; }\n", None),
+            ("const std::string& Name() {\n"
+             '  static const std::string name = "a name longer than the short string";\n  return name;\n}\n',
+             "src/text/names.cpp:4: " + static_fault.format("Name")),
+            ("namespace text {\nstruct Names {\n  static const std::string& First() {\n"
+             '    static std::string first(40, \'x\');\n    return first;\n  }\n};\n'
+             "const std::string& Get() { return Names::First(); }\n}  // namespace text\n",
+             "src/text/names.cpp:6: " + static_fault.format("Names::First")),
+            ("thread_local std::string tName;\nstd::string& Name() { return tName; }\n",
+             "src/text/names.cpp:3: a thread_local object with a destructor (__cxa_thread_atexit) in -"),
+            ("void Done() {}\nvoid Start() { atexit(&Done); }\n",
+             "src/text/names.cpp:4: an exit handler (atexit) in Start, not in tools/raw_file_calls.txt"),
+        ]
+        self.assert_each_object("src/text/names.cpp", head, cases)
+
+    def test_a_symbol_named_twice_in_the_list_fails(self):
+        self.write("src/net/probe.cpp", "int A() { return 1; }\n")
+        self.build({"zere_net": (".", ["src/net/probe.cpp"])})
+        symbols = self.root / "tools/library_symbols.txt"
+        first = symbols.read_text().splitlines().index("harmless  strlen") + 1
+        lines = symbols.read_text().count("\n")
+        symbols.write_text(symbols.read_text() + "harmless  strlen  # again\n")
+        self.assert_fails_with(f"tools/library_symbols.txt:{lines + 1}: strlen again (line {first}): the list "
+                               "names each symbol once", options=("--objects", str(self.root / "build")))
 
     def test_a_build_without_a_manifest_fails(self):
         (self.root / "build").mkdir()

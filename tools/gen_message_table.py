@@ -5,8 +5,10 @@ Usage: tools/gen_message_table.py [TABLE [OUTPUT.cpp]]
 
 TABLE (default: src/messages/message_table.txt of this repository) holds one row a line, in table order:
     "Japanese key": "English text"
-Inside the quotes only \\r, \\n and \\t are escapes; every other backslash and every double quote belongs to
-the text. Lines starting with "#" and empty lines are notes. The keys must be unique, and the table is UTF-8.
+Inside the quotes only \\r, \\n, \\t and \\: are escapes (\\: is a colon, for a text that holds the row's
+separator '": "', written '"\\: "'); every other backslash and every double quote belongs to the text. Lines
+starting with "#" and empty lines are notes. The keys must be unique, and the table is UTF-8 without a
+byte-order mark, with LF line ends and no blanks after a row.
 OUTPUT.cpp defaults to src/messages/message_table.cpp of this repository; when a message_table.h lies beside
 it, its MESSAGE_TABLE_SIZE must be the number of rows. -h or --help prints this text.
 """
@@ -19,6 +21,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TABLE = os.path.join(ROOT, "src", "messages", "message_table.txt")
 OUTPUT = os.path.join(ROOT, "src", "messages", "message_table.cpp")
 ROW_SEPARATOR = '": "'
+ESCAPES = {"r": "\\r", "n": "\\n", "t": "\\t", ":": ":"}  # the escape's letter: the C++ literal's spelling
+BYTE_ORDER_MARK = b"\xef\xbb\xbf"
 
 
 class TableError(Exception):
@@ -28,22 +32,39 @@ class TableError(Exception):
 def parse_row(line):
     """(key, English text) of a row line; TableError when the line is not one row."""
     if not line.startswith('"') or not line.endswith('"') or line.count(ROW_SEPARATOR) != 1:
-        raise TableError('expected one row "Japanese key": "English text"')
+        more = f" (a text that holds '{ROW_SEPARATOR}' writes it '\"\\: \"')" if line.count(ROW_SEPARATOR) > 1 else ""
+        raise TableError('expected one row "Japanese key": "English text"' + more)
     key, english = line[1:-1].split(ROW_SEPARATOR)
     return key, english
+
+
+def line_fault(raw, line):
+    """What an editor left in a line that no row may hold (a carriage return, trailing blanks), or None."""
+    if raw.endswith(b"\r"):
+        return "the line ends in a carriage return (CR LF line ends, as some editors save them); save the " \
+            "table with LF line ends"
+    if line and not line.startswith("#") and line != line.rstrip(" \t"):
+        return "blanks (spaces or tabs) at the end of the line; remove them"
+    return None
 
 
 def read_rows(path):
     """The rows of the table file in order; TableError naming the line of the first fault."""
     with open(path, "rb") as f:
-        lines = f.read().split(b"\n")
+        data = f.read()
+    if data.startswith(BYTE_ORDER_MARK):
+        raise TableError(f"{path}:1: the file starts with a byte-order mark (bytes EF BB BF); save the table as "
+                         "UTF-8 without one")
     rows, seen = [], {}
-    for number, raw in enumerate(lines, 1):
+    for number, raw in enumerate(data.split(b"\n"), 1):
         try:
             line = raw.decode("utf-8")
         except UnicodeDecodeError as error:
             raise TableError(f"{path}:{number}: not UTF-8 (byte 0x{raw[error.start]:02x} at column "
                              f"{error.start + 1}); the table is written in UTF-8") from None
+        fault = line_fault(raw, line)
+        if fault:
+            raise TableError(f"{path}:{number}: {fault}")
         if not line or line.startswith("#"):
             continue
         try:
@@ -66,19 +87,20 @@ def check_size(header, rows):
     with open(header, encoding="utf-8") as f:
         found = re.search(r"MESSAGE_TABLE_SIZE = (\d+);", f.read())
     if found and int(found.group(1)) != len(rows):
+        change = "raise it by one for each row added" if int(found.group(1)) < len(rows) else \
+            "lower it: the table holds fewer rows than it says"
         raise TableError(f"the table holds {len(rows)} rows but MESSAGE_TABLE_SIZE in {header} is "
-                         f"{found.group(1)}: set it to {len(rows)} (raise it by one for each row added) and run "
-                         "this again")
+                         f"{found.group(1)}: set it to {len(rows)} ({change}) and run this again")
 
 
 def cpp_literal(text):
-    """A u"..." literal whose value is the row text (\\r, \\n, \\t decoded, other backslashes literal)."""
+    """A u"..." literal whose value is the row text (\\r, \\n, \\t, \\: decoded, other backslashes literal)."""
     out = []
     i = 0
     while i < len(text):
         c = text[i]
-        if c == "\\" and i + 1 < len(text) and text[i + 1] in "rnt":
-            out.append("\\" + text[i + 1])
+        if c == "\\" and i + 1 < len(text) and text[i + 1] in ESCAPES:
+            out.append(ESCAPES[text[i + 1]])
             i += 2
             continue
         if c == "?" and i > 0 and text[i - 1] == "?":

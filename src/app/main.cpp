@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,11 @@ int Main(int argc, char** argv) {
   }
   platform::InstallQuitSignalHandlers();  // before the video system first starts
   // A display that is named but cannot be reached: the window system would fall back to one that shows
-  // nothing, and the game and its boxes would wait unseen.
-  if (platform::NamedDisplayCannotBeOpened()) {
+  // nothing, and the game and its boxes would wait unseen. Memory refused there ends the program as any
+  // refused allocation before the game starts does ("zere: out of memory").
+  const platform::NamedDisplayCheck display = platform::CheckNamedDisplay();
+  if (display == platform::NAMED_DISPLAY_NO_MEMORY) throw std::bad_alloc();
+  if (display == platform::NAMED_DISPLAY_UNREACHABLE) {
     std::fprintf(stderr, "zere: the display cannot be opened (%s), so the game cannot be shown.\n%s",
                  platform::NamedDisplays().c_str(), kUseTheDriver);
     return 1;

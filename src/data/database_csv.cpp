@@ -18,6 +18,7 @@
 #include "messages/format_text.h"
 #include "messages/locale_names.h"
 #include "messages/translate.h"
+#include "platform/quit_signal.h"
 #include "state/error_report.h"
 #include "state/startup_globals.h"
 
@@ -156,7 +157,7 @@ class CsvParser {
   bool EndRow() {
     ++entry_;
     ++rows_;
-    if (rows_ >= count_) return true;
+    if (rows_ >= count_ || platform::QuitSignal()) return true;  // a quit signal ends the run: no more rows
     item_ = 0;
     state_ = CSV_FIELD_START;
     field_.clear();
@@ -193,7 +194,7 @@ void Database::BuildCsvText(std::string& out, int32_t type, int32_t first, int32
   // count of two billion would otherwise build a text of that many rows.
   const int64_t end = std::min<int64_t>(int64_t(first) + count,
                                         std::max<int64_t>(GetEntryCount(type), CHANGEABLE_DB_MAX_ENTRIES));
-  for (int64_t e = first; e < end; ++e) {
+  for (int64_t e = first; e < end && !platform::QuitSignal(); ++e) {  // a quit signal ends the run
     for (int32_t k = 0; k < itemCount; ++k) {
       const int32_t itemClass = types[size_t(type)].itemKinds[size_t(k)] / 1000;
       if (itemClass == 1) {
@@ -210,6 +211,7 @@ void Database::BuildCsvText(std::string& out, int32_t type, int32_t first, int32
 bool Database::ExportCsv(const std::string& path, int32_t type, int32_t first, int32_t count) {
   std::string text;
   BuildCsvText(text, type, first, count);
+  if (platform::QuitSignal()) return false;  // the rows may be cut short: the file stays as it was
   const ContainedTarget target(gZereFolder, path);
   return target && ReplaceFileAt(target.Folder(), target.Name(), text);
 }

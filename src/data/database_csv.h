@@ -2,7 +2,8 @@
 // CSV text of database entries: the writer's form (UTF-8 with BOM, a quoted header of item names, one line
 // per entry, every field followed by a comma, CR LF line ends, quotes inside texts doubled) and the reader,
 // which also takes unquoted fields, LF line ends and texts in the game's code page. The operations are
-// members of Database (ExportCsv, ImportCsv, BuildCsvText, ParseCsvText).
+// members of Database (ExportCsv, ImportCsv, BuildCsvText, ParseCsvText). A quit signal stops the reader and
+// the writer at the next row (the run ends); an export stopped so writes no file.
 
 #include <cstdint>
 #include <string_view>

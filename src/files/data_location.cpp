@@ -20,7 +20,6 @@
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
-#include "platform/log.h"
 
 std::string gArchiveExtension = ".tarv";
 
@@ -99,12 +98,24 @@ int FolderOpenError(const std::string& gameFolder, std::string_view relative) {
   return errno != 0 ? errno : ENOENT;
 }
 
-bool TellUnreadableFolder(std::string_view what, const std::string& gameFolder, std::string_view relative) {
-  const int error = FolderOpenError(gameFolder, relative);
-  if (error == 0 || error == ENOENT) return false;
-  const std::string folder = relative == "." ? gameFolder : gameFolder + std::string(relative);
-  platform::LogNotice(std::string(what) + ": cannot open " + folder + ": " + std::strerror(error));
-  return true;
+std::string UnopenedFolderLine(const std::string& folder, int error) {
+  if (error == 0 || error == ENOENT) return "";
+  const char* reason = std::strerror(error);
+  return "\r\n\r\n" + FormatText(TranslateText(u"%s を開けません： %s"), folder.c_str(), reason);
+}
+
+std::string UnopenedDataFolderLine(const DataFolders& folders) {
+  // The game folder, then each folder on the way down to the data folder.
+  const std::string below = folders.DataFolderBelowGame();
+  std::vector<std::string> way{"."};
+  for (size_t end = below.find('/'); end != std::string::npos; end = below.find('/', end + 1))
+    way.push_back(below.substr(0, end + 1));
+  for (const std::string& relative : way) {
+    const std::string folder = folders.gameFolder + (relative == "." ? "" : relative);
+    std::string line = UnopenedFolderLine(folder, FolderOpenError(folders.gameFolder, relative));
+    if (!line.empty()) return line;
+  }
+  return "";
 }
 
 bool LocateGameData(const DataFolders& folders, const std::string& extension, DataLocation& location) {
@@ -116,10 +127,14 @@ bool LocateGameData(const DataFolders& folders, const std::string& extension, Da
   const std::string below = folders.DataFolderBelowGame();
   int kind = ProbeContainedArchive(
       folders.gameFolder, below.substr(0, below.empty() ? 0 : below.size() - 1) + location.extension);
-  if (kind == PROBE_MISSING) {
-    return StopWith(FormatText(
+  // A data folder that may not be opened (or a folder on its way) is as good as missing: the box says why.
+  const std::string unopened =
+      kind == PROBE_MISSING || kind == PROBE_FOLDER ? UnopenedDataFolderLine(folders) : std::string();
+  if (kind == PROBE_MISSING || !unopened.empty()) {
+    const std::string missing = FormatText(
         TranslateText(u"以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s"),
-        folders.DataPath().c_str()));
+        folders.DataPath().c_str());
+    return StopWith(missing + unopened);
   }
   if (kind == PROBE_UNKNOWN_TAG) {
     return StopWith(FormatText(
@@ -154,10 +169,6 @@ bool StartDataLocation(const DataFolders& folders) {
   if (!CheckDescriptorsReadable(folders.gameFolder) ||
       !CheckInsideGameFolder(folders, folders.DataFolderStem()) || !CheckInsideGameFolder(folders, "Save"))
     return false;
-  // The game folder's own line comes from the step that holds it.
-  const std::string below = folders.DataFolderBelowGame();
-  if (!below.empty() && FolderOpenError(folders.gameFolder, ".") == 0)
-    TellUnreadableFolder("data folder", folders.gameFolder, below);
   MergeDownloadedData(folders);
   DataLocation location;
   if (!LocateGameData(folders, gArchiveExtension, location)) return false;

@@ -19,10 +19,12 @@ struct DataLocation {
 // Why the folder `relative` below the game folder ("." for the game folder itself) cannot be opened and
 // read: the system's errno, 0 when it can be.
 int FolderOpenError(const std::string& gameFolder, std::string_view relative);
-// The boxes of what a folder that may not be read keeps from the game speak of missing data or of a write:
-// when the folder cannot be opened for a reason other than a missing name, one line on standard error
-// names it and the system's reason, "WHAT: cannot open FOLDER: REASON". True when it said so.
-bool TellUnreadableFolder(std::string_view what, const std::string& gameFolder, std::string_view relative);
+// The line a box of missing data adds when a folder could not be opened for another reason than a missing
+// name ("Permission denied"): an empty line, then "Cannot open FOLDER: REASON". Empty for 0 and ENOENT.
+std::string UnopenedFolderLine(const std::string& folder, int error);
+// That line for the first folder from the game folder down to the data folder that does not open; empty when
+// each opens or is missing.
+std::string UnopenedDataFolderLine(const DataFolders& folders);
 
 // Reads the key files, probes the data and decides the key string, starting from `extension` (with its dot).
 // When the data cannot be used, or the data archive leads out of the game folder, shows the stopping

@@ -4,9 +4,13 @@
 #include <array>
 #include <utility>
 
+#include "files/error_log.h"
+#include "messages/format_text.h"
+#include "messages/translate.h"
 #include "picture/picture_list.h"
 #include "picture/picture_math.h"
 #include "picture/picture_watch.h"
+#include "state/bound_drops.h"
 #include "state/debug_log_text.h"
 #include "state/saturate.h"
 #include "state/startup_globals.h"
@@ -21,6 +25,18 @@ int32_t At(const std::vector<int32_t>& ints, size_t n) { return n < ints.size() 
 // Entries leaving the queues.
 void CountOut(size_t entries) {
   gPictures.queuedCommands = std::max<int64_t>(0, gPictures.queuedCommands - int64_t(entries));
+}
+
+// Room left in all queues together.
+int64_t Room() { return std::max<int64_t>(0, MAX_QUEUED_PICTURE_COMMANDS_IN_ALL - gPictures.queuedCommands); }
+
+// A command for `p` that the bound dropped: the first of the run is named in the error log.
+void NoteDrop(const Zere_Picture& p) {
+  if (gPictureQueueDropLogged) return;
+  gPictureQueueDropLogged = true;
+  AppendErrorLog(FormatText(TranslateText(u"[ピクチャ] 全ピクチャの遅延実行の予約が上限の%d件に達したため、"
+                                          u"ピクチャ%dへの予約を捨てました（以後の破棄は記録しません）"),
+                            int(MAX_QUEUED_PICTURE_COMMANDS_IN_ALL), int(p.number)));
 }
 
 void RunEntry(Zere_Picture& p, const std::vector<int32_t>& e, const std::string& argument) {
@@ -48,16 +64,8 @@ void RunEntry(Zere_Picture& p, const std::vector<int32_t>& e, const std::string&
 }  // namespace
 
 void QueuePictureCommand(Zere_Picture& p, std::vector<int32_t> ints, std::string argument, std::string watchText) {
-  // At a bound the last place is taken over, in constant time; the earlier entries, due first, stay. (Lists
-  // beyond the bound or of unequal length, which only a direct write makes, are cut to make room.)
-  const size_t held = std::min(p.queuedInts.size(), p.queuedStrings.size());
-  if (held >= MAX_QUEUED_PICTURE_COMMANDS || gPictures.queuedCommands >= MAX_QUEUED_PICTURE_COMMANDS_IN_ALL) {
-    if (held == 0) return;
-    const size_t keep = std::min(held, MAX_QUEUED_PICTURE_COMMANDS) - 1;
-    CountOut(p.queuedInts.size() - keep);
-    p.queuedInts.resize(keep);
-    p.queuedStrings.resize(keep);
-  }
+  // What is queued stays: a queued erase still runs, whatever the game queues after it.
+  if (Room() == 0) return NoteDrop(p);
   std::vector<std::string> strings{std::move(argument)};
   if (!watchText.empty()) strings.push_back(std::move(watchText));
   p.queuedInts.push_back(std::move(ints));
@@ -72,8 +80,9 @@ void ClearPictureQueue(Zere_Picture& p) {
 }
 
 size_t CopyPictureQueue(const Zere_Picture& from, Zere_Picture& to) {
-  const int64_t room = std::max<int64_t>(0, MAX_QUEUED_PICTURE_COMMANDS_IN_ALL - gPictures.queuedCommands);
-  const size_t n = std::min({from.queuedInts.size(), from.queuedStrings.size(), size_t(room)});
+  const size_t held = std::min(from.queuedInts.size(), from.queuedStrings.size());
+  const size_t n = std::min(held, size_t(Room()));
+  if (n < held) NoteDrop(to);
   to.queuedInts.assign(from.queuedInts.begin(), from.queuedInts.begin() + std::ptrdiff_t(n));
   to.queuedStrings.assign(from.queuedStrings.begin(), from.queuedStrings.begin() + std::ptrdiff_t(n));
   gPictures.queuedCommands += int64_t(n);

@@ -10,21 +10,21 @@
 
 #include "picture/zere_picture.h"
 
-// Entries one picture's queue holds at most: a game's endless loop that queues a command each step stays
-// within a few MB.
-constexpr size_t MAX_QUEUED_PICTURE_COMMANDS = 10000;
-// Entries that all pictures' queues hold together at most (counted in gPictures.queuedCommands): an endless
-// loop that queues a command for each picture of a range stays within a few tens of MB.
-constexpr int64_t MAX_QUEUED_PICTURE_COMMANDS_IN_ALL = 100000;
+// Entries that all pictures' queues hold together at most (counted in gPictures.queuedCommands), the one
+// bound of the queues. The heaviest a game's pictures reach: a show over 10,000 pictures (the widest range a
+// show takes without its warning) with 10 delayed commands each, 100,000 entries. At the bound a game's
+// endless loop of delayed range shows holds 186 MB, 195 bytes an entry (bench/picture_queue.cpp).
+constexpr int64_t MAX_QUEUED_PICTURE_COMMANDS_IN_ALL = 1000000;
 
-// Appends an entry; the watch text, when not empty, becomes its second string. A queue at its bound, or any
-// queue while all of them hold their bound together, keeps its older entries and the newest takes the last
-// place (the one queued before it there is dropped); an empty queue then stays empty.
+// Appends an entry; the watch text, when not empty, becomes its second string. While all queues hold their
+// bound together the command is dropped and the queues stay as they are; the first drop of the run names
+// the picture in the error log.
 void QueuePictureCommand(Zere_Picture& p, std::vector<int32_t> ints, std::string argument, std::string watchText);
 // Empties the queue.
 void ClearPictureQueue(Zere_Picture& p);
-// Gives `to`, whose queue is empty, the first entries of `from`'s, as many as the bound of all queues still
-// allows; answers how many.
+// Gives `to`, whose queue is empty, the entries of `from`'s in order as a delayed command each: those that
+// find all queues at their bound are dropped (the first drop of the run logged as above). Answers how many
+// `to` took.
 size_t CopyPictureQueue(const Zere_Picture& from, Zere_Picture& to);
 // One frame of the queue: entries due (delay 0 or less) run in order and leave it, the others count down.
 void RunPictureQueue(Zere_Picture& p);

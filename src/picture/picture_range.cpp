@@ -13,6 +13,7 @@
 #include "picture/picture_filter.h"
 #include "picture/picture_list.h"
 #include "picture/picture_queue.h"
+#include "platform/quit_signal.h"
 #include "state/command_work.h"
 #include "state/error_report.h"
 
@@ -75,14 +76,21 @@ void CopyPictures(int32_t first, int32_t last, int32_t source, int32_t move) {
   size_t end = begin;
   for (; end < pictures.size() && pictures[end].number <= lastTarget; ++end) pictures[end].DropFilterCopy();
   const auto place = [&pictures](size_t i) { return pictures.begin() + static_cast<std::ptrdiff_t>(i); };
-  const auto count = static_cast<size_t>(n);
+  auto count = static_cast<size_t>(n);
   if (end - begin < count) {
     pictures.insert(place(end), count - (end - begin), Zere_Picture());
   } else {
     pictures.erase(place(begin + count), place(end));
   }
   const PictureExecutionPoint point = CurrentPictureExecutionPoint();
-  for (size_t k = 0; k < count; ++k) pictures[begin + k] = PlacedCopy(original, static_cast<int32_t>(first + k), point);
+  for (size_t k = 0; k < count; ++k) {
+    if (platform::QuitSignal()) {  // the run ends: the places not filled yet go, so the list stays in order
+      pictures.erase(place(begin + k), place(begin + count));
+      count = k;
+      break;
+    }
+    pictures[begin + k] = PlacedCopy(original, static_cast<int32_t>(first + k), point);
+  }
   gPictures.CountQueuedCommands();
   size_t entries = 0;
   for (size_t k = 0; k < count; ++k) entries += CopyPictureQueue(queue, pictures[begin + k]);

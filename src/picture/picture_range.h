@@ -11,5 +11,6 @@ constexpr int64_t kMaxNewPicturesPerCommand = 100000;
 void ApplyPictureRangeCommand(int32_t first, int32_t last, int32_t kind, int32_t a1, int32_t a2, int32_t a3,
                               int32_t frames);
 // Copies (move 0) or moves (move 1) picture `source` to first, first + 1, ..., first + |last - first|;
-// pictures that had those numbers are replaced.
+// pictures that had those numbers are replaced. A quit signal stops it before the next copy (the run ends;
+// the numbers not reached are left without a picture).
 void CopyPictures(int32_t first, int32_t last, int32_t source, int32_t move);

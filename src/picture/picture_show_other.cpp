@@ -1,5 +1,7 @@
 // Showing a picture by its four corners, and a compiled text as a string picture.
 
+#include <memory>
+
 #include "picture/picture_context.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_move.h"
@@ -9,6 +11,12 @@
 #include "state/command_work.h"
 #include "state/data_version.h"
 #include "state/zere_system.h"
+
+// The text of a range show as the first of its pictures laid it out, with the measured size.
+struct SharedTextLayout {
+  std::unique_ptr<TextObject> measured;
+  int width = 0, height = 0;
+};
 
 namespace {
 
@@ -34,6 +42,21 @@ void SetUpText(Zere_Picture& p, const std::string& text) {
   t.nearestSampling = p.nearestSampling;
   const PictureExecutionPoint point = CurrentPictureExecutionPoint();
   t.originMapEvent = point.mapEvent, t.originCommonEvent = point.commonEvent, t.originLine = point.line;
+}
+
+// Measures the text, or takes the layout that the range's first picture made of the same text. An empty text
+// is not laid out at all (each picture keeps the size its last text had), so it is not shared.
+void MeasureText(TextObject& t, SharedTextLayout* shared, int* w, int* h) {
+  if (shared && shared->measured) {
+    t.AdoptLayout(*shared->measured);
+    *w = shared->width, *h = shared->height;
+    return;
+  }
+  t.Measure(w, h);
+  if (shared && !t.sourceText.empty()) {
+    shared->measured = std::make_unique<TextObject>(t);
+    shared->width = *w, shared->height = *h;
+  }
 }
 
 }  // namespace
@@ -77,7 +100,8 @@ void Zere_Picture::ShowByCorners(const PictureShowArgs& a, const std::string& na
   framesLeft = totalFrames = a.frames;
 }
 
-void Zere_Picture::ShowString(const PictureShowArgs& a, const std::string& compiledText) {
+void Zere_Picture::ShowString(const PictureShowArgs& a, const std::string& compiledText,
+                              SharedTextLayout* shared) {
   if (a.delay >= 1) {
     return QueuePictureCommand(*this, ShowQueueEntry(kShowString, a), compiledText, AppendWatchText(0));
   }
@@ -100,7 +124,7 @@ void Zere_Picture::ShowString(const PictureShowArgs& a, const std::string& compi
   textObject->originX = float(startX), textObject->originY = float(startY);
   textObject->speed = gSystem.textSpeedDefault;
   int w = 0, h = 0;
-  textObject->Measure(&w, &h);
+  MeasureText(*textObject, shared, &w, &h);
   cellWidth = startCellWidth = w, cellHeight = startCellHeight = h;
   wrapTotalX = wrapTotalY = 0;
 }
@@ -111,8 +135,9 @@ void ShowPicturesByCorners(int32_t first, int32_t last, const std::string& name,
 }
 
 void ShowStringPictures(int32_t first, int32_t last, const std::string& compiledText, const PictureShowArgs& a) {
-  // Each picture takes the text (and lays it out when shown now).
+  // Each picture takes the text; shown now, the first one lays it out and the others take its layout.
+  SharedTextLayout shared;
   ShowOverRange(
-      first, last, [&](Zere_Picture& p) { p.ShowString(a, compiledText); },
+      first, last, [&](Zere_Picture& p) { p.ShowString(a, compiledText, &shared); },
       COMMAND_WORK_PER_RECORD + int64_t(compiledText.size()));
 }

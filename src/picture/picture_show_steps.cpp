@@ -14,6 +14,7 @@
 #include "picture/picture_move.h"
 #include "picture/picture_show.h"
 #include "platform/graphics/image.h"
+#include "platform/quit_signal.h"
 #include "state/command_work.h"
 #include "state/error_report.h"
 #include "state/saturate.h"
@@ -143,6 +144,7 @@ void ShowOverRange(int32_t first, int32_t last, const std::function<void(Zere_Pi
   int64_t allowance = kMaxNewPicturesPerShow;
   size_t at = static_cast<size_t>(start);
   for (int64_t number = first; number <= last; ++number, ++at) {
+    if (platform::QuitSignal()) break;  // the run ends: the pictures not shown yet stay as they are
     if (const int64_t missing = MissingPictureRun(at, number, last)) {
       if (allowance == 0) break;
       const int64_t run = std::min(missing, allowance);

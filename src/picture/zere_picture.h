@@ -12,6 +12,7 @@
 
 class SaveBuffer;
 struct PictureShowArgs;
+struct SharedTextLayout;
 
 // Bytes of the shortest picture record a save file can hold (the fields of every version, an empty text).
 constexpr int64_t PICTURE_RECORD_MIN_BYTES = 85;
@@ -31,7 +32,9 @@ struct Zere_Picture {
   // compiled text (picture_show.cpp, picture_show_other.cpp); a delay of 1 or more queues the show.
   void Show(const PictureShowArgs& a, int32_t kind, const std::string& name);
   void ShowByCorners(const PictureShowArgs& a, const std::string& name);
-  void ShowString(const PictureShowArgs& a, const std::string& compiledText);
+  // A range show passes `shared`: its first picture lays the text out into it, the others take that layout.
+  void ShowString(const PictureShowArgs& a, const std::string& compiledText,
+                  SharedTextLayout* shared = nullptr);
   // Moves toward new targets over `frames` (picture_move.cpp); -1000000 keeps a value, blend 15 the blend,
   // colour bit 0x1000000 the tint. A delay of 1 or more queues the move instead.
   void Move(int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t blend, int32_t frames, int32_t zoomX,

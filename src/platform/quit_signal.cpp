@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
 
 namespace platform {
 
@@ -11,12 +14,18 @@ namespace {
 
 using internal::gQuitSignal;
 
-// Only what is safe in a signal handler. The first signal sets the flag: the message pump, the message box's
-// wait and start-up's long loops read it on their next pass, the event interpreters before their next
-// command. A second one while the first is being handled ends the process at once, by the signal itself (it
-// is delivered as soon as this handler returns), so that a run stuck where the flag is never read can still
-// be ended.
+// Set by the main thread once the first frame begins; read by the handler on whichever thread it runs.
+std::atomic<bool> gFirstFrameBegun{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+
+// Only what is safe in a signal handler. Before the first frame the signal ends the process at once, also
+// where start-up waits inside a library that never returns. After it, the first signal sets the flag: the
+// message pump, the message box's wait and the archive reads read it on their next pass, the event
+// interpreters before their next command. A second one while the first is being handled ends the process
+// at once, by the signal itself (it is delivered as soon as this handler returns), so that a run stuck where
+// the flag is never read can still be ended.
 void OnQuitSignal(int signal) {
+  if (!gFirstFrameBegun.load()) _exit(128 + signal);
   if (gQuitSignal == 0) {
     gQuitSignal = signal;
     return;
@@ -48,5 +57,7 @@ void InstallQuitSignalHandlers() {
   Install(SIGINT, action);
   Install(SIGTERM, action);
 }
+
+void MarkFirstFrame() { gFirstFrameBegun.store(true); }
 
 }  // namespace platform

@@ -1,10 +1,12 @@
 #pragma once
 // Ctrl+C (SIGINT) and SIGTERM ask the run to end. The runtime's own handler takes them in place of the window
-// system's, so that a signal stays told apart from a closed window: once one came, the message pump reports
-// a quit request on every pass, no message box waits for the player, start-up's long loops stop, every event
-// interpreter stops at its next command, and the process ends with 128 + the signal's number, as shells
-// expect. A second signal while the first is being
-// handled ends the process at once; a signal inherited as ignored stays ignored.
+// system's, so that a signal stays told apart from a closed window. Until the game's first frame nothing is
+// pending to save, and start-up may be blocked inside a library (a window system that never answers): a
+// signal then ends the process at once, from the handler, with 128 + the signal's number. From the first
+// frame on, once one came, the message pump reports a quit request on every pass, no message box waits for
+// the player, every event interpreter stops at its next command, and the run ends through its usual end
+// with 128 + the signal's number, as shells expect. A second signal while the first is being handled ends
+// the process at once; a signal inherited as ignored stays ignored.
 
 #include <csignal>
 
@@ -13,6 +15,9 @@ namespace platform {
 // Installs the handler for SIGINT and SIGTERM (each unless the process was started with it ignored) and
 // keeps the window system from installing its own. Call it before the video system first starts.
 void InstallQuitSignalHandlers();
+
+// The game's first frame begins: from now on a signal asks the run to end instead of ending the process.
+void MarkFirstFrame();
 
 namespace internal {
 // Written by the handler only.

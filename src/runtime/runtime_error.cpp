@@ -20,6 +20,7 @@
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/text/code_page.h"
+#include "platform/text/utf8.h"
 #include "platform/window.h"
 #include "runtime/debug_log.h"
 #include "runtime/function_keys.h"
@@ -39,6 +40,23 @@ constexpr int kHoldPassesToClose = 10;  // a held confirm closes the report on t
 // Set once the report being shown has its lines on standard error: where its drawing then fails for want of
 // memory, the player has read them there.
 bool gLinesOnStandardError = false;
+
+// A line that the report shows (drawn, and on standard error) holds at most this many characters; a longer
+// one is cut at a whole character and ends in "…". The longest report text of the message table has 134
+// characters, and the two rows that the report draws of a line hold about 200 half-width ones on a 640-pixel
+// screen; a file name of a megabyte took a minute to draw whole. The error log, the debug log and the text
+// the game reads back (system string 54) keep the whole lines.
+constexpr size_t kShownReportCharacters = 200;
+
+std::string CutForShowing(const std::string& line) {
+  size_t at = 0;
+  for (size_t n = 0; n < kShownReportCharacters && at < line.size(); ++n) {
+    int bytes = 0;
+    platform::DecodeUtf8(line.data() + at, line.size() - at, &bytes);
+    at += size_t(bytes);
+  }
+  return at < line.size() ? line.substr(0, at) + "…" : line;
+}
 
 // The first line keeps only what follows the first occurrence of the game folder.
 std::string KeepAfterFolder(std::string line, const std::string& folder) {
@@ -156,12 +174,14 @@ void ShowReport(bool flushSaves, std::string line1, std::string line2, std::stri
   line3 = RemoveFolderPrefix(std::move(line3), gZereFolder);
   for (const std::string* line : {&line1, &line2, &line3}) AppendErrorLog(*line);
   AppendErrorLog("--------------------");
+  const std::string shown1 = CutForShowing(line1), shown2 = CutForShowing(line2);
+  const std::string shown3 = CutForShowing(line3);
   // A player who started the game from a terminal, and a script, learn why the game stopped.
-  platform::LogNoticeOneLine(line1 + "\n" + line2 + "\n" + line3);
+  platform::LogNoticeOneLine(shown1 + "\n" + shown2 + "\n" + shown3);
   gLinesOnStandardError = true;
   if (platform::QuitRequested() || gSceneController.sceneState == SCENE_QUIT) return EndTheGame();
 
-  DrawReport(line1, line2, line3);
+  DrawReport(shown1, shown2, shown3);
   AppendDebugLogEntry(line1, line2, line3);
   gSceneController.errorLogText = line1 + "\n" + line2 + "\n" + line3;
   AppendDebugWindow();

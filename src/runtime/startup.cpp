@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "data/basic_data.h"
@@ -101,15 +100,14 @@ bool CommandLine(RunState& s) {
 
 // A game folder typed on the command line that is not there stops start-up, named as typed. The box says
 // it does not exist; where the system gave another reason (a folder on the way that may not be searched, a
-// file on the way), a line on standard error names it.
+// file on the way), a line of the box names it.
 bool ReportMissingGameFolder(const GameFolderChoice& choice) {
-  if (choice.error != 0 && choice.error != ENOENT) {
-    platform::LogNotice("game folder: cannot open " + choice.missing + ": " + std::strerror(choice.error));
-  }
   const char16_t* text = choice.missingIsFile
                              ? u"以下のゲームフォルダはフォルダではありません。起動を中止します。\r\n\r\n %s"
                              : u"以下のゲームフォルダは存在しません。起動を中止します。\r\n\r\n %s";
-  platform::ShowMessageBox("Error!", FormatText(TranslateText(text), choice.missing.c_str()),
+  platform::ShowMessageBox("Error!",
+                           FormatText(TranslateText(text), choice.missing.c_str()) +
+                               UnopenedFolderLine(choice.missing, choice.error),
                            platform::MB_KIND_OK);
   return false;
 }
@@ -125,7 +123,6 @@ bool Folders(RunState& s) {
   CloseHandedOverFolder(s.tokens, GameFolderDescriptor());
   gZereFolder = HeldGameFolderText() + "/";
   gDataPath = gZereFolder + gDataFolder;
-  TellUnreadableFolder("game folder", gZereFolder, ".");
   struct stat flag;
   if (gTestPlay == 1 && StatContained(gZereFolder, "Zere_PosErrorStop.txt", flag)) gTestPlayOptions |= 1;
   return true;
@@ -190,7 +187,6 @@ void RecordMonitorUnderCursor() {
 }
 
 bool StartPlatform(RunState& s) {
-  if (platform::QuitSignal()) return false;  // the run ends before a window opens
   platform::SetWindowStyle(platform::WINDOW_STYLE_FRAMED);
   UpdateWindowTitle(-1);
   platform::PlatformConfig config;
@@ -213,8 +209,8 @@ bool StartPlatform(RunState& s) {
   }
   if (gDisplayNumber <= 0) RecordMonitorUnderCursor();
   UpdateWindowTitle(0);
-  for (int i = 0; i < 11 && !platform::QuitSignal(); ++i) platform::WaitMs(16);
-  return !platform::QuitSignal();
+  for (int i = 0; i < 11; ++i) platform::WaitMs(16);
+  return true;
 }
 
 bool FontsAndPreload(RunState&) {
@@ -222,7 +218,6 @@ bool FontsAndPreload(RunState&) {
   // The last run's log goes before the preload, which notes there an archive it had no memory for.
   ContainedTarget(gZereFolder, "Zere_ErrorLog.txt").Remove();
   PreloadGameArchives();
-  if (platform::QuitSignal()) return false;
   platform::SetWindowMaximizeHook(HookSysCommand);
   RemoveLeftSaveTemporaries();
   UpdateWindowTitle(1);
@@ -255,7 +250,7 @@ void ReportMissingMidi(int missing) {
         u"MIDI再生に使うソフトウェアシンセサイザー FluidSynth（libfluidsynth）が見つかりませんでした。\r\n"
         u"MIDI再生なしで起動します。");
   }
-  platform::ShowMessageBox(TranslateText(u"初期化失敗"), text, platform::MB_KIND_OK_CANCEL);
+  platform::ShowMessageBox(TranslateText(u"初期化失敗"), text, platform::MB_KIND_OK);
 }
 
 bool Midi(RunState&) {
@@ -357,5 +352,8 @@ int32_t FrameStepFor(int8_t framesPerSecond) {
 bool RunStartUp(RunState& state) {
   platform::SetLibraryEnvironment();  // before the first thread: the steps read data on worker threads
   platform::RaiseDescriptorLimit();
-  return RunSteps(kStartUpSteps, state);
+  // Until here a Ctrl+C or SIGTERM ends the process at once (platform/quit_signal.h): nothing is pending yet.
+  if (!RunSteps(kStartUpSteps, state)) return false;
+  platform::MarkFirstFrame();
+  return true;
 }

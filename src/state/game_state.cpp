@@ -1,6 +1,7 @@
 #include "state/game_state.h"
 
 #include "messages/translate.h"
+#include "state/bound_drops.h"
 #include "state/command_work.h"
 #include "state/data_version.h"
 #include "state/debug_log_text.h"
@@ -27,4 +28,5 @@ void ResetGameState() {
   gTitleReturnCode = 0;
   gEndedByError = false;
   gMemoryRefused = gOutOfMemorySaid = false;
+  gPictureQueueDropLogged = false;
 }

@@ -9,6 +9,7 @@
 #include "platform/font/font.h"
 #include "platform/font/glyph_run.h"
 #include "platform/graphics/draw.h"
+#include "platform/quit_signal.h"
 #include "platform/text/utf8.h"
 #include "state/data_version.h"
 #include "state/error_report.h"
@@ -147,7 +148,8 @@ bool LayoutPass::Revealed() const {
 
 void LayoutPass::Run() {
   const std::string& text = t.text;
-  while (!stopped && size_t(t.readPos) < text.size()) {
+  // A quit signal ends the run: a text of megabytes stops being laid out at once.
+  while (!stopped && size_t(t.readPos) < text.size() && !platform::QuitSignal()) {
     if (t.waitFrames >= 1 && t.readPos >= t.waitPos - 1) break;
     const size_t start = size_t(t.readPos);
     const uint8_t lead = uint8_t(text[start]);
@@ -196,4 +198,21 @@ void TextObject::LayoutAndDraw(int drawFlag, double angle, double zoomX, double 
   codeBytes = 0;
   pass.Run();
   platform::FlushGlyphRun();
+}
+
+void TextObject::AdoptLayout(const TextObject& measured) {
+  const float x = originX, y = originY;
+  const double ownDefaultSpeed = defaultSpeed;
+  const int sampling = nearestSampling, mapEvent = originMapEvent, commonEvent = originCommonEvent;
+  const int eventLine = originLine;
+  const uint8_t dirty = colorTableDirty;
+  std::vector<uint32_t> table;
+  table.swap(colorTable);
+  *this = measured;
+  originX = x, originY = y;
+  defaultSpeed = ownDefaultSpeed;
+  nearestSampling = sampling, originMapEvent = mapEvent, originCommonEvent = commonEvent, originLine = eventLine;
+  colorTable.swap(table);
+  colorTableDirty = dirty;
+  if (colorTableDirty) RebuildColorTable(*this);
 }

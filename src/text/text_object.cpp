@@ -19,6 +19,7 @@ void TextObject::ApplyNewText() {
   lineWidths.clear();
   lineTops.clear();
   lineHeights.clear();
+  lineRawWidths.clear();
   maxLineWidth = maxLineRawWidth = 0;
   if (instant) {
     displayCounter = 1000000.0;
@@ -59,7 +60,10 @@ void TextObject::UpdateLineMetrics(int height) {
   lineHeights[at] = height;
 }
 
+void (*gTextMeasureWatch)() = nullptr;
+
 void TextObject::Measure(int* width, int* height) {
+  if (gTextMeasureWatch) gTextMeasureWatch();
   LayoutAndDraw(0, 0.0, 1.0, 1.0);
   int w = 0, h = 0;
   for (size_t i = 0; i < lineWidths.size(); ++i) {

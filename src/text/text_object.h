@@ -19,6 +19,11 @@ class TextObject {
   // Lays the text out (no drawing, zoom 1) and yields the widest line and the bottom of the lowest line, in
   // game pixels; 0 x 0 without lines.
   void Measure(int* width, int* height);
+  // Takes the state that Measure left in `measured`, as if this object had measured the same text itself:
+  // `measured` was given the same text, speed and instant flag and then measured. The origin, the colour
+  // table (made now when this object has none yet, as a layout would), the default speed, the sampling flag
+  // and the origin ids stay this object's own. The reports that measuring made count as made for this one.
+  void AdoptLayout(const TextObject& measured);
   // Walks the text once: lays it out (draw 0) or lays it out and draws what the typewriter has revealed
   // (draw 1). The angle (radians) counts from data version 230.
   void LayoutAndDraw(int draw, double angle, double zoomX, double zoomY);
@@ -66,6 +71,9 @@ class TextObject {
   // True the first time `key` is reported for this text.
   bool FirstReport(const std::string& key);
 };
+
+// Tests count the layouts of Measure: called at each (null in the runtime).
+extern void (*gTextMeasureWatch)();
 
 // The font size the font cache serves for a requested size, by screen scale and data version.
 int ClampFontSize(int size);

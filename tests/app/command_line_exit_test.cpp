@@ -33,14 +33,17 @@ Outcome RunZereIn(const test::TempGameFolder& folder, const std::string& env, co
 TEST(CommandLineExitTest, AGameFolderTypedWithoutASlashIsReportedAsTyped) {
   test::TempGameFolder folder;
   folder.WriteFile("afile.txt", "x");
-  // `before`: the lines before the box (words ignored, the system's reason where it is not a missing name).
+  // `before`: the lines before the box (words ignored). The system's reason where it is not a missing name
+  // is a line of the box.
   struct Case {
     std::string args, message, before;
   } cases[] = {
       {"mygame", "The following game folder does not exist. Abort startup.\r\n\r\n mygame\n", ""},
       {"afile.txt", "The following game folder is not a folder. Abort startup.\r\n\r\n afile.txt\n", ""},
-      {"afile.txt/game", "The following game folder does not exist. Abort startup.\r\n\r\n afile.txt/game\n",
-       "game folder: cannot open afile.txt/game: Not a directory\n"},
+      {"afile.txt/game",
+       "The following game folder does not exist. Abort startup.\r\n\r\n afile.txt/game\r\n\r\n"
+       "Cannot open afile.txt/game: Not a directory\n",
+       ""},
       {"Use_Debug_Window mygame unknown_token",
        "The following game folder does not exist. Abort startup.\r\n\r\n mygame\n",
        "zere: ignoring 'unknown_token'\n"},
@@ -54,51 +57,59 @@ TEST(CommandLineExitTest, AGameFolderTypedWithoutASlashIsReportedAsTyped) {
   }
 }
 
-// A game folder or a data folder that the player may not open keeps the box of missing data, and one line
-// on standard error before the boxes names the folder and the system's reason. Run as root, whom
-// permissions do not stop, zere runs as the user "nobody" (setpriv) on folders root owns, another user's
-// for it; any other user's folders lose every permission.
-TEST(CommandLineExitTest, AFolderThatMayNotBeOpenedIsNamedWithTheSystemsReason) {
+// A game folder, a data folder or a folder on the way to either that the player may not open stops start-up
+// with one box: the box of the missing folder, and a line in it naming the folder and the system's reason,
+// which a player on a desktop sees. Run as root, whom permissions do not stop, zere runs as the user
+// "nobody" (setpriv) on folders root owns, another user's for it; any other user's folders lose every
+// permission.
+TEST(CommandLineExitTest, AFolderThatMayNotBeOpenedIsNamedInItsBoxWithTheSystemsReason) {
   const bool root = geteuid() == 0;
   if (root && std::system("setpriv --help >/dev/null 2>&1") != 0) GTEST_SKIP() << "root opens every folder";
   const std::string player = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const mode_t othersFolder = root ? 0700 : 0;
+  const std::string dataBox =
+      "[Error!]\nThe following game data folder could not be found, abort startup.\r\n\r\n ";
   const struct {
     const char* what;
     std::string closed;  // below the game folder, "" for the game folder itself
     mode_t mode;         // the closed folder's mode, as root (another user's folder) or as its owner
-    std::string line;    // the first line, with "G/" for the game folder
-    std::string box;     // a box among those after it
+    std::string args;    // with "G/" for the game folder
+    std::string box;     // the only box
   } cases[] = {
-      {"a mode-000 game folder", "", 0, "game folder: cannot open G/: Permission denied\n",
-       "[Error!]\nThe following game data folder could not be found, abort startup.\r\n\r\n G/Data/\n"},
-      {"a data folder of another user", "Data", mode_t(root ? 0700 : 0),
-       "data folder: cannot open G/Data/: Permission denied\n",
-       "[Read Error]\nCannot locate basic info data G/Data/BasicData/Zere.dat."},
+      {"a mode-000 game folder", "", 0, "G/", dataBox + "G/Data/\r\n\r\nCannot open G/: Permission denied\n"},
+      {"a data folder of another user", "Data", othersFolder, "G/",
+       dataBox + "G/Data/\r\n\r\nCannot open G/Data/: Permission denied\n"},
+      {"a folder on the way to the data folder", "sub", othersFolder, "G/ -f sub/Data",
+       dataBox + "G/sub/Data/\r\n\r\nCannot open G/sub/: Permission denied\n"},
+      {"a folder on the way to the game folder", "sub", othersFolder, "G/sub/game",
+       "[Error!]\nThe following game folder does not exist. Abort startup.\r\n\r\n G/sub/game\r\n\r\n"
+       "Cannot open G/sub/game: Permission denied\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     test::TempGameFolder game, logs;
     test::WriteSmallGame(game);
+    game.MakeFolder("sub/game");
+    game.MakeFolder("sub/Data");
     const std::string closed = game.PathOf(c.closed);
     ASSERT_EQ(chmod(game.Path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(closed.c_str(), c.mode), 0);
-    const Outcome run = test::RunCommandLine(
-        "cd / && env -u DISPLAY -u WAYLAND_DISPLAY LANG=C LC_ALL= SDL_VIDEODRIVER=offscreen "
-        "SDL_AUDIODRIVER=dummy "
-        "ALSOFT_DRIVERS=null timeout 30 " +
-            player + kZere + " " + game.Path(),
-        logs.PathOf("zere.err"));
-    chmod(closed.c_str(), 0755);
     const auto withGame = [&](std::string text) {
       for (size_t at = text.find("G/"); at != std::string::npos;
            at = text.find("G/", at + game.Path().size()))
         text.replace(at, 2, game.Path());
       return text;
     };
+    const Outcome run = test::RunCommandLine(
+        "cd / && env -u DISPLAY -u WAYLAND_DISPLAY LANG=C LC_ALL= SDL_VIDEODRIVER=offscreen "
+        "SDL_AUDIODRIVER=dummy "
+        "ALSOFT_DRIVERS=null timeout 30 " +
+            player + kZere + " " + withGame(c.args),
+        logs.PathOf("zere.err"));
+    chmod(closed.c_str(), 0755);
     EXPECT_EQ(run.code, 1) << run.err;
-    EXPECT_EQ(run.err.rfind(withGame(c.line), 0), 0u) << run.err;
-    EXPECT_NE(run.err.find(withGame(c.box)), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find(withGame(c.line), 1), std::string::npos) << "one line: " << run.err;
+    // Without a display the box goes to standard error: its title, then its text. Nothing else is said.
+    EXPECT_EQ(run.err, withGame(c.box));
   }
 }
 

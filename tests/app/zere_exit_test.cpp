@@ -1,5 +1,9 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,6 +99,57 @@ TEST(QuitSignalExitTest, ASignalDuringTheArchivePreloadEndsTheRunWithinABound) {
   EXPECT_EQ(code, 128 + SIGTERM);
   EXPECT_LT(ms.count(), 3000) << "the run ended " << ms.count() << " ms after the signal";
   EXPECT_TRUE(game.Exists("Zere_ErrorLog.txt")) << "start-up went on after the signal";
+}
+
+// A stand-in display server on the loopback that takes connections and never answers, as a window system
+// that does not respond: a program that connects waits inside the window system's library.
+class SilentDisplay {
+ public:
+  SilentDisplay() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    for (int number = 700; listener_ >= 0 && number < 800 && display_.empty(); ++number) {
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(uint16_t(6000 + number));  // the port of display :number
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+          listen(listener_, 4) == 0)
+        display_ = "127.0.0.1:" + std::to_string(number);
+    }
+  }
+  ~SilentDisplay() {
+    if (client_ >= 0) close(client_);
+    if (listener_ >= 0) close(listener_);
+  }
+  const std::string& Display() const { return display_; }
+  // Waits up to 30 seconds, while the program runs, for it to connect.
+  bool AwaitClient(test::ChildProcess& program) {
+    pollfd waiting{listener_, POLLIN, 0};
+    for (int i = 0; i < 300 && client_ < 0 && program.Running(); ++i)
+      if (poll(&waiting, 1, 100) == 1) client_ = accept(listener_, nullptr, nullptr);
+    return client_ >= 0;
+  }
+
+ private:
+  int listener_ = -1, client_ = -1;
+  std::string display_;
+};
+
+// Before the first frame nothing is pending: a start blocked inside a library (here the window system's,
+// connected to a display that never answers) ends at the first signal with 128 + its number.
+TEST(QuitSignalExitTest, OneSignalEndsAStartBlockedInTheWindowSystem) {
+  test::TempGameFolder game;
+  test::WriteSmallGame(game);
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+    SilentDisplay display;
+    ASSERT_FALSE(display.Display().empty()) << "no free port for the stand-in display";
+    test::ChildProcess zere({kZere, game.Path()},
+                            {"DISPLAY=" + display.Display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    ASSERT_TRUE(display.AwaitClient(zere)) << "zere did not connect to the display";
+    zere.Signal(signal);
+    EXPECT_EQ(zere.AwaitExit(30000), 128 + signal) << "the blocked start did not end";
+  }
 }
 
 // A signal the program was started with ignored (a script's background job ignores SIGINT) stays ignored:

@@ -11,6 +11,7 @@
 #include "messages/language_guard.h"
 #include "messages/locale_names.h"
 #include "state/error_report.h"
+#include "support/quit_signal_scope.h"
 #include "support/runtime_error_capture.h"
 
 namespace {
@@ -187,6 +188,21 @@ TEST_F(DatabaseCsvTest, MissingAndUnwritableFiles) {
   size_t lines = 0;
   for (size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p + 2)) ++lines;
   EXPECT_EQ(lines, 10001u) << "the header and rows up to the most entries a type can have";
+}
+
+// A quit signal ends the run: an import stops after the row it is in, an export writes no file.
+TEST_F(DatabaseCsvTest, AQuitSignalStopsAtTheNextRow) {
+  folder_.WriteFile("five.csv", "h\n1,\"a\",\n2,\"b\",\n3,\"c\",\n4,\"d\",\n5,\"e\",\n");
+  Database db = HpNameDatabase(5);
+  test::QuitSignalScope signal;
+  test::QuitSignalScope::Raise();
+  EXPECT_EQ(db.ImportCsv("five.csv", 0, 0, 5, false), 1);
+  EXPECT_EQ(db.ImportCsv("five.csv", 0, 0, 5, true), 1);
+  const std::vector<std::pair<int32_t, std::string>> firstRow = {
+      {1, "a"}, {0, ""}, {0, ""}, {0, ""}, {0, ""}};
+  EXPECT_EQ(Cells(db), firstRow);
+  EXPECT_FALSE(db.ExportCsv("out.csv", 0, 0, 5));
+  EXPECT_FALSE(folder_.Exists("out.csv"));
 }
 
 TEST(LeadingDecimalNumberTest, ReadsTheLeadingNumber) {

@@ -1,6 +1,7 @@
 // Ctrl+C (SIGINT) and SIGTERM end `zere` on a desktop (an X server of the test's own, Xvfb with openbox) at
-// once: after one signal no message box waits, each box's line still reaches standard error once, and the
-// run ends through its usual end with 128 + the signal's number. A box that follows a window the player
+// once: before the first frame the process ends at the signal, after it no message box waits, each box's
+// line still reaches standard error once, and the run ends through its usual end; both with 128 + the
+// signal's number. A box that follows a window the player
 // closed keeps waiting for the player. "Zere.ini" is a folder here, so no write of it succeeds, as root too.
 // The video system is left to choose (SDL_VIDEODRIVER empty), as on a player's desktop. Skipped where Xvfb,
 // openbox or xdotool is missing.
@@ -58,8 +59,8 @@ bool BoxShown(const test::XServer& server, test::ChildProcess& zere, const std::
 }
 
 // Start-up writes "Zere.ini" (the marker of a start in progress) before the platform starts. The box of that
-// write waits for the player until the signal; start-up then stops, and the end of the run writes once more
-// without waiting.
+// write waits for the player until the signal, which ends the process there: before the first frame
+// nothing is pending, and the end's write of "Zere.ini" is not made.
 TEST(QuitSignalXvfbTest, OneSignalEndsARunWhoseStartUpBoxesWait) {
   if (!HaveDesktopPrograms()) GTEST_SKIP() << "no Xvfb, openbox or xdotool on this machine";
   for (int signal : {SIGINT, SIGTERM}) {
@@ -77,7 +78,7 @@ TEST(QuitSignalXvfbTest, OneSignalEndsARunWhoseStartUpBoxesWait) {
     zere.Signal(signal);
     EXPECT_EQ(zere.AwaitExit(15000), 128 + signal) << "one signal did not end the run";
     const std::string log = folder.ReadFile("zere.log");
-    EXPECT_EQ(Count(log, kIniBoxLine), 2) << "each box's line once: " << log;
+    EXPECT_EQ(Count(log, kIniBoxLine), 1) << "the start's box line only: " << log;
   }
 }
 

@@ -106,11 +106,11 @@ class FrameWorkTest : public test::InterpreterTest {
   }
 };
 
-// Pictures 1 to 5,000 shown with a delay of 100 in a loop: 5,000 entries a pass. The queues of all pictures
-// hold 100,000 entries together at most: the first 20 passes fill them, and from then on each picture's
-// newest command takes the last place of its queue. The frame starts 104 passes' work and a unit below the
-// work limit: it ends with the report at the 105th pass.
-TEST_F(FrameWorkTest, ARangeShownWithADelayInALoopKeepsAllQueuesAtTheirBound) {
+// Pictures 1 to 5,000 shown with a delay of 100 in a loop: 5,000 entries a pass. The frame starts 104
+// passes' work and a unit below the work limit: it ends with the report at the 105th pass, after that pass's
+// show: 525,000 entries, below the bound of all queues (1,000,000), so every picture keeps all 105 of its
+// commands.
+TEST_F(FrameWorkTest, ARangeShownWithADelayInALoopKeepsEveryCommand) {
   RunFromWork(CountedLoop(300, ShowBoxes(1, 5000, 100)), 104 * 5000 * COMMAND_WORK_PER_RECORD + 1);
   const std::vector<std::string> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u) << "the loop's frame ended without the report";
@@ -119,11 +119,11 @@ TEST_F(FrameWorkTest, ARangeShownWithADelayInALoopKeepsAllQueuesAtTheirBound) {
   size_t held = 0, unlike = 0;
   for (const Zere_Picture& p : gPictures.pictures) {
     held += p.queuedInts.size();
-    if (p.queuedInts.size() != 20 || p.queuedStrings.size() != 20) ++unlike;
+    if (p.queuedInts.size() != 105 || p.queuedStrings.size() != 105) ++unlike;
   }
-  EXPECT_EQ(held, 100000u);
-  EXPECT_EQ(unlike, 0u) << "pictures whose queue does not hold 20 entries";
-  EXPECT_EQ(gPictures.queuedCommands, 100000);
+  EXPECT_EQ(held, 525000u);
+  EXPECT_EQ(unlike, 0u) << "pictures whose queue does not hold 105 entries";
+  EXPECT_EQ(gPictures.queuedCommands, 525000);
 }
 
 // Heavy frames that end by themselves: each counts what it does once, and stays far below the work limit

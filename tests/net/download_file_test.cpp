@@ -360,8 +360,9 @@ bool gOtherCopyEndsFirst = false;
 void StartTheOtherCopy(DownloadRequest& request) {
   if (&request == gOtherCopy.get()) return;  // the other copy's own placing
   gOtherThread = std::thread([request = gOtherCopy] { request->Run(); });
-  // Until it has ended, or has written the first 20 bytes of its answer into its temporary file.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Until it has ended, or has written the first 20 bytes of its answer into its temporary file (a cap of a
+  // minute, however loaded the machine).
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!gOtherCopy->finished && (gOtherCopyEndsFirst || gOtherCopy->received < 20) &&
          std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

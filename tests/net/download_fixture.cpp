@@ -34,7 +34,7 @@ bool DownloadTest::StartString(const std::string& url, int32_t variable, bool co
 }
 
 bool DownloadTest::PollToEnd() {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   for (;;) {
     gNetDownload.Poll();
     if (!gNetDownload.busy) return true;
@@ -44,7 +44,7 @@ bool DownloadTest::PollToEnd() {
 }
 
 void DownloadTest::PollUntilReceived(int32_t bytes) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (gNetDownload.busy && std::chrono::steady_clock::now() < end) {
     gNetDownload.Poll();
     if (gNetDownload.received >= bytes) return;

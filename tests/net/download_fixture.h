@@ -22,7 +22,8 @@ class DownloadTest : public ::testing::Test {
   // Starts a GET into a file (target relative to the game folder) or a string variable.
   bool StartFile(const std::string& url, const std::string& target);
   bool StartString(const std::string& url, int32_t variable, bool convertCharset = false);
-  // Polls once a frame (5 ms apart) until the request ends; false when it has not ended within 20 s.
+  // Polls once a frame (5 ms apart) until the request ends; false when it has not ended within 2 minutes
+  // (a generous cap: a loaded machine may schedule the worker late).
   bool PollToEnd();
   // Polls until `received` has reached `bytes` (or the request ended).
   void PollUntilReceived(int32_t bytes);

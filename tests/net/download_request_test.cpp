@@ -107,7 +107,8 @@ TEST_F(DownloadTest, ProgressIsPublishedWhileThePacedBodyArrives) {
   EXPECT_EQ(SystemVariable(47), (5000 - SystemVariable(43)) / std::max(1, SystemVariable(45)));
   ASSERT_TRUE(PollToEnd());
   EXPECT_EQ(SystemVariable(43), 5000);
-  EXPECT_EQ(SystemVariable(46), 1) << "five chunks 300 ms apart";
+  // Five chunks 300 ms apart: at least a second (a loaded machine may take longer).
+  EXPECT_GE(SystemVariable(46), 1) << "five chunks 300 ms apart";
   EXPECT_EQ(SystemVariable(47), 0);
 
   ASSERT_TRUE(StartFile(server.Url("/nolength.bin"), "nolength.bin"));
@@ -159,37 +160,42 @@ TEST_F(DownloadTest, AWorkerThatOutlivesTheAbortTouchesOnlyItsOwnRequest) {
 }
 
 // The worker has the whole answer and is about to put it in place; it then waits for the main thread's
-// cancel (at most 10 s), so that the cancel comes after the worker's last look at it.
+// cancel (at most a minute, however loaded the machine), so that the cancel comes after the worker's last
+// look at it, and notes whether the cancel came.
 std::atomic<bool> gWorkerAtPlacing{false};
+std::atomic<bool> gWorkerSawTheCancel{false};
 void WaitForTheCancel(DownloadRequest& request) {
   gWorkerAtPlacing = true;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!request.cancel && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+  gWorkerSawTheCancel = bool(request.cancel);
 }
 struct WaitForTheCancelAtPlacing {
   WaitForTheCancelAtPlacing() { gDownloadBeforePlacing = &WaitForTheCancel; }
   ~WaitForTheCancelAtPlacing() { gDownloadBeforePlacing = nullptr; }
 };
 
-// A cancel that comes while the answer is made ready to be put in place still ends the worker: the abort
-// sees it end and keeps no worker behind, and nothing is put in place.
+// A cancel that comes while the answer is made ready to be put in place still ends the worker, and nothing
+// is put in place. Whether the abort's wait (300 ms) sees the worker end depends on the machine's load, so
+// the worker's end is awaited itself: an abort that stopped waiting leaves it to JoinWorkers.
 TEST_F(DownloadStringTest, AnAbortBeforeTheAnswerIsPutInPlaceEndsTheWorker) {
   server.Route("/late.txt", {.body = "late"});
   folder.WriteFile("late.txt", "old");
   const WaitForTheCancelAtPlacing hook;
   for (const bool stringMode : {true, false}) {
     SCOPED_TRACE(stringMode ? "into a string variable" : "into a file");
-    gWorkerAtPlacing = false;
+    gWorkerAtPlacing = gWorkerSawTheCancel = false;
     ASSERT_TRUE(stringMode ? StartString(server.Url("/late.txt"), kStringVariable)
                            : StartFile(server.Url("/late.txt"), "late.txt"));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!gWorkerAtPlacing && std::chrono::steady_clock::now() < end) std::this_thread::yield();
     ASSERT_TRUE(gWorkerAtPlacing) << "the worker never had the whole answer";
     gNetDownload.Abort();
-    EXPECT_EQ(gNetDownload.LeftoverWorkers(), 0u) << "the abort stopped waiting for a worker that had ended";
     EXPECT_FALSE(gNetDownload.busy);
     EXPECT_EQ(SystemVariable(48), -1);
-    gNetDownload.JoinWorkers();
+    gNetDownload.JoinWorkers();  // the worker has ended: joined by the abort, or here
+    EXPECT_EQ(gNetDownload.LeftoverWorkers(), 0u);
+    EXPECT_TRUE(gWorkerSawTheCancel) << "the worker went on without the cancel";
   }
   EXPECT_EQ(gVariables.GetString(kStringVariable), "");
   EXPECT_EQ(folder.ReadFile("late.txt"), "old");

@@ -14,6 +14,7 @@
 #include "platform/graphics/recording.h"
 #include "state/startup_globals.h"
 #include "support/fresh_game.h"
+#include "support/quit_signal_scope.h"
 #include "support/runtime_error_capture.h"
 
 namespace {
@@ -215,6 +216,19 @@ TEST_F(PictureRangeTest, FiltersGoThroughAWorkCopyAndClearBack) {
   text.isString = 1;
   ApplyPictureEffect(text, 24, 0, 0, 0, 0);
   EXPECT_TRUE(text.filters.empty()) << "string pictures take no filters";
+}
+
+// A quit signal that comes as a range copy starts stops it before its next copy; the list stays in number
+// order, without the places not filled.
+TEST_F(PictureRangeTest, AQuitSignalStopsACopyBeforeItsNextCopy) {
+  test::QuitSignalScope signal;
+  gPictureExecutionPointSource = [] {  // asked once before the first copy
+    test::QuitSignalScope::Raise();
+    return PictureExecutionPoint{};
+  };
+  SetPictures({5, 20, 20000});
+  CopyPictures(10, 9999, 5, 0);
+  EXPECT_EQ(PictureNumbers(), (std::vector<int32_t>{5, 20000})) << "20 was replaced, and no copy made";
 }
 
 }  // namespace

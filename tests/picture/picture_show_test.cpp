@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,7 +28,9 @@
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 #include "support/fresh_game.h"
+#include "support/quit_signal_scope.h"
 #include "support/runtime_error_capture.h"
+#include "text/text_object.h"
 
 namespace {
 
@@ -553,6 +556,66 @@ TEST_F(PictureShowTest, HostileArgumentsShowAndDrawClean) {
     }
   }
   SUCCEED();
+}
+
+// A range show of one text lays it out once: the other pictures take that layout, and each ends as a picture
+// shown alone with the text does, also one that held a longer text before.
+TEST_F(PictureShowTest, AStringRangeLaysItsTextOutOnce) {
+  static int layouts = 0;
+  gTextMeasureWatch = [] { ++layouts; };
+  ShowStringPictures(2, 2, "an earlier text\nof three\nlines", Args(0, 0, 0));
+  ShowStringPictures(9, 9, "Ab\nCde", Args(7, 8, 0));
+  layouts = 0;
+  ShowStringPictures(1, 3, "Ab\nCde", Args(7, 8, 0));
+  gTextMeasureWatch = nullptr;
+  EXPECT_EQ(layouts, 1);
+  const Zere_Picture& alone = *test::PictureNumbered(9);
+  const TextObject& text = *alone.textObject;
+  ASSERT_GT(alone.cellWidth, 0);
+  ASSERT_EQ(text.lineWidths.size(), 2u);
+  for (int32_t n : {1, 2, 3}) {
+    const Zere_Picture& p = *test::PictureNumbered(n);
+    const TextObject& t = *p.textObject;
+    EXPECT_EQ(std::vector<int>({p.cellWidth, p.cellHeight, p.startCellWidth, p.startCellHeight}),
+              std::vector<int>({alone.cellWidth, alone.cellHeight, alone.cellWidth, alone.cellHeight}))
+        << n;
+    EXPECT_EQ(t.text, "Ab\nCde") << n;
+    EXPECT_EQ(t.appliedText, "Ab\nCde") << n;
+    EXPECT_EQ(t.lineWidths, text.lineWidths) << n;
+    EXPECT_EQ(t.lineTops, text.lineTops) << n;
+    EXPECT_EQ(t.lineHeights, text.lineHeights) << n;
+    EXPECT_EQ(t.lineRawWidths, text.lineRawWidths) << n << ": nothing left of the earlier text";
+    EXPECT_EQ(t.colorTable, text.colorTable) << n;
+    EXPECT_EQ(std::vector<double>({t.originX, t.originY, t.speed, t.displayCounter}),
+              std::vector<double>({7, 8, text.speed, 0}))
+        << n;
+  }
+}
+
+// A quit signal that comes while a range show runs stops it before the next picture, so that the run ends at
+// once however long the range is.
+TEST_F(PictureShowTest, AQuitSignalStopsARangeShowBeforeItsNextPicture) {
+  gPictureExecutionPointSource = [] {  // asked while the first picture is shown: the signal comes then
+    test::QuitSignalScope::Raise();
+    return PictureExecutionPoint{3, 7, -1, 12};
+  };
+  const struct {
+    const char* what;
+    std::function<void()> show;
+  } cases[] = {
+      {"string pictures", [] { ShowStringPictures(0, 9999, "Ab", Args(0, 0, 0)); }},
+      {"shapes", [] { ShowPictures(0, 9999, "<SQUARE>", Args(0, 0, 0), true); }},
+      {"images by corners", [] { ShowPicturesByCorners(0, 9999, "b.png", Args(0, 0, 0)); }},
+  };
+  for (const auto& c : cases) {
+    test::QuitSignalScope signal;
+    gPictures = PictureList();
+    c.show();
+    int32_t shown = 0;
+    for (const Zere_Picture& p : gPictures.pictures) shown += p.showLine == 12 ? 1 : 0;
+    EXPECT_EQ(shown, 1) << c.what;
+    EXPECT_EQ(test::PictureNumbered(0)->showLine, 12) << c.what;
+  }
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
 #include "picture/picture_move.h"
-#include "picture/picture_queue.h"
-#include "picture/picture_range.h"
 #include "picture/picture_test_support.h"
 #include "picture/picture_watch.h"
 #include "platform/clock.h"
@@ -99,74 +97,6 @@ TEST_F(PictureUpdateTest, EntriesDueInOneFrameRunInQueueOrder) {
   EXPECT_EQ(p.queuedInts, (std::vector<std::vector<int32_t>>{{4, 99}, {1, 99}, move(40)}));
   EXPECT_EQ(p.queuedStrings, (std::vector<std::vector<std::string>>{{"later 5"}, {"later 2"}}));
   gTestPlay = 0;
-}
-
-// One picture's queue holds at most its bound (a game's endless loop that queues a command each step costs
-// a few MB, not gigabytes): up to the bound every command is kept in order; beyond it the earlier entries
-// stay and the newest takes the last place. A longer queue (written directly) is cut to the bound by the
-// next command. Each erase's frame count names it.
-TEST_F(PictureUpdateTest, AQueueAtItsBoundKeepsItsEarlierEntriesAndTheNewest) {
-  const int32_t bound = int32_t(MAX_QUEUED_PICTURE_COMMANDS);
-  const auto erase = [](int32_t name) { return std::vector<int32_t>{5, 3, name, kNeutral}; };
-  SetPictures({1});
-  Zere_Picture& p = First();
-  for (int32_t k = 0; k < bound; ++k) p.Erase(k, 5, kNeutral);
-  ASSERT_EQ(p.queuedInts.size(), size_t(bound)) << "a queue up to its bound keeps every command";
-  EXPECT_EQ(p.queuedInts.back(), erase(bound - 1));
-  for (int32_t k = bound; k < bound + 3; ++k) p.Erase(k, 5, kNeutral);
-  EXPECT_EQ(p.queuedInts.size(), size_t(bound));
-  EXPECT_EQ(p.queuedStrings.size(), size_t(bound));
-  EXPECT_EQ(p.queuedInts.front(), erase(0)) << "the oldest entry was dropped";
-  EXPECT_EQ(p.queuedInts[size_t(bound) - 2], erase(bound - 2));
-  EXPECT_EQ(p.queuedInts.back(), erase(bound + 2)) << "the newest command does not take the last place";
-
-  p.queuedInts.assign(size_t(bound) + 50, erase(-1));
-  p.queuedStrings.assign(size_t(bound) + 50, {""});
-  p.Erase(7, 5, kNeutral);
-  EXPECT_EQ(p.queuedInts.size(), size_t(bound)) << "a queue beyond the bound";
-  EXPECT_EQ(p.queuedStrings.size(), size_t(bound));
-  EXPECT_EQ(p.queuedInts.back(), erase(7));
-
-  // The bounded queue still runs: every entry in the update after its delay, the newest last.
-  for (int update = 0; update < 6; ++update) UpdatePictures();
-  EXPECT_TRUE(gPictures.pictures.empty()) << "the queued erases did not run";
-}
-
-// All pictures' queues hold 100,000 entries together at most. At that bound a new command for a picture
-// takes the last place of its queue, as at a picture's own bound (the earlier entries stay), and a picture
-// whose queue is empty gets nothing; copies of a picture take its entries in order as far as the bound
-// allows. Each erase's frame count names it.
-TEST_F(PictureUpdateTest, AllQueuesTogetherHoldTheirBound) {
-  const auto erase = [](int32_t name) { return std::vector<int32_t>{5, 3, name, kNeutral}; };
-  SetPictures({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-  const auto queue = [](int32_t number, int32_t commands) {
-    for (int32_t k = 0; k < commands; ++k) PictureNumbered(number)->Erase(k, 5, kNeutral);
-  };
-  queue(11, 3);
-  for (int32_t number = 1; number <= 9; ++number) queue(number, 10000);
-  queue(10, 10000);  // 90,003 held before: 9,997 of them fit
-  const Zere_Picture& tenth = *PictureNumbered(10);
-  ASSERT_EQ(tenth.queuedInts.size(), 9997u);
-  EXPECT_EQ(tenth.queuedStrings.size(), 9997u);
-  EXPECT_EQ(tenth.queuedInts[9995], erase(9995)) << "an earlier entry was dropped";
-  EXPECT_EQ(tenth.queuedInts.back(), erase(9999)) << "the newest command does not take the last place";
-  EXPECT_EQ(gPictures.queuedCommands, 100000);
-  queue(12, 1);
-  EXPECT_TRUE(PictureNumbered(12)->queuedInts.empty()) << "an empty queue took a command at the bound";
-  PictureNumbered(11)->Erase(50, 5, kNeutral);
-  EXPECT_EQ(PictureNumbered(11)->queuedInts,
-            (std::vector<std::vector<int32_t>>{erase(0), erase(1), erase(50)}));
-
-  ClearPictureQueue(*PictureNumbered(9));
-  EXPECT_EQ(gPictures.queuedCommands, 90000);
-  CopyPictures(20, 21, 10, 0);  // room for 10,000: picture 20 takes all 9,997, picture 21 the first 3
-  ASSERT_EQ(PictureNumbered(20)->queuedInts.size(), 9997u);
-  EXPECT_EQ(PictureNumbered(21)->queuedInts,
-            (std::vector<std::vector<int32_t>>{erase(0), erase(1), erase(2)}));
-  EXPECT_EQ(PictureNumbered(21)->queuedStrings.size(), 3u);
-  EXPECT_EQ(gPictures.queuedCommands, 100000);
-  UpdatePictures();  // the entries count down; none runs yet
-  EXPECT_EQ(gPictures.queuedCommands, 100000);
 }
 
 TEST_F(PictureUpdateTest, EraseAtOnceOrFadingOut) {

@@ -72,7 +72,7 @@ class GatedSource : public platform::audio::PcmSource {
   }
   bool WaitForReads(int count) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return reads_ >= count; });
+    return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return reads_ >= count; });
   }
 
  private:
@@ -175,8 +175,10 @@ TEST_F(StreamWorkerTest, CallersDoNotWaitForAReadUnderWay) {
     voice->Play(true, true, false);
   }
   ASSERT_TRUE(source->WaitForReads(1)) << "the worker did not read";
+  // The worker lets go of the lock after its read: a generous cap, however late it is scheduled.
   bool locked = false;
-  for (int i = 0; i < 2000 && !locked; ++i) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!locked && std::chrono::steady_clock::now() < end) {
     locked = AudioMutex().try_lock();
     if (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

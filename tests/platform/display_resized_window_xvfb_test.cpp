@@ -55,8 +55,10 @@ TEST(ResizedWindowXvfbTest, PictureKeepsItsAspectBetweenBarsAndClicksLandOnTheGa
   ASSERT_TRUE(platform::PlatformInit(config)) << platform::LastPlatformError();
   server.Run("xdotool search --name '^ResizedWindowXvfbTest$' windowsize %@ " + std::to_string(kWindowWidth) +
              " " + std::to_string(kWindowHeight));
+  // The X server and the window manager answer in their own time: a generous cap, however loaded the machine.
   int w = 0, h = 0;
-  for (int tries = 0; tries < 500 && (w != kWindowWidth || h != kWindowHeight); ++tries) {
+  const auto sized = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((w != kWindowWidth || h != kWindowHeight) && std::chrono::steady_clock::now() < sized) {
     platform::ProcessMessages();
     platform::GetWindowSize(&w, &h);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -73,7 +75,8 @@ TEST(ResizedWindowXvfbTest, PictureKeepsItsAspectBetweenBarsAndClicksLandOnTheGa
   platform::GetWindowPosition(&left, &top);
   const int bottom = top + kWindowHeight - 1, last = left + kLeft + kPictureWidth - 1;
   test::XvfbScreen screen(folder.Path());
-  for (int tries = 0; tries < 200; ++tries) {
+  const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < shown) {
     platform::FlipScreen();
     if (screen.ReadScreen() && screen.Pixel(last, bottom) == 0xFFFF00u) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

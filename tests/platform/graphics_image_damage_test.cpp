@@ -419,7 +419,7 @@ TEST(ImageDamageTest, TiffIsShownAsItsOrientationSays) {
     for (uint8_t v = 1; v <= 6; ++v) cmyk.insert(cmyk.end(), {0, 0, 0, uint8_t(255 - v)});
     for (const test::TiffSpec& spec :
          {test::TiffSpec{.samples = 1, .values = {1, 2, 3, 4, 5, 6}},
-          test::TiffSpec{.samples = 4, .photometric = 5, .alphaKind = 0, .values = cmyk}}) {
+          test::TiffSpec{.samples = 4, .photometric = 5, .alphaKind = -1, .values = cmyk}}) {
       test::TiffSpec oriented = spec;
       oriented.width = 3, oriented.height = 2, oriented.orientation = c.orientation;
       const std::vector<uint8_t> tiff = test::WriteTiff(oriented);

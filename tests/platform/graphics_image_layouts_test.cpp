@@ -2,6 +2,7 @@
 // and 16-bit associated alpha; BMPs whose pixels are given by bit masks, each channel scaled to 8 bits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -74,6 +75,118 @@ TEST(ImageLayoutsTest, TiffLayoutsShowTheirPixels) {
     ASSERT_TRUE(DecodeImage(tiff.data(), tiff.size(), &image)) << c.name << " refused";
     EXPECT_EQ(image.width, c.spec.width) << c.name;
     EXPECT_EQ(image.rgba, c.pixels) << c.name << ": the pixels differ";
+  }
+}
+
+// The kind of a fourth sample after RGB (ExtraSamples): 0, unspecified data, is no alpha (opaque, colours as
+// stored); 2 straight alpha; 1 associated alpha, the colours divided by it, rounded: 100 x 255 / 128 = 199.2
+// -> 199, 64 -> 127.5 -> 128, 32 -> 63.75 -> 64, alpha 0 -> 0; no tag: the fourth sample is straight alpha.
+// A grey file's second sample marked unspecified is no alpha either. Strips or tiles alike.
+TEST(ImageLayoutsTest, OnlyExtraSamplesMarkedAlphaAreAlpha) {
+  const Bytes stored = {100, 64, 32, 128, 64, 32, 16, 0};
+  const Bytes opaque = {100, 64, 32, 255, 64, 32, 16, 255}, divided = {199, 128, 64, 128, 0, 0, 0, 0};
+  const struct {
+    const char* name;
+    test::TiffSpec spec;
+    Bytes pixels;
+  } cases[] = {
+      {"RGB + unspecified", {.width = 2, .height = 1, .alphaKind = 0, .values = stored}, opaque},
+      {"RGB + unspecified, tiles",
+       {.width = 2, .height = 1, .alphaKind = 0, .values = stored, .tileSide = 16},
+       opaque},
+      {"RGB + unspecified, 16 bits",
+       {.width = 2, .height = 1, .bitsPerSample = 16, .alphaKind = 0, .values = stored},
+       opaque},
+      {"RGB + straight alpha", {.width = 2, .height = 1, .alphaKind = 2, .values = stored}, stored},
+      {"RGB + associated alpha", {.width = 2, .height = 1, .alphaKind = 1, .values = stored}, divided},
+      {"RGB + a sample without ExtraSamples",
+       {.width = 2, .height = 1, .alphaKind = -1, .values = stored},
+       stored},
+      {"grey + unspecified",
+       {.width = 2, .height = 1, .samples = 2, .alphaKind = 0, .values = {90, 10, 30, 0}},
+       {90, 90, 90, 255, 30, 30, 30, 255}},
+  };
+  for (const auto& c : cases) {
+    const Bytes tiff = test::WriteTiff(c.spec);
+    ASSERT_FALSE(tiff.empty()) << c.name << ": the fixture was not written";
+    DecodedImage image;
+    ASSERT_TRUE(DecodeImage(tiff.data(), tiff.size(), &image)) << c.name << " refused";
+    EXPECT_EQ(image.rgba, c.pixels) << c.name << ": the pixels differ";
+  }
+  // Through libtiff's RGBA reader (JPEG-compressed, its colours not compared): opaque.
+  const Bytes jpeg =
+      test::WriteTiff({.width = 16, .height = 16, .rowsPerStrip = 16, .compression = 7, .alphaKind = 0});
+  DecodedImage image;
+  ASSERT_TRUE(DecodeImage(jpeg.data(), jpeg.size(), &image)) << "JPEG RGB + unspecified refused";
+  for (size_t i = 3; i < image.rgba.size(); i += 4) ASSERT_EQ(image.rgba[i], 255) << "JPEG, pixel " << i / 4;
+}
+
+// 16-bit samples of a 40 x 24 picture of `samples` samples: grey alone is a level A; with alpha (grey +
+// alpha, RGBA), alpha A and each colour A x l / 255 (associated: never above the alpha), levels l varying.
+std::vector<uint16_t> WideSamples(int samples) {
+  std::vector<uint16_t> values;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const uint32_t a = 1000 + uint32_t(x * 1621 + y * 2351) % 64000;
+      for (int k = 0; k < samples; ++k)
+        values.push_back(uint16_t(
+            samples == 1 || k == samples - 1 ? a : a * uint32_t((x * 37 + y * 11 + k * 97) % 256) / 255));
+    }
+  return values;
+}
+
+// Those samples shown: each 16-bit colour divided by the alpha at 16 bits, (c x 65535 + a / 2) / a at most
+// 65535, then every sample rounded once to 8 bits, (v + 128) / 257 (= v x 255 / 65535 rounded).
+Bytes WideExpected(const std::vector<uint16_t>& values, int samples) {
+  Bytes rgba;
+  for (size_t at = 0; at < values.size(); at += size_t(samples)) {
+    const uint32_t a = samples == 1 ? 65535 : values[at + size_t(samples) - 1];
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t v = values[at + size_t(samples >= 3 ? c : 0)];
+      const uint32_t straight = samples == 1 ? v : std::min<uint32_t>(65535, (v * 65535u + a / 2) / a);
+      rgba.push_back(uint8_t((straight + 128) / 257));
+    }
+    rgba.push_back(uint8_t((a + 128) / 257));
+  }
+  return rgba;
+}
+
+// One 16-bit picture stored as strips, as 16 x 16 tiles (the last column and row of tiles cropped), in
+// separate planes of strips and of tiles: the same pixels every way. Pixel (0, 0) of the RGBA picture worked
+// by hand: alpha 1000, colours 0, 1000 x 97 / 255 = 380 and 1000 x 194 / 255 = 760; divided, 0, 24903 and
+// 49807; shown 0, 97 and 194, alpha 4.
+TEST(ImageLayoutsTest, SixteenBitPicturesShowTheSamePixelsHoweverStored) {
+  for (const int samples : {1, 2, 4}) {
+    const std::vector<uint16_t> values = WideSamples(samples);
+    const Bytes expected = WideExpected(values, samples);
+    if (samples == 4) {
+      ASSERT_EQ(Bytes(expected.begin(), expected.begin() + 4), (Bytes{0, 97, 194, 4}));
+    }
+    const test::TiffSpec base{.width = 40,
+                              .height = 24,
+                              .samples = samples,
+                              .bitsPerSample = 16,
+                              .rowsPerStrip = 5,
+                              .alphaKind = 1,
+                              .wideValues = values};
+    const struct {
+      const char* name;
+      int tileSide;
+      bool separate;
+    } storages[] = {{"strips", 0, false},
+                    {"tiles", 16, false},
+                    {"planes of strips", 0, true},
+                    {"planes of tiles", 16, true}};
+    for (const auto& storage : storages) {
+      test::TiffSpec spec = base;
+      spec.tileSide = storage.tileSide, spec.separate = storage.separate;
+      const Bytes tiff = test::WriteTiff(spec);
+      ASSERT_FALSE(tiff.empty()) << samples << " samples, " << storage.name
+                                 << ": the fixture was not written";
+      DecodedImage image;
+      ASSERT_TRUE(DecodeImage(tiff.data(), tiff.size(), &image)) << samples << " samples, " << storage.name;
+      EXPECT_EQ(image.rgba, expected) << samples << " samples, " << storage.name << ": the pixels differ";
+    }
   }
 }
 

@@ -24,7 +24,8 @@ class GraphicsImageLimitsTest : public ::testing::Test {
 };
 
 // An 8-bit run-length BMP of 8192 x 8192 with a two-colour palette (black, white): four white pixels at the
-// start of the bottom row, then the end-of-bitmap mark, which leaves every other pixel at index 0.
+// start of the bottom row, then the end-of-bitmap mark, which leaves every other pixel unwritten
+// (transparent: 0 in every channel).
 std::vector<uint8_t> RunLengthBmpEndingEarly() {
   const uint8_t data[] = {4, 1, 0, 1};
   test::ByteWriter w;
@@ -39,7 +40,7 @@ TEST_F(GraphicsImageLimitsTest, TinyValidFilesOfLargePicturesDecodeWhole) {
   const struct {
     const char* name;
     std::vector<uint8_t> file;
-    uint8_t bottomLeft;  // the grey level of the bottom row's first pixel; every other pixel checked is black
+    uint8_t bottomLeft;  // the grey level of the bottom row's first pixel; every other pixel checked is 0
   } cases[] = {{"1-bit PNG", test::EncodeBlackBitPng(8192, 8192), 0},
                {"run-length BMP ended early", RunLengthBmpEndingEarly(), 255}};
   for (const auto& c : cases) {

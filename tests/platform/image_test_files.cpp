@@ -267,7 +267,7 @@ void SetTiffTags(TIFF* tif, const TiffSpec& spec) {
       g[size_t(i)] = uint16_t((255 - i) << spec.paletteShift);
     TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
   }
-  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, spec.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
   if (spec.tileSide > 0) {
     TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(spec.tileSide));
     TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(spec.tileSide));
@@ -275,11 +275,21 @@ void SetTiffTags(TIFF* tif, const TiffSpec& spec) {
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(spec.rowsPerStrip));
   }
   TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(spec.compression));
-  if ((spec.samples == 4 || spec.samples == 2 || spec.samples == 5) && spec.alphaKind != 0) {
+  if ((spec.samples == 4 || spec.samples == 2 || spec.samples == 5) && spec.alphaKind >= 0) {
     const uint16_t kind = uint16_t(spec.alphaKind);
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &kind);
   }
   if (spec.orientation != 1) TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(spec.orientation));
+}
+
+// Sample `plane` of each pixel of `samples` (of `count` samples a pixel, `bytes` bytes each), or all of them
+// when the samples of a pixel are stored together (`plane` -1).
+std::vector<uint8_t> Plane(const std::vector<uint8_t>& samples, int count, int bytes, int plane) {
+  if (plane < 0) return samples;
+  std::vector<uint8_t> out;
+  for (size_t at = size_t(plane) * bytes; at < samples.size(); at += size_t(count) * bytes)
+    out.insert(out.end(), samples.begin() + long(at), samples.begin() + long(at) + bytes);
+  return out;
 }
 
 }  // namespace
@@ -289,16 +299,21 @@ std::vector<uint8_t> WriteTiff(const TiffSpec& spec) {
   TIFF* tif = OpenMemory(&file, spec.bigTiff ? "w8" : "w");
   if (!tif) return {};
   SetTiffTags(tif, spec);
-  if (spec.tileSide > 0) {
-    for (int top = 0; top < spec.height; top += spec.tileSide)
-      for (int left = 0; left < spec.width; left += spec.tileSide) {
-        std::vector<uint8_t> tile = TiffSamples(spec, left, top, spec.tileSide, spec.tileSide);
-        TIFFWriteTile(tif, tile.data(), uint32_t(left), uint32_t(top), 0, 0);
+  const int bytes = spec.bitsPerSample / 8;
+  for (int plane = spec.separate ? 0 : -1; plane < (spec.separate ? spec.samples : 0); ++plane) {
+    const uint16_t sample = uint16_t(std::max(plane, 0));
+    if (spec.tileSide > 0) {
+      for (int top = 0; top < spec.height; top += spec.tileSide)
+        for (int left = 0; left < spec.width; left += spec.tileSide) {
+          std::vector<uint8_t> tile =
+              Plane(TiffSamples(spec, left, top, spec.tileSide, spec.tileSide), spec.samples, bytes, plane);
+          TIFFWriteTile(tif, tile.data(), uint32_t(left), uint32_t(top), 0, sample);
+        }
+    } else {
+      for (int y = 0; y < spec.height; ++y) {
+        std::vector<uint8_t> line = Plane(TiffSamples(spec, 0, y, spec.width, 1), spec.samples, bytes, plane);
+        TIFFWriteScanline(tif, line.data(), uint32_t(y), sample);
       }
-  } else {
-    for (int y = 0; y < spec.height; ++y) {
-      std::vector<uint8_t> line = TiffSamples(spec, 0, y, spec.width, 1);
-      TIFFWriteScanline(tif, line.data(), uint32_t(y), 0);
     }
   }
   TIFFClose(tif);

@@ -37,11 +37,13 @@ struct TiffSpec {
   int compression = 8;   // libtiff's COMPRESSION_*: 1 none, 8 deflate
   int photometric = -1;  // libtiff's PHOTOMETRIC_* (-1: RGB for 3 or 4 samples, else grey, black at 0)
   int paletteShift = 8;  // a palette's entry i is (i, 255 - i, 128) shifted left by this (0: 8-bit entries)
-  int alphaKind = 2;  // ExtraSamples of a 2- or 4-sample file: 2 straight alpha, 1 associated, 0 none written
+  int alphaKind = 2;     // ExtraSamples of a 2-, 4- or 5-sample file: 2 straight alpha, 1 associated, 0
+                      // unspecified data, -1 no tag written
   int orientation = 1;          // the Orientation tag (1: none written, row 0 the top, column 0 the left)
   std::vector<uint8_t> values;  // 8-bit samples to write, row after row (empty: SampleAt's)
   std::vector<uint16_t> wideValues;  // 16-bit samples to write instead of `values` x 257
   int tileSide = 0;                  // square tiles of this side instead of strips
+  bool separate = false;             // each sample in planes of its own, plane after plane
   bool bigTiff = false;              // BigTIFF instead of classic TIFF
 };
 

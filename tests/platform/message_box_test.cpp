@@ -98,6 +98,39 @@ TEST(MessageBoxDrawTest, ButtonsShowTheirLabelsAndTheFocus) {
   }
 }
 
+// The lowest row of the box's image between `top` and `bottom` with ink (darker than the white of the text
+// area) in the columns [x0, x1); -1 for none.
+int LowestInk(const platform::MessageBoxImage& image, int x0, int x1, int top, int bottom) {
+  for (int y = bottom - 1; y >= top; --y)
+    for (int x = x0; x < x1; ++x)
+      if (image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4] < 224) return y;
+  return -1;
+}
+
+// Every glyph is drawn whole, what lies below the baseline too, inside its line: in IPA Gothic, whose own
+// hinting flattens the underscore to nothing, "FluidR3_GM.sf2" shows its underscore below the baseline (the
+// lowest ink of "F"), as "g", "j", "p", "q" and "y" reach below it.
+TEST(MessageBoxDrawTest, AnUnderscoreAndTheDescendersAreDrawnWhole) {
+  if (platform::FallbackFaceId() < 0) GTEST_SKIP() << "IPA Gothic is not installed";
+  const std::string text = "FluidR3_GM.sf2 gjpqy";
+  const MessageBoxLayout box = platform::LayoutMessageBox(text, platform::MB_KIND_OK);
+  ASSERT_EQ(box.lines.size(), 1u);
+  platform::MessageBoxImage image;
+  platform::DrawMessageBox(box, 0, -1, &image);
+  const platform::MessageBoxLine& line = box.lines[0];
+  const int top = line.y, bottom = line.y + box.lineHeight;
+  // The lowest ink of the characters from `at` on, `count` of them, within the line.
+  const auto lowest = [&](size_t at, size_t count) {
+    const int x0 = line.x + platform::SoftTextWidth(text.substr(0, at), box.style);
+    return LowestInk(image, x0, x0 + platform::SoftTextWidth(text.substr(at, count), box.style), top, bottom);
+  };
+  const int baseline = lowest(0, 1);
+  ASSERT_GE(baseline, top) << "no F drawn";
+  EXPECT_GT(lowest(text.find('_'), 1), baseline) << "the underscore is not drawn below the baseline";
+  for (char descender : std::string("gjpqy"))
+    EXPECT_GT(lowest(text.find(descender), 1), baseline) << descender << " does not reach below the baseline";
+}
+
 // The fixed test font: 8 pixels for a character below U+0080, 16 for any other, at size 16.
 constexpr platform::GlyphStyle kFixed{platform::FAKE_FACE_ID, 16, 0, 0, true};
 

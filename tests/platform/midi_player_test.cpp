@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -160,6 +161,32 @@ TEST_F(MidiPlayerTest, TheSoundFontIsFoundAtEachPlaceOfTheSystemAndTheVariable) 
     platform::SetMidiSoundFontPaths(platform::SoundFontPlaces(root, c.variable ? variable.c_str() : nullptr));
     EXPECT_EQ(platform::LoadMidiPlayer(), c.result);
   }
+}
+
+// A file SDL_SOUNDFONTS names that is no soundfont (a text file, a missing file) is passed over for the next
+// place, and one line on standard error names it; the system's places are passed over without a word.
+TEST_F(MidiPlayerTest, ASoundFontNamedBySdlSoundFontsThatDoesNotLoadIsNamedOnce) {
+  const std::string installed = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  ASSERT_TRUE(std::filesystem::exists(installed)) << "the soundfont is not installed";
+  test::TempGameFolder tree;
+  const std::string text = tree.WriteFile("notes.sf2", "not a soundfont\n");
+  const std::string missing = tree.PathOf("none.sf2");
+  const std::string variable = text + ":" + missing;
+  setenv("SDL_SOUNDFONTS", variable.c_str(), 1);
+  platform::CloseMidiPlayer();
+  platform::SetMidiSoundFontPaths({text, missing, tree.PathOf("usr/share/sounds/sf2/TimGM6mb.sf2"), installed});
+  testing::internal::CaptureStderr();
+  const int loaded = platform::LoadMidiPlayer();
+  const std::string said = testing::internal::GetCapturedStderr();
+  unsetenv("SDL_SOUNDFONTS");
+  EXPECT_EQ(loaded, platform::MIDI_LOADED);
+  for (const std::string& file : {text, missing}) {
+    const std::string line =
+        "midi: SDL_SOUNDFONTS names " + file + ", which is no soundfont that loads; passed over\n";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << "said twice: " << said;
+  }
+  EXPECT_EQ(said.find("/usr/share/sounds"), std::string::npos) << "a system place was named: " << said;
 }
 
 TEST_F(MidiPlayerTest, EntryPointsByName) {

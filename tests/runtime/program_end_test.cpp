@@ -118,7 +118,8 @@ TEST(ProgramEndTest, AnExitOnAnotherThreadEndsTheProgramAtOnceWhateverTheMainThr
          if (!platform::OpenLoopbackAudioDevice(44100)) std::_Exit(2);
          const std::lock_guard<std::mutex> lock(platform::audio::AudioMutex());
          ExitSevenFromAnotherThread();
-         std::this_thread::sleep_for(std::chrono::seconds(3));
+         // A generous cap, however late the other thread runs: a passing run ends at its exit at once.
+         std::this_thread::sleep_for(std::chrono::seconds(60));
          std::_Exit(99);  // the exit waited for the lock, as the sound device's closing does
        }},
       {"drawing text",

@@ -409,4 +409,34 @@ TEST_F(RuntimeErrorTest, EachReportIsOneLineOnStandardError) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// What a report shows, drawn and on standard error, holds at most 200 characters of each line, cut after a
+// whole character and marked with "…"; the error log and the text the game reads back keep the whole lines.
+TEST_F(RuntimeErrorTest, ShownLinesAreCutAt200CharactersAndTheLogKeepsThemWhole) {
+  test::ScopedRecordingGraphics recording;
+  const std::string a200(200, 'a'), b199(199, 'b');
+  const struct {
+    const char* what;
+    std::string line, shown;
+  } cases[] = {
+      {"200 characters stay whole", a200, a200},
+      {"201 are cut after 200", a200 + "z", a200 + "…"},
+      {"a name of a megabyte", std::string(size_t{1} << 20, 'n'), std::string(200, 'n') + "…"},
+      {"the cut falls after a whole character", b199 + "ああ", b199 + "あ…"},
+  };
+  for (const auto& c : cases) {
+    std::remove((folder_.Path() + "Zere_ErrorLog.txt").c_str());
+    platform::ClearRecordedStringDraws();
+    test::ScriptedModalWait wait;
+    testing::internal::CaptureStderr();
+    ShowRuntimeError(false, "x", c.line, c.line);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "x " + c.shown + " " + c.shown + "\n") << c.what;
+    const auto& strings = platform::RecordedStringDraws();
+    ASSERT_EQ(strings.size(), 4u) << c.what << ": the second line is drawn as two rows";
+    EXPECT_EQ(strings[1].text + strings[2].text, c.shown) << c.what;
+    EXPECT_EQ(strings[3].text, c.shown) << c.what;
+    EXPECT_TRUE(ErrorLog() == "x\r\n" + c.line + "\r\n" + c.line + "\r\n--------------------\r\n") << c.what;
+    EXPECT_TRUE(gSceneController.errorLogText == "x\n" + c.line + "\n" + c.line) << c.what;
+  }
+}
+
 }  // namespace

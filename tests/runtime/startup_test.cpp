@@ -271,7 +271,7 @@ TEST_F(StartUpRunTest, MissingDataStopsWithTheMessageAndAFailedStartIsReported) 
 }
 
 // A game that plays MIDI where the synthesizer or the soundfont is missing: the box names what is missing,
-// in the game's language, and the game starts without MIDI.
+// in the game's language, with its one button, and the game starts without MIDI.
 TEST_F(StartUpRunTest, AMissingSynthesizerOrSoundfontIsNamedInTheMidiBox) {
   const std::string synth = "libfluidsynth.so.3";
   const std::string font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
@@ -313,6 +313,7 @@ TEST_F(StartUpRunTest, AMissingSynthesizerOrSoundfontIsNamedInTheMidiBox) {
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].title, c.title);
     EXPECT_EQ(boxes.Boxes()[0].text, c.text);
+    EXPECT_EQ(boxes.Boxes()[0].kind, platform::MB_KIND_OK) << "the start goes on either way: one button";
     EXPECT_EQ(gMidiAvailable, 0);
   }
 }

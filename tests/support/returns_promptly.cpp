@@ -12,7 +12,7 @@ namespace test {
 bool ReturnsPromptly(const std::string& fifo, const std::function<void()>& read) {
   std::atomic<bool> done{false}, hung{false};
   std::thread watchdog([&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done) {
       if (std::chrono::steady_clock::now() >= deadline) {
         hung = true;

@@ -10,6 +10,7 @@
 
 #include "authoring/image_writers.h"
 #include "authoring/movie_writer.h"
+#include "authoring/run_length_bmp_writer.h"
 #include "authoring/smf_writer.h"
 #include "authoring/sound_writers.h"
 #include "platform/graphics/internal/jpeg_codec.h"
@@ -62,6 +63,17 @@ void WriteImageSeeds(const fs::path& out) {
   fuzz::SaveSeed(out, "rgba.tif", {}, test::EncodeTiff(pixels, 6, 4));
   fuzz::SaveSeed(out, "strips.tif", {}, test::EncodeTiff(pixels, 6, 4, {.rowsPerStrip = 1}));
   fuzz::SaveSeed(out, "tiles.tif", {}, test::EncodeTiff(pixels, 6, 4, {.tileSide = 16}));
+  fuzz::SaveSeed(out, "tiles16.tif", {},
+                 test::EncodeTiff(pixels, 6, 4, {.tileSide = 16, .bits = 16, .associated = true}));
+  // Runs, pixels as they stand, a delta and the ends of a line and of the bitmap.
+  fuzz::SaveSeed(
+      out, "rle8.bmp", {},
+      test::EncodeRunLengthBmp(8, 6, 4, {3, 1, 0, 3, 2, 0, 1, 0, 0, 0, 6, 2, 0, 0, 0, 2, 1, 1, 4, 0, 0, 1},
+                               {0x102030, 0xC89664, 0x0000FF}));
+  fuzz::SaveSeed(
+      out, "rle4.bmp", {},
+      test::EncodeRunLengthBmp(4, 6, 4, {6, 0x12, 0, 0, 0, 3, 0x21, 0x00, 0, 2, 2, 1, 1, 0x11, 0, 1},
+                               {0x102030, 0xC89664, 0x0000FF}));
 }
 
 void WriteMovieSeeds(const fs::path& out) {

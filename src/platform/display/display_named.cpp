@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/internal/start_error.h"
 
 namespace platform {
 namespace {
@@ -30,14 +33,19 @@ void ChooseX11WithoutWaylandDisplay() {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
 }
 
-bool NamedDisplayCannotBeOpened() {
+NamedDisplayCheck CheckNamedDisplay() {
   // A video system chosen by name is used as asked, a headless one too.
-  if (Set("SDL_VIDEODRIVER")) return false;
+  if (Set("SDL_VIDEODRIVER")) return NAMED_DISPLAY_OPENS;
   ChooseX11WithoutWaylandDisplay();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return true;
+  errno = 0;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const int error = errno;
+    const bool memory = internal::StartErrorIsMemory(SDL_GetError(), error);
+    return memory ? NAMED_DISPLAY_NO_MEMORY : NAMED_DISPLAY_UNREACHABLE;
+  }
   const bool headless = IsHeadlessDriver(SDL_GetCurrentVideoDriver());
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return headless;
+  return headless ? NAMED_DISPLAY_UNREACHABLE : NAMED_DISPLAY_OPENS;
 }
 
 std::string NamedDisplays() {

@@ -20,10 +20,16 @@ bool IsHeadlessDriver(const char* driver);
 // Wayland, whose library prints its own complaint about XDG_RUNTIME_DIR. Called before each start of video.
 void ChooseX11WithoutWaylandDisplay();
 
-// The display named cannot be opened: with no video system chosen (SDL_VIDEODRIVER unset or empty), the
-// video system is started and falls back to a driver that shows nothing, or does not start at all. The
-// video system is stopped again before it returns.
-bool NamedDisplayCannotBeOpened();
+enum NamedDisplayCheck {
+  NAMED_DISPLAY_OPENS = 0,
+  NAMED_DISPLAY_UNREACHABLE,  // it cannot be opened
+  NAMED_DISPLAY_NO_MEMORY,    // the video system could not start for want of memory, whatever the display
+};
+
+// Whether the display named can be opened: with no video system chosen (SDL_VIDEODRIVER unset or empty),
+// the video system is started; it is unreachable where that falls back to a driver that shows nothing or
+// does not start at all for another cause than memory. The video system is stopped again before it returns.
+NamedDisplayCheck CheckNamedDisplay();
 
 // The display variables that are set, as "DISPLAY=:1" or "DISPLAY=:1, WAYLAND_DISPLAY=wayland-0".
 std::string NamedDisplays();

@@ -97,6 +97,15 @@ std::vector<uint8_t> Coverage(const FT_Bitmap& bitmap) {
   return out;
 }
 
+// The hinting of some faces flattens a thin stroke to nothing (IPA Gothic's underscore, at every size): an
+// outline with contours that covers no area is loaded again without hinting, so that it draws.
+bool FlattenedByHinting(FT_GlyphSlot slot) {
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_contours <= 0) return false;
+  FT_BBox box;
+  FT_Outline_Get_CBox(&slot->outline, &box);
+  return box.xMin == box.xMax || box.yMin == box.yMax;
+}
+
 }  // namespace
 
 int OpenFaceId(const std::string& file, int index) {
@@ -175,6 +184,8 @@ bool RasterizeGlyph(const GlyphStyle& style, char32_t character, GlyphImage* gly
   if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::max(1, style.size))) != 0) return true;
   FT_Int32 flags = FT_LOAD_NO_BITMAP | (style.antialias ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
   if (FT_Load_Glyph(face, index, flags) != 0) return true;
+  if (FlattenedByHinting(face->glyph) && FT_Load_Glyph(face, index, flags | FT_LOAD_NO_HINTING) != 0)
+    return true;
   FT_GlyphSlot slot = face->glyph;
   FT_Pos strength = EmboldenStrength(style);
   if (strength > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_Embolden(&slot->outline, strength);

@@ -9,6 +9,7 @@
 
 #include "platform/graphics/internal/bmp_layout.h"
 #include "platform/graphics/internal/bmp_masked_pixels.h"
+#include "platform/graphics/internal/bmp_run_length.h"
 
 namespace platform::graphics {
 namespace {
@@ -45,7 +46,7 @@ std::vector<uint8_t> WithWholeHeader(const uint8_t* data, size_t size, uint32_t 
   return copy;
 }
 
-// Every other layout (at most 8 bits a pixel, run-length) by SDL's reader, whose surface in the file's own
+// Every other layout (uncompressed, at most 8 bits a pixel) by SDL's reader, whose surface in the file's own
 // pixel format is converted straight into the picture's RGBA pixels.
 bool DecodeWithSdl(const uint8_t* data, size_t size, DecodedImage* out) {
   SDL_RWops* rw = SDL_RWFromConstMem(data, int(std::min<size_t>(size, INT32_MAX)));
@@ -56,8 +57,9 @@ bool DecodeWithSdl(const uint8_t* data, size_t size, DecodedImage* out) {
 
 }  // namespace
 
-// An uncompressed 16-, 24- or 32-bit file is read here where its rows lie; every other layout by SDL's
-// reader. Either way the decode holds the file and at most about one more picture's size.
+// An uncompressed 16-, 24- or 32-bit file is read here where its rows lie, a run-length one here code by
+// code; every other layout by SDL's reader. Either way the decode holds the file and at most about one more
+// picture's size.
 bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage* out) {
   BmpLayout layout;
   if (!ReadBmpLayout(data, size, &layout)) return false;
@@ -66,8 +68,9 @@ bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage* out) {
     DecodeMaskedBmp(data, layout, masks, out);
     return true;
   }
+  if (layout.compression == 1 || layout.compression == 2) return DecodeRunLengthBmp(data, size, layout, out);
   if (layout.headerSize > 12 && layout.headerSize < 40) {
-    if (layout.compression > 2) return false;  // an OS/2 coding of its own
+    if (layout.compression != 0) return false;  // an OS/2 coding of its own
     const std::vector<uint8_t> whole = WithWholeHeader(data, size, layout.headerSize);
     return DecodeWithSdl(whole.data(), whole.size(), out);
   }

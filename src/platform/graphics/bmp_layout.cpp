@@ -23,7 +23,10 @@ bool ReadBmpLayout(const uint8_t* data, size_t size, BmpLayout* layout) {
   if (h < 0) h = -h;
   if (!DecodableSize(w, h) || l.bits <= 0 || l.bits > 32) return false;
   l.width = int(w), l.height = int(h);
-  if (l.compression == 1 || l.compression == 2) return true;  // run-length: the decoder checks the runs
+  // Run-length: 8 bits a pixel (1) or 4 (2), stored bottom row first (the format has no top-down form); the
+  // decoder checks the codes.
+  if (l.compression == 1 || l.compression == 2)
+    return !l.topDown && l.bits == (l.compression == 1 ? 8 : 4) && l.pixelsAt < size;
   const int64_t rowBytes = (w * l.bits + 31) / 32 * 4;
   return int64_t(l.pixelsAt) + rowBytes * h <= int64_t(size);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/graphics/internal/tiff_cut_strile.h"
 #include "platform/graphics/internal/tiff_directory.h"
 #include "platform/graphics/internal/tiff_rgba_units.h"
+#include "platform/graphics/internal/tiff_sample_tiles.h"
 #include "platform/graphics/internal/tiff_scanlines.h"
 
 namespace platform::graphics {
@@ -100,24 +102,45 @@ void KeepAlphaStraight(TIFF* tif) {
   TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, count, associated.data());
 }
 
-// Whether the file's alpha is associated: its colours stored multiplied by it.
-bool AlphaAssociated(TIFF* tif) {
+// The kind of the file's first extra sample as libtiff reads it (one libtiff adds to a file without the tag
+// is unspecified), -1 for none.
+int FirstExtraSample(TIFF* tif) {
   uint16_t count = 0;
   uint16_t* kinds = nullptr;
-  return TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &kinds) && count > 0 &&
-         kinds[0] == EXTRASAMPLE_ASSOCALPHA;
+  return TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &kinds) && count > 0 ? kinds[0] : -1;
 }
 
-// Reads the picture's stored rows with libtiff's RGBA reader; false when it cannot read the file. `decoded`
-// receives the pixels decoded.
-bool ReadWithRgbaReader(TIFF* tif, uint64_t fileSize, std::vector<uint8_t>* rgba, uint64_t* decoded) {
+// Reads the picture's stored rows with libtiff's RGBA reader (`tagged`: the file has an ExtraSamples tag);
+// false when it cannot read the file. `decoded` receives the pixels decoded.
+bool ReadWithRgbaReader(TIFF* tif, bool tagged, uint64_t fileSize, std::vector<uint8_t>* rgba,
+                        uint64_t* decoded) {
   TiffRgbaReader reader;
   char message[1024];
+  // libtiff's reader takes a first extra sample of unspecified data as alpha; the file's tag says it is none.
+  const bool opaque = tagged && FirstExtraSample(tif) == EXTRASAMPLE_UNSPECIFIED;
   KeepAlphaStraight(tif);
   reader.begun = TIFFRGBAImageOK(tif, message) && TIFFRGBAImageBegin(&reader.image, tif, 1, message);
   if (!reader.begun || !DecodableSize(reader.image.width, reader.image.height)) return false;
-  *decoded = ReadRgbaUnits(tif, reader.image, fileSize, rgba);
+  *decoded = ReadRgbaUnits(tif, reader.image, opaque, fileSize, rgba);
   return true;
+}
+
+// Reads a layout converted here: tile by tile, or strips scanline by scanline, each plane of a file of
+// separate planes through a handle of its own (so that each reads its strips in order). Returns the pixels
+// decoded.
+uint64_t ReadSamples(TIFF* tif, const ScanlineTiff& layout, const TiffSource& source, uint32_t w, uint32_t h,
+                     std::vector<uint8_t>* rgba) {
+  if (TIFFIsTiled(tif)) return ReadSampleTiles(tif, layout, source.size, w, h, rgba);
+  std::deque<TiffSource> sources;
+  std::vector<TiffHandle> handles;
+  std::vector<TIFF*> planes = {tif};
+  for (uint16_t p = 1; layout.separate && p < layout.samples; ++p) {
+    sources.push_back(TiffSource{source.data, source.size, 0, source.cutCount, false});
+    handles.push_back(OpenTiff(&sources.back()));
+    if (!handles.back()) return 0;
+    planes.push_back(handles.back().get());
+  }
+  return ReadScanlineStrips(planes, layout, source.size, w, h, rgba) * w;
 }
 
 }  // namespace
@@ -125,9 +148,10 @@ bool ReadWithRgbaReader(TIFF* tif, uint64_t fileSize, std::vector<uint8_t>* rgba
 // The rows are read in the order the file stores them and put in their place at the end, so that a file
 // cut short ends where its data ends whichever way up it is stored. A strip or tile that cannot be read is
 // damage inside the picture: its pixels stay transparent, and the picture is shown when at least half of
-// its rows (counted in pixels, for tiles) decoded. Strips read scanline by scanline keep the rows of a strip
-// the file ends in; everything else is read from the file as a map, each strip or tile whole or not at all
-// (libtiff's JPEG codec would fill a cut one and report success).
+// its rows (counted in pixels, for tiles) decoded. The layouts converted here are read at the file's depth:
+// strips scanline by scanline, keeping the rows of a strip the file ends in, tiles whole or not at all.
+// Every other layout goes through libtiff's RGBA reader from the file as a map, each strip or tile whole or
+// not at all (libtiff's JPEG codec would fill a cut one and report success).
 bool DecodeTiff(const uint8_t* data, size_t size, DecodedImage* out) {
   TIFFSetErrorHandler(TiffQuiet);
   TIFFSetWarningHandler(TiffQuiet);
@@ -140,16 +164,16 @@ bool DecodeTiff(const uint8_t* data, size_t size, DecodedImage* out) {
     return false;
   uint16_t orientation = ORIENTATION_TOPLEFT;
   TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &orientation);
-  const bool associated = AlphaAssociated(tif.get());
   uint64_t decoded = 0;
   ScanlineTiff layout;
-  layout.associated = associated;
-  if (IsScanlineTiff(tif.get(), &layout)) {
-    decoded = ReadScanlineStrips(tif.get(), layout, size, w, h, &out->rgba) * w;
+  const bool tagged = TiffDirectory(data, size).Find(TIFFTAG_EXTRASAMPLES).tag != 0;
+  if (IsScanlineTiff(tif.get(), tagged, &layout)) {
+    decoded = ReadSamples(tif.get(), layout, source, w, h, &out->rgba);
   } else {
+    const bool associated = FirstExtraSample(tif.get()) == EXTRASAMPLE_ASSOCALPHA;
     tif.reset();
     source = TiffSource{data, size, 0, {}, true};
-    if (!(tif = OpenTiff(&source)) || !ReadWithRgbaReader(tif.get(), size, &out->rgba, &decoded))
+    if (!(tif = OpenTiff(&source)) || !ReadWithRgbaReader(tif.get(), tagged, size, &out->rgba, &decoded))
       return false;
     if (associated) MakeAlphaStraight(&out->rgba);
   }

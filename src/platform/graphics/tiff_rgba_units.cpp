@@ -11,8 +11,9 @@ namespace platform::graphics {
 namespace {
 
 // Decodes the `width` x `rows` region whose top left is (`left`, `top`) into `to` (`width` pixels a row):
-// libtiff's packed pixels are R, G, B and A bytes in a little-endian word.
-bool ReadRegion(TIFFRGBAImage& image, uint32_t left, uint32_t top, uint32_t width, uint32_t rows,
+// libtiff's packed pixels are R, G, B and A bytes in a little-endian word. With `opaque`, the alpha the
+// reader found is dropped.
+bool ReadRegion(TIFFRGBAImage& image, bool opaque, uint32_t left, uint32_t top, uint32_t width, uint32_t rows,
                 uint32_t* to) {
   image.col_offset = int(left);
   image.row_offset = int(top);
@@ -20,23 +21,15 @@ bool ReadRegion(TIFFRGBAImage& image, uint32_t left, uint32_t top, uint32_t widt
   if constexpr (std::endian::native == std::endian::big) {
     for (size_t i = 0; i < size_t(width) * rows; ++i) to[i] = __builtin_bswap32(to[i]);
   }
-  return true;
-}
-
-// Whether the data of every plane of the strip holding row `top` is in the file.
-bool StripInFile(TIFF* tif, uint32_t top, uint64_t fileSize) {
-  uint16_t planar = 0, samples = 0;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-  for (uint16_t s = 0; s < (planar == PLANARCONFIG_SEPARATE ? samples : 1); ++s)
-    if (!StrileInFile(tif, TIFFComputeStrip(tif, top, s), fileSize, true)) return false;
+  auto* bytes = reinterpret_cast<uint8_t*>(to);
+  for (size_t i = 3; opaque && i < size_t(width) * rows * 4; i += 4) bytes[i] = 255;
   return true;
 }
 
 // The tiles of the row of tiles at `top` read one by one (after the whole row failed), each into `tile` and
 // then into its place. Returns the pixels decoded.
-uint64_t ReadTilesOneByOne(TIFF* tif, TIFFRGBAImage& image, uint64_t fileSize, uint32_t top, uint32_t rows,
-                           uint8_t* band) {
+uint64_t ReadTilesOneByOne(TIFF* tif, TIFFRGBAImage& image, bool opaque, uint64_t fileSize, uint32_t top,
+                           uint32_t rows, uint8_t* band) {
   uint32_t tileWidth = 0;
   TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
   const uint32_t w = image.width, step = std::clamp<uint32_t>(tileWidth, 1, w);
@@ -46,7 +39,7 @@ uint64_t ReadTilesOneByOne(TIFF* tif, TIFFRGBAImage& image, uint64_t fileSize, u
     const uint32_t cols = std::min(step, w - left);
     if (!StrileInFile(tif, TIFFComputeTile(tif, left, top, 0, 0), fileSize, true)) continue;
     tile.assign(size_t(cols) * rows, 0);
-    if (!ReadRegion(image, left, top, cols, rows, tile.data())) continue;
+    if (!ReadRegion(image, opaque, left, top, cols, rows, tile.data())) continue;
     for (uint32_t y = 0; y < rows; ++y)
       std::memcpy(band + (size_t(y) * w + left) * 4, tile.data() + size_t(y) * cols, size_t(cols) * 4);
     decoded += uint64_t(cols) * rows;
@@ -56,7 +49,7 @@ uint64_t ReadTilesOneByOne(TIFF* tif, TIFFRGBAImage& image, uint64_t fileSize, u
 
 // Band by band of `bandRows` rows (a strip, or a row of tiles) whose data is in the file (a strip's whole, a
 // row of tiles' start): read whole, or, for a row of tiles that fails, tile by tile.
-uint64_t ReadBands(TIFF* tif, TIFFRGBAImage& image, uint64_t fileSize, uint32_t bandRows,
+uint64_t ReadBands(TIFF* tif, TIFFRGBAImage& image, bool opaque, uint64_t fileSize, uint32_t bandRows,
                    std::vector<uint8_t>* rgba) {
   const uint32_t w = image.width, h = image.height;
   const bool tiled = TIFFIsTiled(tif);
@@ -64,30 +57,31 @@ uint64_t ReadBands(TIFF* tif, TIFFRGBAImage& image, uint64_t fileSize, uint32_t 
   for (uint32_t top = 0; top < h; top += bandRows) {
     const uint32_t rows = std::min(bandRows, h - top);
     if (tiled ? !StrileInFile(tif, TIFFComputeTile(tif, 0, top, 0, 0), fileSize, false)
-              : !StripInFile(tif, top, fileSize))
+              : !PlanesInFile(tif, 0, top, fileSize, true))
       continue;
     GrowToRows(rgba, top + rows, h, size_t(w) * 4);
     uint8_t* band = rgba->data() + size_t(top) * w * 4;
-    if (ReadRegion(image, 0, top, w, rows, reinterpret_cast<uint32_t*>(band))) {
+    if (ReadRegion(image, opaque, 0, top, w, rows, reinterpret_cast<uint32_t*>(band))) {
       decoded += uint64_t(w) * rows;
       continue;
     }
     std::memset(band, 0, size_t(w) * rows * 4);
-    if (tiled) decoded += ReadTilesOneByOne(tif, image, fileSize, top, rows, band);
+    if (tiled) decoded += ReadTilesOneByOne(tif, image, opaque, fileSize, top, rows, band);
   }
   return decoded;
 }
 
 }  // namespace
 
-uint64_t ReadRgbaUnits(TIFF* tif, TIFFRGBAImage& image, uint64_t fileSize, std::vector<uint8_t>* rgba) {
+uint64_t ReadRgbaUnits(TIFF* tif, TIFFRGBAImage& image, bool opaque, uint64_t fileSize,
+                       std::vector<uint8_t>* rgba) {
   image.req_orientation = image.orientation;  // rows in the file's order; the caller turns the picture
   uint32_t bandRows = 0;
   if (TIFFIsTiled(tif))
     TIFFGetField(tif, TIFFTAG_TILELENGTH, &bandRows);
   else
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &bandRows);
-  return ReadBands(tif, image, fileSize, std::clamp<uint32_t>(bandRows, 1, image.height), rgba);
+  return ReadBands(tif, image, opaque, fileSize, std::clamp<uint32_t>(bandRows, 1, image.height), rgba);
 }
 
 }  // namespace platform::graphics

@@ -56,28 +56,59 @@ void PixelColours(const ScanlineTiff& layout, const uint8_t* in, size_t at, uint
   }
 }
 
-// One scanline to RGBA. The alpha is kept as stored; associated alpha's colours are divided by it at the
+// The alpha sample of the layout, and whether it is associated, by the kinds of its extra samples.
+void FindAlpha(TIFF* tif, bool tagged, ScanlineTiff* layout) {
+  uint16_t count = 0;
+  uint16_t* kinds = nullptr;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &count, &kinds);
+  const uint16_t n = layout->colours, s = layout->samples;
+  layout->alpha = !tagged && s > n ? n : -1;
+  for (uint16_t i = 0; tagged && i < count && n + i < s; ++i)
+    if (kinds[i] == EXTRASAMPLE_ASSOCALPHA || kinds[i] == EXTRASAMPLE_UNASSALPHA) {
+      layout->alpha = n + i;
+      layout->associated = kinds[i] == EXTRASAMPLE_ASSOCALPHA;
+      break;
+    }
+}
+
+// Row `y` of each plane read into its line; false when one cannot be read.
+bool ReadRow(const std::vector<TIFF*>& planes, uint32_t y, std::vector<std::vector<uint8_t>>* lines) {
+  for (uint16_t p = 0; p < planes.size(); ++p)
+    if (TIFFReadScanline(planes[p], (*lines)[p].data(), y, p) != 1) return false;
+  return true;
+}
+
+}  // namespace
+
+// One row of pixels to RGBA. The alpha is kept as stored; associated alpha's colours are divided by it at the
 // file's depth, before they are rounded to 8 bits.
 void ConvertScanline(const ScanlineTiff& layout, const uint8_t* in, uint32_t w, uint8_t* out) {
-  const bool alpha = layout.samples > layout.colours;
+  const bool alpha = layout.alpha >= 0;
   const uint16_t bits = layout.bits;
   const uint32_t max = bits == 16 ? 65535 : 255;
   for (size_t x = 0, at = 0; x < w; ++x, at += layout.samples, out += 4) {
     uint32_t colours[3];
     PixelColours(layout, in, at, colours);
-    const uint32_t a = alpha ? Sample(in, at + layout.colours, bits) : max;
+    const uint32_t a = alpha ? Sample(in, at + size_t(layout.alpha), bits) : max;
     for (size_t c = 0; c < 3; ++c)
       out[c] = EightBit(layout.associated && alpha ? StraightColour(colours[c], a, max) : colours[c], bits);
     out[3] = EightBit(a, bits);
   }
 }
 
-}  // namespace
+void InterleavePlanes(const std::vector<std::vector<uint8_t>>& planes, size_t at, size_t pixels, size_t bytes,
+                      uint8_t* out) {
+  for (size_t x = 0; x < pixels; ++x)
+    for (const std::vector<uint8_t>& plane : planes) {
+      std::memcpy(out, plane.data() + at + x * bytes, bytes);
+      out += bytes;
+    }
+}
 
-bool IsScanlineTiff(TIFF* tif, ScanlineTiff* layout) {
+bool IsScanlineTiff(TIFF* tif, bool extraSamplesTagged, ScanlineTiff* layout) {
   uint16_t planar = 0, format = 0, extraCount = 0, compression = 0, inks = 0;
   uint16_t* extra = nullptr;
-  if (TIFFIsTiled(tif) || !TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &layout->photometric)) return false;
+  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &layout->photometric)) return false;
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &layout->bits);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &layout->samples);
   TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
@@ -85,14 +116,16 @@ bool IsScanlineTiff(TIFF* tif, ScanlineTiff* layout) {
   TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
   TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
   TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inks);
-  if ((layout->bits != 8 && layout->bits != 16) || planar != PLANARCONFIG_CONTIG ||
-      format != SAMPLEFORMAT_UINT || compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG)
+  if ((layout->bits != 8 && layout->bits != 16) || format != SAMPLEFORMAT_UINT ||
+      compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG)
     return false;
   layout->colours = layout->photometric == PHOTOMETRIC_RGB         ? 3
                     : layout->photometric == PHOTOMETRIC_SEPARATED ? 4
                                                                    : 1;
+  layout->separate = planar == PLANARCONFIG_SEPARATE;
   const uint16_t s = layout->samples, n = layout->colours;
-  if (s < n || s > n + std::max<uint16_t>(1, extraCount)) return false;
+  if (s < n || s > n + std::max<uint16_t>(1, extraCount) || (layout->separate && n == 4)) return false;
+  FindAlpha(tif, extraSamplesTagged, layout);
   switch (layout->photometric) {
     case PHOTOMETRIC_RGB:
     case PHOTOMETRIC_MINISBLACK:
@@ -107,22 +140,30 @@ bool IsScanlineTiff(TIFF* tif, ScanlineTiff* layout) {
   }
 }
 
-uint64_t ReadScanlineStrips(TIFF* tif, const ScanlineTiff& layout, uint64_t fileSize, uint32_t width,
-                            uint32_t height, std::vector<uint8_t>* rgba) {
-  const tmsize_t lineBytes = TIFFScanlineSize(tif);
-  if (lineBytes < tmsize_t(width) * layout.samples * (layout.bits / 8)) return 0;
+uint64_t ReadScanlineStrips(const std::vector<TIFF*>& planes, const ScanlineTiff& layout, uint64_t fileSize,
+                            uint32_t width, uint32_t height, std::vector<uint8_t>* rgba) {
+  const size_t bytes = layout.bits / 8,
+               lineBytes = size_t(width) * (layout.separate ? 1 : layout.samples) * bytes;
+  std::vector<std::vector<uint8_t>> lines;
+  for (TIFF* plane : planes) {
+    const tmsize_t size = TIFFScanlineSize(plane);
+    if (size < tmsize_t(lineBytes)) return 0;
+    lines.emplace_back(static_cast<size_t>(size));
+  }
+  std::vector<uint8_t> pixels(layout.separate ? size_t(width) * layout.samples * bytes : 0);
   uint32_t stripRows = 0;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &stripRows);
+  TIFFGetFieldDefaulted(planes[0], TIFFTAG_ROWSPERSTRIP, &stripRows);
   stripRows = std::clamp<uint32_t>(stripRows, 1, height);
-  std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
   const size_t rowBytes = size_t(width) * 4;
   uint64_t decoded = 0;
   for (uint32_t top = 0; top < height; top += std::min(stripRows, height - top)) {
-    if (!StrileInFile(tif, TIFFComputeStrip(tif, top, 0), fileSize, false)) continue;
+    if (!PlanesInFile(planes[0], 0, top, fileSize, false)) continue;
     for (uint32_t y = top; y < top + std::min(stripRows, height - top); ++y, ++decoded) {
-      if (TIFFReadScanline(tif, line.data(), y, 0) != 1) break;
+      if (!ReadRow(planes, y, &lines)) break;
+      if (layout.separate) InterleavePlanes(lines, 0, width, bytes, pixels.data());
       GrowToRows(rgba, y + 1, height, rowBytes);
-      ConvertScanline(layout, line.data(), width, rgba->data() + y * rowBytes);
+      ConvertScanline(layout, layout.separate ? pixels.data() : lines[0].data(), width,
+                      rgba->data() + y * rowBytes);
     }
   }
   return decoded;

@@ -15,4 +15,7 @@ struct StartError {
 // memory", EGL_BAD_ALLOC) or the system's number is ENOMEM.
 StartError DescribeStartError(const char* what, const char* sdlError, int systemError);
 
+// Whether memory was the cause, as above, without allocating.
+bool StartErrorIsMemory(const char* sdlError, int systemError);
+
 }  // namespace platform::internal

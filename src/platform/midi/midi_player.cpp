@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -82,8 +83,12 @@ int CreateSynth(Player& p, int rate) {
   p.lib->setInt(p.settings, "synth.threadsafe-api", 0);  // the sequencer serialises every call itself
   p.synth = p.lib->newSynth(p.settings);
   if (!p.synth) return MIDI_NO_SYNTHESIZER;
+  // A soundfont the player named that does not load is said (the synthesizer's own words are silenced).
+  const std::vector<std::string> named = SoundFontsNamed(std::getenv("SDL_SOUNDFONTS"));
   for (const std::string& path : p.soundFonts) {
     if (p.lib->sfload(p.synth, path.c_str(), 1) != FLUID_FAILED) return MIDI_LOADED;
+    if (std::find(named.begin(), named.end(), path) != named.end())
+      LogNotice("midi: SDL_SOUNDFONTS names " + path + ", which is no soundfont that loads; passed over");
   }
   LogLine("midi: no General MIDI soundfont found");
   return MIDI_NO_SOUNDFONT;

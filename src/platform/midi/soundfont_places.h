@@ -12,6 +12,9 @@ namespace platform {
 // (Fedora, Arch, openSUSE).
 std::vector<std::string> SoundFontPlaces(const std::string& root, const char* variable);
 
+// The soundfonts a value of SDL_SOUNDFONTS names, in order (none for null).
+std::vector<std::string> SoundFontsNamed(const char* variable);
+
 // The places for this system: its folders and SDL_SOUNDFONTS as the environment gives it.
 std::vector<std::string> SystemSoundFontPlaces();
 

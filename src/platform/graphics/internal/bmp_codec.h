@@ -1,5 +1,5 @@
 #pragma once
-// BMP decoding through SDL's reader, to straight 8-bit RGBA.
+// BMP decoding, to straight 8-bit RGBA: uncompressed and run-length layouts here, palettes through SDL's reader.
 
 #include <cstddef>
 #include <cstdint>

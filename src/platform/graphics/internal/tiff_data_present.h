@@ -14,4 +14,18 @@ inline bool StrileInFile(TIFF* tif, uint32_t strile, uint64_t fileSize, bool who
   return offset < fileSize && (!whole || bytes <= fileSize - offset);
 }
 
+// Whether the data of every plane of the strip or tile holding pixel (`left`, `top`) starts inside the
+// `fileSize` bytes (`whole`: also ends inside them).
+inline bool PlanesInFile(TIFF* tif, uint32_t left, uint32_t top, uint64_t fileSize, bool whole) {
+  uint16_t planar = 0, samples = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  for (uint16_t s = 0; s < (planar == PLANARCONFIG_SEPARATE ? samples : 1); ++s) {
+    const uint32_t strile =
+        TIFFIsTiled(tif) ? TIFFComputeTile(tif, left, top, 0, s) : TIFFComputeStrip(tif, top, s);
+    if (!StrileInFile(tif, strile, fileSize, whole)) return false;
+  }
+  return true;
+}
+
 }  // namespace platform::graphics

@@ -1,0 +1,3 @@
+#include "state/bound_drops.h"
+
+bool gPictureQueueDropLogged = false;

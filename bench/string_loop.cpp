@@ -1,24 +1,154 @@
-// One frame of a game's endless loop that copies a long text from one string variable into another (the
-// string operation): the argument is the text's length. Each frame ends with the endless-loop report; its
-// time and the peak of memory it adds stand beside those of a plain endless loop, which the step limit ends.
+// One frame of a game's event program, side by side: the heaviest frames that end by themselves (a text built
+// by 1-byte appends, a text cut line by line, inserts one by one into a database type, pictures shown and
+// moved) and the endless loops of costly commands, each run to its endless-loop report (a long text copied,
+// a long pattern removed from a long text, a text tested for containing a long pattern, a call by a long
+// name, pictures shown over a range, an entry removed and inserted at the front of a full type). Each gives
+// its CPU time ("frame_ms"), the work a frame that ends by itself counted ("units") and whether it ended
+// with the report ("reports"), beside a plain endless loop, which the step limit ends. These figures set the
+// work limit (state/command_work.h).
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
+#include "authoring/database_writers.h"
+#include "data/database.h"
+#include "data/database_load.h"
+#include "data/database_names.h"
 #include "loop_frame.h"
+#include "picture/picture_list.h"
+#include "platform/graphics/recording.h"
 
 namespace {
 
-constexpr int32_t kSource = 3000001, kTarget = 3000002;
+constexpr int32_t kSource = 3000001, kTarget = 3000002, kPattern = 3000003;
 constexpr int32_t kFromVariable = 1;  // source form 1, operation 0: the target becomes the source's text
+constexpr size_t kMiB = size_t{1} << 20;
 
+EventCommand StringOp(int32_t target, int32_t op, int32_t form, int32_t source,
+                      std::vector<std::string> texts = {}) {
+  return test::MakeCommand({122, target, op << 8 | form, source}, std::move(texts));
+}
+
+// A counted loop of `count` passes of the body (the pass counted after it).
+std::vector<EventCommand> CountedLoop(int32_t count, std::vector<EventCommand> body) {
+  std::vector<EventCommand> program = bench::EndlessLoop(std::move(body));
+  program[0] = test::MakeCommand({179, count});
+  return program;
+}
+
+// Command 150 on pictures first..last: a box window shown (operation 0) or moved (1).
+EventCommand Boxes(int32_t operation, int32_t first, int32_t last) {
+  std::vector<int32_t> a(26, 0);
+  a[0] = 150, a[1] = operation | (operation == 0 ? 3 << 4 : 0) | 1 << 24, a[2] = first, a[4] = 30, a[5] = 20;
+  a[6] = 1, a[7] = 255, a[8] = 40, a[9] = 50, a[10] = 100, a[13] = 0x646464, a[15] = last;
+  return test::MakeCommand(a, {"<SQUARE>"});
+}
+
+EventCommand Manage(int32_t position, int32_t direction) {
+  return test::MakeCommand({252, 0, position, 1, direction << 12});
+}
+
+void MakeChangeableType(int32_t entries) {
+  gChangeableDatabase.types = {test::MakeDatabaseType({1000, 2000}, entries)};
+  gChangeableDatabase.definitions = {test::MakeDatabaseTypeDef("Items", {"Price", "Note"}, {})};
+  gChangeableDbEntryCounts = {entries};
+  BuildDatabaseNameMaps();
+}
+
+// A frame that ends by itself, with the work it counted.
+void Run(benchmark::State& state, const std::vector<EventCommand>& program) {
+  bench::RunLoopFrames(state, program);
+  state.counters["units"] = double(gCommandWork);
+}
+
+// An endless loop: the report starts the count again.
+void RunToReport(benchmark::State& state, const std::vector<EventCommand>& program) {
+  bench::RunLoopFrames(state, program);
+}
+
+// Frames that end by themselves.
+void BM_Build50000ByteTextByAppends(benchmark::State& state) {
+  bench::SetUpLoopGame();
+  gVariables.SetString(kTarget, "");
+  std::vector<EventCommand> program = CountedLoop(50000, {StringOp(kTarget, 1, 0, 0, {"x"})});
+  program.insert(program.begin(), StringOp(kTarget, 0, 0, 0, {""}));
+  Run(state, program);
+}
+BENCHMARK(BM_Build50000ByteTextByAppends)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Cut200000ByteTextByLines(benchmark::State& state) {
+  bench::SetUpLoopGame();
+  std::string lines;
+  for (int i = 0; i < 5000; ++i) lines += std::string(39, 'a') + "\n";
+  std::vector<EventCommand> program = CountedLoop(5000, {StringOp(kTarget, 3, kFromVariable, kSource)});
+  program.insert(program.begin(), StringOp(kSource, 0, 0, 0, {lines}));
+  Run(state, program);
+}
+BENCHMARK(BM_Cut200000ByteTextByLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Insert5000Entries(benchmark::State& state) {
+  bench::SetUpLoopGame();
+  MakeChangeableType(0);
+  std::vector<EventCommand> program = CountedLoop(5000, {Manage(0, 0)});
+  program.insert(program.begin(), Manage(0, 1));  // nothing to remove: the frames start alike
+  Run(state, program);
+}
+BENCHMARK(BM_Insert5000Entries)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Show10000PicturesAndMoveThem(benchmark::State& state) {
+  bench::SetUpLoopGame();
+  platform::UseRecordingGraphics(640, 480);
+  gPictures = PictureList();
+  Run(state, CountedLoop(1, {Boxes(0, 1, 10000), Boxes(1, 1, 10000)}));
+}
+BENCHMARK(BM_Show10000PicturesAndMoveThem)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Endless loops, to their report.
 void BM_LongTextCopyLoop(benchmark::State& state) {
   bench::SetUpLoopGame();
   gVariables.SetString(kSource, std::string(size_t(state.range(0)), 'a'));
-  bench::RunLoopFrames(state,
-                       bench::EndlessLoop({test::MakeCommand({122, kTarget, kFromVariable, kSource})}));
+  RunToReport(state, bench::EndlessLoop({test::MakeCommand({122, kTarget, kFromVariable, kSource})}));
 }
-BENCHMARK(BM_LongTextCopyLoop)->Arg(1)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LongTextCopyLoop)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LongPatternRemoveLoop(benchmark::State& state) {
+  bench::SetUpLoopGame();
+  gVariables.SetString(kTarget, std::string(kMiB, 'a'));
+  gVariables.SetString(kPattern, std::string(kMiB / 2 - 1, 'a') + "b");
+  RunToReport(state, bench::EndlessLoop({StringOp(kTarget, 8, kFromVariable, kPattern)}));
+}
+BENCHMARK(BM_LongPatternRemoveLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ContainsLongPatternLoop(benchmark::State& state) {
+  bench::SetUpLoopGame();
+  gVariables.SetString(kTarget, std::string(kMiB, 'a'));
+  gVariables.SetString(kPattern, std::string(kMiB / 2 - 1, 'a') + "b");
+  RunToReport(state,
+              bench::EndlessLoop({test::MakeCommand({112, 1, kTarget | 1 << 24 | 2 << 28, kPattern})}));
+}
+BENCHMARK(BM_ContainsLongPatternLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_CallByLongNameLoop(benchmark::State& state) {
+  bench::SetUpLoopGame();
+  RunToReport(state, bench::EndlessLoop({test::MakeCommand({300, 1 << 8, 0}, {std::string(kMiB, 'n')})}));
+}
+BENCHMARK(BM_CallByLongNameLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ShowPictureRangeLoop(benchmark::State& state) {
+  bench::SetUpLoopGame();
+  platform::UseRecordingGraphics(640, 480);
+  gPictures = PictureList();
+  RunToReport(state, bench::EndlessLoop({Boxes(0, 1, 10000)}));
+}
+BENCHMARK(BM_ShowPictureRangeLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RemoveAndInsertAtFrontLoop(benchmark::State& state) {
+  bench::SetUpLoopGame();
+  MakeChangeableType(10000);
+  RunToReport(state, bench::EndlessLoop({Manage(0, 1), Manage(0, 0)}));
+}
+BENCHMARK(BM_RemoveAndInsertAtFrontLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(bench::BM_PlainEndlessLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -35,7 +35,7 @@ bool IsAnswered(int32_t code) {
 // it), or when Ctrl+C or SIGTERM asked the run to end, which ends the game as closing the window does, so
 // that every interpreter stops without a report.
 bool RunEnds() {
-  if (gCommandSteps < COMMAND_STEP_LIMIT && !CommandWorkAtLimit() && !platform::QuitSignal()) return false;
+  if (!FrameLimitReached() && !platform::QuitSignal()) return false;
   if (platform::QuitSignal()) EndTheGame();
   return true;
 }
@@ -55,6 +55,7 @@ bool Zere_Interpreter::ExecuteCommands() {
     }
     gCurrentLine = line;
     currentCommand = &(*commands)[size_t(line)];
+    StartCommandTextWork();
     const int32_t code = currentCommand->Arg(0);
     if (code >= kFirstFastCode) {
       RunFastCommand(code);

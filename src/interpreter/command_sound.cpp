@@ -5,7 +5,6 @@
 #include "interpreter/zere_interpreter.h"
 #include "map/zere_map.h"
 #include "sound/sound_manager.h"
-#include "text/compile_message_text.h"
 #include "text/decompile_text.h"
 
 namespace {
@@ -29,7 +28,7 @@ void Zere_Interpreter::CommandSound() {
   }
   if (source == SOUND_SOURCE_FILE) {
     const std::string text = c.texts.empty() ? std::string() : c.texts[0];
-    const std::string name = DecompileText(CompileMessageText(text, gMap.mapId, eventId, commonEventId, 1));
+    const std::string name = DecompileText(CompileName(text, gMap.mapId));
     const int fade = ArgValue(2);
     const int volume = ArgValue(5) == 0 ? 100 : ArgValue(5);
     const int pitch = ArgValue(6) == 0 ? 100 : ArgValue(6);

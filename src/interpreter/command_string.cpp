@@ -11,6 +11,7 @@
 #include "messages/translate.h"
 #include "platform/font/font.h"
 #include "platform/input/text_input.h"
+#include "state/command_work.h"
 #include "state/data_version.h"
 #include "state/error_report.h"
 #include "state/scene_controller.h"
@@ -74,13 +75,18 @@ size_t CharacterLength(const std::string& text, size_t pos) {
 // Plain backslashes (outside compiled sequences) become compiled ones, so that they match compiled text.
 std::string CompileBackslashes(const std::string& text) {
   std::string out;
+  out.reserve(text.size());
   for (size_t pos = 0; pos < text.size();) {
+    const size_t special = std::min(text.find_first_of("\x01\\", pos), text.size());
+    out.append(text, pos, special - pos);  // the plain bytes before it go whole
+    pos = special;
+    if (pos == text.size()) break;
     if (text[pos] == '\x01') {
       const size_t n = std::max<size_t>(CharacterLength(text, pos), 1);
       out.append(text, pos, n);
       pos += n;
     } else {
-      out += text[pos] == '\\' ? kCompiledBackslash : std::string(1, text[pos]);
+      out += kCompiledBackslash;
       ++pos;
     }
   }
@@ -132,6 +138,7 @@ void CutLastCharacter(StringOperation& op, int32_t form) {
 // Operations 8-11 search the compiled source in the target's text.
 void SearchOperation(StringOperation& op, int32_t number) {
   op.current = CompileBackslashes(op.current);
+  AddCommandWork(int64_t(op.current.size()) * COMMAND_WORK_PER_SEARCHED_BYTE);  // searched once
   if (number == OP_BEFORE || number == OP_AFTER) RemoveAll(op.source, '\r');
   const std::string& pattern = op.source;
   if (number == OP_REMOVE) {

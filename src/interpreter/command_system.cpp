@@ -1,6 +1,7 @@
 // The special system command (10001): restart the runtime, create a folder, save the screen as JPEG, copy a
 // file, and fill the map-setting table. Paths are relative to the game folder and pass the same checks as
-// the string command's file operations; a refused path, like one the system refuses, does nothing.
+// the string command's file operations; a refused path, like one the system refuses, does nothing. The files
+// and folders gone through are work of the frame.
 
 #include <sys/stat.h>
 
@@ -18,6 +19,7 @@
 #include "interpreter/event_location.h"
 #include "interpreter/zere_interpreter.h"
 #include "platform/graphics/screen.h"
+#include "state/command_work.h"
 #include "state/error_report.h"
 #include "state/program_end.h"
 #include "state/scene_controller.h"
@@ -48,6 +50,7 @@ bool MayWrite(const ContainedTarget& target, const std::string& path) {
 
 void CreateFolder(const std::string& path) {
   const ContainedTarget target(GetExeFolder(), path);
+  AddFileWork(0);
   if (MayWrite(target, path)) target.MakeFolder();
 }
 
@@ -59,6 +62,7 @@ void SaveScreen(const std::string& path) {
   if (!MayWrite(target, path) || !platform::EncodeImageJpeg(platform::BACK_BUFFER, 0, 0, gScreenWidth,
                                                             gScreenHeight, kScreenJpegQuality, &jpeg))
     return;
+  AddFileWriteWork(jpeg.size());
   ReplaceFileAt(target.Folder(), target.Name(),
                 std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
 }
@@ -81,10 +85,14 @@ void CopyFileText(const std::string& text) {
     return;
   }
   std::string bytes;
-  if (!ReadSource(text.substr(0, arrow), bytes)) return;
+  const bool read = ReadSource(text.substr(0, arrow), bytes);
+  AddFileWork(bytes.size());
+  if (!read) return;
   const std::string to = text.substr(arrow + 2);
   const ContainedTarget target(GetExeFolder(), to);
-  if (MayWrite(target, to)) ReplaceFileAt(target.Folder(), target.Name(), bytes);
+  if (!MayWrite(target, to)) return;
+  AddFileWriteWork(bytes.size());
+  ReplaceFileAt(target.Folder(), target.Name(), bytes);
 }
 
 // The decimal number at the start of a field (0 when none), saturated to the 32-bit range.

@@ -25,7 +25,6 @@
 #include "state/error_report.h"
 #include "state/data_version.h"
 #include "state/startup_globals.h"
-#include "text/compile_message_text.h"
 
 namespace {
 
@@ -163,7 +162,7 @@ bool Zere_Interpreter::CallCommonEvent(int32_t index) {
 bool Zere_Interpreter::CommandCallByName() {
   const EventCommand& c = *currentCommand;
   std::string name = c.texts.empty() ? std::string() : c.texts[0];
-  if (c.Arg(1) & kNameCompiled) name = CompileMessageText(name, gMap.mapId, eventId, commonEventId, 1);
+  if (c.Arg(1) & kNameCompiled) name = CompileName(name, gMap.mapId);
   int32_t index = -1;
   if (name.size() >= 7 && name.find(".common") != std::string::npos) {
     if (!LoadCommonFile(name, index)) return true;

@@ -20,7 +20,9 @@ constexpr int32_t kConditionLines = 6, kElseOrEndLine = 10;  // J of a prepared 
 
 bool IsLoopEnd(int32_t code) { return code == 498 || (code >= 498000 && code <= 498999); }
 
+// The comparison goes through the left text once: work of the frame.
 bool CompareTexts(int32_t op, const std::string& left, const std::string& right) {
+  AddCommandWork(int64_t(left.size()) * COMMAND_WORK_PER_SEARCHED_BYTE);
   switch (op) {
     case 0: return left == right;
     case 1: return left != right;
@@ -34,7 +36,13 @@ bool CompareTexts(int32_t op, const std::string& left, const std::string& right)
 
 std::string Zere_Interpreter::CompileHere(const std::string& text) {
   std::string compiled = CompileMessageText(text, startMapId, eventId, commonEventId);
-  AddCommandWork(int64_t(compiled.size()));  // "\s[n]" may make a short text long
+  AddCompileWork(text.size(), compiled.size());
+  return compiled;
+}
+
+std::string Zere_Interpreter::CompileName(const std::string& text, int32_t mapId) {
+  std::string compiled = CompileMessageText(text, mapId, eventId, commonEventId, 1);
+  AddCompileWork(text.size(), compiled.size());
   return compiled;
 }
 

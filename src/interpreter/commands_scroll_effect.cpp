@@ -17,7 +17,6 @@
 #include "state/saturate.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
-#include "text/compile_message_text.h"
 
 namespace {
 
@@ -162,7 +161,7 @@ void Zere_Interpreter::MaskEffect(int32_t effect) {
     case 5:
     case 6: {
       const std::string text = cmd.texts.empty() ? std::string() : cmd.texts[0];
-      const std::string name = CompileMessageText(text, startMapId, eventId, commonEventId, 1);
+      const std::string name = CompileName(text, startMapId);
       DrawMaskImage(ArgValue(5), ArgValue(6), effect == 5 ? 0 : 1, cmd.Arg(7), name);
       return;
     }

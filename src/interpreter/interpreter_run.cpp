@@ -121,7 +121,9 @@ void ForgetOutermost(const Zere_Interpreter* in) {
 }
 
 void Zere_Interpreter::CheckStepLimit() {
-  if (++gCommandSteps <= COMMAND_STEP_LIMIT && !CommandWorkAtLimit()) return;
+  const bool atLimit = FrameLimitReached();
+  ++gCommandSteps;
+  if (!atLimit) return;
   // A game that is ending sets the count to the limit to stop every interpreter: that is no endless loop;
   // neither is a run that Ctrl+C or SIGTERM ends.
   if (gSceneController.sceneState == SCENE_QUIT || platform::QuitSignal()) {
@@ -140,8 +142,7 @@ void Zere_Interpreter::CheckStepLimit() {
       true, TranslateText(u"1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります"),
       timing, FormatEventLocation());
   waitFrames = kStepLimitWait;
-  gCommandSteps = 0;
-  gCommandWork = 0;
+  StartFrameCounts();
 }
 
 // False: this frame's run ends here.

@@ -63,10 +63,10 @@ void Zere_Interpreter::SetValue(int32_t id, int32_t value) {
   gVariables.SetValue(id, value);
 }
 
-// This map event's self-variable IDs pass unchanged to the store's text access. Every byte of text that a
-// command reads or stores is a unit of the frame's work.
+// This map event's self-variable IDs pass unchanged to the store's text access. The bytes that a command
+// reads and stores are work of the frame, each byte once (command_work.h).
 void Zere_Interpreter::SetString(int32_t id, const std::string& text) {
-  AddCommandWork(int64_t(text.size()));
+  AddTextStored(int64_t(text.size()));
   id = MakeAbsolute(id, false, eventId, commonEventId);
   if (!gValWatchList.empty()) TraceWatchedWrite(id, text, true);
   PointStoreAtStartMap();
@@ -83,7 +83,7 @@ std::string Zere_Interpreter::GetString(int32_t id) {
   id = MakeAbsolute(id, false, eventId, commonEventId);
   PointStoreAtStartMap();
   std::string text = gVariables.GetString(id);
-  AddCommandWork(int64_t(text.size()));
+  AddTextRead(int64_t(text.size()));
   return text;
 }
 

@@ -68,6 +68,9 @@ class Zere_Interpreter {
   // The text compiled for this event (its map, map event and common event); its bytes are work of the frame,
   // as the texts read and stored are (commands_flow.cpp).
   std::string CompileHere(const std::string& text);
+  // A file or event name with its substitution codes replaced, "\\self" reading the map `mapId`; its bytes
+  // are work of the frame too.
+  std::string CompileName(const std::string& text, int32_t mapId);
 
   // Command handlers (one file per family).
   bool CommandVariableOperation();

@@ -86,8 +86,7 @@ int32_t Interpolate(int32_t target, int32_t start, int32_t remaining, int32_t le
 }  // namespace
 
 void Zere_Map::Update() {
-  gCommandSteps = 0;
-  gCommandWork = 0;
+  StartFrameCounts();
   if (eventRefreshRequest) RefreshEvents();
   const int32_t viewW = gScreenWidth / std::max(1, gScreenScale), viewH = gScreenHeight / std::max(1, gScreenScale);
   ScrollAxis(displayX, scrollRestX, scrollSpeedX, scrollDirX, 4, 6, GetWidth(), viewW, loopsX);

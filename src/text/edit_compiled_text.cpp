@@ -3,26 +3,70 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/quit_signal.h"
 #include "text/compiled_sequence.h"
 #include "text/find_in_compiled_text.h"
 
-// The removal walks the text once as the search from the start would, moving what it passes into `kept`.
-// After a removal only the last positions before it can change: a match there may now reach into what
-// follows, and (when the search steps over sequences) the byte before it may now start a sequence. Those few
-// bytes go back in front of the rest and are walked again; everything before them is walked exactly as a new
-// search from the start would walk it, so the result is that of restarting from 0 after every removal.
+namespace {
+
+// Bytes walked between two looks at the quit signal: a few milliseconds of walking.
+constexpr size_t kSignalStride = size_t{1} << 22;
+
+// A pattern searched as plain bytes. What is kept holds no match, so after a removal the first match either
+// starts in its last m - 1 bytes and reaches into the rest (looked for in those bytes and the rest's first
+// m - 1), or lies in the rest (looked for from there on): the same match a new search from the start finds.
+// Each look takes time linear in what it reads, and each byte of the rest is read once, each removal adding
+// about 2m bytes read: time linear in the text.
+std::string RemovePlainBytes(const std::string& text, std::string_view pattern) {
+  const size_t m = pattern.size();
+  std::string kept, joint;
+  kept.reserve(text.size());
+  size_t rest = 0;
+  bool joined = false;  // the kept text's end meets the rest where a match was taken out
+  for (;;) {
+    if (joined) {
+      const size_t tail = std::min(kept.size(), m - 1);
+      joint.assign(kept, kept.size() - tail, tail);
+      joint.append(text, rest, std::min(text.size() - rest, m - 1));
+      const size_t at = FindBytes(joint, pattern, 0);  // a match here starts within the tail
+      if (at != std::string_view::npos) {
+        kept.resize(kept.size() - (tail - at));
+        rest += m - (tail - at);
+        continue;
+      }
+      joined = false;
+    }
+    const size_t at = FindBytes(text, pattern, rest);  // none after a quit signal: the rest is kept
+    if (at == std::string_view::npos) break;
+    kept.append(text, rest, at - rest);
+    rest = at + m;
+    joined = true;
+  }
+  kept.append(text, rest);
+  return kept;
+}
+
+}  // namespace
+
+// A pattern searched as plain bytes goes to RemovePlainBytes. A short one steps over sequences: the removal
+// walks the text once as the search from the start would, moving what it passes into `kept`. After a removal
+// only the last positions before it can change: a match there may now reach into what follows, and the byte
+// before it may now start a sequence. Those few bytes go back in front of the rest and are walked again;
+// everything before them is walked exactly as a new search from the start would walk it, so the result is
+// that of restarting from 0 after every removal.
 std::string RemoveFromCompiledText(std::string text, std::string_view pattern) {
   if (pattern.empty()) return text;
-  const bool steps = StepsOverSequences(pattern);
+  if (!StepsOverSequences(pattern)) return RemovePlainBytes(text, pattern);
   const size_t m = pattern.size();
-  const size_t back = steps ? std::max<size_t>(m - 1, 1) : m - 1;
+  const size_t back = std::max<size_t>(m - 1, 1);
   std::string kept;
   std::string walked;  // per byte of `kept`: 1 where the walk stood, 0 inside a sequence it stepped over
   kept.reserve(text.size()), walked.reserve(text.size());
   size_t i = 0;
-  while (i + m <= text.size()) {
+  for (size_t walks = 1; i + m <= text.size(); ++walks) {
+    if (walks % kSignalStride == 0 && platform::QuitSignal()) break;  // the run ends: the rest is kept
     const std::string_view rest = std::string_view(text).substr(i);
-    const size_t sequence = steps ? SequenceLengthAt(rest, 0) : 0;
+    const size_t sequence = SequenceLengthAt(rest, 0);
     if (sequence == 0 && rest.compare(0, m, pattern) == 0) {
       i += m;
       size_t from = kept.size() - std::min(back, kept.size());

@@ -1,20 +1,40 @@
 #include "text/find_in_compiled_text.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <string_view>
 
+#include "platform/quit_signal.h"
 #include "text/compiled_sequence.h"
 #include "text/control_codes.h"
 
 namespace {
 
 constexpr size_t kShortPattern = 3;
+// Bytes searched between two looks at the quit signal: a few milliseconds of searching.
+constexpr size_t kSignalStride = size_t{1} << 22;
 
 int32_t PositionOrNone(size_t position) {
   return position == std::string_view::npos ? -1 : int32_t(position);
 }
 
 }  // namespace
+
+size_t FindBytes(std::string_view text, std::string_view pattern, size_t from) {
+  if (pattern.empty()) return std::string_view::npos;
+  // Each window holds every place that starts in its first `stride` bytes; a stride of at least four
+  // pattern lengths keeps the searcher's own start-up work below the bytes it searches.
+  const size_t m = pattern.size(), stride = std::max(kSignalStride, 4 * m);
+  while (from < text.size() && text.size() - from >= m) {
+    if (platform::QuitSignal()) break;
+    const size_t end = from + std::min(text.size() - from, stride + m - 1);
+    if (const void* at = memmem(text.data() + from, end - from, pattern.data(), m))
+      return size_t(static_cast<const char*>(at) - text.data());
+    from = end - m + 1;
+  }
+  return std::string_view::npos;
+}
 
 bool StepsOverSequences(std::string_view pattern) {
   return !pattern.empty() && pattern.size() <= kShortPattern && pattern[0] != SEQUENCE_START;
@@ -23,13 +43,17 @@ bool StepsOverSequences(std::string_view pattern) {
 int32_t FindInCompiledText(std::string_view text, std::string_view pattern, int32_t start) {
   if (pattern.empty()) return -1;
   const size_t from = size_t(std::max(start, 0));
-  if (pattern.size() > kShortPattern) return PositionOrNone(text.find(pattern, from));
-  const std::string_view view = text;
-  const bool skipSequences = StepsOverSequences(pattern);
-  for (size_t p = from; p + pattern.size() <= view.size();) {
-    if (const size_t sequence = skipSequences ? SequenceLengthAt(view, p) : 0) {
+  if (!StepsOverSequences(pattern)) return PositionOrNone(FindBytes(text, pattern, from));
+  // A short pattern: the walk steps over sequences and compares at most 3 bytes at each place.
+  size_t nextLook = from + kSignalStride;
+  for (size_t p = from; p + pattern.size() <= text.size();) {
+    if (p >= nextLook) {
+      if (platform::QuitSignal()) return -1;
+      nextLook = p + kSignalStride;
+    }
+    if (const size_t sequence = SequenceLengthAt(text, p)) {
       p += sequence;
-    } else if (view.compare(p, pattern.size(), pattern) == 0) {
+    } else if (text.compare(p, pattern.size(), pattern) == 0) {
       return int32_t(p);
     } else {
       ++p;

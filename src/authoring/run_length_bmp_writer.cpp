@@ -1,5 +1,7 @@
 #include "authoring/run_length_bmp_writer.h"
 
+#include <algorithm>
+
 #include "authoring/byte_writer.h"
 
 namespace test {
@@ -14,6 +16,25 @@ std::vector<uint8_t> EncodeRunLengthBmp(int bits, int width, int height, const s
   for (uint32_t colour : palette) w.U32(colour);  // blue, green, red and 0 from the low byte
   w.Bytes(codes);
   return w.Take();
+}
+
+std::vector<uint8_t> RunLengthCodes(int bits, int codedWidth, const std::vector<std::vector<uint8_t>>& rows,
+                                    bool endCode) {
+  std::vector<uint8_t> codes;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    std::vector<uint8_t> row = rows[r];
+    row.resize(std::max(row.size(), size_t(codedWidth)), 0);
+    for (size_t x = 0; x < row.size();) {
+      size_t n = 1;
+      while (x + n < row.size() && n < 255 && row[x + n] == row[x]) ++n;
+      codes.push_back(uint8_t(n));
+      codes.push_back(bits == 8 ? row[x] : uint8_t(row[x] << 4 | row[x]));
+      x += n;
+    }
+    if (r + 1 < rows.size()) codes.insert(codes.end(), {0, 0});
+  }
+  if (endCode) codes.insert(codes.end(), {0, 1});
+  return codes;
 }
 
 }  // namespace test

@@ -1,5 +1,6 @@
 // Images damaged part-way: PNG and TIFF are shown as far as they decoded, the rest transparent, when at least
-// half of their rows decoded, and refused otherwise; a damaged BMP is refused whole. PNG's row decoding gives
+// half of their rows decoded, and refused otherwise; a BMP cut short is refused whole (run-length data too,
+// when it ends before half of the rows). PNG's row decoding gives
 // the pixels of libpng's simplified reader, and a refusal costs about what was decoded.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -313,6 +314,44 @@ TEST(ImageDamageTest, TiffOfOneStripCutShowsTheRowsItDecoded) {
   }
 }
 
+// A 128 x 128 Group 4 fax TIFF of one strip, squares of 4 x 4 pixels black and white by turns: 24 bytes
+// zeroed inside the strip are a bad code word, after which libtiff's fax decoder would fill the strip with
+// white and report success. The rows before the damage are shown as drawn and every later row transparent
+// (no white made up where the picture is black); zeroed at three quarters of the strip, at least half of the
+// rows come before the damage; zeroed at a tenth, fewer, and the file is refused.
+TEST(ImageDamageTest, FaxTiffShowsOnlyTheRowsBeforeADamagedCode) {
+  constexpr int kSide = 128;
+  std::vector<uint8_t> black;
+  DecodedImage drawn;
+  drawn.width = drawn.height = kSide;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      black.push_back((x / 4 + y / 4) % 2 == 0);
+      const uint8_t level = black.back() ? 0 : 255;
+      drawn.rgba.insert(drawn.rgba.end(), {level, level, level, 255});
+    }
+  const std::vector<uint8_t> tiff = test::WriteGroup4Tiff(kSide, kSide, black);
+  // libtiff writes the strip, then the directory, whose offset is at byte 4.
+  const size_t start = size_t(test::TiffStripOffsets(tiff).at(0)),
+               end = size_t(tiff[4] | tiff[5] << 8 | tiff[6] << 16 | tiff[7] << 24);
+  ASSERT_GT(end, start + 240) << "the strip is too short to damage";
+  const auto zeroedAt = [&](size_t at) {
+    std::vector<uint8_t> damaged = tiff;
+    std::fill_n(damaged.begin() + long(at), 24, 0);
+    return damaged;
+  };
+  DecodedImage image;
+  ASSERT_TRUE(DecodeImage(tiff.data(), tiff.size(), &image)) << "the intact file was refused";
+  EXPECT_EQ(image.rgba, drawn.rgba) << "the intact file's pixels differ";
+  const std::vector<uint8_t> late = zeroedAt(start + (end - start) * 3 / 4);
+  ASSERT_TRUE(DecodeImage(late.data(), late.size(), &image)) << "the file damaged at 3/4 was refused";
+  const int kept = RowsKept(image, drawn, false);
+  EXPECT_GE(kept, kSide / 2) << "rows after the damage were not transparent, or too few rows were shown";
+  EXPECT_LT(kept, kSide) << "every row was shown";
+  const std::vector<uint8_t> early = zeroedAt(start + (end - start) / 10);
+  EXPECT_FALSE(DecodeImage(early.data(), early.size(), &image)) << "the file damaged at 1/10 was shown";
+}
+
 // Colour c stored multiplied by alpha a (associated alpha), made straight: divided by the alpha, rounded;
 // alpha 0 gives 0.
 uint8_t Straight(uint8_t c, uint8_t a) { return a == 0 ? 0 : uint8_t(std::min(255, (c * 255 + a / 2) / a)); }
@@ -552,10 +591,10 @@ TEST(ImageDamageTest, SixteenBitPngShowsAsItsEightBitTwin) {
 
 // A 4 x 2 run-length BMP, palette (R, G, B) 0 = (10, 20, 30), 1 = (200, 150, 100), 2 = (0, 0, 255): the
 // bottom row four of index 1, the top row two of index 2 and two of index 0. `complete` false ends the data
-// before the top row and the end-of-bitmap mark.
+// after two pixels of the bottom row (no row whole), without the end-of-bitmap mark.
 std::vector<uint8_t> RunLengthBmp(bool complete) {
-  std::vector<uint8_t> runs = {4, 1, 0, 0};
-  if (complete) runs.insert(runs.end(), {2, 2, 2, 0, 0, 1});
+  std::vector<uint8_t> runs = {2, 1};
+  if (complete) runs = {4, 1, 0, 0, 2, 2, 2, 0, 0, 1};
   test::ByteWriter w;
   w.Bytes("BM").U32(uint32_t(14 + 40 + 12 + runs.size())).U32(0).U32(14 + 40 + 12);
   w.U32(40).I32(4).I32(2).U16(1).U16(8).U32(1).U32(uint32_t(runs.size())).I32(2835).I32(2835).U32(3).U32(0);

@@ -276,4 +276,30 @@ TEST(ImageLayoutsTest, BmpBitFieldsAreReadWithTheirMasks) {
   }
 }
 
+// A compression the format does not define for the depth is refused, never read as another layout: none at
+// 1 to 32 bits, run-length at 8 (1) and 4 bits (2) and bit fields (3, with alpha 6) at 16 and 32 bits in a
+// Windows header are the pairs defined.
+TEST(ImageLayoutsTest, BmpCompressionsUndefinedForTheDepthAreRefused) {
+  constexpr uint32_t RLE8 = 1, RLE4 = 2, FIELDS = 3, JPEG = 4, PNG = 5, ALPHA_FIELDS = 6;
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"8-bit, compression 9", Bmp(40, 9, 8, {}, {1, 0}, Palette())},
+      {"8-bit bit fields", Bmp(40, FIELDS, 8, {0xE0, 0x1C, 0x03}, {1, 0}, Palette())},
+      {"8-bit alpha bit fields", Bmp(40, ALPHA_FIELDS, 8, {0xC0, 0x30, 0x0C, 0x03}, {1, 0}, Palette())},
+      {"24-bit bit fields", Bmp(40, FIELDS, 24, {0xFF0000, 0xFF00, 0xFF}, {0x0A141E, 0xC89664})},
+      {"16-bit bit fields in a 64-byte OS/2 header", Bmp(64, FIELDS, 16, {0x7C00, 0x03E0, 0x1F}, {1, 2})},
+      {"4-bit, run-length of 8 bits", Bmp(40, RLE8, 4, {}, {0x10, 0}, Palette())},
+      {"8-bit, run-length of 4 bits", Bmp(40, RLE4, 8, {}, {1, 0}, Palette())},
+      {"24-bit, JPEG", Bmp(40, JPEG, 24, {}, {0x0A141E, 0xC89664})},
+      {"32-bit, PNG", Bmp(40, PNG, 32, {}, {0x0A141E, 0xC89664})},
+      {"32-bit, compression 11", Bmp(40, 11, 32, {}, {0x0A141E, 0xC89664})},
+  };
+  for (const auto& c : cases) {
+    DecodedImage image;
+    EXPECT_FALSE(DecodeImage(c.file.data(), c.file.size(), &image)) << c.name << " was shown";
+  }
+}
+
 }  // namespace

@@ -320,6 +320,28 @@ std::vector<uint8_t> WriteTiff(const TiffSpec& spec) {
   return file.bytes;
 }
 
+std::vector<uint8_t> WriteGroup4Tiff(int width, int height, const std::vector<uint8_t>& black) {
+  MemoryFile file;
+  TIFF* tif = OpenMemory(&file, "w");
+  if (!tif) return {};
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(1));
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISWHITE));
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(height));
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_CCITTFAX4));
+  std::vector<uint8_t> line(size_t(width + 7) / 8);
+  for (int y = 0; y < height; ++y) {
+    std::fill(line.begin(), line.end(), 0);
+    for (int x = 0; x < width; ++x)
+      if (black[size_t(y) * width + x]) line[size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+    TIFFWriteScanline(tif, line.data(), uint32_t(y), 0);
+  }
+  TIFFClose(tif);
+  return file.bytes;
+}
+
 namespace {
 
 uint32_t Le(const std::vector<uint8_t>& b, size_t at, size_t width) {

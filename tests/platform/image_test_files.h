@@ -54,6 +54,9 @@ std::vector<uint8_t> WriteTiff(const TiffSpec& spec);
 // it points at) with the directory and its values moved before the strips, so that cutting the file cuts
 // the strips.
 std::vector<uint8_t> DirectoryFirst(const std::vector<uint8_t>& tiff);
+// A 1-bit TIFF of one strip coded by CCITT Group 4 (white at 0, as fax pictures are), pixel (x, y) black
+// where `black[y * width + x]` is not 0.
+std::vector<uint8_t> WriteGroup4Tiff(int width, int height, const std::vector<uint8_t>& black);
 // Offsets of the TIFF's strips (or tiles) in the file.
 std::vector<uint64_t> TiffStripOffsets(const std::vector<uint8_t>& tiff);
 // The 8-bit sample of pixel (x, y), channel c that the writers store (16-bit samples: times 257).

@@ -69,8 +69,9 @@ bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage* out) {
     return true;
   }
   if (layout.compression == 1 || layout.compression == 2) return DecodeRunLengthBmp(data, size, layout, out);
+  // What is left for SDL is uncompressed: bit fields whose masks cannot be read are refused, not guessed.
+  if (layout.compression != 0) return false;
   if (layout.headerSize > 12 && layout.headerSize < 40) {
-    if (layout.compression != 0) return false;  // an OS/2 coding of its own
     const std::vector<uint8_t> whole = WithWholeHeader(data, size, layout.headerSize);
     return DecodeWithSdl(whole.data(), whole.size(), out);
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/graphics/internal/partial_rows.h"
 #include "platform/graphics/internal/row_growth.h"
 
 namespace platform::graphics {
@@ -41,11 +42,12 @@ class RunWriter {
 
   uint32_t x = 0, y = 0;
 
-  // Whether `n` pixels fit in the current row from x on, the row made room for when they do.
-  bool Room(uint32_t n) {
-    if (y >= h_ || n > w_ - x) return false;
+  // How many of `n` pixels from x on land in the current row (those past its end are dropped, as every
+  // reader clips a run that covers a row's padding), the row made room for; -1 after the last row.
+  int64_t Room(uint32_t n) {
+    if (y >= h_) return -1;
     GrowToRows(rgba_, y + 1, h_, size_t(w_) * 4);
-    return true;
+    return std::min(n, w_ - x);
   }
   // Writes the pixel of palette `index` at x (in a row made room for) and steps on; false for an index past
   // the palette.
@@ -64,8 +66,8 @@ class RunWriter {
     x += dx, y += dy;
     return true;
   }
-  // Whether every row was reached to its end.
-  bool Complete() const { return y >= h_ || (y + 1 == h_ && x == w_); }
+  // The rows the codes have passed or filled to their end.
+  uint32_t RowsWritten() const { return y >= h_ ? h_ : y + (x == w_ ? 1 : 0); }
 
  private:
   uint32_t w_, h_;
@@ -78,16 +80,18 @@ uint32_t RunIndex(uint8_t value, uint32_t i, int bits) {
   return bits == 8 ? value : (i % 2 == 0 ? value >> 4 : value & 15u);
 }
 
-// Follows the codes from the pixel data to the end of the bitmap; false for damage.
+// Follows the codes from the pixel data to the end of the bitmap; false for damage. Data that ends without
+// the end code is shown as far as its codes wrote when that is at least half of the rows.
 bool FollowCodes(const uint8_t* data, size_t size, const BmpLayout& layout, RunWriter& to) {
   const int bits = layout.bits;
   for (size_t p = layout.pixelsAt;;) {
-    if (p > size || size - p < 2) return to.Complete();  // the data's end without its end code
+    if (p > size || size - p < 2) return EnoughRowsToShow(to.RowsWritten(), layout.height);
     const uint32_t count = data[p], value = data[p + 1];
     p += 2;
     if (count > 0) {  // a run of `count` pixels
-      if (!to.Room(count)) return false;
-      for (uint32_t i = 0; i < count; ++i)
+      const int64_t room = to.Room(count);
+      if (room < 0) return false;
+      for (uint32_t i = 0; i < room; ++i)
         if (!to.Put(RunIndex(uint8_t(value), i, bits))) return false;
     } else if (value == 0) {
       if (!to.EndOfLine()) return false;
@@ -98,8 +102,9 @@ bool FollowCodes(const uint8_t* data, size_t size, const BmpLayout& layout, RunW
       p += 2;
     } else {  // `value` pixels as they stand, padded to a whole number of 16-bit words
       const size_t bytes = bits == 8 ? value : (value + 1) / 2;
-      if (size - p < bytes || !to.Room(value)) return false;
-      for (uint32_t i = 0; i < value; ++i)
+      const int64_t room = size - p < bytes ? -1 : to.Room(value);
+      if (room < 0) return false;
+      for (uint32_t i = 0; i < room; ++i)
         if (!to.Put(RunIndex(data[p + (bits == 8 ? i : i / 2)], i, bits))) return false;
       p += (bytes + 1) / 2 * 2;
     }

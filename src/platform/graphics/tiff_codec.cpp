@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/graphics/internal/partial_rows.h"
@@ -13,6 +14,7 @@
 #include "platform/graphics/internal/straight_alpha.h"
 #include "platform/graphics/internal/tiff_cut_strile.h"
 #include "platform/graphics/internal/tiff_directory.h"
+#include "platform/graphics/internal/tiff_reports.h"
 #include "platform/graphics/internal/tiff_rgba_units.h"
 #include "platform/graphics/internal/tiff_sample_tiles.h"
 #include "platform/graphics/internal/tiff_scanlines.h"
@@ -22,13 +24,15 @@ namespace {
 
 // libtiff reads through these over a memory buffer, with the byte count of a strip the file ends in cut to
 // the bytes present; or it is handed the buffer as a map (`mapped`), through which it reads each strip and
-// tile whole, and refuses one whose data runs past the file's end.
+// tile whole, and refuses one whose data runs past the file's end. What libtiff reports on the handle is
+// counted in `reports`.
 struct TiffSource {
   const uint8_t* data;
   size_t size;
   toff_t pos;
   ReadPatch cutCount;
   bool mapped;
+  TiffReports* reports;
 };
 
 tsize_t TiffRead(thandle_t h, tdata_t buf, tsize_t n) {
@@ -58,15 +62,33 @@ int TiffMap(thandle_t h, tdata_t* base, toff_t* size) {
 }
 void TiffUnmap(thandle_t, tdata_t, toff_t) {}
 void TiffQuiet(const char*, const char*, va_list) {}
+int CountReport(TIFF*, void* reports, const char*, const char*, va_list) {
+  ++static_cast<TiffReports*>(reports)->count;
+  return 1;  // handled: libtiff's global handlers are not called
+}
 
 struct TiffCloser {
   void operator()(TIFF* tif) const { TIFFClose(tif); }
 };
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+struct TiffOptionsFree {
+  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
 
+// A handle on `source` whose warnings and errors are counted in its reports.
 TiffHandle OpenTiff(TiffSource* source) {
-  return TiffHandle(TIFFClientOpen("memory", source->mapped ? "r" : "rm", source, TiffRead, TiffWrite,
-                                   TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap));
+  std::unique_ptr<TIFFOpenOptions, TiffOptionsFree> options(TIFFOpenOptionsAlloc());
+  if (!options) throw std::bad_alloc();
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), CountReport, source->reports);
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), CountReport, source->reports);
+  return TiffHandle(TIFFClientOpenExt("memory", source->mapped ? "r" : "rm", source, TiffRead, TiffWrite,
+                                      TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap, options.get()));
+}
+
+// libtiff's global handlers silenced once, for any message it gives outside a handle's own handlers.
+void QuietGlobalHandlers() {
+  static const bool quiet = (TIFFSetErrorHandler(TiffQuiet), TIFFSetWarningHandler(TiffQuiet), true);
+  (void)quiet;
 }
 
 // Whether the file calls itself a palette image but libtiff lost its colour map (one that cannot be read is
@@ -112,7 +134,7 @@ int FirstExtraSample(TIFF* tif) {
 
 // Reads the picture's stored rows with libtiff's RGBA reader (`tagged`: the file has an ExtraSamples tag);
 // false when it cannot read the file. `decoded` receives the pixels decoded.
-bool ReadWithRgbaReader(TIFF* tif, bool tagged, uint64_t fileSize, std::vector<uint8_t>* rgba,
+bool ReadWithRgbaReader(TIFF* tif, bool tagged, const TiffSource& source, std::vector<uint8_t>* rgba,
                         uint64_t* decoded) {
   TiffRgbaReader reader;
   char message[1024];
@@ -121,7 +143,7 @@ bool ReadWithRgbaReader(TIFF* tif, bool tagged, uint64_t fileSize, std::vector<u
   KeepAlphaStraight(tif);
   reader.begun = TIFFRGBAImageOK(tif, message) && TIFFRGBAImageBegin(&reader.image, tif, 1, message);
   if (!reader.begun || !DecodableSize(reader.image.width, reader.image.height)) return false;
-  *decoded = ReadRgbaUnits(tif, reader.image, opaque, fileSize, rgba);
+  *decoded = ReadRgbaUnits(tif, reader.image, opaque, {source.size, *source.reports}, rgba);
   return true;
 }
 
@@ -130,32 +152,34 @@ bool ReadWithRgbaReader(TIFF* tif, bool tagged, uint64_t fileSize, std::vector<u
 // decoded.
 uint64_t ReadSamples(TIFF* tif, const ScanlineTiff& layout, const TiffSource& source, uint32_t w, uint32_t h,
                      std::vector<uint8_t>* rgba) {
-  if (TIFFIsTiled(tif)) return ReadSampleTiles(tif, layout, source.size, w, h, rgba);
+  const TiffReading reading{source.size, *source.reports};
+  if (TIFFIsTiled(tif)) return ReadSampleTiles(tif, layout, reading, w, h, rgba);
   std::deque<TiffSource> sources;
   std::vector<TiffHandle> handles;
   std::vector<TIFF*> planes = {tif};
   for (uint16_t p = 1; layout.separate && p < layout.samples; ++p) {
-    sources.push_back(TiffSource{source.data, source.size, 0, source.cutCount, false});
+    sources.push_back(TiffSource{source.data, source.size, 0, source.cutCount, false, source.reports});
     handles.push_back(OpenTiff(&sources.back()));
     if (!handles.back()) return 0;
     planes.push_back(handles.back().get());
   }
-  return ReadScanlineStrips(planes, layout, source.size, w, h, rgba) * w;
+  return ReadScanlineStrips(planes, layout, reading, w, h, rgba) * w;
 }
 
 }  // namespace
 
 // The rows are read in the order the file stores them and put in their place at the end, so that a file
-// cut short ends where its data ends whichever way up it is stored. A strip or tile that cannot be read is
-// damage inside the picture: its pixels stay transparent, and the picture is shown when at least half of
-// its rows (counted in pixels, for tiles) decoded. The layouts converted here are read at the file's depth:
-// strips scanline by scanline, keeping the rows of a strip the file ends in, tiles whole or not at all.
-// Every other layout goes through libtiff's RGBA reader from the file as a map, each strip or tile whole or
-// not at all (libtiff's JPEG codec would fill a cut one and report success).
+// cut short ends where its data ends whichever way up it is stored. A strip or tile that cannot be read, or
+// whose decode libtiff reports a warning or error on, is damage inside the picture: its pixels from the
+// damage on stay transparent, and the picture is shown when at least half of its rows (counted in pixels,
+// for tiles) decoded. The layouts converted here are read at the file's depth: strips scanline by scanline,
+// keeping the rows of a strip before its damage, tiles whole or not at all. Every other layout goes through
+// libtiff's RGBA reader from the file as a map, strips keeping the rows decoded before their damage, tiles
+// whole or not at all (libtiff's JPEG codec would fill a cut one and report success).
 bool DecodeTiff(const uint8_t* data, size_t size, DecodedImage* out) {
-  TIFFSetErrorHandler(TiffQuiet);
-  TIFFSetWarningHandler(TiffQuiet);
-  TiffSource source{data, size, 0, CutStrileByteCount(data, size), false};
+  QuietGlobalHandlers();
+  TiffReports reports;
+  TiffSource source{data, size, 0, CutStrileByteCount(data, size), false, &reports};
   TiffHandle tif = OpenTiff(&source);
   uint32_t w = 0, h = 0;
   if (!tif || !TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w) ||
@@ -172,8 +196,8 @@ bool DecodeTiff(const uint8_t* data, size_t size, DecodedImage* out) {
   } else {
     const bool associated = FirstExtraSample(tif.get()) == EXTRASAMPLE_ASSOCALPHA;
     tif.reset();
-    source = TiffSource{data, size, 0, {}, true};
-    if (!(tif = OpenTiff(&source)) || !ReadWithRgbaReader(tif.get(), tagged, size, &out->rgba, &decoded))
+    source = TiffSource{data, size, 0, {}, true, &reports};
+    if (!(tif = OpenTiff(&source)) || !ReadWithRgbaReader(tif.get(), tagged, source, &out->rgba, &decoded))
       return false;
     if (associated) MakeAlphaStraight(&out->rgba);
   }

@@ -13,20 +13,23 @@ namespace {
 constexpr uint32_t kMaxFreeTileSide = 2048;
 
 // Every plane of the tile whose top left is (`left`, `top`) decoded into `planes`; false when one cannot be
-// read.
-bool ReadTile(TIFF* tif, uint32_t left, uint32_t top, uint64_t fileSize,
+// read or libtiff reported on it.
+bool ReadTile(TIFF* tif, uint32_t left, uint32_t top, const TiffReading& reading,
               std::vector<std::vector<uint8_t>>* planes) {
-  if (!PlanesInFile(tif, left, top, fileSize, true)) return false;
+  if (!PlanesInFile(tif, left, top, reading.fileSize, true)) return false;
   for (uint16_t p = 0; p < planes->size(); ++p) {
     std::vector<uint8_t>& plane = (*planes)[p];
-    if (TIFFReadTile(tif, plane.data(), left, top, 0, p) != tmsize_t(plane.size())) return false;
+    if (!ReadWithoutReports(reading.reports, [&] {
+          return TIFFReadTile(tif, plane.data(), left, top, 0, p) == tmsize_t(plane.size());
+        }))
+      return false;
   }
   return true;
 }
 
 }  // namespace
 
-uint64_t ReadSampleTiles(TIFF* tif, const ScanlineTiff& layout, uint64_t fileSize, uint32_t width,
+uint64_t ReadSampleTiles(TIFF* tif, const ScanlineTiff& layout, const TiffReading& reading, uint32_t width,
                          uint32_t height, std::vector<uint8_t>* rgba) {
   uint32_t tileWidth = 0, tileRows = 0;
   TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
@@ -49,7 +52,7 @@ uint64_t ReadSampleTiles(TIFF* tif, const ScanlineTiff& layout, uint64_t fileSiz
   for (uint32_t top = 0; top < height; top += tileRows) {
     const uint32_t rows = std::min(tileRows, height - top);
     for (uint32_t left = 0; left < width; left += tileWidth) {
-      if (!ReadTile(tif, left, top, fileSize, &planes)) continue;
+      if (!ReadTile(tif, left, top, reading, &planes)) continue;
       const uint32_t cols = std::min(tileWidth, width - left);
       GrowToRows(rgba, top + rows, height, rowBytes);
       for (uint32_t y = 0; y < rows; ++y) {

@@ -71,10 +71,13 @@ void FindAlpha(TIFF* tif, bool tagged, ScanlineTiff* layout) {
     }
 }
 
-// Row `y` of each plane read into its line; false when one cannot be read.
-bool ReadRow(const std::vector<TIFF*>& planes, uint32_t y, std::vector<std::vector<uint8_t>>* lines) {
+// Row `y` of each plane read into its line; false when one cannot be read or libtiff reported on it.
+bool ReadRow(const std::vector<TIFF*>& planes, uint32_t y, const TiffReports& reports,
+             std::vector<std::vector<uint8_t>>* lines) {
   for (uint16_t p = 0; p < planes.size(); ++p)
-    if (TIFFReadScanline(planes[p], (*lines)[p].data(), y, p) != 1) return false;
+    if (!ReadWithoutReports(reports,
+                            [&] { return TIFFReadScanline(planes[p], (*lines)[p].data(), y, p) == 1; }))
+      return false;
   return true;
 }
 
@@ -140,8 +143,9 @@ bool IsScanlineTiff(TIFF* tif, bool extraSamplesTagged, ScanlineTiff* layout) {
   }
 }
 
-uint64_t ReadScanlineStrips(const std::vector<TIFF*>& planes, const ScanlineTiff& layout, uint64_t fileSize,
-                            uint32_t width, uint32_t height, std::vector<uint8_t>* rgba) {
+uint64_t ReadScanlineStrips(const std::vector<TIFF*>& planes, const ScanlineTiff& layout,
+                            const TiffReading& reading, uint32_t width, uint32_t height,
+                            std::vector<uint8_t>* rgba) {
   const size_t bytes = layout.bits / 8,
                lineBytes = size_t(width) * (layout.separate ? 1 : layout.samples) * bytes;
   std::vector<std::vector<uint8_t>> lines;
@@ -157,9 +161,9 @@ uint64_t ReadScanlineStrips(const std::vector<TIFF*>& planes, const ScanlineTiff
   const size_t rowBytes = size_t(width) * 4;
   uint64_t decoded = 0;
   for (uint32_t top = 0; top < height; top += std::min(stripRows, height - top)) {
-    if (!PlanesInFile(planes[0], 0, top, fileSize, false)) continue;
+    if (!PlanesInFile(planes[0], 0, top, reading.fileSize, false)) continue;
     for (uint32_t y = top; y < top + std::min(stripRows, height - top); ++y, ++decoded) {
-      if (!ReadRow(planes, y, &lines)) break;
+      if (!ReadRow(planes, y, reading.reports, &lines)) break;
       if (layout.separate) InterleavePlanes(lines, 0, width, bytes, pixels.data());
       GrowToRows(rgba, y + 1, height, rowBytes);
       ConvertScanline(layout, layout.separate ? pixels.data() : lines[0].data(), width,

@@ -15,9 +15,9 @@ struct BmpLayout {
 inline uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 inline uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
 
-// The layout of the BMP in `data`; false for a header of no known form, a size refused, uncompressed
-// pixels that the file does not hold whole, or run-length data stored top row first, of another depth than
-// its coding's or starting past the file's end. A header of 16 to 39 bytes is an OS/2 one cut short: the fields
+// The layout of the BMP in `data`; false for a header of no known form, a size refused, a compression the
+// format does not define for the depth, uncompressed pixels that the file does not hold whole, or
+// run-length data stored top row first or starting past the file's end. A header of 16 to 39 bytes is an OS/2 one cut short: the fields
 // it leaves out are 0.
 bool ReadBmpLayout(const uint8_t* data, size_t size, BmpLayout* layout);
 

@@ -11,9 +11,11 @@
 namespace platform::graphics {
 
 // The pixels of a run-length file (its layout read), each written pixel its palette colour, opaque; a pixel
-// no code writes (skipped by a delta, or left by an early end of a line or of the bitmap) is transparent.
-// False for damage, which refuses the file whole: a run or a delta that leaves its row or the picture, an
-// index past the palette, or data that ends before the last row without the end-of-bitmap code.
+// no code writes (skipped by a delta, or left by an early end of a line or of the bitmap) is transparent,
+// and the pixels of a run or of pixels as they stand past their row's end are dropped. Data that ends
+// without the end-of-bitmap code shows what its codes wrote when they reached at least half of the rows.
+// False for damage, which refuses the file whole: a run after the last row, a delta past the row's end or
+// the top row, an index past the palette, or data ending before half of the rows.
 bool DecodeRunLengthBmp(const uint8_t* data, size_t size, const BmpLayout& layout, DecodedImage* out);
 
 }  // namespace platform::graphics

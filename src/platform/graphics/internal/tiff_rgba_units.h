@@ -7,14 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/graphics/internal/tiff_reports.h"
+
 namespace platform::graphics {
 
 // Reads the picture's rows in the order the file stores them (the reader asked for the file's own
-// orientation) into `rgba`. Each strip or tile decodes on its own: one that cannot be read leaves its pixels
-// transparent and the others are read, and one whose data is not wholly inside the file's `fileSize` bytes
-// is not read. The pixels grow with the rows read. With `opaque`, the pixels read are opaque whatever alpha
-// the reader found. Returns the pixels decoded.
-uint64_t ReadRgbaUnits(TIFF* tif, TIFFRGBAImage& image, bool opaque, uint64_t fileSize,
+// orientation) into `rgba`. Each strip or tile decodes on its own: a tile that cannot be read or that
+// libtiff reports on leaves its pixels transparent, a strip its rows from the damage on, and the others are
+// read; one whose data is not wholly inside the file is not read. The pixels grow with the rows read. With
+// `opaque`, the pixels read are opaque whatever alpha the reader found. Returns the pixels decoded.
+uint64_t ReadRgbaUnits(TIFF* tif, TIFFRGBAImage& image, bool opaque, const TiffReading& reading,
                        std::vector<uint8_t>* rgba);
 
 }  // namespace platform::graphics

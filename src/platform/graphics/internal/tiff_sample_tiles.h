@@ -11,10 +11,10 @@
 namespace platform::graphics {
 
 // Reads the `width` x `height` picture's tiles into `rgba` (rows in the order the file stores them), every
-// plane of a tile whole or none: a tile that cannot be read, or whose data is not wholly inside the file's
-// `fileSize` bytes, leaves its pixels transparent and the others are read. The pixels grow with the rows of
-// tiles read. Returns the pixels decoded.
-uint64_t ReadSampleTiles(TIFF* tif, const ScanlineTiff& layout, uint64_t fileSize, uint32_t width,
+// plane of a tile whole or none: a tile that cannot be read, that libtiff reports on, or whose data is not
+// wholly inside the file, leaves its pixels transparent and the others are read. The pixels grow with the
+// rows of tiles read. Returns the pixels decoded.
+uint64_t ReadSampleTiles(TIFF* tif, const ScanlineTiff& layout, const TiffReading& reading, uint32_t width,
                          uint32_t height, std::vector<uint8_t>* rgba);
 
 }  // namespace platform::graphics

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/graphics/internal/tiff_reports.h"
+
 namespace platform::graphics {
 
 struct ScanlineTiff {
@@ -39,10 +41,11 @@ void InterleavePlanes(const std::vector<std::vector<uint8_t>>& planes, size_t at
 
 // Reads the `width` x `height` picture's rows in the order the file stores them into `rgba`, strip by strip,
 // through `planes`: one handle on the file for samples stored together, one a plane for planes (each reading
-// its plane's strips in order). A strip that cannot be read loses its rows from the one that failed, and a
-// strip whose data starts past the file's `fileSize` bytes is not read. The pixels grow with the rows read;
-// rows not read stay transparent. Returns the rows decoded.
-uint64_t ReadScanlineStrips(const std::vector<TIFF*>& planes, const ScanlineTiff& layout, uint64_t fileSize,
-                            uint32_t width, uint32_t height, std::vector<uint8_t>* rgba);
+// its plane's strips in order). A strip that cannot be read loses its rows from the one that failed or that
+// libtiff reported on, and a strip whose data starts past the file's end is not read. The pixels grow with
+// the rows read; rows not read stay transparent. Returns the rows decoded.
+uint64_t ReadScanlineStrips(const std::vector<TIFF*>& planes, const ScanlineTiff& layout,
+                            const TiffReading& reading, uint32_t width, uint32_t height,
+                            std::vector<uint8_t>* rgba);
 
 }  // namespace platform::graphics

@@ -27,6 +27,14 @@ std::string ArchiveTemporaryBase(std::string_view name);
 // by a killed pack).
 bool IsArchiveTemporaryOf(std::string_view temporary, std::string_view name);
 
+// True when the file `name` in the open folder `folder` (not followed when a link) is a temporary a pack made:
+// it carries the mark every pack's temporary carries, a running pack's or a killed one's, whatever its bytes.
+bool IsPackTemporaryAt(int folder, const std::string& name);
+
+// Removes the temporaries of `base` (ArchiveTemporaryBase) in `folder` that killed packs left: those a pack
+// marked and no running pack holds. Files of others named alike stay.
+void RemoveKilledPackTemporaries(int folder, const std::string& base);
+
 // Removes the temporary of the pack in progress, if any. Safe in a signal handler.
 void RemoveArchiveTemporaryNow();
 

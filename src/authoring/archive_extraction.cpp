@@ -69,6 +69,7 @@ void ArchiveExtraction::Prepare(const std::string& out) {
   for (const ArchiveEntry& e : entries_) depth = std::max(depth, e.depth);
   levels_.reserve(depth);
   buffer_.resize(kPiece);
+  newMode_ = test::NewFileMode();
   top_ = FirstMissing(out);
   running_ = true;
   gRunning.store(this);
@@ -137,15 +138,17 @@ void ArchiveExtraction::WriteFile(int parent, size_t index) {
   const bool there = LookAt(parent, name, st);
   if (there && S_ISLNK(st.st_mode)) Refuse(index);
   if (there && S_ISDIR(st.st_mode)) throw Failure(Because("cannot write " + Shown(index), EISDIR));
+  // A new file gets 0666 less the umask as it is created; one that was there keeps its mode.
+  const bool keepMode = there && S_ISREG(st.st_mode) && (st.st_mode & 07777) != newMode_;
   std::string temporary;
   int fd;
   {
     const HeldSignals held;  // created and known to the clean-up at once
-    fd = CreateTemporaryAt(parent, test::ArchiveTemporaryBase(name), temporary);
+    fd = CreateTemporary(parent, test::ArchiveTemporaryBase(name), temporary);
     if (fd < 0) throw Failure(Because("cannot write " + Shown(index), errno));
     Arm(parent, temporary);
   }
-  fchmod(fd, mode_t(there && S_ISREG(st.st_mode) ? st.st_mode & 07777 : test::NewFileMode()));
+  if (keepMode) fchmod(fd, st.st_mode & 07777);
   WriteData(fd, index);
   if (close(fd) != 0) throw Failure(Because("cannot write " + Shown(index), errno));
   const HeldSignals held;  // in place and known as made at once
@@ -153,6 +156,18 @@ void ArchiveExtraction::WriteFile(int parent, size_t index) {
     throw Failure(Because("cannot write " + Shown(index), errno));
   made_[index] = !there;
   armed_ = 0;
+}
+
+// A new file `base`.tmp-XXXXXX in `folder`, created exclusively (never through a name that is there); no
+// sweep looks for an extraction's temporaries, so it takes no lock.
+int ArchiveExtraction::CreateTemporary(int folder, const std::string& base, std::string& name) {
+  for (int tries = 0; tries < 100; ++tries) {
+    name = test::NewTemporaryName(base);
+    const int fd = OpenEntryAt(folder, name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 // Streams the entry's data into the open temporary `fd`, which is closed when that fails.

@@ -38,6 +38,7 @@ class ArchiveExtraction {
   void Prepare(const std::string& out);
   void MakeFolder(int parent, size_t index);
   void WriteFile(int parent, size_t index);
+  static int CreateTemporary(int folder, const std::string& base, std::string& name);
   void WriteData(int fd, size_t index);
   int FolderOf(long index) const;
   std::string Shown(size_t index) const;
@@ -52,6 +53,7 @@ class ArchiveExtraction {
   std::vector<int> levels_;                    // the folders held above the entry being extracted
   std::unique_ptr<std::atomic<bool>[]> made_;  // set once this run has made the entry
   std::vector<char> buffer_;
+  unsigned newMode_ = 0;  // the mode of a new file: 0666 less the umask
   bool running_ = false;
   // The temporary being written, removed by the clean-up; set and cleared with the ending signals held.
   volatile std::sig_atomic_t armed_ = 0;

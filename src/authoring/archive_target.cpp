@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <atomic>
 #include <ctime>
 #include <new>
 #include <vector>
@@ -77,25 +78,11 @@ bool Prepare(int fd) {
          pwrite(fd, header.data(), header.size(), 0) == ssize_t(header.size());
 }
 
-// "<base>.tmp-" and six letters or digits drawn at random.
-std::string TemporaryName(const std::string& base) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  unsigned char drawn[6] = {};
-  if (getrandom(drawn, sizeof drawn, GRND_NONBLOCK) != ssize_t(sizeof drawn)) {
-    struct timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    for (unsigned char& d : drawn) d = static_cast<unsigned char>(now.tv_nsec >>= 5);
-  }
-  std::string name = base + ".tmp-";
-  for (const unsigned char d : drawn) name += kLetters[d % (sizeof kLetters - 1)];
-  return name;
-}
-
 // Gives the unnamed file `fd` a fresh temporary's name in `folder`, never one already there.
 bool LinkAsTemporary(int fd, int folder, const std::string& base, std::string& name) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int tries = 0; tries < 100; ++tries) {
-    name = TemporaryName(base);
+    name = NewTemporaryName(base);
     if (linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
     if (errno != EEXIST) return false;
   }
@@ -243,6 +230,28 @@ std::string ArchiveTemporaryBase(std::string_view name) {
 
 bool IsArchiveTemporaryOf(std::string_view temporary, std::string_view name) {
   return IsTemporaryName(temporary, ArchiveTemporaryBase(name));
+}
+
+std::string NewTemporaryName(std::string_view base) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  // Drawn from the system once, then stepped (xorshift64*): a name taken is passed over by its creator.
+  static std::atomic<uint64_t> state{0};
+  uint64_t x = state.load();
+  if (x == 0 && getrandom(&x, sizeof x, GRND_NONBLOCK) != ssize_t(sizeof x)) {
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    x = uint64_t(now.tv_nsec) ^ (uint64_t(getpid()) << 32);
+  }
+  x |= 1;
+  x ^= x >> 12;
+  x ^= x << 25;
+  x ^= x >> 27;
+  state.store(x);
+  uint64_t draw = x * 0x2545F4914F6CDD1Dull;
+  std::string name(base);
+  name += ".tmp-";
+  for (int i = 0; i < 6; ++i, draw >>= 8) name += kLetters[(draw & 0xFF) % (sizeof kLetters - 1)];
+  return name;
 }
 
 bool IsPackTemporaryAt(int folder, const std::string& name) {

@@ -23,6 +23,10 @@ int ResolveArchiveTarget(const std::string& path, ArchiveTarget& target, std::st
 // that the temporary's whole name stays within the system's limit of 255 bytes.
 std::string ArchiveTemporaryBase(std::string_view name);
 
+// A fresh name for a temporary of `base`: "<base>.tmp-" and six letters or digits, drawn anew at each call
+// (its creator passes over a name that is taken).
+std::string NewTemporaryName(std::string_view base);
+
 // True for the name of a temporary that packing into the target `name` makes (a running pack's or one left
 // by a killed pack).
 bool IsArchiveTemporaryOf(std::string_view temporary, std::string_view name);

@@ -2,22 +2,30 @@
 // file) on random bytes
 // and generated text beside zlib's deflate at level 6 on the same bytes in the same run, and the peak memory
 // of packing a folder far larger than its largest file; a folder's files read as zere-pack reads them, alone
-// and packed. After the usual table the program prints the time
-// and size of each packing as a share of deflate's. The Large cases (20 MB random + 22 MB text) are left out
+// and packed; extraction of three trees beside tar -xzf. After the usual table the program prints the time
+// and size of each packing as a share of deflate's, and each extraction's time as a share of tar's. The Large cases (20 MB random + 22 MB text) are left out
 // of the smoke run.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "authoring/archive_entries.h"
+#include "authoring/archive_extraction.h"
 #include "authoring/archive_packer.h"
+#include "authoring/folder_tree.h"
 #include "authoring/pack_source.h"
 #include "authoring/temp_game_folder.h"
+#include "files/archive_reader.h"
+#include "files/key_file.h"
+#include "files/probe_archive.h"
 #include "peak_memory.h"
 #include "run_with_reporter.h"
 
@@ -217,6 +225,117 @@ void BM_PackFromFolder(benchmark::State& state) {
 }
 BENCHMARK(BM_PackFromFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Extraction of three trees as zere-pack extracts (the archive opened, listed and every file written beneath
+// the output folder through a temporary renamed into place) beside `tar -xzf` of the same tree, run as a
+// child, into a fresh folder each time: 4,000 small files (18 MB), 4 big ones (96 MB), and a game-like mix of
+// 550 files (83 MB). Left out of the smoke run with the other Large cases.
+enum class Tree { kSmallFiles, kBigFiles, kGameLike };
+
+struct TreeFile {
+  std::string path;
+  size_t size;
+  bool text;  // generated text, else random bytes (as compressed images and sounds are)
+};
+
+std::vector<TreeFile> FilesOf(Tree tree) {
+  std::vector<TreeFile> files;
+  if (tree == Tree::kSmallFiles) {
+    for (size_t i = 0; i < 4000; ++i)
+      files.push_back({"F" + std::to_string(i % 40) + "/f" + std::to_string(i) + ".txt",
+                       1024 + i * 7919 % 7168, i % 4 != 0});
+  } else if (tree == Tree::kBigFiles) {
+    for (size_t i = 0; i < 4; ++i) files.push_back({"big" + std::to_string(i) + ".bin", 24 * kMB, i % 2 == 1});
+  } else {
+    for (size_t i = 0; i < 300; ++i)
+      files.push_back({"Picture/p" + std::to_string(i) + ".png", 20 * 1024 + i * 331 % 100 * 1024, false});
+    for (size_t i = 0; i < 40; ++i)
+      files.push_back({"Sound/s" + std::to_string(i) + ".ogg", kMB / 2 + i * 37 % 16 * (kMB / 10), false});
+    for (size_t i = 0; i < 200; ++i)
+      files.push_back({"MapData/Map" + std::to_string(i) + ".mps", 10 * 1024 + i * 53 % 50 * 1024, true});
+    for (size_t i = 0; i < 10; ++i)
+      files.push_back({"BasicData/d" + std::to_string(i) + ".dat", 200 * 1024 + i * 80 * 1024, true});
+  }
+  return files;
+}
+
+// A tree written once, packed as zere-pack packs it by default and made into a .tar.gz by tar.
+struct ExtractionSource {
+  test::TempGameFolder folder;
+  std::string archive, tarball;
+  size_t bytes = 0;
+  bool ok = false;
+  explicit ExtractionSource(Tree tree) {
+    std::vector<test::ArchivePackFile> files;
+    for (const TreeFile& f : FilesOf(tree)) {
+      const std::string data = f.text ? GeneratedText(f.size, bytes) : RandomBytes(f.size, bytes);
+      folder.WriteFile("in/" + f.path, data);
+      files.push_back({f.path, data, test::ArchiveCoding::kBoth});
+      bytes += f.size;
+    }
+    archive = folder.PathOf("Data.tarv");
+    tarball = folder.PathOf("tree.tar.gz");
+    ok = test::PackArchiveToFile(files, ExtractionOptions(), archive) &&
+         std::system(("tar -czf '" + tarball + "' -C '" + folder.PathOf("in") + "' .").c_str()) == 0;
+  }
+  static test::ArchivePackOptions ExtractionOptions() {
+    test::ArchivePackOptions o = ToolOptions();
+    o.keyString = BuiltInArchiveKey(ARCHIVE_KIND_UNTAGGED);
+    return o;
+  }
+};
+
+const ExtractionSource& SourceOf(Tree tree) {
+  static std::map<Tree, std::unique_ptr<ExtractionSource>> made;
+  std::unique_ptr<ExtractionSource>& source = made[tree];
+  if (!source) source = std::make_unique<ExtractionSource>(tree);
+  return *source;
+}
+
+bool ExtractOnce(const ExtractionSource& in, const std::string& out) {
+  const std::string key = BuiltInArchiveKey(ARCHIVE_KIND_UNTAGGED);
+  PackedArchive a;
+  if (OpenArchiveOnFile(a, in.archive, &key) != 0) return false;
+  std::vector<authoring::ArchiveEntry> entries;
+  std::string error;
+  bool ok = authoring::ListArchiveEntries(a, entries, error) == 1;
+  if (ok) {
+    authoring::ArchiveExtraction extraction(a, entries);
+    ok = extraction.Run(out, error) == 1;
+  }
+  DisposeArchive(a);
+  return ok;
+}
+
+bool TarOnce(const ExtractionSource& in, const std::string& out) {
+  return std::system(("mkdir -p '" + out + "' && tar -xzf '" + in.tarball + "' -C '" + out + "'").c_str()) == 0;
+}
+
+void Extract(benchmark::State& state, Tree tree, bool (*once)(const ExtractionSource&, const std::string&)) {
+  const ExtractionSource& in = SourceOf(tree);
+  if (!in.ok) return state.SkipWithError("the tree could not be packed");
+  const std::string out = in.folder.PathOf("out");
+  for (auto _ : state) {
+    if (!once(in, out)) state.SkipWithError("extraction failed");
+    state.PauseTiming();
+    authoring::RemoveTree(out);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.bytes));
+}
+
+void BM_ExtractSmallFilesLarge(benchmark::State& state) { Extract(state, Tree::kSmallFiles, ExtractOnce); }
+void BM_TarExtractSmallFilesLarge(benchmark::State& state) { Extract(state, Tree::kSmallFiles, TarOnce); }
+void BM_ExtractBigFilesLarge(benchmark::State& state) { Extract(state, Tree::kBigFiles, ExtractOnce); }
+void BM_TarExtractBigFilesLarge(benchmark::State& state) { Extract(state, Tree::kBigFiles, TarOnce); }
+void BM_ExtractGameLikeLarge(benchmark::State& state) { Extract(state, Tree::kGameLike, ExtractOnce); }
+void BM_TarExtractGameLikeLarge(benchmark::State& state) { Extract(state, Tree::kGameLike, TarOnce); }
+BENCHMARK(BM_ExtractSmallFilesLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_TarExtractSmallFilesLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExtractBigFilesLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_TarExtractBigFilesLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExtractGameLikeLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_TarExtractGameLikeLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // Each packing beside deflate on the same data.
 struct Comparison {
   const char* name;
@@ -225,6 +344,12 @@ struct Comparison {
 constexpr Comparison kComparisons[] = {
     {"BM_Pack", "BM_ZlibDeflate6"},
     {"BM_PackLarge", "BM_ZlibDeflate6Large"},
+};
+// Each extraction beside tar's of the same tree.
+constexpr Comparison kExtractions[] = {
+    {"BM_ExtractSmallFilesLarge", "BM_TarExtractSmallFilesLarge"},
+    {"BM_ExtractBigFilesLarge", "BM_TarExtractBigFilesLarge"},
+    {"BM_ExtractGameLikeLarge", "BM_TarExtractGameLikeLarge"},
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -252,6 +377,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   Number(self->second.seconds / deflate->second.seconds, 3),
                   Number(self->second.bytes / deflate->second.bytes, 4));
     }
+    out << "\nExtraction beside tar -xzf of the same tree (one run):\n";
+    out << Line("benchmark", "ms", "tar ms", "time x", "");
+    for (const Comparison& c : kExtractions) {
+      auto self = figures_.find(c.name), tar = figures_.find(c.deflate);
+      if (self == figures_.end() || tar == figures_.end()) continue;
+      out << Line(c.name, Number(self->second.seconds * 1e3, 1), Number(tar->second.seconds * 1e3, 1),
+                  Number(self->second.seconds / tar->second.seconds, 3), "");
+    }
     out.flush();
   }
 
@@ -268,7 +401,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   static std::string Line(const std::string& name, const std::string& a, const std::string& b,
                           const std::string& c, const std::string& d) {
     char text[160];
-    std::snprintf(text, sizeof text, "%-24s %10s %12s %8s %8s\n", name.c_str(), a.c_str(), b.c_str(),
+    std::snprintf(text, sizeof text, "%-28s %10s %12s %8s %8s\n", name.c_str(), a.c_str(), b.c_str(),
                   c.c_str(), d.c_str());
     return text;
   }

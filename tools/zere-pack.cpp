@@ -27,13 +27,17 @@
 // enters, names or a table larger than the format holds). FOLDER is walked by descriptor, so no path length
 // drops a file; a file is stored as one whole state of it (read until two reads in a row agree, or the pack
 // fails naming it). ARCHIVE may be a link: the file it leads to is replaced (its mode kept); one that is
-// there and not a regular file is refused. The archive is written to a locked temporary beside it, removed on
-// failure, on SIGINT and SIGTERM (exit 130, 143) and, when a killed pack left it (marked by its first bytes),
-// by the next pack of that archive; an archive inside FOLDER is never packed, nor its temporaries.
+// there and not a regular file is refused. The archive is written to a locked temporary beside it, marked as
+// a pack's from its first moment to its rename, removed on failure, on SIGINT, SIGTERM and SIGHUP (exit 130,
+// 143, 143) and, when a killed pack left it, by the next pack of that archive; an archive inside FOLDER is
+// never packed, nor a pack's temporaries (a file of another's named like one is packed).
 // Listing and extraction read through the runtime's own archive reader; a damaged archive or file ends the
-// program with a message and exit code 1. An extraction that fails or is ended by a signal removes what it
-// made (a folder that was there keeps what it held).
+// program with a message and exit code 1. Extraction writes only beneath OUTFOLDER: a link found inside it
+// is never followed (the entry is refused by name), and each file goes to a temporary beside it renamed into
+// place, so a file that was there is the old one or the archive's whole one. An extraction that fails or is
+// ended by a signal removes what it made (a folder that was there keeps what it held).
 
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,23 +50,23 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "authoring/archive_entries.h"
+#include "authoring/archive_extraction.h"
+#include "authoring/archive_names.h"
 #include "authoring/archive_packer.h"
 #include "authoring/archive_target.h"
-#include "authoring/folder_tree.h"
+#include "authoring/held_signals.h"
 #include "authoring/pack_source.h"
 #include "files/archive_format.h"
 #include "files/archive_reader.h"
-#include "files/archive_records.h"
-#include "files/archive_stream.h"
 #include "files/codepage_lead_bytes.h"
-#include "files/iconv_core.h"
 #include "files/key_file.h"
+#include "files/owned_descriptor.h"
 #include "files/probe_archive.h"
 #include "files/text_utils.h"
 #include "platform/program_main.h"
@@ -86,28 +90,7 @@ struct Options {
   std::vector<std::string> operands;
 };
 
-// What an extraction made, removed again when it fails or is ended by a signal: paths that were there before
-// it keep what they held. Every path is made before the extraction starts, so that removing allocates
-// nothing (memory may be what ran out) and is safe in a signal handler.
-struct Extraction {
-  std::string top;                   // the first folder of OUTFOLDER's path that was missing, or empty
-  std::vector<std::string> targets;  // each entry's path below OUTFOLDER
-  std::vector<char> made;            // set before this run makes the entry's path
-};
-Extraction* volatile gExtraction = nullptr;
-
-void RemoveWhatTheExtractionMade() {
-  Extraction* x = gExtraction;
-  gExtraction = nullptr;
-  if (!x) return;
-  for (size_t i = x->made.size(); i-- > 0;) {
-    if (x->made[i]) authoring::RemoveTree(x->targets[i]);
-  }
-  if (!x->top.empty()) authoring::RemoveTree(x->top);
-}
-
 [[noreturn]] void Fail(const std::string& message) {
-  RemoveWhatTheExtractionMade();
   std::fprintf(stderr, "zere-pack: %s\n", message.c_str());
   std::exit(1);
 }
@@ -205,89 +188,12 @@ test::ArchiveCoding CodingOf(const Options& o, const std::string& relative) {
   return o.coding;
 }
 
-// A name the archive may hold: relative, no empty, "." or ".." part, no "\\" (a separator to the runtime).
-bool IsSafeName(const std::string& path) {
-  if (path.empty() || path.find('\\') != std::string::npos) return false;
-  for (size_t start = 0, end; start <= path.size(); start = end + 1) {
-    end = std::min(path.find('/', start), path.size());
-    const std::string part = path.substr(start, end - start);
-    if ((part.empty() && end != path.size()) || part == "." || part == "..") return false;
-  }
-  return true;
-}
-
-// ASCII characters of a text in a code page (the trail bytes of double-byte characters not counted).
-size_t AsciiCharacters(const std::string& text, uint32_t codePage) {
-  size_t count = 0;
-  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
-  for (size_t pos = 0; pos < text.size();) {
-    const CodePageChar ch = CodePageCharAt(codePage, p + pos, text.size() - pos);
-    count += ch.value < 0x80 ? 1 : 0;
-    pos += ch.length;
-  }
-  return count;
-}
-
-// A character of a name that is not ASCII, in the code page and back in UTF-8.
-struct Spelling {
-  std::string character;  // UTF-8
-  std::string converted;  // in the code page
-  std::string back;       // UTF-8 again
-};
-
-// The spellings of the characters of a UTF-8 name that are not ASCII and that the code page writes.
-std::vector<Spelling> SpellingsOf(const std::string& name, uint32_t codePage) {
-  std::vector<Spelling> spellings;
-  for (size_t pos = 0, length = 1; pos < name.size(); pos += length) {
-    for (length = 1; pos + length < name.size() && (uint8_t(name[pos + length]) & 0xC0) == 0x80;) ++length;
-    Spelling s{name.substr(pos, length), {}, {}};
-    if (uint8_t(name[pos]) < 0x80 ||
-        !ConvertUtf8ToCodePage(codePage, s.character, s.converted, ConvertPolicy::kStrict))
-      continue;
-    ConvertCodePageToUtf8(codePage, s.converted, s.back);
-    spellings.push_back(std::move(s));
-  }
-  return spellings;
-}
-
-// The first character of a UTF-8 name that becomes an ASCII character in the code page ("¥" becomes "\", a
-// folder separator, in 932; "‾" becomes "~"), told as "X becomes Y".
-std::string FoldedCharacter(const std::string& name, uint32_t codePage) {
-  for (const Spelling& s : SpellingsOf(name, codePage)) {
-    if (AsciiCharacters(s.converted, codePage) > 0) return s.character + " becomes " + s.back;
-  }
-  return "a character becomes an ASCII character";
-}
-
-// The characters of a name that come back from the code page spelled otherwise ("〜 stored as ～" in 932),
-// joined by ", "; empty when every character comes back as it is.
-std::string Respellings(const std::string& name, uint32_t codePage) {
-  std::string told;
-  for (const Spelling& s : SpellingsOf(name, codePage)) {
-    if (s.back != s.character) told += (told.empty() ? "" : ", ") + s.character + " stored as " + s.back;
-  }
-  return told;
-}
-
-// `relative` (UTF-8, "/" between folders) in the archive's code page, each of its characters one character
-// there: a character that conversion would make a separator or another ASCII character is refused.
-std::string ArchiveName(const std::string& relative, uint32_t codePage) {
-  std::string converted;
-  if (!ConvertUtf8ToCodePage(codePage, relative, converted, ConvertPolicy::kStrict)) {
-    Fail("the name " + relative + " cannot be written in code page " + std::to_string(codePage));
-  }
-  const size_t ascii =
-      size_t(std::count_if(relative.begin(), relative.end(), [](char c) { return uint8_t(c) < 0x80; }));
-  if (AsciiCharacters(converted, codePage) != ascii) {
-    Fail("the name " + relative + " cannot be packed in code page " + std::to_string(codePage) + ": " +
-         FoldedCharacter(relative, codePage) + " there");
-  }
-  return converted;
-}
-
-// The archive being written and its temporaries (a running pack's or a killed one's).
-bool IsOwnOutput(const std::string& name, const test::ArchiveTarget& target) {
-  return name == target.name || test::IsArchiveTemporaryOf(name, target.name);
+// The archive being written, or a temporary of a pack of it (a running pack's or a killed one's, known by
+// the mark every pack's temporary carries), in the open folder `folder` that holds them. A file of another's
+// named like a temporary is no output of the packer's.
+bool IsOwnOutput(int folder, const std::string& name, const test::ArchiveTarget& target) {
+  return name == target.name ||
+         (test::IsArchiveTemporaryOf(name, target.name) && test::IsPackTemporaryAt(folder, name));
 }
 
 // A temporary an earlier form of this tool left ("<name>.tmp-PID-N"): it held no lock, so it is never
@@ -314,8 +220,9 @@ int Pack(const Options& o) {
   if (!source.Open(o.operands[0], error)) Fail(error);
   test::ArchiveTarget target;
   if (!test::ResolveArchiveTarget(o.operands[1], target, error)) Fail(error);
+  const OwnedDescriptor targetFolderFd(open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   struct stat targetFolder {};
-  const bool targetSeen = stat(target.folder.c_str(), &targetFolder) == 0;
+  const bool targetSeen = targetFolderFd.Fd() >= 0 && fstat(targetFolderFd.Fd(), &targetFolder) == 0;
   std::vector<authoring::PackSourceEntry> entries;
   if (!source.List(entries, error)) Fail(error);
   std::vector<test::ArchivePackFile> files;
@@ -323,11 +230,11 @@ int Pack(const Options& o) {
   for (const authoring::PackSourceEntry& e : entries) {
     const std::string& relative = e.relative;
     if (!IsValidUtf8(relative.c_str())) Fail("the name " + relative + " in the folder is not UTF-8");
-    if (!IsSafeName(relative)) Fail("unsafe name in the folder: " + relative);
+    if (!authoring::IsSafeArchiveName(relative)) Fail("unsafe name in the folder: " + relative);
     const std::string name = LastName(relative);
     const bool inTargetFolder =
         targetSeen && e.folderDevice == targetFolder.st_dev && e.folderInode == targetFolder.st_ino;
-    if (IsOwnOutput(name, target) && inTargetFolder) continue;
+    if (inTargetFolder && IsOwnOutput(targetFolderFd.Fd(), name, target)) continue;
     if (IsEarlierTemporary(name, target) && inTargetFolder) {
       std::fprintf(stderr, "zere-pack: skipped %s: a temporary an earlier pack left\n", relative.c_str());
       continue;
@@ -339,8 +246,8 @@ int Pack(const Options& o) {
     const bool folder = e.kind == authoring::PackSourceEntry::kFolder;
     test::ArchivePackFile f;
     f.name = relative + (folder ? "/" : "");
-    f.path = ArchiveName(f.name, o.pack.codePage);
-    if (const std::string told = Respellings(name, o.pack.codePage); !told.empty())
+    if (!authoring::ArchiveNameOf(f.name, o.pack.codePage, f.path, error)) Fail(error);
+    if (const std::string told = authoring::Respellings(name, o.pack.codePage); !told.empty())
       std::fprintf(stderr, "zere-pack: %s: %s, the code page's spelling\n", relative.c_str(), told.c_str());
     if (!folder) {
       f.lastWriteTime = e.lastWriteTime;
@@ -355,48 +262,6 @@ int Pack(const Options& o) {
   if (!test::PackArchiveToFile(files, o.pack, o.operands[1], &error))
     Fail(readError.empty() ? error : readError);
   return 0;
-}
-
-struct Entry {
-  std::string path;  // in the archive's code page
-  ArchiveFileRecord record;
-};
-
-// "/" in the archive's code page (two or four bytes in the wide ones).
-std::string Separator(uint32_t codePage) {
-  uint8_t unit[4];
-  return std::string(reinterpret_cast<const char*>(unit), WriteCodeUnit(codePage, '/', unit));
-}
-
-// Every file and folder of the archive, walked through the reader's checked records.
-void Collect(const PackedArchive& a, uint64_t directory, const std::string& prefix, std::vector<Entry>& out) {
-  ArchiveDirectoryRecord d;
-  if (!ReadDirectoryRecordAt(a, directory, d)) Fail("damaged directory record");
-  for (uint64_t i = 0; i < d.entryCount; ++i) {
-    ArchiveFileRecord r;
-    if (!ReadFileRecordAt(a, d.firstEntryOffset + i * ARCHIVE_FILE_RECORD_SIZE, r))
-      Fail("damaged file record");
-    const std::string path = prefix + std::string(DisplayNameOf(a, r));
-    out.push_back({path, r});
-    if (IsFolderRecord(r)) Collect(a, r.dataOffset, path + Separator(a.codePage), out);
-  }
-}
-
-std::string Utf8(const PackedArchive& a, const std::string& text) {
-  std::string out;
-  ConvertCodePageToUtf8(a.codePage, text, out);
-  return out;
-}
-
-std::string ReadEntry(PackedArchive& a, const Entry& e) {
-  PackedArchiveStream s;
-  if (OpenArchiveStream(s, a, e.path, false) != 0) Fail("cannot open " + Utf8(a, e.path) + " in the archive");
-  std::string data(size_t(e.record.dataSize), '\0');
-  if (!data.empty() && ReadArchiveStream(s, data.data(), data.size()) != int64_t(data.size())) {
-    Fail("damaged data in " + Utf8(a, e.path));
-  }
-  CloseArchiveStream(s);
-  return data;
 }
 
 // The key given, else the key the runtime takes for the archive's tag, then the format's default key
@@ -427,70 +292,17 @@ std::string RealPath(const std::string& path) {
 }
 
 // Prints each entry's size, codings and name, reading each file's data to check it.
-void List(PackedArchive& a, const std::vector<Entry>& entries) {
-  for (const Entry& e : entries) {
-    const bool folder = IsFolderRecord(e.record);
+void List(PackedArchive& a, const std::vector<authoring::ArchiveEntry>& entries) {
+  std::vector<char> buffer(size_t(1) << 20);
+  for (const authoring::ArchiveEntry& e : entries) {
     std::printf("%12llu %s%s %s%s\n", (unsigned long long)e.record.dataSize,
                 e.record.lzSize != ARCHIVE_NOT_CODED ? "L" : "-",
-                e.record.huffmanSize != ARCHIVE_NOT_CODED ? "H" : "-", Utf8(a, e.path).c_str(),
-                folder ? "/" : "");
-    if (!folder) ReadEntry(a, e);
+                e.record.huffmanSize != ARCHIVE_NOT_CODED ? "H" : "-", e.shown.c_str(), e.IsFolder() ? "/" : "");
+    std::string error;
+    if (!e.IsFolder() && authoring::StreamArchiveEntry(a, e, buffer, [](const char*, size_t) { return true; },
+                                                        error) != 1)
+      Fail(error);
   }
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0 || errno != ENOENT;
-}
-
-// The first folder of `path` that is missing (the one making `path` makes first), or empty.
-std::string FirstMissing(const std::string& path) {
-  std::string missing;
-  for (fs::path p = path; !p.empty() && !Exists(p.string()); p = p.parent_path()) missing = p.string();
-  return missing;
-}
-
-// Makes the folder `out` and each entry below it, `made` told of each path before it is made.
-void ExtractInto(PackedArchive& a, const std::vector<Entry>& entries, const std::string& out,
-                 Extraction& made) {
-  std::error_code ec;
-  if (!fs::is_directory(out, ec) && !fs::create_directories(out, ec))
-    Fail("cannot make the folder " + out + ": " + ec.message());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const std::string& target = made.targets[i];
-    made.made[i] = !Exists(target);
-    if (IsFolderRecord(entries[i].record)) {
-      if (mkdir(target.c_str(), 0777) != 0 && errno != EEXIST)
-        Fail("cannot make the folder " + target + ": " + std::strerror(errno));
-      continue;
-    }
-    const std::string data = ReadEntry(a, entries[i]);
-    std::ofstream file(target, std::ios::binary);
-    file.write(data.data(), std::streamsize(data.size()));
-    file.close();
-    if (!file) Fail("cannot write " + target + ": " + std::strerror(errno));
-  }
-}
-
-// Extracts every entry into the folder `out`, made with the folders above it when missing; a failure or a
-// signal removes what was made.
-void Extract(PackedArchive& a, const std::vector<Entry>& entries, const std::string& out) {
-  Extraction made;
-  for (const Entry& e : entries) {
-    const std::string name = Utf8(a, e.path);
-    if (!IsSafeName(name)) Fail("unsafe name in the archive: " + name);
-    made.targets.push_back((fs::path(out) / name).string());
-  }
-  made.made.assign(entries.size(), 0);
-  made.top = FirstMissing(out);
-  gExtraction = &made;
-  try {
-    ExtractInto(a, entries, out, made);
-  } catch (...) {
-    RemoveWhatTheExtractionMade();  // before `made` goes
-    throw;
-  }
-  gExtraction = nullptr;
 }
 
 int ListOrExtract(const Options& o) {
@@ -502,33 +314,34 @@ int ListOrExtract(const Options& o) {
   if (!OpenWithKeys(a, archive, KeysToTry(o, archive))) {
     Fail(o.operands[0] + ": not an archive of version 8, a wrong key, or a damaged archive");
   }
-  std::vector<Entry> entries;
-  Collect(a, 0, "", entries);
-  if (extract)
-    Extract(a, entries, o.operands[1]);
-  else
+  std::vector<authoring::ArchiveEntry> entries;
+  std::string error;
+  if (!authoring::ListArchiveEntries(a, entries, error)) Fail(error);
+  if (extract) {
+    authoring::ArchiveExtraction extraction(a, entries);
+    if (!extraction.Run(o.operands[1], error)) Fail(error);
+  } else {
     List(a, entries);
+  }
   DisposeArchive(a);
   return 0;
 }
 
-// SIGINT and SIGTERM end the program with 128 + the signal's number, the pack's temporary removed; a signal
-// inherited as ignored stays ignored.
+// SIGINT and SIGTERM end the program with 128 + the signal's number, SIGHUP as SIGTERM, after removing the
+// pack's temporary or what the extraction made; a signal inherited as ignored stays ignored.
 void EndOnSignal(int signal) {
   test::RemoveArchiveTemporaryNow();
-  RemoveWhatTheExtractionMade();
-  _exit(128 + signal);
+  authoring::EndExtractionNow();
+  _exit(128 + (signal == SIGHUP ? SIGTERM : signal));
 }
 
 void HandleEndingSignals() {
-  for (const int signal : {SIGINT, SIGTERM}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction old {};
     if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
     struct sigaction ending {};
     ending.sa_handler = EndOnSignal;
-    sigemptyset(&ending.sa_mask);
-    sigaddset(&ending.sa_mask, SIGINT);
-    sigaddset(&ending.sa_mask, SIGTERM);
+    ending.sa_mask = authoring::EndingSignals();
     sigaction(signal, &ending, nullptr);
   }
 }
@@ -541,10 +354,8 @@ int Main(int argc, char** argv) {
     const Options o = ParseArgs(argc, argv);
     return o.mode == "pack" ? Pack(o) : ListOrExtract(o);
   } catch (const std::bad_alloc&) {
-    RemoveWhatTheExtractionMade();
     std::fputs("zere-pack: out of memory\n", stderr);
   } catch (const std::exception& e) {
-    RemoveWhatTheExtractionMade();
     std::fprintf(stderr, "zere-pack: %s\n", e.what());
   }
   return 1;

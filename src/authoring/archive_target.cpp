@@ -2,18 +2,26 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <pthread.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <atomic>
+#include <ctime>
 #include <new>
+#include <vector>
 
 #include "authoring/archive_packer.h"
+#include "authoring/held_signals.h"
+#include "authoring/write_file.h"
 #include "files/archive_format.h"
+#include "files/beneath.h"
 #include "files/owned_descriptor.h"
 #include "files/replace_file.h"
 
@@ -42,43 +50,85 @@ void ArmSignalRemoval(int folder, const std::string& name) {
   gSignalArmed = 1;
 }
 
-// SIGINT and SIGTERM held back for a scope, so that a handler never meets a temporary that exists but is not
-// armed, nor one armed but renamed.
-class HeldSignals {
- public:
-  HeldSignals() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    sigaddset(&ending, SIGINT);
-    sigaddset(&ending, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &ending, &old_);
-  }
-  ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
+// The mark every temporary of a pack carries from the moment it has a name to its rename, whatever its
+// bytes (its first 64 bytes become the real header before the rename): an extended attribute, kept by the
+// file whatever is written into it. A file system without them gets the unfinished header as the only mark.
+constexpr char kMarkAttribute[] = "user.zere-pack";
+constexpr std::string_view kMarkValue = "an archive being packed";
 
- private:
-  sigset_t old_;
-};
+bool Mark(int fd) { return fsetxattr(fd, kMarkAttribute, kMarkValue.data(), kMarkValue.size(), 0) == 0; }
+
+bool CarriesMark(int fd) {
+  char value[kMarkValue.size()];
+  return fgetxattr(fd, kMarkAttribute, value, sizeof value) == ssize_t(sizeof value) &&
+         std::string_view(value, sizeof value) == kMarkValue;
+}
+
+bool BeginsUnfinished(int fd) {
+  const std::string_view mark = UnfinishedArchiveHeader();
+  char start[ARCHIVE_HEADER_SIZE];
+  return mark.size() == sizeof start && pread(fd, start, sizeof start, 0) == ssize_t(sizeof start) &&
+         std::string_view(start, sizeof start) == mark;
+}
+
+// Locks, marks and begins an unnamed or fresh temporary: false when any step fails.
+bool Prepare(int fd) {
+  const std::string_view header = UnfinishedArchiveHeader();
+  return flock(fd, LOCK_EX | LOCK_NB) == 0 && Mark(fd) &&
+         pwrite(fd, header.data(), header.size(), 0) == ssize_t(header.size());
+}
+
+// Gives the unnamed file `fd` a fresh temporary's name in `folder`, never one already there.
+bool LinkAsTemporary(int fd, int folder, const std::string& base, std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int tries = 0; tries < 100; ++tries) {
+    name = NewTemporaryName(base);
+    if (linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+// A new temporary "<base>.tmp-XXXXXX" in `folder`, named only once it is locked, marked and begins with the
+// unfinished header (made unnamed and linked in), so that no state of it lacks the mark; where the file
+// system cannot (no unnamed files, no extended attributes, no /proc), made by its name and marked at once.
+// The descriptor, or -1 with errno set.
+int CreateMarkedTemporary(int folder, const std::string& base, std::string& name) {
+  auto unsupported = [](int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;
+  };
+  const int fd = openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    if (Prepare(fd) && LinkAsTemporary(fd, folder, base, name)) return fd;
+    const int error = errno;
+    close(fd);
+    if (!unsupported(error)) return errno = error, -1;
+  } else if (!unsupported(errno)) {
+    return -1;
+  }
+  const int named = CreateTemporaryAt(folder, base, name);
+  if (named < 0) return -1;
+  Mark(named);  // where it cannot be, the header below marks it
+  const std::string_view header = UnfinishedArchiveHeader();
+  if (pwrite(named, header.data(), header.size(), 0) != ssize_t(header.size())) {
+    const int error = errno != 0 ? errno : EIO;
+    close(named);
+    RemoveAt(folder, name);
+    return errno = error, -1;
+  }
+  return named;
+}
 
 // The locked temporary of one pack, made for the base name `base` in `folder`: removed unless it was moved
 // over the target.
 class Temporary {
  public:
   Temporary(int folder, const std::string& base) : folder_(folder) {
-    const HeldSignals held;
-    fd_ = CreateTemporaryAt(folder_, base, name_);
+    const authoring::HeldSignals held;
+    fd_ = CreateMarkedTemporary(folder_, base, name_);
     error_ = errno;
     if (fd_ < 0) return;
-    // Marked at once, so that a pack killed from here on leaves a file the next pack knows as its own.
-    const std::string_view mark = UnfinishedArchiveHeader();
-    if (pwrite(fd_, mark.data(), mark.size(), 0) != ssize_t(mark.size())) {
-      error_ = errno != 0 ? errno : EIO;
-      close(fd_);
-      RemoveAt(folder_, name_);
-      fd_ = -1;
-      return;
-    }
     lock_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     ArmSignalRemoval(folder_, name_);
   }
@@ -95,9 +145,11 @@ class Temporary {
 
   // Renames the temporary over `target`; false with errno set when that fails (it is removed then).
   bool MoveOver(const std::string& target) {
-    const HeldSignals held;
+    const authoring::HeldSignals held;
     gSignalArmed = 0;
     placed_ = MoveOverTargetAt(folder_, name_, target);
+    // The archive is no temporary any more (a file system that keeps the mark on a read-only file leaves it).
+    if (placed_ && lock_ >= 0) fremovexattr(lock_, kMarkAttribute);
     return placed_;
   }
 
@@ -133,13 +185,6 @@ class DescriptorSink : public ArchiveSink {
   int fd_;
   int error_ = 0;
 };
-
-// The permission bits of a new file: those the process's umask leaves of 0666.
-unsigned NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666u & ~unsigned(mask);
-}
 
 }  // namespace
 
@@ -187,6 +232,46 @@ bool IsArchiveTemporaryOf(std::string_view temporary, std::string_view name) {
   return IsTemporaryName(temporary, ArchiveTemporaryBase(name));
 }
 
+std::string NewTemporaryName(std::string_view base) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  // Drawn from the system once, then stepped (xorshift64*): a name taken is passed over by its creator.
+  static std::atomic<uint64_t> state{0};
+  uint64_t x = state.load();
+  if (x == 0 && getrandom(&x, sizeof x, GRND_NONBLOCK) != ssize_t(sizeof x)) {
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    x = uint64_t(now.tv_nsec) ^ (uint64_t(getpid()) << 32);
+  }
+  x |= 1;
+  x ^= x >> 12;
+  x ^= x << 25;
+  x ^= x >> 27;
+  state.store(x);
+  uint64_t draw = x * 0x2545F4914F6CDD1Dull;
+  std::string name(base);
+  name += ".tmp-";
+  for (int i = 0; i < 6; ++i, draw >>= 8) name += kLetters[(draw & 0xFF) % (sizeof kLetters - 1)];
+  return name;
+}
+
+bool IsPackTemporaryAt(int folder, const std::string& name) {
+  const OwnedDescriptor fd(OpenEntryAt(folder, name, O_RDONLY));
+  return fd.Fd() >= 0 && (CarriesMark(fd.Fd()) || BeginsUnfinished(fd.Fd()));
+}
+
+void RemoveKilledPackTemporaries(int folder, const std::string& base) {
+  std::vector<std::string> names;
+  ListFolderAt(folder, names);
+  for (const std::string& name : names) {
+    if (!IsTemporaryName(name, base)) continue;
+    const OwnedDescriptor fd(OpenEntryAt(folder, name, O_RDONLY));
+    // Unlocked: no pack is writing it; still its name: no other sweep took it meanwhile.
+    if (fd.Fd() >= 0 && flock(fd.Fd(), LOCK_EX | LOCK_NB) == 0 && StillNamed(folder, name, fd.Fd()) &&
+        (CarriesMark(fd.Fd()) || BeginsUnfinished(fd.Fd())))
+      RemoveAt(folder, name);
+  }
+}
+
 void RemoveArchiveTemporaryNow() {
   if (gSignalArmed) unlinkat(gSignalFolder, gSignalName, 0);
 }
@@ -209,7 +294,7 @@ int PackToTarget(const std::vector<ArchivePackFile>& files, const ArchivePackOpt
   const OwnedDescriptor folder(open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Fd() < 0) return why = Because("cannot open the folder " + target.folder, errno), 0;
   const std::string base = ArchiveTemporaryBase(target.name);
-  RemoveLeftTemporariesAt(folder.Fd(), base, UnfinishedArchiveHeader());
+  RemoveKilledPackTemporaries(folder.Fd(), base);
   Temporary temporary(folder.Fd(), base);
   const int fd = temporary.fd();
   if (fd < 0)

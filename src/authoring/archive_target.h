@@ -23,9 +23,21 @@ int ResolveArchiveTarget(const std::string& path, ArchiveTarget& target, std::st
 // that the temporary's whole name stays within the system's limit of 255 bytes.
 std::string ArchiveTemporaryBase(std::string_view name);
 
+// A fresh name for a temporary of `base`: "<base>.tmp-" and six letters or digits, drawn anew at each call
+// (its creator passes over a name that is taken).
+std::string NewTemporaryName(std::string_view base);
+
 // True for the name of a temporary that packing into the target `name` makes (a running pack's or one left
 // by a killed pack).
 bool IsArchiveTemporaryOf(std::string_view temporary, std::string_view name);
+
+// True when the file `name` in the open folder `folder` (not followed when a link) is a temporary a pack made:
+// it carries the mark every pack's temporary carries, a running pack's or a killed one's, whatever its bytes.
+bool IsPackTemporaryAt(int folder, const std::string& name);
+
+// Removes the temporaries of `base` (ArchiveTemporaryBase) in `folder` that killed packs left: those a pack
+// marked and no running pack holds. Files of others named alike stay.
+void RemoveKilledPackTemporaries(int folder, const std::string& base);
 
 // Removes the temporary of the pack in progress, if any. Safe in a signal handler.
 void RemoveArchiveTemporaryNow();

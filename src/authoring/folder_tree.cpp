@@ -110,11 +110,13 @@ void CopyFilesBelow(const std::string& source, const std::string& target) {
     test::WriteWholeFile(to + file, test::ReadWholeFile(from + file));
 }
 
-bool RemoveTree(const std::string& path) {
-  const int fd = open(path.c_str(), kFolderFlags);
-  if (fd < 0) return unlink(path.c_str()) == 0 || errno == ENOENT;
+bool RemoveTree(const std::string& path) { return RemoveTreeAt(AT_FDCWD, path.c_str()); }
+
+bool RemoveTreeAt(int folder, const char* name) {
+  const int fd = openat(folder, name, kFolderFlags);
+  if (fd < 0) return unlinkat(folder, name, 0) == 0 || errno == ENOENT;
   RemoveContents(fd);
-  return rmdir(path.c_str()) == 0;
+  return unlinkat(folder, name, AT_REMOVEDIR) == 0;
 }
 
 }  // namespace authoring

@@ -24,5 +24,8 @@ void CopyFilesBelow(const std::string& source, const std::string& target);
 // followed). Nothing to do when it is missing. Allocates nothing, so that what was made before memory ran out
 // still goes. False, with errno set, when it stays.
 bool RemoveTree(const std::string& path);
+// The same for the entry `name` of the open folder `folder` (AT_FDCWD: the working folder); safe in a signal
+// handler.
+bool RemoveTreeAt(int folder, const char* name);
 
 }  // namespace authoring

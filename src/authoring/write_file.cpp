@@ -1,6 +1,7 @@
 #include "authoring/write_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,12 @@ void ThrowFileError(const std::string& what, const std::string& path, int error)
   std::string message = what + " " + path;
   if (error != 0) message += std::string(": ") + std::strerror(error);
   throw std::runtime_error(message);
+}
+
+unsigned NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666u & ~unsigned(mask);
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes) {

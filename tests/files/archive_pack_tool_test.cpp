@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -386,9 +388,9 @@ TEST(ZerePack, RefusedMemoryEndsThePackWithAMessage) {
   EXPECT_TRUE(TemporariesOf(old).empty());
 }
 
-// Starts the packer without a shell; its process id.
-pid_t StartPack(const std::string& in, const std::string& archive) {
-  std::vector<std::string> words = {kPack, in, archive};
+// Starts the packer with `words` after its name, without a shell; its process id.
+pid_t StartTool(std::vector<std::string> words) {
+  words.insert(words.begin(), kPack);
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
@@ -411,7 +413,7 @@ TEST(ZerePack, AnInterruptedPackLeavesNothing) {
     int status;  // -1: killed
   } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGKILL, -1}};
   for (const auto& c : cases) {
-    const pid_t pid = StartPack(folder.PathOf("in"), archive);
+    const pid_t pid = StartTool({folder.PathOf("in"), archive});
     ASSERT_GT(pid, 0);
     // Killed once its temporary carries the pack's mark (made a moment after the file).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -461,7 +463,7 @@ TEST(ZerePack, AFileNamedLikeATemporaryIsKept) {
 
 // An extraction that fails part-way (the file size limit stands in for a full disk, after the first file)
 // removes every file and folder it made, OUTFOLDER too when it made it; a folder that was there keeps what
-// it held, a file of the archive's names included.
+// it held, a file of the archive's names included, and the file the write failed on is the user's as it was.
 TEST(ZerePack, AFailedExtractionLeavesNothingItMade) {
   test::TempGameFolder folder;
   folder.WriteFile("in/a.txt", "small");
@@ -471,9 +473,10 @@ TEST(ZerePack, AFailedExtractionLeavesNothingItMade) {
   ASSERT_EQ(RunTool("-m none " + folder.PathOf("in") + " " + archive).status, 0);
   folder.WriteFile("had/mine.txt", "mine");
   folder.WriteFile("had/Sub/own.txt", "own");
+  folder.WriteFile("had/Sub/b.bin", "the user's file");
   folder.WriteFile("had/a.txt", "the old a");
-  // What stays below the test's folder, the archive and its source aside.
-  const std::vector<std::string> kept = {"had/Sub/own.txt", "had/a.txt", "had/mine.txt"};
+  // What stays below the test's folder, the archive and its source aside: no temporary.
+  const std::vector<std::string> kept = {"had/Sub/b.bin", "had/Sub/own.txt", "had/a.txt", "had/mine.txt"};
   for (const std::string out : {"new/deeper/out", "had"}) {
     const ToolRun extracted =
         RunTool("-x " + archive + " " + folder.PathOf(out), "", "trap '' XFSZ; ulimit -f 1; ");
@@ -491,6 +494,166 @@ TEST(ZerePack, AFailedExtractionLeavesNothingItMade) {
   }
   EXPECT_EQ(folder.ReadFile("had/mine.txt"), "mine");
   EXPECT_EQ(folder.ReadFile("had/Sub/own.txt"), "own");
+  EXPECT_EQ(folder.ReadFile("had/Sub/b.bin"), "the user's file") << "the file the write failed on";
+}
+
+// Extraction never follows a link it finds in the output folder: to a folder or a file outside, to a folder
+// inside, or met part-way down a path. The entry is refused by name with status 1, the link stays, and
+// nothing it leads to changes.
+TEST(ZerePack, ExtractionNeverFollowsALinkInTheOutputFolder) {
+  test::TempGameFolder folder;
+  folder.WriteFile("in/img/a.png", "an image");
+  folder.WriteFile("in/notes.txt", "the archive's notes");
+  folder.WriteFile("in/Sub/Deep/c.txt", "deep");
+  const std::string archive = folder.PathOf("Data.tarv");
+  ASSERT_EQ(RunTool(folder.PathOf("in") + " " + archive).status, 0);
+  const struct {
+    const char* at;       // the link, below the output folder
+    const char* leadsTo;  // its target, as the link holds it
+    const char* refused;  // the entry refused, below the output folder
+  } cases[] = {
+      {"img", "../victim", "img"},
+      {"notes.txt", "../victim.txt", "notes.txt"},
+      {"Sub", "Inside", "Sub"},
+      {"Sub/Deep", "../../victim", "Sub/Deep"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = std::string("out-") + std::to_string(&c - cases);
+    folder.MakeFolder("victim");
+    folder.WriteFile("victim.txt", "the user's text");
+    folder.MakeFolder(out + "/Inside");
+    folder.MakeFolder(out + "/Sub");
+    const std::string link = folder.PathOf(out + "/" + c.at);
+    if (std::string(c.at) == "Sub") {
+      ASSERT_EQ(rmdir(link.c_str()), 0);
+    }
+    ASSERT_EQ(symlink(c.leadsTo, link.c_str()), 0) << c.at;
+    const ToolRun extracted = RunTool("-x " + archive + " " + folder.PathOf(out));
+    EXPECT_EQ(extracted.status, 1) << c.at << ": " << extracted.output;
+    EXPECT_NE(extracted.output.find("refused " + folder.PathOf(out + "/" + c.refused) + ": a link is there"),
+              std::string::npos)
+        << c.at << ": " << extracted.output;
+    EXPECT_TRUE(authoring::FilesBelow(folder.PathOf("victim")).empty()) << c.at;
+    EXPECT_TRUE(authoring::FilesBelow(folder.PathOf(out + "/Inside")).empty()) << c.at;
+    EXPECT_EQ(folder.ReadFile("victim.txt"), "the user's text") << c.at;
+    struct stat st {};
+    EXPECT_TRUE(lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << c.at;
+  }
+}
+
+// The files below `folder` whose name holds ".tmp-" (a temporary of any file), listed by descriptor.
+std::vector<std::string> TemporariesBelow(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const std::string& file : authoring::FilesBelow(folder))
+    if (file.find(".tmp-") != std::string::npos) found.push_back(file);
+  return found;
+}
+
+// SIGINT, SIGTERM and SIGHUP (taken as SIGTERM) end an extraction with 130, 143 and 143 once it has made its
+// folders and is writing its first big file: what it made goes, the folders above OUTFOLDER it made too.
+TEST(ZerePack, AnInterruptedExtractionLeavesNothing) {
+  test::TempGameFolder folder;
+  folder.WriteFile("in/Sub/a.txt", "small");
+  for (const char* name : {"in/Sub/big1.bin", "in/Sub/big2.bin", "in/Sub/big3.bin"})
+    folder.WriteFile(name, test::NoiseData(24 << 20, 8));
+  const std::string archive = folder.PathOf("Data.tarv");
+  ASSERT_EQ(RunTool("-m none " + folder.PathOf("in") + " " + archive).status, 0);
+  const struct {
+    int signal;
+    int status;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 143}};
+  for (const auto& c : cases) {
+    const pid_t pid = StartTool({"-x", archive, folder.PathOf("made/out")});
+    ASSERT_GT(pid, 0);
+    // Signalled once the first big file's temporary is there: two big files are still to come.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    auto writing = [&] {
+      std::error_code ec;
+      if (!std::filesystem::is_directory(folder.PathOf("made/out/Sub"), ec)) return false;
+      return !TemporariesBelow(folder.PathOf("made/out")).empty();
+    };
+    while (!writing() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(writing()) << "no temporary seen";
+    kill(pid, c.signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << strsignal(c.signal);
+    EXPECT_FALSE(folder.Exists("made")) << strsignal(c.signal);
+  }
+}
+
+// Runs a pack traced and kills it as it enters its first rename, the whole archive in its temporary about
+// to take the target's place: what a pack killed at that moment leaves. False when it never got there.
+bool KillPackAtItsRename(const std::string& in, const std::string& archive) {
+  const char* argv[] = {kPack.c_str(), in.c_str(), archive.c_str(), nullptr};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    raise(SIGSTOP);
+    execv(argv[0], const_cast<char* const*>(argv));
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
+  // ptrace takes its arguments as varargs: each one a full pointer.
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+  for (intptr_t signal = 0; ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(signal)) == 0;) {
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return false;
+    // A signal the pack gets is passed on; the stops of tracing itself (its start, the exec) are not.
+    const int stop = WSTOPSIG(status);
+    signal = stop == (SIGTRAP | 0x80) || stop == SIGTRAP || stop == SIGSTOP ? 0 : stop;
+    if (stop != (SIGTRAP | 0x80)) continue;
+    __ptrace_syscall_info info {};
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void*>(sizeof info), &info) <= 0 ||
+        info.op != PTRACE_SYSCALL_INFO_ENTRY)
+      continue;
+    if (info.entry.nr == SYS_renameat || info.entry.nr == SYS_renameat2 || info.entry.nr == SYS_rename) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return true;
+    }
+  }
+  return false;
+}
+
+// A pack killed after the archive's real header is written and before the rename leaves the whole archive as
+// its temporary: the next pack knows it as a pack's own and removes it, and leaves it out of the pack when it
+// lies in the packed folder.
+TEST(ZerePack, AKilledPacksWholeTemporaryIsRemovedByTheNextPack) {
+  test::TempGameFolder folder;
+  folder.WriteFile("in/keep.txt", "kept");
+  const std::string archive = folder.PathOf("in/Data.tarv");
+  ASSERT_TRUE(KillPackAtItsRename(folder.PathOf("in"), archive));
+  const std::vector<std::string> left = TemporariesOf(archive);
+  ASSERT_EQ(left.size(), 1u);
+  const std::string leftOver = folder.PathOf("in/" + left[0]);
+  const std::string key = BuiltInArchiveKey(ARCHIVE_KIND_UNTAGGED);
+  PackedArchive a;
+  ASSERT_EQ(OpenArchiveOnFile(a, leftOver, &key), 0) << "the temporary holds the whole archive";
+  EXPECT_EQ(test::ReadArchiveMember(a, "keep.txt"), "kept");
+  DisposeArchive(a);
+  const ToolRun packed = RunTool(folder.PathOf("in") + " " + archive);
+  ASSERT_EQ(packed.status, 0) << packed.output;
+  EXPECT_TRUE(TemporariesOf(archive).empty());
+  const ToolRun listed = RunTool("-l " + archive);
+  EXPECT_EQ(listed.output.find(".tmp-"), std::string::npos) << listed.output;
+}
+
+// A user's file named like a temporary of the archive, inside the folder packed into it, is packed.
+TEST(ZerePack, AUsersFileNamedLikeATemporaryInThePackedFolderIsPacked) {
+  test::TempGameFolder folder;
+  folder.WriteFile("in/keep.txt", "kept");
+  folder.WriteFile("in/Data.tarv.tmp-abc123", "a user's notes");
+  const std::string archive = folder.PathOf("in/Data.tarv");
+  const ToolRun packed = RunTool(folder.PathOf("in") + " " + archive);
+  ASSERT_EQ(packed.status, 0) << packed.output;
+  const std::string key = BuiltInArchiveKey(ARCHIVE_KIND_UNTAGGED);
+  PackedArchive a;
+  ASSERT_EQ(OpenArchiveOnFile(a, archive, &key), 0);
+  EXPECT_EQ(test::ReadArchiveMember(a, "Data.tarv.tmp-abc123"), "a user's notes");
+  DisposeArchive(a);
+  EXPECT_EQ(folder.ReadFile("in/Data.tarv.tmp-abc123"), "a user's notes");
 }
 
 // A target that is a link is written through to the file it leads to, whose mode is kept, and stays a link;
@@ -600,6 +763,25 @@ void MakeNestedAt(const std::string& base, const std::string& name, int count, c
   close(fd);
 }
 
+// The file `file` below `count` folders named `name` in `base`, read folder by folder; "(missing)" when it
+// is not there.
+std::string ReadNestedAt(const std::string& base, const std::string& name, int count, const std::string& file) {
+  int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int i = 0; i < count && fd >= 0; ++i) {
+    const int child = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    close(fd);
+    fd = child;
+  }
+  const int in = fd < 0 ? -1 : openat(fd, file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) close(fd);
+  if (in < 0) return "(missing)";
+  std::string data;
+  char buffer[4096];
+  for (ssize_t n; (n = read(in, buffer, sizeof buffer)) > 0;) data.append(buffer, size_t(n));
+  close(in);
+  return data;
+}
+
 std::string Repeated(const std::string& part, int count) {
   std::string out;
   for (int i = 0; i < count; ++i) out += part;
@@ -609,6 +791,7 @@ std::string Repeated(const std::string& part, int count) {
 // A tree as deep as the runtime's reader enters (256 folders nested) packs and reads back through it; one
 // folder deeper is refused, naming that folder, with status 1 and the old archive as it was. A file below a
 // path longer than the system's limit (40 folders of 200-byte names), and a link beside it to it, pack too.
+// What packs extracts whole.
 TEST(ZerePack, PacksEveryTreeTheReaderReadsAndRefusesADeeperOne) {
   const std::string longName = "L" + std::string(199, 'x');
   const struct {
@@ -641,6 +824,10 @@ TEST(ZerePack, PacksEveryTreeTheReaderReadsAndRefusesADeeperOne) {
     EXPECT_EQ(test::ReadArchiveMember(a, nested + "deep.txt"), "at the bottom") << at;
     EXPECT_EQ(test::ReadArchiveMember(a, nested + "alias.txt"), "at the bottom") << at;
     DisposeArchive(a);
+    const ToolRun extracted = RunTool("-x " + old + " " + folder.PathOf(at + "/out"));
+    EXPECT_EQ(extracted.status, 0) << at << ": " << extracted.output;
+    for (const char* file : {"deep.txt", "alias.txt"})
+      EXPECT_EQ(ReadNestedAt(folder.PathOf(at + "/out"), c.name, c.depth, file), "at the bottom") << at << file;
   }
 }
 

@@ -29,7 +29,7 @@
 // fails naming it). ARCHIVE may be a link: the file it leads to is replaced (its mode kept); one that is
 // there and not a regular file is refused. The archive is written to a locked temporary beside it, marked as
 // a pack's from its first moment to its rename, removed on failure, on SIGINT, SIGTERM and SIGHUP (exit 130,
-// 143, 143) and, when a killed pack left it, by the next pack of that archive; an archive inside FOLDER is
+// 143, 129) and, when a killed pack left it, by the next pack of that archive; an archive inside FOLDER is
 // never packed, nor a pack's temporaries (a file of another's named like one is packed).
 // Listing and extraction read through the runtime's own archive reader; a damaged archive or file ends the
 // program with a message and exit code 1. Extraction writes only beneath OUTFOLDER: a link found inside it
@@ -327,12 +327,12 @@ int ListOrExtract(const Options& o) {
   return 0;
 }
 
-// SIGINT and SIGTERM end the program with 128 + the signal's number, SIGHUP as SIGTERM, after removing the
+// SIGINT, SIGTERM and SIGHUP end the program with 128 + the signal's number, after removing the
 // pack's temporary or what the extraction made; a signal inherited as ignored stays ignored.
 void EndOnSignal(int signal) {
   test::RemoveArchiveTemporaryNow();
   authoring::EndExtractionNow();
-  _exit(128 + (signal == SIGHUP ? SIGTERM : signal));
+  _exit(128 + signal);
 }
 
 void HandleEndingSignals() {

@@ -549,7 +549,7 @@ std::vector<std::string> TemporariesBelow(const std::string& folder) {
   return found;
 }
 
-// SIGINT, SIGTERM and SIGHUP (taken as SIGTERM) end an extraction with 130, 143 and 143 once it has made its
+// SIGINT, SIGTERM and SIGHUP end an extraction with 130, 143 and 129 (128 + the signal) once it has made its
 // folders and is writing its first big file: what it made goes, the folders above OUTFOLDER it made too.
 TEST(ZerePack, AnInterruptedExtractionLeavesNothing) {
   test::TempGameFolder folder;
@@ -561,7 +561,7 @@ TEST(ZerePack, AnInterruptedExtractionLeavesNothing) {
   const struct {
     int signal;
     int status;
-  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 143}};
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
   for (const auto& c : cases) {
     const pid_t pid = StartTool({"-x", archive, folder.PathOf("made/out")});
     ASSERT_GT(pid, 0);

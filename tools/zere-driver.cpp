@@ -25,7 +25,7 @@
 // input record played back. A save or load that fails ends the run with exit code 1.
 // --midi-soundfont makes the MIDI player look for that soundfont only (a missing one plays without MIDI).
 // Exit code 0 when the frames ran, non-zero with the message on standard error otherwise; 128 + the signal's
-// number when SIGINT or SIGTERM ended the run (a second one ends it at once, as in zere).
+// number when SIGINT, SIGTERM or SIGHUP ended the run (a second one ends it at once, as in zere).
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -381,8 +381,8 @@ bool Save(int32_t slot) { return gSaveCommandHooks.save && gSaveCommandHooks.sav
 }  // namespace
 
 int Main(int argc, char** argv) {
-  // As zere: Ctrl+C or SIGTERM ends the run through its usual end with 128 + the signal, and a second one
-  // ends a run stuck where the request is never read (a graphics driver that waits) at once.
+  // As zere: Ctrl+C, SIGTERM or SIGHUP ends the run through its usual end with 128 + the signal, and a second
+  // one ends a run stuck where the request is never read (a graphics driver that waits) at once.
   platform::InstallQuitSignalHandlers();
   DriverArgs args = ParseArgs(argc, argv);
   std::multimap<int, InputEvent> input;

@@ -3,14 +3,16 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/display/display_named.h"
 #include "platform/gl/gl_api.h"
 #include "platform/internal/main_window.h"
-#include "platform/internal/start_error.h"
 #include "platform/internal/services.h"
+#include "platform/internal/show_window.h"
+#include "platform/internal/start_error.h"
 #include "platform/never_destroyed.h"
 #include "platform/quit_signal.h"
 
@@ -56,10 +58,15 @@ bool CreateContext(const PlatformConfig& config) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-  Uint32 flags = SDL_WINDOW_OPENGL | (config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  // Made hidden and shown here: SDL's own show may wait without end for a window manager that is starting.
   s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              config.width, config.height, flags);
+                              config.width, config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!s.window) return Fail("SDL_CreateWindow");
+  if (!config.hidden && !internal::ShowWindowBounded(s.window)) {
+    s.error = "the window system did not show the window within " +
+              std::to_string(internal::SHOW_WINDOW_BOUND_MS / 1000) + " seconds";
+    return false;
+  }
   s.context = SDL_GL_CreateContext(s.window);
   if (!s.context) return Fail("SDL_GL_CreateContext");
   SDL_GL_SetSwapInterval(0);  // the play loop paces frames itself

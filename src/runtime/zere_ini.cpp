@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "messages/translate.h"
 #include "messages/utf16_to_utf8.h"
 #include "platform/hooks.h"
+#include "platform/start_undo.h"
 #include "runtime/both_languages.h"
 #include "state/zere_ini_settings.h"
 
@@ -50,8 +53,16 @@ struct PreparedEnd {
   BothLanguages formats;
   std::string temporary;  // room for the temporary file's name
   std::string text;       // room for the longest text
+  // The file as start-up found it, put back when a signal ends the start (none when `existed` is false);
+  // nothing is put back when it could not be read.
+  bool undoable = false;
+  bool existed = false;
+  std::string before;
+  int undoFolder = -1;  // the folder's descriptor, taken beforehand (the held folders' table takes a lock)
 };
 PreparedEnd gPreparedEnd;
+// Set once start-up wrote the file, before the write.
+std::atomic<bool> gWrittenSinceRead{false};
 
 bool SameFile(int a, int b) {
   struct stat sa {
@@ -60,8 +71,31 @@ bool SameFile(int a, int b) {
          sa.st_ino == sb.st_ino;
 }
 
-void PrepareEnd() {
+// The folder that the end and the undo write in, or -1.
+int PreparedFolder(const PreparedEnd& end) {
+  return end.inHeldGameFolder ? GameFolderDescriptor() : end.target ? end.target->Folder() : -1;
+}
+
+// From a quit signal's handler before the first frame: the file as it was before start-up wrote it, or no
+// file where there was none. Only calls that are safe in the handler, within the room made beforehand.
+void PutBackZereIni() {
+  PreparedEnd& end = gPreparedEnd;
+  const int folder = end.undoFolder;
+  if (!gWrittenSinceRead.load() || !end.undoable || folder < 0) return;
+  if (end.existed) {
+    ReplaceFileInPlaceAt(folder, end.name, end.before, end.temporary);
+  } else {
+    RemoveAt(folder, end.name);
+  }
+}
+
+// `read` is false when the file could not be read; `bytes` are what was read.
+void PrepareEnd(bool read, const std::vector<uint8_t>& bytes) {
   PreparedEnd ready;
+  struct stat st {};
+  ready.existed = read;
+  ready.undoable = read || (!StatContained(GetExeFolder(), "Zere.ini", st) && errno == ENOENT);
+  ready.before.assign(bytes.begin(), bytes.end());
   ready.formats.Make(kFormat);
   ready.formats.japanese = LibcFormat(std::move(ready.formats.japanese));
   ready.formats.english = LibcFormat(std::move(ready.formats.english));
@@ -69,10 +103,13 @@ void PrepareEnd() {
   ready.name = ready.target->Name();
   ready.inHeldGameFolder = SameFile(ready.target->Folder(), GameFolderDescriptor());
   if (ready.inHeldGameFolder) ready.target.reset();
+  ready.undoFolder = PreparedFolder(ready);
   ready.temporary.reserve(TemporaryNameSize(ready.name));
   ready.text.reserve(std::max(ready.formats.japanese.size(), ready.formats.english.size()) +
                      kNumbers * kNumberRoom + gProxy.size() + gProxyPort.size());
   gPreparedEnd = std::move(ready);
+  gWrittenSinceRead.store(false);
+  platform::SetStartUndo(&PutBackZereIni);
 }
 
 // The number after the first `key`, read from at most `width` characters (0: to the end of the text).
@@ -126,10 +163,12 @@ int ReadZereIniText(std::string_view fileText, int32_t& start, int32_t& softMode
 
 int ReadZereIni(int32_t& start, int32_t& softMode, int32_t& windowMode, int32_t& sound, int32_t& frameSkip) {
   std::vector<uint8_t> bytes;
-  if (!ReadGameNamedFile(GetExeFolder() + "Zere.ini", bytes)) bytes.clear();
+  errno = 0;
+  const bool read = ReadGameNamedFile(GetExeFolder() + "Zere.ini", bytes);
+  if (!read) bytes.clear();
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   ReadZereIniText(text, start, softMode, windowMode, sound, frameSkip);
-  PrepareEnd();  // a refusal here leaves the file unread, and no end replaces it
+  PrepareEnd(read, bytes);  // a refusal here leaves the file unread, and no end replaces it
   gZereIniRead = true;
   return 1;
 }
@@ -143,7 +182,14 @@ bool WriteZereIni(int32_t start, int32_t frameSkip) {
                  frameSkip, gProxy.c_str(), gProxyPort.c_str(), gScreenShotFlag, gF12Reset, gDisplayNumber,
                  gOldDirectXUse, gClipBoardUse, gMainTextToClipBoard, gSelectedTextToClipBoardF2);
   int error = 0;
-  if (ReplaceFileBytes(text, GetExeFolder() + "Zere.ini", &error)) return true;
+  bool written = false;
+  {
+    // A quit signal before the first frame puts the file back once this write is over.
+    const platform::DeferredQuitSignals deferred;
+    gWrittenSinceRead.store(true);
+    written = ReplaceFileBytes(text, GetExeFolder() + "Zere.ini", &error);
+  }
+  if (written) return true;
   LogWriteFailure("settings", GetExeFolder() + "Zere.ini", error);
   platform::ShowMessageBox(
       TranslateText(u"書き込みエラー"),
@@ -154,7 +200,7 @@ bool WriteZereIni(int32_t start, int32_t frameSkip) {
 
 bool WriteZereIniWithoutMemory(int32_t start, int32_t frameSkip) {
   PreparedEnd& end = gPreparedEnd;
-  const int folder = end.inHeldGameFolder ? GameFolderDescriptor() : end.target ? end.target->Folder() : -1;
+  const int folder = PreparedFolder(end);
   if (!gZereIniRead || folder < 0) return false;
   const std::string& format = gLanguage == 1 ? end.formats.english : end.formats.japanese;
   std::string& text = end.text;
@@ -165,5 +211,6 @@ bool WriteZereIniWithoutMemory(int32_t start, int32_t frameSkip) {
                                    gMainTextToClipBoard, gSelectedTextToClipBoardF2);
   if (length < 0 || size_t(length) > text.size()) return false;
   text.resize(size_t(length));
+  const platform::DeferredQuitSignals deferred;  // a start ended by a signal puts the file back after it
   return ReplaceFileInPlaceAt(folder, end.name, text, end.temporary);
 }

@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "authoring/archive_packer.h"
+#include "authoring/data_writers.h"
 #include "authoring/game_writer.h"
 #include "authoring/temp_game_folder.h"
+#include "data/common_event.h"
 #include "support/x_server.h"
 
 namespace {
@@ -140,8 +142,8 @@ class SilentDisplay {
 TEST(QuitSignalExitTest, OneSignalEndsAStartBlockedInTheWindowSystem) {
   test::TempGameFolder game;
   test::WriteSmallGame(game);
-  for (int signal : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
     SilentDisplay display;
     ASSERT_FALSE(display.Display().empty()) << "no free port for the stand-in display";
     test::ChildProcess zere({kZere, game.Path()},
@@ -150,6 +152,27 @@ TEST(QuitSignalExitTest, OneSignalEndsAStartBlockedInTheWindowSystem) {
     zere.Signal(signal);
     EXPECT_EQ(zere.AwaitExit(30000), 128 + signal) << "the blocked start did not end";
   }
+}
+
+// SIGHUP (a closed terminal) is taken as SIGTERM is: once the game plays (its automatic common event writes
+// "played.txt" every frame), the run ends through its usual end, which writes "Zere.ini" (taken away here
+// meanwhile), with 128 + 1.
+TEST(QuitSignalExitTest, SighupEndsTheRunThroughItsUsualEndWith129) {
+  test::TempGameFolder game;
+  test::WriteSmallGame(game);
+  CommonEvent playing;
+  playing.start = 0x21;                 // automatic while its condition holds:
+  playing.conditionVariable = 1600000;  // its own self variable 0, which stays 0
+  playing.commands = {test::MakeCommand({122, 1600005, 6 << 8, 0}, {"played.txt"}),
+                      test::MakeCommand({COMMAND_END})};
+  game.WriteFile("Data/BasicData/CommonEvent.dat",
+                 test::WriteCommonEventFile({playing}, test::PlainUtf8File()));
+  test::ChildProcess zere({kZere, game.Path()});
+  ASSERT_TRUE(AwaitWhileRunning(zere, [&] { return game.Exists("played.txt"); })) << "the game did not play";
+  std::filesystem::remove(game.PathOf("Zere.ini"));
+  zere.Signal(SIGHUP);
+  EXPECT_EQ(zere.AwaitExit(30000), 129);
+  EXPECT_TRUE(IniHasLine(game.Path(), "Start=0")) << "the usual end did not write Zere.ini";
 }
 
 // A signal the program was started with ignored (a script's background job ignores SIGINT) stays ignored:

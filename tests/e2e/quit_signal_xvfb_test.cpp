@@ -1,10 +1,11 @@
 // Ctrl+C (SIGINT) and SIGTERM end `zere` on a desktop (an X server of the test's own, Xvfb with openbox) at
-// once: before the first frame the process ends at the signal, after it no message box waits, each box's
+// once: before the first frame the process ends at the signal (SIGHUP too), leaving "Zere.ini" as it was
+// before the start, after it no message box waits, each box's
 // line still reaches standard error once, and the run ends through its usual end; both with 128 + the
 // signal's number. A box that follows a window the player
-// closed keeps waiting for the player. "Zere.ini" is a folder here, so no write of it succeeds, as root too.
-// The video system is left to choose (SDL_VIDEODRIVER empty), as on a player's desktop. Skipped where Xvfb,
-// openbox or xdotool is missing.
+// closed keeps waiting for the player. "Zere.ini" is a folder in the other tests, so no write of it succeeds,
+// as root too. The video system is left to choose (SDL_VIDEODRIVER empty), as on a player's desktop. Skipped
+// where Xvfb, openbox or xdotool is missing.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -79,6 +80,41 @@ TEST(QuitSignalXvfbTest, OneSignalEndsARunWhoseStartUpBoxesWait) {
     EXPECT_EQ(zere.AwaitExit(15000), 128 + signal) << "one signal did not end the run";
     const std::string log = folder.ReadFile("zere.log");
     EXPECT_EQ(Count(log, kIniBoxLine), 1) << "the start's box line only: " << log;
+  }
+}
+
+// A start ended by a signal leaves "Zere.ini" as it was before the start, byte for byte, or leaves none where
+// there was none: the marker of a start in progress is taken back. The start waits for its window, which a
+// stopped window manager never shows, until the signal.
+TEST(QuitSignalXvfbTest, AStartEndedByASignalLeavesZereIniAsItWas) {
+  if (!HaveDesktopPrograms()) GTEST_SKIP() << "no Xvfb, openbox or xdotool on this machine";
+  // The player's own file: settings in another order, a line of the player's and no line end at the end.
+  const std::string kPlayersIni = "[DEFAULT]\r\nWindowModeFlag=1\nStart=0\n; mine\nSEandBGM=1";
+  const struct {
+    int signal;
+    bool fileBefore;
+  } cases[] = {{SIGINT, true}, {SIGTERM, true}, {SIGHUP, true}, {SIGTERM, false}, {SIGHUP, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.signal) + (c.fileBefore ? ", the player's file" : ", no file"));
+    test::TempGameFolder folder;
+    WriteEnglishGame(folder);
+    if (c.fileBefore) folder.WriteFile("Zere.ini", kPlayersIni);
+    test::XServer server(1024, 768);
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(server.StartWindowManager()) << "openbox did not start";
+    server.PauseWindowManager(true);
+    test::ChildProcess zere = StartZere(folder, server);
+    bool marked = false;
+    for (int tries = 0; tries < 1200 && zere.Running() && !marked; ++tries, Sleep(50))
+      marked = folder.ReadFile("Zere.ini").find("\r\nStart=1\r\n") != std::string::npos;
+    ASSERT_TRUE(marked) << "no marker of a start in progress: " << folder.ReadFile("zere.log");
+    zere.Signal(c.signal);
+    EXPECT_EQ(zere.AwaitExit(15000), 128 + c.signal) << folder.ReadFile("zere.log");
+    if (c.fileBefore) {
+      EXPECT_EQ(folder.ReadFile("Zere.ini"), kPlayersIni);
+    } else {
+      EXPECT_FALSE(folder.Exists("Zere.ini")) << folder.ReadFile("Zere.ini");
+    }
   }
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "audio_test_support.h"
 #include "authoring/smf_writer.h"
@@ -24,6 +26,12 @@ std::vector<uint8_t> ChordSong() {
   for (int key : {60, 64, 67}) track.Note(0, 0, key, 110, 1900);
   track.End(1920);
   return test::WriteSmf(0, 480, {track});
+}
+
+// The threads of this process.
+int ThreadCount() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return int(std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks)));
 }
 
 int32_t IntAt(const uint8_t* buffer, int offset) {
@@ -187,6 +195,31 @@ TEST_F(MidiPlayerTest, ASoundFontNamedBySdlSoundFontsThatDoesNotLoadIsNamedOnce)
     EXPECT_EQ(said.find(line), said.rfind(line)) << "said twice: " << said;
   }
   EXPECT_EQ(said.find("/usr/share/sounds"), std::string::npos) << "a system place was named: " << said;
+}
+
+// The synthesizer starts no thread of its own: loading it with its soundfont and playing a song with a
+// program change (whose samples it reads then) leaves the process's threads as they were. Read all at once,
+// the samples would be read by a worker team of one thread per processor, which stays. A process of its own
+// (a fresh copy of the test program), so that no earlier test's load counts.
+TEST_F(MidiPlayerTest, TheSynthesizerStartsNoThreadOfItsOwn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const int before = ThreadCount();
+        if (platform::LoadMidiPlayer() != 0) std::_Exit(2);
+        test::SmfTrack track;
+        track.Tempo(0, 500000).Program(0, 0, 40).Note(0, 0, 67, 110, 900);
+        track.End(960);
+        const std::vector<uint8_t> smf = test::WriteSmf(0, 480, {track});
+        platform::MidiOpenDevice(-1, 0);
+        platform::MidiAddListFromMemory(smf.data(), int(smf.size()), 1, 4);
+        platform::MidiPlay(1, 4, 0, 0, 0);
+        const bool heard = Rms(Render(RATE / 2), RATE / 4, RATE / 2) > 0.01;
+        const int after = ThreadCount();
+        std::fprintf(stderr, "threads before %d, after %d, heard %d\n", before, after, int(heard));
+        std::_Exit(after == before && heard ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "threads before [0-9]+, after [0-9]+, heard 1");
 }
 
 TEST_F(MidiPlayerTest, EntryPointsByName) {

@@ -35,14 +35,15 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   for (std::string& e : envStrings) envp.push_back(e.data());
   argv.push_back(nullptr);
   envp.push_back(nullptr);
-  // SIGINT and SIGTERM start with their default action, also when the test run was started with them
-  // ignored (a background job of a script), so that the signal tests hold there too.
+  // SIGINT, SIGTERM and SIGHUP start with their default action, also when the test run was started with
+  // them ignored (a background job of a script, nohup), so that the signal tests hold there too.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t quitSignals;
   sigemptyset(&quitSignals);
   sigaddset(&quitSignals, SIGINT);
   sigaddset(&quitSignals, SIGTERM);
+  sigaddset(&quitSignals, SIGHUP);
   posix_spawnattr_setsigdefault(&attributes, &quitSignals);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
@@ -127,6 +128,7 @@ XServer::XServer(int width, int height, const std::string& fbFolder) {
 }
 
 XServer::~XServer() {
+  PauseWindowManager(false);
   windowManager_.reset();
   End(pid_);
 }
@@ -142,6 +144,10 @@ bool XServer::StartWindowManager() {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   return false;
+}
+
+void XServer::PauseWindowManager(bool paused) {
+  if (windowManager_) windowManager_->Signal(paused ? SIGSTOP : SIGCONT);
 }
 
 std::string XServer::Run(const std::string& command) const {

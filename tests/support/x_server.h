@@ -13,8 +13,8 @@ namespace test {
 // The full path of a program on PATH, or "" when there is none.
 std::string FindProgram(const std::string& name);
 
-// A program run beside the test, with SIGINT and SIGTERM at their default action, ended (SIGTERM, then
-// SIGKILL) and waited for when the object goes.
+// A program run beside the test, with SIGINT, SIGTERM and SIGHUP at their default action, ended (SIGTERM,
+// then SIGKILL) and waited for when the object goes.
 class ChildProcess {
  public:
   // `env` entries ("NAME=value") are added to the test's environment, and a "NAME" alone removes that
@@ -52,6 +52,8 @@ class XServer {
 
   // Starts openbox on the server; true once it manages the screen.
   bool StartWindowManager();
+  // Stops (SIGSTOP) or continues (SIGCONT) the window manager started, as one that never answers.
+  void PauseWindowManager(bool paused);
   // Runs a command line of X client programs against the server and returns what it printed.
   std::string Run(const std::string& command) const;
 

@@ -1,6 +1,6 @@
-// The headless driver takes SIGINT and SIGTERM as zere does: the first ends the run through its usual end
-// with 128 + the signal's number, also in the middle of a frame whose events loop, and a second ends a driver
-// whose main thread is blocked at once.
+// The headless driver takes SIGINT, SIGTERM and SIGHUP as zere does: the first ends the run through its usual
+// end with 128 + the signal's number, also in the middle of a frame whose events loop, and a second ends a
+// driver whose main thread is blocked at once.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -50,7 +50,7 @@ bool SignalPending(pid_t pid, int signal) {
 
 // The driver prints the variables after frame 2 ("@2"), while the run goes on.
 TEST(DriverSignalTest, ASignalEndsTheRunThroughItsUsualEndWith128PlusItsNumber) {
-  for (const int signal : {SIGTERM, SIGINT}) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     test::TempGameFolder game;
     test::WriteSmallGame(game);

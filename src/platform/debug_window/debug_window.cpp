@@ -8,6 +8,7 @@
 #include "platform/font/glyph_rasterizer.h"
 #include "platform/font/soft_text.h"
 #include "platform/internal/main_window.h"
+#include "platform/internal/show_window.h"
 #include "platform/never_destroyed.h"
 
 namespace platform {
@@ -151,8 +152,8 @@ void ShowToolWindowAt(int x, int y) {
   ToolWindow& w = State();
   if (!w.window) return;
   SDL_SetWindowPosition(w.window, x, y);
-  SDL_ShowWindow(w.window);
-  w.shown = true;
+  w.shown = internal::ShowWindowBounded(w.window);
+  if (!w.shown) return;
   Redraw();
   if (SDL_Window* main = internal::MainSdlWindow()) SDL_RaiseWindow(main);
 }

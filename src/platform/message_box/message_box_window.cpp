@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/internal/main_window.h"
+#include "platform/internal/show_window.h"
 #include "platform/log.h"
 #include "platform/message_box/message_box_draw.h"
 #include "platform/message_box/message_box_input.h"
@@ -165,7 +166,13 @@ int RunMessageBoxWindow(const std::string& title, const std::string& text, int k
   if (!window) LogLine(std::string("message box: ") + SDL_GetError());
   if (window) {
     if (owner) SDL_SetWindowModalFor(window, owner);
-    SDL_ShowWindow(window);
+    if (!internal::ShowWindowBounded(window)) {
+      LogLine("message box: the window system did not show the box");
+      SDL_DestroyWindow(window);
+      window = nullptr;
+    }
+  }
+  if (window) {
     SDL_RaiseWindow(window);
     Open().windowId = SDL_GetWindowID(window);
     answer = RunLoop(window, box);

@@ -81,6 +81,9 @@ int CreateSynth(Player& p, int rate) {
   if (!p.settings) return MIDI_NO_SYNTHESIZER;
   p.lib->setNum(p.settings, "synth.sample-rate", double(rate));
   p.lib->setInt(p.settings, "synth.threadsafe-api", 0);  // the sequencer serialises every call itself
+  // A soundfont's samples are read when a program first needs them. Read all at once, they are read by an
+  // OpenMP team (a thread per processor), whose refused allocation would end the process with its own words.
+  p.lib->setInt(p.settings, "synth.dynamic-sample-loading", 1);
   p.synth = p.lib->newSynth(p.settings);
   if (!p.synth) return MIDI_NO_SYNTHESIZER;
   // A soundfont the player named that does not load is said (the synthesizer's own words are silenced).

@@ -12,3 +12,8 @@ std::string RemoveFromCompiledText(std::string text, std::string_view pattern);
 // (which is never searched). An empty pattern replaces nothing.
 std::string ReplaceInCompiledText(std::string_view text, std::string_view pattern,
                                   std::string_view replacement);
+// The same into `out`, whose buffer is reused (a long text is not written into fresh memory); the removal
+// may change `text`.
+void RemoveFromCompiledText(std::string& text, std::string_view pattern, std::string& out);
+void ReplaceInCompiledText(std::string_view text, std::string_view pattern, std::string_view replacement,
+                           std::string& out);

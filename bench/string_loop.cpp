@@ -32,7 +32,9 @@ constexpr size_t kMiB = size_t{1} << 20;
 
 EventCommand StringOp(int32_t target, int32_t op, int32_t form, int32_t source,
                       std::vector<std::string> texts = {}) {
-  return test::MakeCommand({122, target, op << 8 | form, source}, std::move(texts));
+  // Operations 16-31 are 0-15 of the second block (bit 18).
+  return test::MakeCommand({122, target, (op & 0xF) << 8 | (op >= 16 ? 1 << 18 : 0) | form, source},
+                           std::move(texts));
 }
 
 // A counted loop of `count` passes of the body (the pass counted after it).
@@ -161,7 +163,8 @@ BENCHMARK(bench::BM_PlainEndlessLoop)->Unit(benchmark::kMillisecond)->Iterations
 // 64 MiB ("ns_per_byte"). A counted loop of the command runs in one frame over about 256 MiB of text; the
 // same loop run empty is taken off. Commands that cut their source put the piece back with an append of a
 // few bytes, and "before" puts its "=" back, so every pass sees the same text. With the memory settings of
-// the game program (platform::KeepFreedMemory).
+// the game program (platform::KeepFreedMemory), after two untimed passes: the first commands at a new length
+// take the memory that the next ones reuse.
 constexpr size_t kBytesPerFrame = size_t{256} << 20;
 const std::vector<int64_t> kTextSizes = {int64_t{1} << 10, int64_t{64} << 10, int64_t{1} << 20,
                                          int64_t{64} << 20};
@@ -249,6 +252,7 @@ void BM_StringCommandPerByte(benchmark::State& state) {
   for (auto _ : state) {
     gVariables.SetString(kSource, c.source), gVariables.SetString(kTarget, c.target);
     gVariables.SetString(kPattern, c.pattern);
+    TimeCountedLoop(2, c.body);  // the first commands at this length make the buffers the next ones reuse
     const auto [loopNs, loopPasses] = TimeCountedLoop(passes, {});
     const auto [ns, made] = TimeCountedLoop(passes, c.body);
     if (made != passes || loopPasses != passes) state.SkipWithError("the frame ended before its passes");

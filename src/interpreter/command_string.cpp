@@ -78,7 +78,7 @@ bool ReadsCurrentText(int32_t op) {
 // memory already in use rather than in fresh pages. Never destroyed; lent to one command at a time.
 constexpr size_t kKeepAtMost = size_t{256} << 20;  // a larger buffer goes back to the system
 struct KeptBuffers {
-  std::string current, source, result;
+  std::string current, source, result, marks;
   bool lent = false;
 };
 
@@ -96,15 +96,16 @@ class KeptBufferLease {
     if (!lent_) return;
     Swap();
     kept_.lent = false;
-    for (std::string* buffer : {&kept_.current, &kept_.source, &kept_.result}) {
+    for (std::string* buffer : {&kept_.current, &kept_.source, &kept_.result, &kept_.marks}) {
       if (buffer->capacity() > kKeepAtMost) std::string().swap(*buffer);
     }
   }
   KeptBufferLease(const KeptBufferLease&) = delete;
   KeptBufferLease& operator=(const KeptBufferLease&) = delete;
 
-  // A third buffer, for a result written beside the text it comes from.
+  // Two more: a result written beside the text it comes from, and working memory of the removal.
   std::string& Result() { return lent_ ? kept_.result : ownResult_; }
+  std::string& Marks() { return lent_ ? kept_.marks : ownMarks_; }
 
  private:
   static KeptBuffers& Kept() {
@@ -116,7 +117,7 @@ class KeptBufferLease {
   StringOperation& op_;
   KeptBuffers& kept_;
   const bool lent_;
-  std::string ownResult_;
+  std::string ownResult_, ownMarks_;
 };
 
 bool AppendsToTarget(int32_t op) { return op == OP_APPEND || op == OP_APPEND_TOO; }
@@ -255,13 +256,14 @@ void CutLastCharacter(StringOperation& op, int32_t form, std::string* place) {
 }
 
 // Operations 8-11 search the compiled source in the target's text.
-void SearchOperation(StringOperation& op, int32_t number, std::string& result) {
+void SearchOperation(StringOperation& op, int32_t number, KeptBufferLease& lease) {
+  std::string& result = lease.Result();
   CompileBackslashes(op.current);
   AddCommandWork(int64_t(op.current.size()) * COMMAND_WORK_PER_SEARCHED_BYTE);  // searched once
   if (number == OP_BEFORE || number == OP_AFTER) RemoveAll(op.source, '\r');
   const std::string& pattern = op.source;
   if (number == OP_REMOVE) {
-    RemoveFromCompiledText(op.current, pattern, result);
+    RemoveFromCompiledText(op.current, pattern, result, lease.Marks());
     op.current.swap(result);
   } else if (number == OP_REPLACE) {
     const std::string replacement = op.Compile(op.c.texts.size() > 1 ? op.c.texts[1] : std::string());
@@ -293,15 +295,17 @@ void StoreResult(StringOperation& op, bool appendInPlace) {
     target.append(op.source);
     return;
   }
-  if (op.current.empty()) {
-    op.current.swap(op.source);
-  } else {
+  // The source alone when the current text is empty: only its buffer and the target's then trade places,
+  // so both stay the length of the text.
+  std::string* result = &op.source;
+  if (!op.current.empty()) {
     op.current.append(op.source);
+    result = &op.current;
   }
   if (IsIntegerVariableId(op.target)) {
-    op.in.SetValue(op.target, LeadingDecimalNumber(op.current));
+    op.in.SetValue(op.target, LeadingDecimalNumber(*result));
   } else {
-    op.in.StoreString(op.target, op.current);
+    op.in.StoreString(op.target, *result);
   }
 }
 
@@ -409,7 +413,7 @@ bool Zere_Interpreter::CommandStringOperation() {
     case OP_REPLACE:
     case OP_BEFORE:
     case OP_AFTER:
-      SearchOperation(op, number, lease.Result());
+      SearchOperation(op, number, lease);
       break;
     case OP_STRIP_CODES:
       op.current.clear();

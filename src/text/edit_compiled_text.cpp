@@ -57,12 +57,13 @@ void RemovePlainBytes(std::string_view text, std::string_view pattern, std::stri
 // everything before them is walked exactly as a new search from the start would walk it, so the result is
 // that of restarting from 0 after every removal.
 std::string RemoveFromCompiledText(std::string text, std::string_view pattern) {
-  std::string kept;
-  RemoveFromCompiledText(text, pattern, kept);
+  std::string kept, walked;
+  RemoveFromCompiledText(text, pattern, kept, walked);
   return kept;
 }
 
-void RemoveFromCompiledText(std::string& text, std::string_view pattern, std::string& kept) {
+void RemoveFromCompiledText(std::string& text, std::string_view pattern, std::string& kept,
+                            std::string& walked) {
   if (pattern.empty()) {
     kept.assign(text);
     return;
@@ -73,8 +74,8 @@ void RemoveFromCompiledText(std::string& text, std::string_view pattern, std::st
   }
   const size_t m = pattern.size();
   const size_t back = std::max<size_t>(m - 1, 1);
-  std::string walked;  // per byte of `kept`: 1 where the walk stood, 0 inside a sequence it stepped over
-  kept.clear();
+  // `walked`, per byte of `kept`: 1 where the walk stood, 0 inside a sequence it stepped over.
+  kept.clear(), walked.clear();
   kept.reserve(text.size()), walked.reserve(text.size());
   size_t i = 0;
   for (size_t walks = 1; i + m <= text.size(); ++walks) {

@@ -80,11 +80,15 @@ void RemoveFromCompiledText(std::string& text, std::string_view pattern, std::st
   size_t i = 0;
   for (size_t walks = 1; i + m <= text.size(); ++walks) {
     if (walks % kSignalStride == 0 && platform::QuitSignal()) break;  // the run ends: the rest is kept
-    // Bytes that start neither a sequence nor the pattern are passed (and kept) together.
-    const size_t plain = FindEitherByte(text, i, SEQUENCE_START, pattern[0]) - i;
+    // Bytes that start neither a sequence nor the pattern are passed (and kept) together, up to a stride of
+    // them between two looks at the quit signal.
+    const size_t window = std::min(text.size(), i + kSignalStride);
+    const size_t plain =
+        FindEitherByte(std::string_view(text).substr(0, window), i, SEQUENCE_START, pattern[0]) - i;
     kept.append(text, i, plain);
     walked.append(plain, '\1');
     i += plain;
+    if (i == window && window < text.size() && platform::QuitSignal()) break;  // the rest is kept
     if (i + m > text.size()) break;
     const std::string_view rest = std::string_view(text).substr(i);
     const size_t sequence = SequenceLengthAt(rest, 0);

@@ -53,7 +53,7 @@ int32_t FindInCompiledText(std::string_view text, std::string_view pattern, int3
       if (platform::QuitSignal()) return -1;
       nextLook = p + kSignalStride;
     }
-    p = FindEitherByte(text, p, SEQUENCE_START, pattern[0]);
+    p = FindEitherByte(text.substr(0, std::min(text.size(), nextLook)), p, SEQUENCE_START, pattern[0]);
     if (p + pattern.size() > text.size()) break;
     if (const size_t sequence = SequenceLengthAt(text, p)) {
       p += sequence;

@@ -8,7 +8,10 @@
 // work limit (state/command_work.h).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "authoring/database_writers.h"
@@ -18,6 +21,8 @@
 #include "loop_frame.h"
 #include "picture/picture_list.h"
 #include "platform/graphics/recording.h"
+#include "platform/system/freed_memory.h"
+#include "thread_cpu_time.h"
 
 namespace {
 
@@ -27,7 +32,9 @@ constexpr size_t kMiB = size_t{1} << 20;
 
 EventCommand StringOp(int32_t target, int32_t op, int32_t form, int32_t source,
                       std::vector<std::string> texts = {}) {
-  return test::MakeCommand({122, target, op << 8 | form, source}, std::move(texts));
+  // Operations 16-31 are 0-15 of the second block (bit 18).
+  return test::MakeCommand({122, target, (op & 0xF) << 8 | (op >= 16 ? 1 << 18 : 0) | form, source},
+                           std::move(texts));
 }
 
 // A counted loop of `count` passes of the body (the pass counted after it).
@@ -151,5 +158,147 @@ void BM_RemoveAndInsertAtFrontLoop(benchmark::State& state) {
 BENCHMARK(BM_RemoveAndInsertAtFrontLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(bench::BM_PlainEndlessLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A string command's cost per byte of its text, beside memcpy and memmem of as many bytes, at 1 KiB to
+// 64 MiB ("ns_per_byte"). A counted loop of the command runs in one frame over about 256 MiB of text; the
+// same loop run empty is taken off. Commands that cut their source put the piece back with an append of a
+// few bytes, and "before" puts its "=" back, so every pass sees the same text. With the memory settings of
+// the game program (platform::KeepFreedMemory), after two untimed passes: the first commands at a new length
+// take the memory that the next ones reuse.
+constexpr size_t kBytesPerFrame = size_t{256} << 20;
+const std::vector<int64_t> kTextSizes = {int64_t{1} << 10, int64_t{64} << 10, int64_t{1} << 20,
+                                         int64_t{64} << 20};
+
+struct StringCommandCase {
+  const char* name;
+  std::string source, target, pattern;
+  std::vector<EventCommand> body;
+};
+
+std::string Lines(size_t n) {
+  std::string text;
+  while (text.size() < n) text += std::string(63, 'a') + "\n";
+  text.resize(n - 1);
+  return text + "\n";
+}
+
+std::string Dashes(size_t n) {
+  std::string text;
+  while (text.size() < n) text += "aaaaaaa-";
+  text.resize(n);
+  return text;
+}
+
+// Operands in the source, target and pattern variables, and the body of the loop.
+StringCommandCase MakeStringCommandCase(int64_t which, size_t n) {
+  const std::string a(n, 'a');
+  const EventCommand putBack = StringOp(kSource, 1, kFromVariable, kTarget);  // the piece cut goes back
+  switch (which) {
+    case 0:
+      return {"assign", a, "", "", {StringOp(kTarget, 0, kFromVariable, kSource)}};
+    case 1:
+      return {"append",
+              a,
+              "",
+              "",
+              {StringOp(kTarget, 0, 0, 0, {""}), StringOp(kTarget, 1, kFromVariable, kSource)}};
+    case 2:
+      return {"first_line", a, "", "", {StringOp(kTarget, 2, kFromVariable, kSource)}};
+    case 3:
+      return {"cut_first_line",
+              Lines(n),
+              "",
+              "",
+              {StringOp(kTarget, 3, kFromVariable, kSource), putBack, StringOp(kSource, 1, 0, 0, {"\n"})}};
+    case 4:
+      return {"cut_first_char", a, "", "", {StringOp(kTarget, 4, kFromVariable, kSource), putBack}};
+    case 5:
+      return {"cut_last_char", a, "", "", {StringOp(kTarget, 17, kFromVariable, kSource), putBack}};
+    case 6:
+      return {"remove_absent_7_bytes", "", a, "needle-", {StringOp(kTarget, 8, kFromVariable, kPattern)}};
+    case 7:
+      return {"remove_absent_2_bytes", "", a, "xy", {StringOp(kTarget, 8, kFromVariable, kPattern)}};
+    case 8:
+      return {"replace_every_8th_byte", "", Dashes(n), "", {StringOp(kTarget, 9, 0, 0, {"-", "-"})}};
+    default:
+      return {"before_last_byte",
+              "",
+              std::string(n - 1, 'a') + "=",
+              "",
+              {StringOp(kTarget, 10, 0, 0, {"="}), StringOp(kTarget, 1, 0, 0, {"="})}};
+  }
+}
+constexpr int64_t kStringCommandCases = 10;
+
+// One frame of `passes` passes of the body: its CPU time and the passes it made.
+std::pair<int64_t, int32_t> TimeCountedLoop(int32_t passes, std::vector<EventCommand> body) {
+  const std::vector<EventCommand> program = CountedLoop(passes, std::move(body));
+  gVariables.SetValue(bench::kPassCounter, 0);
+  Zere_Interpreter in;
+  in.Start(&program, -1, -1);
+  gCommandSteps = 0, gCommandWork = 0;
+  const int64_t start = ThreadCpuNanoseconds();
+  in.Update();
+  return {ThreadCpuNanoseconds() - start, gVariables.GetValue(bench::kPassCounter)};
+}
+
+void BM_StringCommandPerByte(benchmark::State& state) {
+  platform::KeepFreedMemory();
+  bench::SetUpLoopGame();
+  const size_t n = size_t(state.range(1));
+  const StringCommandCase c = MakeStringCommandCase(state.range(0), n);
+  const int32_t passes = int32_t(std::max<size_t>(kBytesPerFrame / n, 4));
+  double nsPerByte = 0;
+  for (auto _ : state) {
+    gVariables.SetString(kSource, c.source), gVariables.SetString(kTarget, c.target);
+    gVariables.SetString(kPattern, c.pattern);
+    TimeCountedLoop(2, c.body);  // the first commands at this length make the buffers the next ones reuse
+    const auto [loopNs, loopPasses] = TimeCountedLoop(passes, {});
+    const auto [ns, made] = TimeCountedLoop(passes, c.body);
+    if (made != passes || loopPasses != passes) state.SkipWithError("the frame ended before its passes");
+    nsPerByte += (double(ns) - double(loopNs)) / double(passes) / double(n);
+  }
+  state.SetLabel(c.name);
+  state.counters["ns_per_byte"] = nsPerByte / double(state.iterations());
+}
+BENCHMARK(BM_StringCommandPerByte)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kStringCommandCases - 1, 1), kTextSizes})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// memcpy of the text into a buffer already in use, as often.
+void BM_MemcpyPerByte(benchmark::State& state) {
+  const size_t n = size_t(state.range(0)), passes = std::max<size_t>(kBytesPerFrame / n, 4);
+  const std::string from(n, 'a');
+  std::string to(n, 'b');
+  double nsPerByte = 0;
+  for (auto _ : state) {
+    const int64_t start = ThreadCpuNanoseconds();
+    for (size_t i = 0; i < passes; ++i) {
+      std::memcpy(to.data(), from.data(), n);
+      benchmark::ClobberMemory();
+    }
+    nsPerByte += double(ThreadCpuNanoseconds() - start) / double(passes) / double(n);
+  }
+  state.counters["ns_per_byte"] = nsPerByte / double(state.iterations());
+}
+BENCHMARK(BM_MemcpyPerByte)->ArgsProduct({kTextSizes})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// memmem of a 7-byte pattern that the text does not hold, as often.
+void BM_MemmemPerByte(benchmark::State& state) {
+  const size_t n = size_t(state.range(0)), passes = std::max<size_t>(kBytesPerFrame / n, 4);
+  const std::string text(n, 'a'), pattern("needle-");
+  double nsPerByte = 0;
+  for (auto _ : state) {
+    const int64_t start = ThreadCpuNanoseconds();
+    for (size_t i = 0; i < passes; ++i) {
+      benchmark::DoNotOptimize(memmem(text.data(), n, pattern.data(), pattern.size()));
+      benchmark::ClobberMemory();
+    }
+    nsPerByte += double(ThreadCpuNanoseconds() - start) / double(passes) / double(n);
+  }
+  state.counters["ns_per_byte"] = nsPerByte / double(state.iterations());
+}
+BENCHMARK(BM_MemmemPerByte)->ArgsProduct({kTextSizes})->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

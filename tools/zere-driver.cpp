@@ -57,6 +57,7 @@
 #include "platform/png_file.h"
 #include "platform/program_main.h"
 #include "platform/quit_signal.h"
+#include "platform/system/freed_memory.h"
 #include "platform/usage.h"
 #include "platform/window.h"
 #include "runtime/run_zere.h"
@@ -455,5 +456,6 @@ int Main(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  platform::KeepFreedMemory();  // as the game program does
   return platform::RunProgramMain("zere-driver", [&] { return Main(argc, argv); });
 }

@@ -7,6 +7,7 @@
 #include "platform/display/display_named.h"
 #include "platform/program_main.h"
 #include "platform/quit_signal.h"
+#include "platform/system/freed_memory.h"
 #include "platform/usage.h"
 #include "runtime/run_zere.h"
 #include "runtime/shutdown.h"
@@ -74,5 +75,6 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::KeepFreedMemory();  // long texts freed and taken again reuse the same memory
   return platform::RunProgramMain("zere", [&] { return Main(argc, argv); });
 }

@@ -1,7 +1,26 @@
 // Command 122, the string operation: a source text (literal, variable, variable named through another,
 // or typed by the player) combined with the target's text by one operation, and stored in the target.
+//
+// Passes over the text (a memchr or memmem counts as one; "lexed" is the store step's compile of the source,
+// one look at sixteen plain ASCII bytes at a time, which keeps a text without codes as it is). A string
+// variable target takes the result's buffer (no copy), and the working texts keep their buffers from one
+// command to the next, so no pass writes into fresh pages.
+//   0, 12, 13, 18-31 assign:   the source copied once (from a variable) and lexed: 2.
+//   1, 15 append:              the source copied and lexed, then appended where the target's text lies: 3
+//                              over the source, none over the target.
+//   2 first line:              the source copied, searched for CR and for LF, the line lexed: 3-4.
+//   3 first line, cut:         CR and LF searched in the variable itself, the line copied out and lexed, the
+//                              rest moved to the front of the variable: 3-4.
+//   4 first character, cut:    the rest moved to the front of the variable: 1.
+//   17 last character, cut:    one walk to the last character; the variable is cut where it lies: 1.
+//   8 remove, 9 replace:       the target copied, searched for a backslash, then searched for the pattern
+//                              while the result is written: 4 (a 1-3 byte pattern is walked, stepping over
+//                              control sequences, sixteen bytes at a time between its first byte's places).
+//   10, 11 before, after:      the target copied, searched for a backslash and for the pattern; 11 moves the
+//                              part after it to the front: 3-4.
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "data/basic_data.h"
@@ -17,6 +36,7 @@
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
+#include "text/byte_scan.h"
 #include "text/compiled_text_to_plain.h"
 #include "text/edit_compiled_text.h"
 #include "text/find_in_compiled_text.h"
@@ -54,9 +74,60 @@ bool ReadsCurrentText(int32_t op) {
   return op == OP_APPEND || op == OP_WRITE_FILE || (op >= OP_REMOVE && op <= OP_AFTER) || op == OP_APPEND_TOO;
 }
 
+// Buffers that keep their capacity from one command to the next, so that a long text is read and built in
+// memory already in use rather than in fresh pages. Never destroyed; lent to one command at a time.
+constexpr size_t kKeepAtMost = size_t{256} << 20;  // a larger buffer goes back to the system
+struct KeptBuffers {
+  std::string current, source, result, marks;
+  bool lent = false;
+};
+
+// Lends the kept buffers to a command's working texts for its run (a command run inside another, were there
+// one, works with buffers of its own). The target's old buffer, given back by the store, is kept next.
+class KeptBufferLease {
+ public:
+  explicit KeptBufferLease(StringOperation& op) : op_(op), kept_(Kept()), lent_(!kept_.lent) {
+    if (!lent_) return;
+    kept_.lent = true;
+    Swap();
+    op_.current.clear(), op_.source.clear();
+  }
+  ~KeptBufferLease() {
+    if (!lent_) return;
+    Swap();
+    kept_.lent = false;
+    for (std::string* buffer : {&kept_.current, &kept_.source, &kept_.result, &kept_.marks}) {
+      if (buffer->capacity() > kKeepAtMost) std::string().swap(*buffer);
+    }
+  }
+  KeptBufferLease(const KeptBufferLease&) = delete;
+  KeptBufferLease& operator=(const KeptBufferLease&) = delete;
+
+  // Two more: a result written beside the text it comes from, and working memory of the removal.
+  std::string& Result() { return lent_ ? kept_.result : ownResult_; }
+  std::string& Marks() { return lent_ ? kept_.marks : ownMarks_; }
+
+ private:
+  static KeptBuffers& Kept() {
+    static KeptBuffers* const kept = new KeptBuffers;
+    return *kept;
+  }
+  void Swap() { op_.current.swap(kept_.current), op_.source.swap(kept_.source); }
+
+  StringOperation& op_;
+  KeptBuffers& kept_;
+  const bool lent_;
+  std::string ownResult_, ownMarks_;
+};
+
+bool AppendsToTarget(int32_t op) { return op == OP_APPEND || op == OP_APPEND_TOO; }
+bool CutsSource(int32_t op) {
+  return op == OP_CUT_FIRST_LINE || op == OP_CUT_FIRST_CHAR || op == OP_CUT_LAST_CHAR;
+}
+
 // Bytes of the character at `pos`: a compiled sequence (0x01, length byte L: L + 1 bytes) or a UTF-8
 // sequence by its lead byte; 0 for a byte that starts none. Never past the end of the text.
-size_t CharacterLength(const std::string& text, size_t pos) {
+size_t CharacterLength(std::string_view text, size_t pos) {
   const uint8_t lead = uint8_t(text[pos]);
   size_t n = 0;
   if (lead == 0x01) {
@@ -73,11 +144,13 @@ size_t CharacterLength(const std::string& text, size_t pos) {
 }
 
 // Plain backslashes (outside compiled sequences) become compiled ones, so that they match compiled text.
-std::string CompileBackslashes(const std::string& text) {
+// A text without a backslash is only searched (memchr); one with them is written once more.
+void CompileBackslashes(std::string& text) {
+  if (text.find('\\') == std::string::npos) return;
   std::string out;
-  out.reserve(text.size());
+  out.reserve(text.size() + text.size() / 8);
   for (size_t pos = 0; pos < text.size();) {
-    const size_t special = std::min(text.find_first_of("\x01\\", pos), text.size());
+    const size_t special = FindEitherByte(text, pos, '\x01', '\\');
     out.append(text, pos, special - pos);  // the plain bytes before it go whole
     pos = special;
     if (pos == text.size()) break;
@@ -90,11 +163,14 @@ std::string CompileBackslashes(const std::string& text) {
       ++pos;
     }
   }
-  return out;
+  text.swap(out);
 }
 
+// A text without `c` is only searched (memchr).
 void RemoveAll(std::string& text, char c) {
-  text.erase(std::remove(text.begin(), text.end(), c), text.end());
+  const size_t first = text.find(c);
+  if (first == std::string::npos) return;
+  text.erase(std::remove(text.begin() + std::ptrdiff_t(first), text.end(), c), text.end());
 }
 
 // The ID of the variable that source forms 1 and 2 read (and that the cutting operations write back to).
@@ -103,59 +179,134 @@ int32_t SourceId(StringOperation& op, int32_t form) {
   return form == SOURCE_NAMED && IsIntegerVariableId(id) ? op.in.GetValue(id) : id;
 }
 
-void WriteBackSource(StringOperation& op, int32_t form, const std::string& rest) {
-  if (form == SOURCE_VARIABLE || form == SOURCE_NAMED) op.in.SetString(SourceId(op, form), rest);
+void WriteBackSource(StringOperation& op, int32_t form, std::string_view rest) {
+  if (form == SOURCE_VARIABLE || form == SOURCE_NAMED) op.in.SetString(SourceId(op, form), std::string(rest));
 }
 
-void FirstLine(StringOperation& op, int32_t form, bool cut) {
-  RemoveAll(op.source, '\r');
-  const size_t lf = op.source.find('\n');
-  if (cut) WriteBackSource(op, form, lf == std::string::npos ? std::string() : op.source.substr(lf + 1));
-  if (lf != std::string::npos) op.source.resize(lf);
+// The source variable's stored text, when a cutting operation cuts it where it lies (the cut is then the
+// write-back, and only the piece taken is copied); null where the source is read into op.source and its
+// rest goes back through SetString, or nowhere.
+std::string* SourceToCut(StringOperation& op, int32_t form, int32_t number) {
+  if (!CutsSource(number) || (form != SOURCE_VARIABLE && form != SOURCE_NAMED)) return nullptr;
+  return op.in.EditableString(SourceId(op, form));
 }
 
-void CutFirstCharacter(StringOperation& op, int32_t form) {
-  size_t n = op.source.empty() ? 0 : CharacterLength(op.source, 0);
-  if (!op.source.empty() && n == 0) {
+// The cutting operations work on `text`: the source variable itself (`inPlace`) or op.source. Each takes
+// bytes [from, to) of it as the new source and leaves the rest.
+void TakePiece(StringOperation& op, int32_t form, std::string& text, bool inPlace, size_t from, size_t to,
+               size_t restFrom, size_t restTo) {
+  if (inPlace) {
+    op.source.assign(text, from, to - from);
+    text.resize(restTo);
+    text.erase(0, restFrom);
+    AddTextStored(int64_t(text.size()));  // the write-back
+    return;
+  }
+  WriteBackSource(op, form, std::string_view(text).substr(restFrom, restTo - restFrom));
+  text.resize(to);
+  text.erase(0, from);
+}
+
+// CRs out (a memchr when there are none), then a memchr for the line feed: the line is copied, the rest
+// moved to the front of the variable (operation 3) or dropped (operation 2).
+void FirstLine(StringOperation& op, int32_t form, bool cut, std::string* place) {
+  std::string& text = place ? *place : op.source;
+  RemoveAll(text, '\r');
+  const size_t lf = std::min(text.find('\n'), text.size());
+  if (!cut) {
+    text.resize(lf);
+    return;
+  }
+  TakePiece(op, form, text, place != nullptr, 0, lf, std::min(lf + 1, text.size()), text.size());
+}
+
+// One character copied, the rest moved to the front of the variable.
+void CutFirstCharacter(StringOperation& op, int32_t form, std::string* place) {
+  std::string& text = place ? *place : op.source;
+  size_t n = text.empty() ? 0 : CharacterLength(text, 0);
+  if (!text.empty() && n == 0) {
     ShowRuntimeError(true,
                      TranslateText(u"【文字列操作】処理に失敗しました。ファイル読み込み時の文字コードが違う可"
                                    u"能性があります(内部処理はUTF-8)"),
-                     op.source, CurrentEventLocation());
+                     text, CurrentEventLocation());
     n = 1;
   }
-  WriteBackSource(op, form, op.source.substr(n));
-  op.source.resize(n);
+  TakePiece(op, form, text, place != nullptr, 0, n, n, text.size());
 }
 
-void CutLastCharacter(StringOperation& op, int32_t form) {
+// Where the last character starts, by the walk from the start; runs of plain ASCII go sixteen bytes at a
+// time.
+size_t LastCharacterStart(std::string_view text) {
   size_t last = 0;
-  for (size_t pos = 0; pos < op.source.size(); pos += std::max<size_t>(CharacterLength(op.source, pos), 1))
-    last = pos;
-  WriteBackSource(op, form, op.source.substr(0, last));
-  op.source.erase(0, last);
+  for (size_t pos = 0; pos < text.size();) {
+    const char c = text[pos];
+    const size_t run =
+        uint8_t(c) < 0x80 && c != '\x01' ? std::max<size_t>(PlainAsciiRun(text.substr(pos)), 1) : 0;
+    last = run ? pos + run - 1 : pos;
+    pos += run ? run : std::max<size_t>(CharacterLength(text, pos), 1);
+  }
+  return last;
+}
+
+// One walk to find the last character, which is copied; the variable keeps what is before it.
+void CutLastCharacter(StringOperation& op, int32_t form, std::string* place) {
+  std::string& text = place ? *place : op.source;
+  const size_t last = LastCharacterStart(text);
+  TakePiece(op, form, text, place != nullptr, last, text.size(), 0, last);
 }
 
 // Operations 8-11 search the compiled source in the target's text.
-void SearchOperation(StringOperation& op, int32_t number) {
-  op.current = CompileBackslashes(op.current);
+void SearchOperation(StringOperation& op, int32_t number, KeptBufferLease& lease) {
+  std::string& result = lease.Result();
+  CompileBackslashes(op.current);
   AddCommandWork(int64_t(op.current.size()) * COMMAND_WORK_PER_SEARCHED_BYTE);  // searched once
   if (number == OP_BEFORE || number == OP_AFTER) RemoveAll(op.source, '\r');
   const std::string& pattern = op.source;
   if (number == OP_REMOVE) {
-    op.current = RemoveFromCompiledText(std::move(op.current), pattern);
+    RemoveFromCompiledText(op.current, pattern, result, lease.Marks());
+    op.current.swap(result);
   } else if (number == OP_REPLACE) {
     const std::string replacement = op.Compile(op.c.texts.size() > 1 ? op.c.texts[1] : std::string());
-    op.current = ReplaceInCompiledText(op.current, pattern, replacement);
+    ReplaceInCompiledText(op.current, pattern, replacement, result);
+    op.current.swap(result);
   } else {
     const int32_t at = FindInCompiledText(op.current, pattern, 0);
     if (at < 0) {
       op.current = "<<NotFound>>";
     } else {
-      op.current = number == OP_BEFORE ? op.current.substr(0, size_t(at))
-                                       : op.current.substr(size_t(at) + pattern.size());
+      if (number == OP_BEFORE) {
+        op.current.resize(size_t(at));
+      } else {
+        op.current.erase(0, size_t(at) + pattern.size());
+      }
     }
   }
   op.source.clear();
+}
+
+// The store step: the source compiled once more (a lexing pass; a text without codes keeps its buffer) and
+// put after the current text. A string variable takes the result's buffer, or has the source appended
+// where it lies.
+void StoreResult(StringOperation& op, bool appendInPlace) {
+  op.source = op.in.CompileHere(std::move(op.source));
+  if (appendInPlace) {
+    std::string& target = *op.in.EditableString(op.target);
+    AddTextStored(int64_t(target.size() + op.source.size()));
+    target.append(op.source);
+    return;
+  }
+  // The source alone when the current text is empty: only its buffer and the target's then trade places,
+  // so both stay the length of the text.
+  std::string* result = &op.source;
+  if (!op.current.empty()) {
+    op.current.append(op.source);
+    result = &op.current;
+  }
+  if (IsIntegerVariableId(op.target)) {
+    op.in.SetValue(op.target, LeadingDecimalNumber(*result));
+  } else {
+    op.in.StoreString(op.target, *result);
+  }
 }
 
 // The kit's default font, as the input box shows typed text.
@@ -204,14 +355,29 @@ bool Zere_Interpreter::CommandStringOperation() {
   const int32_t flags = c.Arg(2), form = flags & 0xF;
   const int32_t number = (flags >> 8 & 0xF) + ((flags & kSecondBlock) ? 16 : 0);
   StringOperation op{*this, c, (flags & kIndirectTarget) ? GetValue(c.Arg(1)) : c.Arg(1)};
-  if (ReadsCurrentText(number)) op.current = GetString(op.target);
+  KeptBufferLease lease(op);
+  // Appending to a string variable writes the source after its text where it lies (no copy of that text).
+  const std::string* appendTo =
+      AppendsToTarget(number) && form != SOURCE_TYPED ? EditableString(op.target) : nullptr;
+  const bool appendInPlace = appendTo != nullptr;  // the store finds the text again: reads may move it
+  if (appendInPlace) {
+    AddTextRead(int64_t(appendTo->size()));
+  } else if (ReadsCurrentText(number)) {
+    ReadString(op.target, op.current);
+  }
+  std::string* toCut = SourceToCut(op, form, number);
   switch (form) {
     case SOURCE_LITERAL:
-      op.source = op.Compile(c.texts.empty() ? std::string() : c.texts[0]);
+      if (!c.texts.empty()) op.source.assign(c.texts[0]);
+      op.source = CompileHere(std::move(op.source));
       break;
     case SOURCE_VARIABLE:
     case SOURCE_NAMED:
-      op.source = GetString(SourceId(op, form));
+      if (toCut) {
+        AddTextRead(int64_t(toCut->size()));
+      } else {
+        ReadString(SourceId(op, form), op.source);
+      }
       break;
     case SOURCE_TYPED:
       if (!OpenTextInput(flags, op.target, op.current)) return false;
@@ -223,13 +389,13 @@ bool Zere_Interpreter::CommandStringOperation() {
   switch (number) {
     case OP_FIRST_LINE:
     case OP_CUT_FIRST_LINE:
-      FirstLine(op, form, number == OP_CUT_FIRST_LINE);
+      FirstLine(op, form, number == OP_CUT_FIRST_LINE, toCut);
       break;
     case OP_CUT_FIRST_CHAR:
-      CutFirstCharacter(op, form);
+      CutFirstCharacter(op, form, toCut);
       break;
     case OP_CUT_LAST_CHAR:
-      CutLastCharacter(op, form);
+      CutLastCharacter(op, form, toCut);
       break;
     case OP_READ_FILE:
       if (!ReadFileOrQuery(op)) return true;
@@ -247,7 +413,7 @@ bool Zere_Interpreter::CommandStringOperation() {
     case OP_REPLACE:
     case OP_BEFORE:
     case OP_AFTER:
-      SearchOperation(op, number);
+      SearchOperation(op, number, lease);
       break;
     case OP_STRIP_CODES:
       op.current.clear();
@@ -256,11 +422,6 @@ bool Zere_Interpreter::CommandStringOperation() {
     default:
       break;  // assignment and appending: the store step does it
   }
-  const std::string result = op.current + op.Compile(op.source);
-  if (IsIntegerVariableId(op.target)) {
-    SetValue(op.target, LeadingDecimalNumber(result));
-  } else {
-    SetString(op.target, result);
-  }
+  StoreResult(op, appendInPlace);
   return true;
 }

@@ -2,6 +2,7 @@
 // and jumps to labels. All run inline (kind C); with the optimiser's data they skip their searches.
 
 #include <algorithm>
+#include <utility>
 
 #include "data/event_command.h"
 #include "data/page_conditions.h"
@@ -34,9 +35,12 @@ bool CompareTexts(int32_t op, const std::string& left, const std::string& right)
 
 }  // namespace
 
-std::string Zere_Interpreter::CompileHere(const std::string& text) {
-  std::string compiled = CompileMessageText(text, startMapId, eventId, commonEventId);
-  AddCompileWork(text.size(), compiled.size());
+std::string Zere_Interpreter::CompileHere(const std::string& text) { return CompileHere(std::string(text)); }
+
+std::string Zere_Interpreter::CompileHere(std::string&& text) {
+  const size_t size = text.size();
+  std::string compiled = CompileMessageText(std::move(text), startMapId, eventId, commonEventId);
+  AddCompileWork(size, compiled.size());
   return compiled;
 }
 

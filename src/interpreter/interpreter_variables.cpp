@@ -80,11 +80,44 @@ int32_t Zere_Interpreter::GetVariableValue(int32_t id) {
 }
 
 std::string Zere_Interpreter::GetString(int32_t id) {
+  std::string text;
+  ReadString(id, text);
+  return text;
+}
+
+void Zere_Interpreter::ReadString(int32_t id, std::string& out) {
   id = MakeAbsolute(id, false, eventId, commonEventId);
   PointStoreAtStartMap();
-  std::string text = gVariables.GetString(id);
-  AddTextRead(int64_t(text.size()));
-  return text;
+  if (const std::string* place = gVariables.StoredText(id, false)) {
+    out.assign(*place);
+  } else {
+    out = gVariables.GetString(id);
+  }
+  AddTextRead(int64_t(out.size()));
+}
+
+// A string variable takes the text's buffer, so that a long text is not copied again; a text that fills less
+// than half of the variable's buffer is copied into it instead, so that the variable keeps room for the long
+// text it held (a text emptied and filled again is not made afresh).
+void Zere_Interpreter::StoreString(int32_t id, std::string& text) {
+  std::string* place = EditableString(id);
+  if (!place) {
+    SetString(id, text);
+    return;
+  }
+  AddTextStored(int64_t(text.size()));
+  if (text.size() < place->capacity() / 2) {
+    place->assign(text);
+  } else {
+    place->swap(text);
+  }
+}
+
+std::string* Zere_Interpreter::EditableString(int32_t id) {
+  if (!gValWatchList.empty()) return nullptr;
+  id = MakeAbsolute(id, false, eventId, commonEventId);
+  PointStoreAtStartMap();
+  return gVariables.StoredText(id, true);
 }
 
 int32_t AbsoluteVariableId(int32_t id, int32_t eventId, int32_t commonEventId) {

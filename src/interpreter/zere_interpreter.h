@@ -65,9 +65,17 @@ class Zere_Interpreter {
   // An ID below 1,000,000 is the number itself.
   int32_t GetValue(int32_t id) { return id < 1000000 ? id : GetVariableValue(id); }
   std::string GetString(int32_t id);
+  // The same access without a fresh copy of a long text. ReadString fills `out`, keeping its buffer;
+  // StoreString may give `text`'s buffer to the target and leave `text` holding the target's old buffer
+  // (contents unspecified); EditableString is the stored text itself, for an edit where it lies, or null
+  // where the ID names no string variable or a watch traces its writes (use the calls above there).
+  void ReadString(int32_t id, std::string& out);
+  void StoreString(int32_t id, std::string& text);
+  std::string* EditableString(int32_t id);
   // The text compiled for this event (its map, map event and common event); its bytes are work of the frame,
   // as the texts read and stored are (commands_flow.cpp).
   std::string CompileHere(const std::string& text);
+  std::string CompileHere(std::string&& text);  // a text without codes keeps its buffer
   // A file or event name with its substitution codes replaced, "\\self" reading the map `mapId`; its bytes
   // are work of the frame too.
   std::string CompileName(const std::string& text, int32_t mapId);

@@ -1,12 +1,13 @@
 #include "text/compile_message_text.h"
 
 #include <string_view>
+#include <utility>
 
-#include "variables/variable_ids.h"
-#include "variables/zere_variables.h"
 #include "text/compile_token.h"
 #include "text/text_compile_reports.h"
 #include "text/text_number.h"
+#include "variables/variable_ids.h"
+#include "variables/zere_variables.h"
 
 namespace {
 
@@ -48,6 +49,6 @@ std::string CompileMessageText(std::string text, int32_t mapId, int32_t mapEvent
     if (suffix) text += *suffix;
   }
   TextCompileState state{mapId, mapEventId, commonEventId, substitutionsOnly != 0};
-  for (int32_t pass = 0; pass < state.passLimit; ++pass) text = RunCompilePass(text, state);
+  for (int32_t pass = 0; pass < state.passLimit; ++pass) text = RunCompilePass(std::move(text), state);
   return text;
 }

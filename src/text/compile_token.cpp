@@ -104,7 +104,7 @@ void HandleControlToken(TokenText& text, int32_t kind, TextCompileState& state) 
   }
 }
 
-std::string RunCompilePass(const std::string& text, TextCompileState& state) {
+std::string RunCompilePass(std::string text, TextCompileState& state) {
   std::vector<ControlToken> tokens;
   LexControlCodes(text, tokens, state.substitutionsOnly);
   if (tokens.empty()) return text;

@@ -20,5 +20,6 @@ struct TextCompileState {
 // without "]"), reading variables and databases and making the reports the token calls for.
 void HandleControlToken(TokenText& text, int32_t kind, TextCompileState& state);
 
-// One pass: lexes `text` and handles its tokens from the last to the first.
-std::string RunCompilePass(const std::string& text, TextCompileState& state);
+// One pass: lexes `text` and handles its tokens from the last to the first. A text without tokens comes
+// back as it went in, its buffer too.
+std::string RunCompilePass(std::string text, TextCompileState& state);

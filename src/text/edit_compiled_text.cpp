@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "platform/quit_signal.h"
+#include "text/byte_scan.h"
 #include "text/compiled_sequence.h"
+#include "text/control_codes.h"
 #include "text/find_in_compiled_text.h"
 
 namespace {
@@ -17,9 +19,10 @@ constexpr size_t kSignalStride = size_t{1} << 22;
 // m - 1), or lies in the rest (looked for from there on): the same match a new search from the start finds.
 // Each look takes time linear in what it reads, and each byte of the rest is read once, each removal adding
 // about 2m bytes read: time linear in the text.
-std::string RemovePlainBytes(const std::string& text, std::string_view pattern) {
+void RemovePlainBytes(std::string_view text, std::string_view pattern, std::string& kept) {
   const size_t m = pattern.size();
-  std::string kept, joint;
+  std::string joint;
+  kept.clear();
   kept.reserve(text.size());
   size_t rest = 0;
   bool joined = false;  // the kept text's end meets the rest where a match was taken out
@@ -27,7 +30,7 @@ std::string RemovePlainBytes(const std::string& text, std::string_view pattern) 
     if (joined) {
       const size_t tail = std::min(kept.size(), m - 1);
       joint.assign(kept, kept.size() - tail, tail);
-      joint.append(text, rest, std::min(text.size() - rest, m - 1));
+      joint.append(text.substr(rest, m - 1));
       const size_t at = FindBytes(joint, pattern, 0);  // a match here starts within the tail
       if (at != std::string_view::npos) {
         kept.resize(kept.size() - (tail - at));
@@ -38,12 +41,11 @@ std::string RemovePlainBytes(const std::string& text, std::string_view pattern) 
     }
     const size_t at = FindBytes(text, pattern, rest);  // none after a quit signal: the rest is kept
     if (at == std::string_view::npos) break;
-    kept.append(text, rest, at - rest);
+    kept.append(text.substr(rest, at - rest));
     rest = at + m;
     joined = true;
   }
-  kept.append(text, rest);
-  return kept;
+  kept.append(text.substr(rest));
 }
 
 }  // namespace
@@ -55,16 +57,39 @@ std::string RemovePlainBytes(const std::string& text, std::string_view pattern) 
 // everything before them is walked exactly as a new search from the start would walk it, so the result is
 // that of restarting from 0 after every removal.
 std::string RemoveFromCompiledText(std::string text, std::string_view pattern) {
-  if (pattern.empty()) return text;
-  if (!StepsOverSequences(pattern)) return RemovePlainBytes(text, pattern);
+  std::string kept, walked;
+  RemoveFromCompiledText(text, pattern, kept, walked);
+  return kept;
+}
+
+void RemoveFromCompiledText(std::string& text, std::string_view pattern, std::string& kept,
+                            std::string& walked) {
+  if (pattern.empty()) {
+    kept.assign(text);
+    return;
+  }
+  if (!StepsOverSequences(pattern)) {
+    RemovePlainBytes(text, pattern, kept);
+    return;
+  }
   const size_t m = pattern.size();
   const size_t back = std::max<size_t>(m - 1, 1);
-  std::string kept;
-  std::string walked;  // per byte of `kept`: 1 where the walk stood, 0 inside a sequence it stepped over
+  // `walked`, per byte of `kept`: 1 where the walk stood, 0 inside a sequence it stepped over.
+  kept.clear(), walked.clear();
   kept.reserve(text.size()), walked.reserve(text.size());
   size_t i = 0;
   for (size_t walks = 1; i + m <= text.size(); ++walks) {
     if (walks % kSignalStride == 0 && platform::QuitSignal()) break;  // the run ends: the rest is kept
+    // Bytes that start neither a sequence nor the pattern are passed (and kept) together, up to a stride of
+    // them between two looks at the quit signal.
+    const size_t window = std::min(text.size(), i + kSignalStride);
+    const size_t plain =
+        FindEitherByte(std::string_view(text).substr(0, window), i, SEQUENCE_START, pattern[0]) - i;
+    kept.append(text, i, plain);
+    walked.append(plain, '\1');
+    i += plain;
+    if (i == window && window < text.size() && platform::QuitSignal()) break;  // the rest is kept
+    if (i + m > text.size()) break;
     const std::string_view rest = std::string_view(text).substr(i);
     const size_t sequence = SequenceLengthAt(rest, 0);
     if (sequence == 0 && rest.compare(0, m, pattern) == 0) {
@@ -84,14 +109,20 @@ std::string RemoveFromCompiledText(std::string text, std::string_view pattern) {
     i += step;
   }
   kept.append(text, i);
-  return kept;
 }
 
 std::string ReplaceInCompiledText(std::string_view text, std::string_view pattern,
                                   std::string_view replacement) {
+  std::string out;
+  ReplaceInCompiledText(text, pattern, replacement, out);
+  return out;
+}
+
+void ReplaceInCompiledText(std::string_view text, std::string_view pattern, std::string_view replacement,
+                           std::string& out) {
   // The search after a replacement sees the same bytes, and the same distance to the end, as it would in the
   // text before it, so every search runs over the original text.
-  std::string out;
+  out.clear();
   size_t done = 0;
   for (int32_t at = FindInCompiledText(text, pattern, 0); at >= 0;
        at = FindInCompiledText(text, pattern, at + int32_t(pattern.size()))) {
@@ -100,5 +131,4 @@ std::string ReplaceInCompiledText(std::string_view text, std::string_view patter
     done = size_t(at) + pattern.size();
   }
   out.append(text.substr(done));
-  return out;
 }

@@ -12,3 +12,9 @@ std::string RemoveFromCompiledText(std::string text, std::string_view pattern);
 // (which is never searched). An empty pattern replaces nothing.
 std::string ReplaceInCompiledText(std::string_view text, std::string_view pattern,
                                   std::string_view replacement);
+// The same into `out`, whose buffer is reused (a long text is not written into fresh memory); the removal
+// may change `text`, and uses `marks` as working memory (a byte for each byte kept) for a short pattern.
+void RemoveFromCompiledText(std::string& text, std::string_view pattern, std::string& out,
+                            std::string& marks);
+void ReplaceInCompiledText(std::string_view text, std::string_view pattern, std::string_view replacement,
+                           std::string& out);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/quit_signal.h"
+#include "text/byte_scan.h"
 #include "text/compiled_sequence.h"
 #include "text/control_codes.h"
 
@@ -44,13 +45,16 @@ int32_t FindInCompiledText(std::string_view text, std::string_view pattern, int3
   if (pattern.empty()) return -1;
   const size_t from = size_t(std::max(start, 0));
   if (!StepsOverSequences(pattern)) return PositionOrNone(FindBytes(text, pattern, from));
-  // A short pattern: the walk steps over sequences and compares at most 3 bytes at each place.
+  // A short pattern: the walk steps over sequences and compares at most 3 bytes at each place. It passes
+  // the bytes that start neither a sequence nor the pattern sixteen at a time: one pass over the text.
   size_t nextLook = from + kSignalStride;
   for (size_t p = from; p + pattern.size() <= text.size();) {
     if (p >= nextLook) {
       if (platform::QuitSignal()) return -1;
       nextLook = p + kSignalStride;
     }
+    p = FindEitherByte(text.substr(0, std::min(text.size(), nextLook)), p, SEQUENCE_START, pattern[0]);
+    if (p + pattern.size() > text.size()) break;
     if (const size_t sequence = SequenceLengthAt(text, p)) {
       p += sequence;
     } else if (text.compare(p, pattern.size(), pattern) == 0) {

@@ -1,7 +1,9 @@
 #include "text/lex_control_codes.h"
 
+#include <algorithm>
 #include <array>
 
+#include "text/byte_scan.h"
 #include "text/compiled_sequence.h"
 
 namespace {
@@ -124,7 +126,9 @@ void LexControlCodes(std::string_view text, std::vector<ControlToken>& tokens, b
   auto add = [&](size_t p, int32_t kind) {
     if (!substitutionsOnly || IsSubstitutionToken(kind)) tokens.push_back({p, kind});
   };
-  tokens.reserve(tokens.size() + text.size() / 8 + 8);  // room for a code every eight bytes
+  // Room for a code every eight bytes of a short text; a long one grows the list as codes are found.
+  constexpr size_t kReservedTokens = 4096;
+  tokens.reserve(tokens.size() + std::min(text.size() / 8, kReservedTokens) + 8);
   for (size_t p = 0; p < text.size();) {
     const uint8_t c = uint8_t(text[p]);
     switch (c) {
@@ -148,8 +152,8 @@ void LexControlCodes(std::string_view text, std::vector<ControlToken>& tokens, b
         p += kind == TOKEN_BACKSLASH_PAIR ? 2 : 1;
         break;
       }
-      default:
-        p += Utf8CharLength(c);
+      default:  // a run of plain ASCII bytes is passed whole
+        p += c < 0x80 ? PlainAsciiRun(text.substr(p)) : Utf8CharLength(c);
     }
   }
 }

@@ -89,15 +89,10 @@ std::string Zere_Variables::GetString(int32_t id, Database* changeable) {
     return kErrorText;
   }
   if (In(id, 0, kLiteralEnd)) return kErrorText;
-  if (In(id, kCommonSelf, kCommonSelf + 1000000)) {
-    const size_t event = size_t(id % 1000000 / 100), slot = size_t(id % 100);
-    if (!IsCommonStringSlot(int32_t(slot))) return kErrorText;
-    if (event >= commonSelfStrings.size() || slot - 5 >= commonSelfStrings[event].size()) return {};
-    return commonSelfStrings[event][slot - 5];
-  }
-  if (In(id, kStrings, kStrings + 1000000)) {
-    const size_t index = size_t(id % 1000000);
-    return index < stringVariables.size() ? stringVariables[index] : std::string();
+  if (In(id, kCommonSelf, kCommonSelf + 1000000) && !IsCommonStringSlot(id % 100)) return kErrorText;
+  if (In(id, kCommonSelf, kCommonSelf + 1000000) || In(id, kStrings, kStrings + 1000000)) {
+    const std::string* place = StoredText(id, false);
+    return place ? *place : std::string();
   }
   if (In(id, kSystemStrings, kSystemStrings + 100000)) return GetSystemString(id % 100000);
   if (id >= kUserDatabase && !In(id, kNothingDatabase, kSystemDatabase) && id < kDatabaseEnd) {
@@ -110,24 +105,33 @@ std::string Zere_Variables::GetString(int32_t id, Database* changeable) {
   return kErrorText;
 }
 
+std::string* Zere_Variables::StoredText(int32_t id, bool make) {
+  if (make) mapOverride = -1;
+  if (In(id, kCommonSelf, kCommonSelf + 1000000)) {
+    const size_t event = size_t(id % 1000000 / 100), slot = size_t(id % 100);
+    if (!IsCommonStringSlot(int32_t(slot))) return nullptr;
+    if (make && commonSelfStrings.size() <= event) commonSelfStrings.resize(event + 1);
+    if (event >= commonSelfStrings.size()) return nullptr;
+    std::vector<std::string>& slots = commonSelfStrings[event];
+    if (make && slots.size() < slot - 4) slots.resize(slot - 4);
+    return slot - 5 < slots.size() ? &slots[slot - 5] : nullptr;
+  }
+  if (In(id, kStrings, kStrings + 1000000)) {
+    const size_t index = size_t(id % 1000000);
+    if (make && stringVariables.size() <= index) stringVariables.resize(index + 1);
+    return index < stringVariables.size() ? &stringVariables[index] : nullptr;
+  }
+  return nullptr;
+}
+
 void Zere_Variables::SetString(int32_t id, const std::string& text, Database* changeable) {
   mapOverride = -1;
   if (In(id, kOldCommonSelf, kCommonSelfRelative)) {
     variable_reports::OldCommonSelfWrite();
-  } else if (In(id, kCommonSelf, kCommonSelf + 1000000)) {
-    const size_t event = size_t(id % 1000000 / 100), slot = size_t(id % 100);
-    if (!IsCommonStringSlot(int32_t(slot))) {
-      variable_reports::TextIntoCommonIntegerSlot(id);
-      return;
-    }
-    if (commonSelfStrings.size() <= event) commonSelfStrings.resize(event + 1);
-    std::vector<std::string>& slots = commonSelfStrings[event];
-    if (slots.size() < slot - 4) slots.resize(slot - 4);
-    slots[slot - 5] = text;
-  } else if (In(id, kStrings, kStrings + 1000000)) {
-    const size_t index = size_t(id % 1000000);
-    if (stringVariables.size() <= index) stringVariables.resize(index + 1);
-    stringVariables[index] = text;
+  } else if (In(id, kCommonSelf, kCommonSelf + 1000000) && !IsCommonStringSlot(id % 100)) {
+    variable_reports::TextIntoCommonIntegerSlot(id);
+  } else if (std::string* place = StoredText(id, true)) {
+    *place = text;
   } else if (In(id, kSystemStrings, kSystemStrings + 100000)) {
     SetSystemString(id % 100000, text);
   } else if (In(id, kEventFields, kEventFieldsRelative)) {

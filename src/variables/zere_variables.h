@@ -25,6 +25,11 @@ class Zere_Variables {
   void SetValue(int32_t id, int32_t value, Database* changeable = nullptr);
   std::string GetString(int32_t id, Database* changeable = nullptr);
   void SetString(int32_t id, const std::string& text, Database* changeable = nullptr);
+  // The stored text of a string variable or of a common event's text self variable, for reading or editing
+  // it where it lies; null for every other ID (those go through GetString/SetString). `make` makes room for
+  // a text not yet written and counts as a write (it drops the map override); without it an ID whose text
+  // was never made gives null too.
+  std::string* StoredText(int32_t id, bool make);
 
   // The integer the ID names when it has fixed storage, else null; valid until that list is resized.
   // `commonEvent` makes this common event's relative self variables absolute.

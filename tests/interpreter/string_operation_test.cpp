@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "data/basic_data.h"
 #include "interpreter/interpreter_harness.h"
 #include "interpreter/parallel_event_entry.h"
@@ -166,6 +168,79 @@ TEST_F(StringOperationTest, AByteThatStartsNoCharacterIsReportedAndTakenAlone) {
   EXPECT_EQ(reports[0].find(T(u"【文字列操作】処理に失敗しました。ファイル読み込み時の文字コードが違う可能性"
                               u"があります(内部処理はUTF-8)")),
             0u);
+}
+
+// Every text operation on long texts, built by formula, gives what it gives on short ones: at 1 KiB, 1 MiB
+// and 16 MiB, with codes and multi-byte characters at the far end of long plain runs, and with the source
+// variable as the target too.
+TEST_F(StringOperationTest, LongTextsGiveTheSameResultsAtEveryLength) {
+  struct Case {
+    const char* what;
+    int32_t op;
+    std::string target, source, expect, sourceAfter;
+    int32_t sourceId = kSourceVar;
+  };
+  auto cases = [](size_t n) {
+    const std::string a(n, 'a'), half(n / 2, 'a'), rest(n / 2, 'b');
+    const std::string lastSequence("\x01\x03\xC3\x41", 4);  // its last byte alone would be a letter
+    return std::array<Case, 20>{{
+        {"assign", 0, "old", a, a, a},
+        {"append to a short text", 1, "head", a, "head" + a, a},
+        {"append to a long text", 1, a, "tail", a + "tail", "tail"},
+        {"append the target to itself", 1, a, "", a + a, a + a, kTarget},
+        {"first line", 2, "", half + "\r\n" + rest, half, half + "\r\n" + rest},
+        {"first line, cut, CRs of the rest go too", 3, "", half + "\n" + rest + "\r\r", half, rest},
+        {"first line, cut from the target itself", 3, half + "\r\n" + rest, "", half, half, kTarget},
+        {"first character of three bytes", 4, "", "日" + a, "日", a},
+        {"first character, cut from the target itself", 4, "日" + a, "", "日", "日", kTarget},
+        {"last character, a sequence", 17, "", a + lastSequence, lastSequence, a},
+        {"last character, a byte that starts none", 17, "", a + "\x80", "\x80", a},
+        {"last character of three bytes after sequences", 17, "", kBackslash + a + kBackslash + "日", "日",
+         kBackslash + a + kBackslash},
+        {"last character, cut from the target itself", 17, a + "z", "", "z", "z", kTarget},
+        {"remove: occurrences formed anew", 8, a + "aabb-" + rest, "ab", a + "-" + rest, "ab"},
+        {"remove a long pattern", 8, a + "needle-" + a, "needle-", a + a, "needle-"},
+        {"before the first occurrence", 10, half + "=" + rest + "=", "=", half, "="},
+        {"after the first occurrence", 11, half + "=" + rest + "=", "=", rest + "=", "="},
+        {"after, not found", 11, a, "=", "<<NotFound>>", "="},
+        {"a plain backslash far in the target matches a compiled one", 11, a + "\\" + rest, kBackslash, rest,
+         kBackslash},
+        {"a code at the end of a long plain run is compiled", 0, "", a + "\\v[1]", a + "42", a + "\\v[1]"},
+    }};
+  };
+  gVariables.SetValue(kVar + 1, 42);
+  for (const size_t n : {size_t{1} << 10, size_t{1} << 20, size_t{16} << 20}) {
+    for (const Case& c : cases(n)) {
+      SCOPED_TRACE(testing::Message() << c.what << " on " << n << " bytes");
+      gVariables.SetString(kTarget, c.target);
+      if (c.sourceId != kTarget) gVariables.SetString(kSourceVar, c.source);
+      Run({Str(kTarget, Flags(VARIABLE, c.op), c.sourceId)});
+      // Compared by size and a content check that prints little when it fails.
+      const std::string target = gVariables.GetString(kTarget), source = gVariables.GetString(c.sourceId);
+      EXPECT_EQ(target.size(), c.expect.size());
+      EXPECT_TRUE(target == c.expect) << "target differs";
+      EXPECT_EQ(source.size(), c.sourceAfter.size());
+      EXPECT_TRUE(source == c.sourceAfter) << "source variable differs";
+    }
+  }
+  EXPECT_TRUE(TakeReports().empty());
+}
+
+// Replacing with a literal source, and the store into an integer variable, on the same lengths.
+TEST_F(StringOperationTest, LongTextsReplaceAndStoreNumbersAtEveryLength) {
+  for (const size_t n : {size_t{1} << 10, size_t{1} << 20, size_t{16} << 20}) {
+    SCOPED_TRACE(n);
+    std::string doubled;
+    for (size_t i = 0; i < n; ++i) doubled += "+=";
+    gVariables.SetString(kTarget, std::string(n, '-'));
+    gVariables.SetString(kSourceVar, "  -123" + std::string(n, 'x'));
+    Run({Str(kTarget, Flags(LITERAL, 9), 0, {"-", "+="}), Str(kVar + 5, Flags(VARIABLE, 0), kSourceVar),
+         Str(kVar + 6, Flags(VARIABLE, 1), kSourceVar)});
+    EXPECT_TRUE(gVariables.GetString(kTarget) == doubled) << "every \"-\" replaced";
+    EXPECT_EQ(gVariables.GetValue(kVar + 5), -123);
+    // An integer target's text is "<<ERROR>>", which the source follows: no leading number.
+    EXPECT_EQ(gVariables.GetValue(kVar + 6), 0);
+  }
 }
 
 class StringTextInputTest : public StringOperationTest {

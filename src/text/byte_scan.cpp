@@ -1,0 +1,66 @@
+#include "text/byte_scan.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+bool IsPlainAscii(char c) { return uint8_t(c) < 0x80 && c != '\x01' && c != '\r' && c != '<' && c != '\\'; }
+
+#if defined(__SSE2__)
+constexpr size_t kBlock = 16;
+
+__m128i LoadBlock(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// One bit per byte of the block that is `c`.
+__m128i Equal(__m128i block, char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); }
+
+size_t FirstBit(int mask) { return size_t(__builtin_ctz(unsigned(mask))); }
+
+// Bytes of a 16-byte block that end a plain ASCII run: 0x01, CR, '<', '\' and the non-ASCII ones (high bit).
+__m128i RunEnds(__m128i block) {
+  const __m128i codes = _mm_or_si128(_mm_or_si128(Equal(block, '\x01'), Equal(block, '\r')),
+                                     _mm_or_si128(Equal(block, '<'), Equal(block, '\\')));
+  return _mm_or_si128(codes, block);
+}
+
+// Whether any of the four blocks from `p` has a byte that `ends` marks: one test for 64 bytes.
+template <typename Ends>
+bool AnyIn64(const char* p, Ends ends) {
+  const __m128i a = _mm_or_si128(ends(LoadBlock(p)), ends(LoadBlock(p + 16)));
+  const __m128i b = _mm_or_si128(ends(LoadBlock(p + 32)), ends(LoadBlock(p + 48)));
+  return _mm_movemask_epi8(_mm_or_si128(a, b)) != 0;
+}
+#endif
+
+}  // namespace
+
+size_t PlainAsciiRun(std::string_view text) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const auto ends = [](__m128i block) { return RunEnds(block); };
+  while (i + 4 * kBlock <= text.size() && !AnyIn64(text.data() + i, ends)) i += 4 * kBlock;
+  for (; i + kBlock <= text.size(); i += kBlock) {
+    if (const int mask = _mm_movemask_epi8(RunEnds(LoadBlock(text.data() + i)))) return i + FirstBit(mask);
+  }
+#endif
+  while (i < text.size() && IsPlainAscii(text[i])) ++i;
+  return i;
+}
+
+size_t FindEitherByte(std::string_view text, size_t from, char a, char b) {
+  size_t i = std::min(from, text.size());
+#if defined(__SSE2__)
+  const auto either = [a, b](__m128i block) { return _mm_or_si128(Equal(block, a), Equal(block, b)); };
+  while (i + 4 * kBlock <= text.size() && !AnyIn64(text.data() + i, either)) i += 4 * kBlock;
+  for (; i + kBlock <= text.size(); i += kBlock) {
+    if (const int mask = _mm_movemask_epi8(either(LoadBlock(text.data() + i)))) return i + FirstBit(mask);
+  }
+#endif
+  while (i < text.size() && text[i] != a && text[i] != b) ++i;
+  return i;
+}

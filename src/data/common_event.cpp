@@ -9,12 +9,15 @@
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
+#include "platform/made_in_main.h"
 #include "state/startup_globals.h"
 
-std::vector<CommonEvent> gCommonEvents = InitCommonEventList();
+std::vector<CommonEvent> gCommonEvents;
 std::map<std::string, int> gCommonEventNameMap;
 
 namespace {
+
+const platform::MadeInMain kMadeCommonEvents([] { gCommonEvents = InitCommonEventList(); });
 
 constexpr uint32_t COMMON_FILE_MAGIC_CODE_PAGE = 0x030C386C;
 constexpr uint32_t COMMON_FILE_MAGIC_UTF8 = 0x030C386D;

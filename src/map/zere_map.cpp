@@ -4,7 +4,7 @@
 #include "map/map_character_fields.h"
 #include "state/scene_controller.h"
 
-Zere_Map gMap;
+Zere_Map gMap{platform::kEmptyAtStart};
 ParallelEntryUpdate gParallelEntryUpdate = nullptr;
 
 namespace {

@@ -6,6 +6,7 @@
 #include "data/data_reader.h"
 #include "files/data_file_header.h"
 #include "files/file_data_stream.h"
+#include "files/unreadable_file.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
@@ -193,9 +194,10 @@ int LoadCommonEvents(const std::string& name) { return LoadCommonEvents(gCommonE
 
 int LoadCommonEventsFromPath(std::vector<CommonEvent>& list, const std::string& path) {
   if (!gFileDataStream.Load(path)) {
-    platform::ShowMessageBox(TranslateText(u"読み込みエラー"),
-                             TranslateText(u"コモンイベントデータの読み込みに失敗しました"),
-                             platform::MB_KIND_OK);
+    platform::ShowMessageBox(
+        TranslateText(u"読み込みエラー"),
+        TranslateText(u"コモンイベントデータの読み込みに失敗しました") + UnreadableFileLine(path),
+        platform::MB_KIND_OK);
     return 0;
   }
   return LoadCommonEventsFromStream(list, gFileDataStream, path);

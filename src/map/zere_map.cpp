@@ -9,6 +9,7 @@ ParallelEntryUpdate gParallelEntryUpdate = nullptr;
 
 namespace {
 
+const platform::MadeInMain kMadeMap([] { gMap = Zere_Map(); });
 const bool kFieldsRegistered = (RegisterMapCharacterFields(), true);
 
 }  // namespace

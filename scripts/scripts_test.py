@@ -252,7 +252,7 @@ class BootstrapWithoutAptTest(unittest.TestCase):
                                                     for name in ("bin", "pc", "include", "system"))
             for folder in (bin_folder, modules, include, system):
                 os.makedirs(folder)
-            for real in ("bash", "sed", "dirname"):
+            for real in ("bash", "sed", "dirname", "head", "tail"):
                 os.symlink(shutil.which(real), os.path.join(bin_folder, real))
             stand_ins = {"c++": FAKE_COMPILER, "cmake": FAKE_CMAKE}
             for tool in tools:
@@ -274,7 +274,8 @@ class BootstrapWithoutAptTest(unittest.TestCase):
                     open(os.path.join(include, header), "w").close()
             if soundfont:
                 os.makedirs(os.path.join(system, os.path.dirname(self.SOUNDFONT)))
-                open(os.path.join(system, self.SOUNDFONT), "w").close()
+                with open(os.path.join(system, self.SOUNDFONT), "wb") as f:
+                    f.write(SOUNDFONT_HEAD)
             env = {"PATH": bin_folder, "HOME": tmp, "PKG_CONFIG_LIBDIR": modules, "FAKE_INCLUDE": include,
                    "FAKE_CMAKE_VERSION": cmake_version, "ZERE_BOOTSTRAP_ROOT": system, **dict(env)}
             result = subprocess.run([os.path.join(SOURCE, "scripts", "bootstrap"), *words], text=True,
@@ -336,17 +337,26 @@ class BootstrapWithoutAptTest(unittest.TestCase):
                       "missing:\n  library gtest (pkg-config module)\n  library benchmark (pkg-config module)\n")
         no_soundfont = ("bootstrap: no General MIDI soundfont in SDL_SOUNDFONTS, /usr/share/sounds/sf2/ or "
                         "/usr/share/soundfonts/, so games play without their MIDI music; fluid-soundfont-gm "
-                        "(Fedora), soundfont-fluid (Arch) or timgm6mb-soundfont (Debian) brings one\n")
+                        "(Fedora, openSUSE), soundfont-fluid (Arch) or timgm6mb-soundfont (Debian) brings one\n")
         no_font = ("bootstrap: the font IPA Gothic (IPAGothic) is not installed, so Japanese text shows as empty "
                    "boxes; ipa-gothic-fonts (Fedora, openSUSE), otf-ipafont (Arch) or fonts-ipafont-gothic "
                    "(Debian) brings it\n")
         tools = self.TOOLS
+        # A file that SDL_SOUNDFONTS names is a soundfont only with its RIFF "sfbk" header.
+        named = tempfile.NamedTemporaryFile(suffix=".sf2")
+        self.addCleanup(named.close)
+        named.write(SOUNDFONT_HEAD)
+        named.flush()
+        no_header = f"bootstrap: {__file__}, named in SDL_SOUNDFONTS, is not a soundfont (no RIFF \"sfbk\" header)\n"
         cases = [
             ("the test frameworks missing", dict(tools=tools, missing=("gtest", "benchmark")), 0, frameworks),
             ("no soundfont", dict(tools=tools, soundfont=False), 0, no_soundfont),
             ("a soundfont named in SDL_SOUNDFONTS", dict(tools=tools, soundfont=False,
-                                                         env={"SDL_SOUNDFONTS": "/nowhere.sf2:" + __file__}),
+                                                         env={"SDL_SOUNDFONTS": "/nowhere.sf2:" + named.name}),
              0, ""),
+            ("another file named in SDL_SOUNDFONTS", dict(tools=tools, soundfont=False,
+                                                          env={"SDL_SOUNDFONTS": __file__}),
+             0, no_header + no_soundfont),
             ("no IPA Gothic", dict(tools=tools, fonts=""), 0, no_font),
             ("IPA Gothic there", dict(tools=tools, fonts="IPAGothic,IPAゴシック\n"), 0, ""),
         ]
@@ -354,6 +364,10 @@ class BootstrapWithoutAptTest(unittest.TestCase):
             with self.subTest(what):
                 result, _ = self.run_bootstrap(**words)
                 self.assertEqual((result.returncode, result.stderr), (status, errors))
+
+
+# The first bytes of a soundfont: a RIFF file (its size, little-endian) of the form "sfbk".
+SOUNDFONT_HEAD = b"RIFF\x04\x00\x00\x00sfbk"
 
 
 def read_text(path):
@@ -373,6 +387,30 @@ def wait_until(check, what):
 class BuildLockTest(ScriptCase):
     # run.sh is given a video system, so its display checks let it through.
     ENV = {"SDL_VIDEODRIVER": "offscreen"}
+
+    def test_a_build_folder_this_user_cannot_write_is_named_with_what_to_do(self):
+        # Root writes in every folder: it takes the lock as the user "nobody" in root's folders.
+        player = []
+        if os.geteuid() == 0:
+            if not shutil.which("setpriv"):
+                self.skipTest("no setpriv to run as another user than root")
+            player = [shutil.which("setpriv"), "--reuid=65534", "--regid=65534", "--clear-groups"]
+        top = tempfile.mkdtemp(prefix="zere-lock-")
+        self.addCleanup(shutil.rmtree, top)
+        os.makedirs(os.path.join(top, "build"))
+        lock = os.path.join(top, "build_lock")  # where "nobody" may read it
+        shutil.copy(os.path.join(self.root, "scripts", "build_lock"), lock)
+        os.chmod(lock, 0o644)
+        for folder in (top, os.path.join(top, "build")):
+            os.chmod(folder, 0o755 if player else 0o555)
+            self.addCleanup(os.chmod, folder, 0o755)
+        for folder in (os.path.join(top, "build"), os.path.join(top, "new", "build")):
+            with self.subTest(folder):
+                result = subprocess.run(player + ["bash", "-c", f'. "{lock}"; lock_build_folder "$1"; echo locked',
+                                                  "run.sh", folder], text=True, capture_output=True, timeout=60)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (
+                    1, "", f"run.sh: cannot write in the build folder {folder}: build as the user who owns it, "
+                    f'or take it over (chown -R "$USER" {folder}) or remove it so that it is made again\n'))
 
     def test_two_scripts_on_one_build_folder_build_it_one_after_the_other(self):
         waiting = ("{}: waiting for another run.sh or test.sh to finish with {} (it holds "

@@ -73,6 +73,10 @@ so a source added in any CMake file is read). It admits only what it knows:
   SDL_RWFromFile for SDL_LoadBMP). So a call that no text spelling shows (a name pasted from a macro's
   arguments, a namespace alias) fails, and so does a second call in another function of a listed file. A
   listed site only the objects show (a socket's bind) counts as gone only when the objects are read.
+- No static initialiser allocates (static_init_objects.py): each one an object runs before main is followed
+  through its calls into the functions the objects define, and one that reaches operator new, malloc's family
+  or a std::string member that makes its buffer fails with the chain of calls, since memory refused before
+  main's handler is in place would abort the program.
 A function reached through a loaded pointer (dlsym, SDL_GL_GetProcAddress, alcGetProcAddress) leaves no symbol:
 each loading site is listed with the names it loads, each C name in the read-only data of an object that calls
 a loader is classified like a symbol (in every build, the sanitizers' too), and the text pass checks the calls
@@ -95,6 +99,7 @@ import subprocess
 import sys
 
 import raw_file_objects
+import static_init_objects
 import tree_check
 
 ALLOW_LIST = pathlib.Path("tools") / "raw_file_calls.txt"
@@ -827,9 +832,20 @@ def object_faults(root, build, found, codes, allowed, used):
     objects = {o: (t, raw_file_objects.object_source(t, o, root)) for t in targets.values() for o in t.objects}
     faults += [f"{o}: an object of {t.name} that is not built" for o, (t, _) in objects.items()
                if not pathlib.Path(o).is_file()]
-    uses = ObjectUses({o: v for o, v in objects.items() if pathlib.Path(o).is_file()}, symbols)
+    built = {o: v for o, v in objects.items() if pathlib.Path(o).is_file()}
+    uses = ObjectUses(built, symbols)
     placed, lost = raw_file_objects.place_references(root, uses.jobs, lambda f: inlined_call(symbols, f))
-    return faults + uses.faults + placed_faults(placed, lost, uses, found, codes, allowed, used)
+    return faults + uses.faults + placed_faults(placed, lost, uses, found, codes, allowed, used) + \
+        initialiser_faults(built)
+
+
+def initialiser_faults(objects):
+    """A static initialiser that allocates, with the calls that lead there: memory refused before main's handler
+    is in place would abort the program."""
+    found = static_init_objects.allocating_initialisers(list(objects))
+    names = raw_file_objects.demangled({symbol for _, chain in found for symbol in chain})
+    return [f"{objects[path][1]}: a static initialiser allocates before main starts "
+            f"({' -> '.join(names[symbol] for symbol in chain[1:])}): {INITIALISER_ADVICE}" for path, chain in found]
 
 
 def inlined_call(symbols, function):
@@ -885,6 +901,10 @@ EXIT_FAULTS = {"__cxa_atexit": "a static object with a destructor made after mai
                "__cxa_thread_atexit": "a thread_local object with a destructor"}
 EXIT_ADVICE = ("hold it in platform::NeverDestroyed (a thread's object in platform::PerThread), add an exit "
                "handler through platform::AddExitHandler, or list the site with its reason")
+
+
+INITIALISER_ADVICE = ("build the object empty (platform::kEmptyAtStart) and make it in main "
+                      "(platform::MadeInMain), or hold it without allocating (platform::NeverDestroyed)")
 
 
 def loaded_name_faults(symbols, path, source, loader):

@@ -581,8 +581,7 @@ class ObjectCase(TreeCheckCase):
         static_fault = "a static object with a destructor made after main starts (__cxa_atexit) in {}, not in " \
             "tools/raw_file_calls.txt (object of src/text/names.cpp): hold it in platform::NeverDestroyed"
         cases = [
-            ('std::string gName = "a name longer than the short string";\n'
-             "const std::string& Name() { return gName; }\n", None),
+            ("std::string gName;\nconst std::string& Name() { return gName; }\n", None),
             ("const std::string& Name() {\n"
              '  static const std::string name = "a name longer than the short string";\n  return name;\n}\n',
              "src/text/names.cpp:4: " + static_fault.format("Name")),
@@ -594,6 +593,25 @@ class ObjectCase(TreeCheckCase):
              "src/text/names.cpp:3: a thread_local object with a destructor (__cxa_thread_atexit) in -"),
             ("void Done() {}\nvoid Start() { atexit(&Done); }\n",
              "src/text/names.cpp:4: an exit handler (atexit) in Start, not in tools/raw_file_calls.txt"),
+        ]
+        self.assert_each_object("src/text/names.cpp", head, cases)
+
+    def test_a_static_initialiser_that_allocates_fails_with_its_calls(self):
+        # (text of src/text/names.cpp, fault): what runs before main allocates nothing, through any call the
+        # object's own functions make; a function only registered there to run later is not called there.
+        head = "#include <string>\n#include <vector>\n"
+        fault = "src/text/names.cpp: a static initialiser allocates before main starts ({}): build the object " \
+            "empty (platform::kEmptyAtStart) and make it in main"
+        cases = [
+            ('std::string gName = "a name longer than the short string";\n',
+             fault.format("operator new(unsigned long)")),
+            ("struct Names {\n  Names();\n  std::vector<int> ids;\n};\n"
+             "__attribute__((noipa)) Names::Names() : ids(40) {}\nNames gNames;\n",
+             fault.format("Names::Names() -> operator new(unsigned long)")),
+            ("std::string gName;\nvoid Make() { gName.assign(40, 'x'); }\n"
+             "struct Maker {\n  explicit Maker(void (*make)());\n  void (*make_)();\n};\n"
+             "__attribute__((noipa)) Maker::Maker(void (*make)()) : make_(make) {}\nconst Maker kMaker(&Make);\n",
+             None),
         ]
         self.assert_each_object("src/text/names.cpp", head, cases)
 

@@ -40,6 +40,9 @@ def parse_row(line):
 
 def line_fault(raw, line):
     """What an editor left in a line that no row may hold (a carriage return, trailing blanks), or None."""
+    if b"\r" in raw[:-1]:
+        return "the line holds a carriage return that ends no line (CR line ends, as some old editors save " \
+            "them); save the table with LF line ends"
     if raw.endswith(b"\r"):
         return "the line ends in a carriage return (CR LF line ends, as some editors save them); save the " \
             "table with LF line ends"

@@ -73,6 +73,9 @@ class GenMessageTableTest(unittest.TestCase):
             ("CR LF line ends", self.table(b'# a note\r\n"a": "A"\r\n', "crlf.txt"),
              "crlf.txt:1: the line ends in a carriage return (CR LF line ends, as some editors save them); save "
              "the table with LF line ends"),
+            ("CR line ends", self.table(b'# a note\r"a": "A"\r', "cr.txt"),
+             "cr.txt:1: the line holds a carriage return that ends no line (CR line ends, as some old editors "
+             "save them); save the table with LF line ends"),
             ("a byte-order mark", self.table(b'\xef\xbb\xbf"a": "A"\n', "bom.txt"),
              "bom.txt:1: the file starts with a byte-order mark (bytes EF BB BF); save the table as UTF-8 "
              "without one"),

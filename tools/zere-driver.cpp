@@ -372,7 +372,10 @@ std::string WhyNotLoaded(int32_t slot, const std::string& name) {
   if (path.empty()) return name + " names no file inside the game folder";
   const std::string key = SaveKeyOf(path);
   const int fd = OpenContained(gZereFolder, SaveRelativePath(key), O_RDONLY);
-  if (fd < 0) return "cannot read " + path + ": " + std::strerror(errno);
+  if (fd < 0) {
+    const int error = errno;
+    return "cannot read " + SaveFileNamed(key) + ": " + std::strerror(error);
+  }
   close(fd);
   return SaveFileNamed(key) + " is too short to hold a save";
 }

@@ -5,6 +5,7 @@
 #include "data/data_reader.h"
 #include "files/data_file_header.h"
 #include "files/file_data_stream.h"
+#include "files/unreadable_file.h"
 #include "messages/format_text.h"
 #include "messages/locale_names.h"
 #include "messages/translate.h"
@@ -123,11 +124,13 @@ void ReportDamaged(bool warn) {
 
 // The file could not be opened.
 void ReportUnreadable(const std::string& path) {
-  const std::string text = FormatText(
-      TranslateText(
-          u"基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n"
-          u"・ファイルが存在しない。\r\n・暗号化ファイルとzereのバージョンが異なる。"),
-      path.c_str());
+  const std::string text =
+      FormatText(
+          TranslateText(
+              u"基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n"
+              u"・ファイルが存在しない。\r\n・暗号化ファイルとzereのバージョンが異なる。"),
+          path.c_str()) +
+      UnreadableFileLine(path);
   platform::ShowMessageBox(TranslateText(u"読み込みエラー"), text, platform::MB_KIND_OK_CANCEL);
 }
 

@@ -6,15 +6,19 @@
 #include "data/data_reader.h"
 #include "files/data_file_header.h"
 #include "files/file_data_stream.h"
+#include "files/unreadable_file.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
+#include "platform/made_in_main.h"
 #include "state/startup_globals.h"
 
-std::vector<CommonEvent> gCommonEvents = InitCommonEventList();
+std::vector<CommonEvent> gCommonEvents;
 std::map<std::string, int> gCommonEventNameMap;
 
 namespace {
+
+const platform::MadeInMain kMadeCommonEvents([] { gCommonEvents = InitCommonEventList(); });
 
 constexpr uint32_t COMMON_FILE_MAGIC_CODE_PAGE = 0x030C386C;
 constexpr uint32_t COMMON_FILE_MAGIC_UTF8 = 0x030C386D;
@@ -190,9 +194,10 @@ int LoadCommonEvents(const std::string& name) { return LoadCommonEvents(gCommonE
 
 int LoadCommonEventsFromPath(std::vector<CommonEvent>& list, const std::string& path) {
   if (!gFileDataStream.Load(path)) {
-    platform::ShowMessageBox(TranslateText(u"読み込みエラー"),
-                             TranslateText(u"コモンイベントデータの読み込みに失敗しました"),
-                             platform::MB_KIND_OK);
+    platform::ShowMessageBox(
+        TranslateText(u"読み込みエラー"),
+        TranslateText(u"コモンイベントデータの読み込みに失敗しました") + UnreadableFileLine(path),
+        platform::MB_KIND_OK);
     return 0;
   }
   return LoadCommonEventsFromStream(list, gFileDataStream, path);

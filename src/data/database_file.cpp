@@ -10,6 +10,7 @@
 #include "files/file_data_stream.h"
 #include "files/scramble.h"
 #include "files/text_conversion.h"
+#include "files/unreadable_file.h"
 #include "messages/format_text.h"
 #include "messages/locale_names.h"
 #include "messages/translate.h"
@@ -90,7 +91,8 @@ std::string GamePath(const std::string& relative) { return gZereFolder + relativ
 [[noreturn]] void ExitMissingDatabaseFile(const std::string& path) {
   std::string text = FormatText(TranslateText(u"データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%"
                                               u"s\r\nのファイルがあるか確認してください"),
-                                path.c_str());
+                                path.c_str()) +
+                     UnreadableFileLine(GamePath(path));
   platform::ShowMessageBox(TranslateText(u"読み込みエラー"), text, platform::MB_KIND_OK);
   platform::PlatformQuit();
   platform::ExitProcess(1);

@@ -5,6 +5,7 @@
 #include "data/data_reader.h"
 #include "files/data_file_header.h"
 #include "files/file_data_stream.h"
+#include "files/unreadable_file.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
@@ -107,7 +108,8 @@ void ReportMissing(const std::string& path, const std::string& fileName) {
   const std::string text =
       fileName.empty()
           ? std::string(TranslateText(u"マップファイル名が設定されていないマップに移動しようとしました。"))
-          : FormatText(TranslateText(u"マップファイル %s がありません"), path.c_str());
+          : FormatText(TranslateText(u"マップファイル %s がありません"), path.c_str()) +
+                UnreadableFileLine(path);
   platform::ShowMessageBox(TranslateText(u"読み込みエラー"), text, platform::MB_KIND_OK_CANCEL);
 }
 

@@ -8,6 +8,7 @@
 
 #include "data/event_command.h"
 #include "data/move_route.h"
+#include "platform/made_in_main.h"
 
 class DataReader;
 class FileDataStream;
@@ -21,6 +22,7 @@ constexpr int MAP_LAYER_COUNT = 3;
 
 struct MapInfo {
   MapInfo();
+  explicit MapInfo(platform::EmptyAtStart) {}
   std::string name;
   std::u16string wideName;
   int32_t setting = 0;
@@ -74,6 +76,7 @@ struct MapEventData : MapEventHeader {
 class MapData {
  public:
   MapData();
+  explicit MapData(platform::EmptyAtStart e) : info(e) {}
 
   MapInfo info;
   // Cells of layer l at (x, y) lie at (l x width + x) x height + y, the order of the file.

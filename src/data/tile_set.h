@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/made_in_main.h"
+
 class DataReader;
 class FileDataStream;
 
@@ -15,6 +17,7 @@ constexpr int TILESET_AUTOTILE_SLOTS = 32;
 
 struct TileSet {
   TileSet();
+  explicit TileSet(platform::EmptyAtStart) {}
 
   std::string name;
   std::array<std::string, TILESET_IMAGE_COUNT> imageNames;  // 0 base image, 1-31 autotiles

@@ -17,6 +17,7 @@
 #include "files/path_case.h"
 #include "files/probe_archive.h"
 #include "files/scramble.h"
+#include "files/unreadable_file.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/hooks.h"
@@ -104,20 +105,6 @@ std::string UnopenedFolderLine(const std::string& folder, int error) {
   return "\r\n\r\n" + FormatText(TranslateText(u"%s を開けません： %s"), folder.c_str(), reason);
 }
 
-std::string UnopenedDataFolderLine(const DataFolders& folders) {
-  // The game folder, then each folder on the way down to the data folder.
-  const std::string below = folders.DataFolderBelowGame();
-  std::vector<std::string> way{"."};
-  for (size_t end = below.find('/'); end != std::string::npos; end = below.find('/', end + 1))
-    way.push_back(below.substr(0, end + 1));
-  for (const std::string& relative : way) {
-    const std::string folder = folders.gameFolder + (relative == "." ? "" : relative);
-    std::string line = UnopenedFolderLine(folder, FolderOpenError(folders.gameFolder, relative));
-    if (!line.empty()) return line;
-  }
-  return "";
-}
-
 bool LocateGameData(const DataFolders& folders, const std::string& extension, DataLocation& location) {
   location = DataLocation{};
   location.extension = extension;
@@ -127,9 +114,11 @@ bool LocateGameData(const DataFolders& folders, const std::string& extension, Da
   const std::string below = folders.DataFolderBelowGame();
   int kind = ProbeContainedArchive(
       folders.gameFolder, below.substr(0, below.empty() ? 0 : below.size() - 1) + location.extension);
-  // A data folder that may not be opened (or a folder on its way) is as good as missing: the box says why.
-  const std::string unopened =
-      kind == PROBE_MISSING || kind == PROBE_FOLDER ? UnopenedDataFolderLine(folders) : std::string();
+  // A data folder that may not be opened (or a folder on its way, or the data archive where the folder is
+  // missing) is as good as missing: the box says why.
+  const std::string unopened = kind == PROBE_MISSING || kind == PROBE_FOLDER
+                                   ? UnreadableLine(folders.gameFolder, below, location.extension)
+                                   : std::string();
   if (kind == PROBE_MISSING || !unopened.empty()) {
     const std::string missing = FormatText(
         TranslateText(u"以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s"),

@@ -22,9 +22,6 @@ int FolderOpenError(const std::string& gameFolder, std::string_view relative);
 // The line a box of missing data adds when a folder could not be opened for another reason than a missing
 // name ("Permission denied"): an empty line, then "Cannot open FOLDER: REASON". Empty for 0 and ENOENT.
 std::string UnopenedFolderLine(const std::string& folder, int error);
-// That line for the first folder from the game folder down to the data folder that does not open; empty when
-// each opens or is missing.
-std::string UnopenedDataFolderLine(const DataFolders& folders);
 
 // Reads the key files, probes the data and decides the key string, starting from `extension` (with its dot).
 // When the data cannot be used, or the data archive leads out of the game folder, shows the stopping

@@ -81,6 +81,41 @@ bool IsValidUtf8(const char* text) {
   return true;
 }
 
+namespace {
+
+// The length of the UTF-8 character at `at` (2-4), or 0 when the bytes there begin none.
+size_t MultiByteLength(std::string_view text, size_t at) {
+  const uint8_t lead = uint8_t(text[at]);
+  const size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((uint8_t(text[at + k]) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string EscapedForReport(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    const uint8_t c = uint8_t(text[at]);
+    const size_t length = c >= 0x80                              ? MultiByteLength(text, at)
+                          : (c < 0x20 || c == 0x7F || c == '\\') ? 0
+                                                                 : 1;
+    if (length > 0) {
+      out.append(text.substr(at, length));
+      at += length;
+      continue;
+    }
+    out += {'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
+    ++at;
+  }
+  return out;
+}
+
 std::string ReplaceAll(std::string_view text, std::string_view search, std::string_view replacement) {
   return ReplaceAllOf(text, search, replacement);
 }

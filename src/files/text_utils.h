@@ -7,6 +7,10 @@
 // Null gives false, "" true. Checks lead and continuation byte forms only (not overlong forms or ranges).
 bool IsValidUtf8(const char* text);
 
+// Text from an untrusted file made safe to show and log: each UTF-8 character (as IsValidUtf8 reads them)
+// stays, a control byte, a byte outside a whole character and "\" become "\xHH" (two hex digits, upper case).
+std::string EscapedForReport(std::string_view text);
+
 // Every occurrence of `search`, left to right, replaced; the search goes on after the inserted replacement.
 // An empty search text replaces nothing.
 std::string ReplaceAll(std::string_view text, std::string_view search, std::string_view replacement);

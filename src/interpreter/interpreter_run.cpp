@@ -16,6 +16,7 @@
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/clock.h"
+#include "platform/never_destroyed.h"
 #include "platform/input/text_input.h"
 #include "platform/quit_signal.h"
 #include "state/command_work.h"
@@ -36,7 +37,8 @@ int gUpdateNesting = 0;
 Zere_Interpreter* gUpdateOutermost = nullptr;
 // Interpreters let go of while their update ran, destroyed when it returns. Never destroyed itself, so
 // that an owner going away at exit may still hand one over.
-std::vector<Zere_Interpreter*>& gReleased = *new std::vector<Zere_Interpreter*>();
+platform::NeverDestroyed<std::vector<Zere_Interpreter*>> gReleasedList;
+std::vector<Zere_Interpreter*>& gReleased = gReleasedList.Get();
 
 void Publish(const Zere_Interpreter& in) {
   gCurrentMapEventId = in.eventId;

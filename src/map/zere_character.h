@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/move_route.h"
+#include "platform/made_in_main.h"
 
 class CharacterSprite;
 class SaveBuffer;
@@ -20,6 +21,7 @@ constexpr int64_t CHARACTER_RECORD_MIN_BYTES = 73;
 class Zere_Character {
  public:
   Zere_Character();
+  explicit Zere_Character(platform::EmptyAtStart) : optionBytes() {}
   virtual ~Zere_Character() = default;
   Zere_Character(const Zere_Character&) = default;
   Zere_Character& operator=(const Zere_Character&) = default;

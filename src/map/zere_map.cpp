@@ -4,11 +4,12 @@
 #include "map/map_character_fields.h"
 #include "state/scene_controller.h"
 
-Zere_Map gMap;
+Zere_Map gMap{platform::kEmptyAtStart};
 ParallelEntryUpdate gParallelEntryUpdate = nullptr;
 
 namespace {
 
+const platform::MadeInMain kMadeMap([] { gMap = Zere_Map(); });
 const bool kFieldsRegistered = (RegisterMapCharacterFields(), true);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "data/tile_set.h"
 #include "map/event_index.h"
 #include "map/zere_event.h"
+#include "platform/made_in_main.h"
 #include "state/opaque_owner.h"
 
 class SaveBuffer;
@@ -35,6 +36,7 @@ extern ParallelEntryUpdate gParallelEntryUpdate;
 class Zere_Map {
  public:
   Zere_Map();
+  explicit Zere_Map(platform::EmptyAtStart e) : currentTileSet(e), mapData(e) {}
 
   // No map: id -1, origin, pan/zoom, shake and counters back to their start, no events, no parallel
   // common events. The map file, tileset, loop flags, scroll and name map stay.

@@ -4,9 +4,11 @@
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
 
-Zere_Player gPlayer;
+Zere_Player gPlayer{platform::kEmptyAtStart};
 
 namespace {
+
+const platform::MadeInMain kMadePlayer([] { gPlayer = Zere_Player(); });
 
 constexpr int32_t kFollowerCount = 5;
 // A safety bound only: the followers' update keeps the history at the length the gathering gave it.

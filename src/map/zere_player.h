@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "map/zere_character.h"
+#include "platform/made_in_main.h"
 
 class Zere_Player : public Zere_Character {
  public:
   Zere_Player();
+  explicit Zere_Player(platform::EmptyAtStart e) : Zere_Character(e) {}
 
   // The input pass (a step by the input direction, then the confirm key) and the movement pass, each when
   // asked (player_update.cpp).

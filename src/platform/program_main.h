@@ -4,6 +4,8 @@
 
 #include <new>
 
+#include "platform/made_in_main.h"
+
 namespace platform {
 
 // Prints "<program>: out of memory" on standard error without allocating.
@@ -14,13 +16,14 @@ void SayOutOfMemory(const char* program);
 // thread calls ends the program at once (platform/system/foreign_exit.h). Called by RunProgramMain.
 void StartProgram(const char* program);
 
-// Runs `main` (the program's own main, as a function of no arguments) after StartProgram. A std::bad_alloc
-// that leaves it prints SayOutOfMemory's line and returns 1 (the objects of `main` are gone by then, their
-// destructors run).
+// Runs `main` (the program's own main, as a function of no arguments) after StartProgram, once the
+// game-wide objects are made (platform/made_in_main.h). A std::bad_alloc that leaves either prints
+// SayOutOfMemory's line and returns 1 (the objects of `main` are gone by then, their destructors run).
 template <typename Main>
 int RunProgramMain(const char* program, Main&& main) {
   StartProgram(program);
   try {
+    MakeGameWideObjects();
     return main();
   } catch (const std::bad_alloc&) {
     SayOutOfMemory(program);

@@ -8,11 +8,13 @@
 #include "runtime/runtime_error.h"
 #include "files/save_buffer.h"
 
-ReplayRecord gReplay;
+ReplayRecord gReplay{platform::kEmptyAtStart};
 uint8_t gReplayMode = 0;
 uint8_t gReplayEndRequest = 0;
 
 namespace {
+
+const platform::MadeInMain kMadeReplay([] { gReplay = ReplayRecord(); });
 
 int gReportWaitDepth = 0;
 

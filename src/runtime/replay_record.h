@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/made_in_main.h"
+
 class SaveBuffer;
 
 constexpr int32_t REPLAY_RUN_LIMIT = 240;      // longest run one entry holds
@@ -35,6 +37,7 @@ class ReplayRecord {
 
   // An empty record whose first entry is a seed record of the current seed.
   ReplayRecord();
+  explicit ReplayRecord(platform::EmptyAtStart) {}
 
   // Records one update's input byte: extends the open run, or closes it and opens one for a new byte.
   void Record(uint8_t inputByte);

@@ -1,5 +1,7 @@
 #include "runtime/screenshot.h"
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "files/contained_path.h"
@@ -13,6 +15,7 @@
 #include "platform/graphics/draw.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/screen.h"
+#include "platform/log.h"
 #include "platform/display/display.h"
 #include "platform/window.h"
 #include "runtime/function_keys.h"
@@ -79,7 +82,8 @@ std::string ScreenshotFileName(std::time_t time) {
 }
 
 // Written in the game folder held open, through a temporary file made fresh beside the target: no name
-// planted there (a link, or a second name of a file outside) receives the image.
+// planted there (a link, or a second name of a file outside) receives the image. A file the system refused
+// (a full disk, a folder that may not be written) is told on standard error with its reason.
 bool SaveScreenshot(const std::string& fileName) {
   const int image = platform::MakeScreen(gScreenWidth, gScreenHeight, false);
   if (image == -1) return false;
@@ -87,10 +91,15 @@ bool SaveScreenshot(const std::string& fileName) {
   std::vector<uint8_t> png;
   const int encoded = platform::EncodeImagePng(image, 0, 0, gScreenWidth, gScreenHeight, 6, &png);
   platform::DeleteImage(image);
+  if (encoded != 1) return false;
+  errno = 0;
   const ContainedTarget target(gZereFolder, fileName);
-  return encoded == 1 && target &&
-         ReplaceFileAt(target.Folder(), target.Name(),
-                       std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  int error = target ? 0 : errno;
+  const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+  if (target && ReplaceFileAt(target.Folder(), target.Name(), bytes, &error)) return true;
+  platform::LogNotice("zere: the screenshot " + gZereFolder + fileName +
+                      " could not be saved: " + std::strerror(error != 0 ? error : EIO));
+  return false;
 }
 
 void TakeScreenshot() {

@@ -15,6 +15,7 @@
 #include "files/damaged_file.h"
 #include "files/save_buffer.h"
 #include "files/scramble.h"
+#include "files/text_utils.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "save/save_hold.h"
@@ -78,7 +79,7 @@ bool SaveManager::ReadSaveHeader() {
   std::string line2 =
       title != game
           ? FormatText(TranslateText(u"異なるゲーム「%s」のセーブデータをロードしようとしました。セーブファイル名を変更します"),
-                       title.c_str())
+                       EscapedForReport(title).c_str())
           : std::string(TranslateText(
                 u"新しい実行ファイルで生成されたセーブデータをロードしようとしました。\n読み込めないためセーブファイル名を変更します。"));
   headerReport_ = {TranslateText(u"【セーブエラー】"), line2,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/audio/sound.h"
+#include "platform/never_destroyed.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ class PlatformSoundOutput final : public SoundOutput {
 };
 
 // Never destroyed: the manager's destructor (a static object too) still deletes its sounds at exit.
-SoundOutput* const gPlatformSoundOutput = new PlatformSoundOutput;
+platform::NeverDestroyed<PlatformSoundOutput> gPlatformOutput;
+SoundOutput* const gPlatformSoundOutput = &gPlatformOutput.Get();
 SoundOutput* gSoundOutput = gPlatformSoundOutput;
 
 }  // namespace

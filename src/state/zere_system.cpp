@@ -7,7 +7,13 @@
 #include "state/startup_globals.h"
 #include "state/zere_ini_settings.h"
 
-Zere_System gSystem;
+Zere_System gSystem{platform::kEmptyAtStart};
+
+namespace {
+
+const platform::MadeInMain kMadeSystem([] { gSystem = Zere_System(); });
+
+}  // namespace
 
 Zere_System::Zere_System() {
   valueList.assign(5, -1);

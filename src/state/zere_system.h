@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/made_in_main.h"
 #include "state/opaque_owner.h"
 
 class SaveBuffer;
@@ -183,6 +184,7 @@ struct Zere_SystemFields {
 class Zere_System : public Zere_SystemFields {
  public:
   Zere_System();
+  explicit Zere_System(platform::EmptyAtStart) {}
   ~Zere_System();
   Zere_System(const Zere_System& other) = default;
   // Copies every field. The live record releases the snapshot soft images that the copied record does not

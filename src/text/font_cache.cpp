@@ -17,7 +17,13 @@ FontOps gFontOps{PlatformIsInstalled, PlatformCreate, PlatformDeleteAll};
 
 }  // namespace
 
-FontCache gFontCache;
+FontCache gFontCache{platform::kEmptyAtStart};
+
+namespace {
+
+const platform::MadeInMain kMadeFontCache([] { gFontCache = FontCache(); });
+
+}  // namespace
 
 FontOps SetFontOps(const FontOps& ops) {
   FontOps previous = gFontOps;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/made_in_main.h"
 #include "state/zere_system.h"  // FONT_SLOT_COUNT: slots 0-4
 
 // What the cache asks of the platform's fonts. Tests install their own to fake which faces exist and which
@@ -29,6 +30,7 @@ constexpr int FONT_SIZE_CEILING = 999;  // the largest size "\f" takes; text nev
 class FontCache {
  public:
   FontCache();
+  explicit FontCache(platform::EmptyAtStart) {}
 
   // The handle for (slot, edge, mode, size), created on first request. Mode 0 plain glyphs, 1 antialiased,
   // any other value the default mode.

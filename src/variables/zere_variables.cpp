@@ -7,9 +7,11 @@
 #include "variables/variable_ids.h"
 #include "state/zere_system.h"
 
-Zere_Variables gVariables;
+Zere_Variables gVariables{platform::kEmptyAtStart};
 
 namespace {
+
+const platform::MadeInMain kMadeVariables([] { gVariables = Zere_Variables(); });
 
 constexpr int32_t kFirstSetType = 14;  // system-database type of the normal variables; spare set k is 14 + k
 constexpr int32_t kTypesForSets = 16;
@@ -22,6 +24,8 @@ Zere_Variables::Zere_Variables() : owner(&gSystem) {
   // reader may exist; every title restart builds a fresh store, which sets it.
   if (this != &gVariables) gPageConditionReader = [](int32_t id) { return gVariables.GetValue(id); };
 }
+
+Zere_Variables::Zere_Variables(platform::EmptyAtStart) : owner(&gSystem) {}
 
 void Zere_Variables::Reset() {
   mapOverride = -1;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/made_in_main.h"
+
 class Database;
 class Zere_System;
 
@@ -14,6 +16,7 @@ class Zere_Variables {
  public:
   // Points at gSystem and sizes the lists from the loaded common events and the system database.
   Zere_Variables();
+  explicit Zere_Variables(platform::EmptyAtStart);
 
   // Empties every list, then gives each common event 100 integer and 5 text self variables and each of the
   // ten variable sets the entries of system-database type 14 + set.

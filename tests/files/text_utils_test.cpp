@@ -18,6 +18,23 @@ TEST(TextUtilsTest, IsValidUtf8) {
   EXPECT_FALSE(IsValidUtf8(nullptr));
 }
 
+// A damaged file's text shown in a report: whole characters stay, control bytes, stray bytes and the
+// backslash that would make an escape ambiguous are shown as \xHH.
+TEST(TextUtilsTest, EscapedForReportShowsWhatIsNoCharacterAsHex) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"My Game", "My Game"},
+      {"\xE3\x81\x82 game", "\xE3\x81\x82 game"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"line\r\nnext\x1B[2J", "line\\x0D\\x0Anext\\x1B[2J"},
+      {"\x7F", "\\x7F"},
+      {"\xFF\xFE", "\\xFF\\xFE"},
+      {"\xE3\x81", "\\xE3\\x81"},  // a character cut short at the end
+      {"\xC3(", "\\xC3("},         // a lead byte without its continuation
+      {"C:\\save", "C:\\x5Csave"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(EscapedForReport(text), shown) << text;
+}
+
 TEST(TextUtilsTest, ReplaceAllNeverSearchesTheReplacement) {
   EXPECT_EQ(ReplaceAllW(u"aaa", u"a", u"aa"), u"aaaaaa");
   EXPECT_EQ(ReplaceAllW(u"x.y.z", u".", u""), u"xyz");

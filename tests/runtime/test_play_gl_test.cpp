@@ -28,6 +28,7 @@
 #include "state/zere_ini_settings.h"
 #include "support/fake_hooks.h"
 #include "support/gl_screen_test.h"
+#include "support/writes_refused.h"
 
 namespace {
 
@@ -111,6 +112,28 @@ TEST_F(TestPlayGlTest, TheScreenshotFileHoldsTheBackBufferAndTheSameSecondReplac
     EXPECT_TRUE(file == screen) << "the file of the second shot in the same second holds red " << int(red);
   }
   gZereFolder = saved;
+}
+
+// A screenshot the system refuses says why on standard error too, where a player who missed the box (or
+// runs the game from a terminal) finds it: the file's name and the system's reason.
+TEST_F(TestPlayGlTest, ARefusedScreenshotTellsItsReasonOnStandardError) {
+  test::TempGameFolder folder;
+  const std::string saved = gZereFolder;
+  gZereFolder = folder.Path();
+  const std::string name = ScreenshotFileName(1797134706);
+  std::string err;
+  bool written = true, refused = false;
+  {
+    test::WritesRefused guard(folder.Path());
+    refused = guard.Refused();
+    testing::internal::CaptureStderr();
+    if (refused) written = SaveScreenshot(name);
+    err = testing::internal::GetCapturedStderr();
+  }
+  gZereFolder = saved;
+  if (!refused) GTEST_SKIP() << "the folder could not be made one this process may not write in";
+  EXPECT_FALSE(written);
+  EXPECT_EQ(err, "zere: the screenshot " + folder.Path() + name + " could not be saved: Permission denied\n");
 }
 
 TEST_F(TestPlayGlTest, F2CopiesTheChoiceFirstThenTheTopmostVisibleStringPictureUnderTheCursor) {

@@ -3,11 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/made_in_main.h"
 #include "support/help_words.h"
 
 int main(int argc, char** argv) {
   test::TakeBenchmarkHelpWords(argc, argv);
   benchmark::Initialize(&argc, argv);
+  platform::MakeGameWideObjects();
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -82,7 +82,8 @@ TEST(DriverTest, AFailedLoadSaysWhy) {
     const char* file;  // Save/SaveData01.sav's bytes; null: no file
     std::string why;
   } cases[] = {
-      {nullptr, "Save/SaveData01.sav: No such file or directory"},
+      // Named as the runtime writes it: the save folder and the file in lower case.
+      {nullptr, "cannot read " + game.Path() + "save/savedata01.sav: No such file or directory"},
       {"short", "Save/SaveData01.sav is too short to hold a save"},
   };
   for (const auto& c : cases) {

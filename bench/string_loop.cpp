@@ -3,9 +3,10 @@
 // moved) and the endless loops of costly commands, each run to its endless-loop report (a long text copied,
 // a long pattern removed from a long text, a text tested for containing a long pattern, a call by a long
 // name, pictures shown over a range, an entry removed and inserted at the front of a full type). Each gives
-// its CPU time ("frame_ms"), the work a frame that ends by itself counted ("units") and whether it ended
-// with the report ("reports"), beside a plain endless loop, which the step limit ends. These figures set the
-// work limit (state/command_work.h).
+// its CPU and wall-clock time ("frame_ms", "wall_ms") and whether it ended with the report ("reports"),
+// beside a plain endless loop, which the step limit ends. The endless loops run with the guard of the
+// frame's time set to kBenchGuardMs (the game's is 60 s, platform/frame_time_guard.h): each reaches its
+// report at that time plus its last command's.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -56,15 +57,19 @@ void MakeChangeableType(int32_t entries) {
   BuildDatabaseNameMaps();
 }
 
-// A frame that ends by itself, with the work it counted.
+// The guard of the frame's time in these benchmarks.
+constexpr int64_t kBenchGuardMs = 2000;
+
+// A frame that ends by itself, under the game's guard.
 void Run(benchmark::State& state, const std::vector<EventCommand>& program) {
   bench::RunLoopFrames(state, program);
-  state.counters["units"] = double(gCommandWork);
 }
 
-// An endless loop: the report starts the count again.
+// An endless loop, to its report at the step limit or at the guard's time.
 void RunToReport(benchmark::State& state, const std::vector<EventCommand>& program) {
+  platform::SetFrameTimeLimitForTests(kBenchGuardMs);
   bench::RunLoopFrames(state, program);
+  platform::SetFrameTimeLimitForTests(0);
 }
 
 // Frames that end by themselves.

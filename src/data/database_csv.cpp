@@ -18,7 +18,7 @@
 #include "messages/format_text.h"
 #include "messages/locale_names.h"
 #include "messages/translate.h"
-#include "platform/quit_signal.h"
+#include "platform/quit_poll.h"
 #include "state/error_report.h"
 #include "state/startup_globals.h"
 
@@ -75,7 +75,9 @@ class CsvParser {
   }
 
   int32_t Parse(std::string_view text, size_t pos) {
+    platform::QuitPoll quit;
     while (pos < text.size()) {
+      if (quit.Stopped(pos)) return rows_;  // a quit signal ends the run: no more rows
       const char c = text[pos];
       if (c == COMPILED_TEXT_START) {
         const size_t n = CompiledSequenceLength(text, pos);
@@ -157,7 +159,7 @@ class CsvParser {
   bool EndRow() {
     ++entry_;
     ++rows_;
-    if (rows_ >= count_ || platform::QuitSignal()) return true;  // a quit signal ends the run: no more rows
+    if (rows_ >= count_) return true;
     item_ = 0;
     state_ = CSV_FIELD_START;
     field_.clear();
@@ -194,7 +196,8 @@ void Database::BuildCsvText(std::string& out, int32_t type, int32_t first, int32
   // count of two billion would otherwise build a text of that many rows.
   const int64_t end = std::min<int64_t>(int64_t(first) + count,
                                         std::max<int64_t>(GetEntryCount(type), CHANGEABLE_DB_MAX_ENTRIES));
-  for (int64_t e = first; e < end && !platform::QuitSignal(); ++e) {  // a quit signal ends the run
+  platform::QuitPoll quit;
+  for (int64_t e = first; e < end && !quit.Stopped(out.size()); ++e) {  // a quit signal ends the run
     for (int32_t k = 0; k < itemCount; ++k) {
       const int32_t itemClass = types[size_t(type)].itemKinds[size_t(k)] / 1000;
       if (itemClass == 1) {

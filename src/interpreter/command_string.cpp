@@ -11,7 +11,6 @@
 #include "messages/translate.h"
 #include "platform/font/font.h"
 #include "platform/input/text_input.h"
-#include "state/command_work.h"
 #include "state/data_version.h"
 #include "state/error_report.h"
 #include "state/scene_controller.h"
@@ -138,7 +137,6 @@ void CutLastCharacter(StringOperation& op, int32_t form) {
 // Operations 8-11 search the compiled source in the target's text.
 void SearchOperation(StringOperation& op, int32_t number) {
   op.current = CompileBackslashes(op.current);
-  AddCommandWork(int64_t(op.current.size()) * COMMAND_WORK_PER_SEARCHED_BYTE);  // searched once
   if (number == OP_BEFORE || number == OP_AFTER) RemoveAll(op.source, '\r');
   const std::string& pattern = op.source;
   if (number == OP_REMOVE) {
@@ -148,7 +146,9 @@ void SearchOperation(StringOperation& op, int32_t number) {
     op.current = ReplaceInCompiledText(op.current, pattern, replacement);
   } else {
     const int32_t at = FindInCompiledText(op.current, pattern, 0);
-    if (at < 0) {
+    if (at == SEARCH_STOPPED) {
+      // A quit signal stopped the search: the run ends, and the text stays as it is.
+    } else if (at < 0) {
       op.current = "<<NotFound>>";
     } else {
       op.current = number == OP_BEFORE ? op.current.substr(0, size_t(at))

@@ -6,7 +6,6 @@
 #include "interpreter/zere_interpreter.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
-#include "state/command_work.h"
 #include "state/error_report.h"
 #include "variables/variable_ids.h"
 #include "variables/zere_variables.h"
@@ -63,10 +62,8 @@ void Zere_Interpreter::SetValue(int32_t id, int32_t value) {
   gVariables.SetValue(id, value);
 }
 
-// This map event's self-variable IDs pass unchanged to the store's text access. The bytes that a command
-// reads and stores are work of the frame, each byte once (command_work.h).
+// This map event's self-variable IDs pass unchanged to the store's text access.
 void Zere_Interpreter::SetString(int32_t id, const std::string& text) {
-  AddTextStored(int64_t(text.size()));
   id = MakeAbsolute(id, false, eventId, commonEventId);
   if (!gValWatchList.empty()) TraceWatchedWrite(id, text, true);
   PointStoreAtStartMap();
@@ -83,7 +80,6 @@ std::string Zere_Interpreter::GetString(int32_t id) {
   id = MakeAbsolute(id, false, eventId, commonEventId);
   PointStoreAtStartMap();
   std::string text = gVariables.GetString(id);
-  AddTextRead(int64_t(text.size()));
   return text;
 }
 

@@ -65,11 +65,9 @@ class Zere_Interpreter {
   // An ID below 1,000,000 is the number itself.
   int32_t GetValue(int32_t id) { return id < 1000000 ? id : GetVariableValue(id); }
   std::string GetString(int32_t id);
-  // The text compiled for this event (its map, map event and common event); its bytes are work of the frame,
-  // as the texts read and stored are (commands_flow.cpp).
+  // The text compiled for this event (its map, map event and common event).
   std::string CompileHere(const std::string& text);
-  // A file or event name with its substitution codes replaced, "\\self" reading the map `mapId`; its bytes
-  // are work of the frame too.
+  // A file or event name with its substitution codes replaced, "\\self" reading the map `mapId`.
   std::string CompileName(const std::string& text, int32_t mapId);
 
   // Command handlers (one file per family).

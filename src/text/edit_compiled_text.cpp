@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/quit_signal.h"
+#include "platform/quit_poll.h"
 #include "text/compiled_sequence.h"
 #include "text/find_in_compiled_text.h"
 
 namespace {
-
-// Bytes walked between two looks at the quit signal: a few milliseconds of walking.
-constexpr size_t kSignalStride = size_t{1} << 22;
 
 // A pattern searched as plain bytes. What is kept holds no match, so after a removal the first match either
 // starts in its last m - 1 bytes and reaches into the rest (looked for in those bytes and the rest's first
@@ -63,8 +60,9 @@ std::string RemoveFromCompiledText(std::string text, std::string_view pattern) {
   std::string walked;  // per byte of `kept`: 1 where the walk stood, 0 inside a sequence it stepped over
   kept.reserve(text.size()), walked.reserve(text.size());
   size_t i = 0;
+  platform::QuitPoll quit;
   for (size_t walks = 1; i + m <= text.size(); ++walks) {
-    if (walks % kSignalStride == 0 && platform::QuitSignal()) break;  // the run ends: the rest is kept
+    if (quit.Stopped(walks)) break;  // the run ends: the rest is kept
     const std::string_view rest = std::string_view(text).substr(i);
     const size_t sequence = SequenceLengthAt(rest, 0);
     if (sequence == 0 && rest.compare(0, m, pattern) == 0) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/quit_poll.h"
 #include "text/compiled_sequence.h"
 
 namespace {
@@ -125,7 +126,9 @@ void LexControlCodes(std::string_view text, std::vector<ControlToken>& tokens, b
     if (!substitutionsOnly || IsSubstitutionToken(kind)) tokens.push_back({p, kind});
   };
   tokens.reserve(tokens.size() + text.size() / 8 + 8);  // room for a code every eight bytes
+  platform::QuitPoll quit;
   for (size_t p = 0; p < text.size();) {
+    if (quit.Stopped(p)) break;  // the run ends: the rest of the text stays as it is
     const uint8_t c = uint8_t(text[p]);
     switch (c) {
       case SEQUENCE_START: {

@@ -9,16 +9,25 @@
 // report at that time plus its last command's.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "authoring/database_writers.h"
+#include "authoring/temp_game_folder.h"
 #include "data/database.h"
 #include "data/database_load.h"
 #include "data/database_names.h"
+#include "files/file_layer.h"
 #include "loop_frame.h"
 #include "picture/picture_list.h"
+#include "platform/frame_time_guard.h"
 #include "platform/graphics/recording.h"
+#include "platform/quit_signal.h"
+#include "state/frame_limits.h"
 
 namespace {
 
@@ -156,5 +165,85 @@ void BM_RemoveAndInsertAtFrontLoop(benchmark::State& state) {
 BENCHMARK(BM_RemoveAndInsertAtFrontLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(bench::BM_PlainEndlessLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Endless loops of commands whose cost no count priced, to their report at the guard's time: a 32-level
+// folder path that exists made again, and string pictures 1 to 1,000 of a 64 KiB text shown.
+void BM_DeepFolderMadeAgainLoop(benchmark::State& state) {
+  bench::SetUpLoopGame();
+  test::TempGameFolder folder;
+  test::DatabaseFolderScope globals(folder);
+  SetFileLayerGameFolder(folder.Path());
+  std::string path = "Inner", made = "Inner";
+  for (int level = 1; level < 32; ++level) path += "\\Inner", made += "/Inner";
+  std::filesystem::create_directories(folder.Path() + "/" + made);
+  RunToReport(state, bench::EndlessLoop({test::MakeCommand({10001, 16}, {path})}));
+  SetFileLayerGameFolder("");
+}
+BENCHMARK(BM_DeepFolderMadeAgainLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_StringPictureRangeLoop(benchmark::State& state) {
+  bench::SetUpLoopGame();
+  platform::UseRecordingGraphics(640, 480);
+  gPictures = PictureList();
+  std::vector<int32_t> a(26, 0);
+  a[0] = 150, a[1] = 2 << 4 | 1 << 24, a[2] = 1, a[4] = 30, a[5] = 20, a[6] = 1, a[7] = 255, a[8] = 40;
+  a[9] = 50, a[10] = 100, a[15] = 1000;
+  RunToReport(state, bench::EndlessLoop({test::MakeCommand(a, {std::string(64 << 10, 's')})}));
+  gPictures = PictureList();
+}
+BENCHMARK(BM_StringPictureRangeLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One long command, with SIGTERM's flag raised 100 ms into it: "ms_after_signal" is the time from the
+// signal to the command's end (the run then ends), beside "ms_whole", the command's time without a signal.
+// Arguments: 0 the compile of "\s[1]" with a 64 MiB S1, 1 a replace over 32 MiB with a match at every
+// byte, 2 Base64 of a 64 MiB file, 3 the last character cut off a 32 MiB text.
+void BM_SignalDuringLongCommand(benchmark::State& state) {
+  bench::SetUpLoopGame();
+  test::TempGameFolder folder;
+  test::DatabaseFolderScope globals(folder);
+  SetFileLayerGameFolder(folder.Path());
+  constexpr size_t kBig = size_t{64} << 20;
+  const std::vector<std::vector<EventCommand>> programs = {
+      {StringOp(kTarget, 0, 0, 0, {"\\s[1]"}), test::MakeCommand({COMMAND_END})},
+      {StringOp(kTarget, 9, 0, 0, {"a", "b"}), test::MakeCommand({COMMAND_END})},
+      {StringOp(kTarget, 14, 0, 0, {"big.bin"}), test::MakeCommand({COMMAND_END})},
+      {test::MakeCommand({122, kTarget, 1 << 8 | kFromVariable | 1 << 18, kSource}),
+       test::MakeCommand({COMMAND_END})},
+  };
+  const std::vector<EventCommand>& program = programs[size_t(state.range(0))];
+  if (state.range(0) == 2) folder.WriteFile("big.bin", std::string(kBig, 'z'));
+  double whole = 0, afterSignal = 0;
+  for (auto _ : state) {
+    for (const bool signalled : {false, true}) {
+      gSceneController.sceneState = SCENE_PLAY;
+      gVariables.SetString(kSource, std::string(state.range(0) == 0 ? kBig : kBig / 2, 'a'));
+      gVariables.SetString(kTarget, state.range(0) == 1 ? std::string(kBig / 2, 'a') : std::string());
+      Zere_Interpreter in;
+      in.Start(&program, -1, -1);
+      StartFrameCounts();
+      std::chrono::steady_clock::time_point raised{};
+      std::thread signal;
+      if (signalled) {
+        signal = std::thread([&raised] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          raised = std::chrono::steady_clock::now();
+          platform::internal::gQuitSignal = SIGTERM;
+        });
+      }
+      const auto start = std::chrono::steady_clock::now();
+      in.Update();
+      const auto end = std::chrono::steady_clock::now();
+      if (signal.joinable()) signal.join();
+      platform::internal::gQuitSignal = 0;
+      const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+      (signalled ? afterSignal : whole) = signalled ? ms(end - raised) : ms(end - start);
+    }
+  }
+  gSceneController.sceneState = SCENE_PLAY;
+  SetFileLayerGameFolder("");
+  state.counters["ms_whole"] = whole;
+  state.counters["ms_after_signal"] = afterSignal;
+}
+BENCHMARK(BM_SignalDuringLongCommand)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

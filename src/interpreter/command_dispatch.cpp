@@ -31,14 +31,16 @@ bool IsAnswered(int32_t code) {
   return code == COMMAND_END || code == 1002 || code == 10001;
 }
 
-// True when the frame's run ends before the next command: at the step limit or when the frame's time is up
-// (Update reports it), or when Ctrl+C or SIGTERM asked the run to end, which ends the game as closing the
-// window does, so that every interpreter stops without a report.
-bool RunEnds() {
-  if (!FrameRunEnds()) return false;
+// The run ends here; a quit signal ends the game as closing the window does, so that every interpreter
+// stops without a report. Kept apart from the command loop, which pays only the flag tests.
+[[gnu::cold]] bool EndRun() {
   if (platform::QuitSignal()) EndTheGame();
   return true;
 }
+
+// True when the frame's run ends before the next command: at the step limit or when the frame's time is up
+// (Update reports it), or when Ctrl+C or SIGTERM asked the run to end.
+[[gnu::always_inline]] inline bool RunEnds() { return FrameRunEnds() && EndRun(); }
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 
 #include "authoring/database_writers.h"
 #include "authoring/temp_game_folder.h"
+#include "data/basic_data.h"
 #include "data/database.h"
 #include "data/database_load.h"
 #include "data/database_names.h"
@@ -185,6 +186,7 @@ void BM_StringPictureRangeLoop(benchmark::State& state) {
   bench::SetUpLoopGame();
   platform::UseRecordingGraphics(640, 480);
   gPictures = PictureList();
+  gBasicData.bytes.resize(64);  // the text layout reads the game's settings
   std::vector<int32_t> a(26, 0);
   a[0] = 150, a[1] = 2 << 4 | 1 << 24, a[2] = 1, a[4] = 30, a[5] = 20, a[6] = 1, a[7] = 255, a[8] = 40;
   a[9] = 50, a[10] = 100, a[15] = 1000;
@@ -192,6 +194,49 @@ void BM_StringPictureRangeLoop(benchmark::State& state) {
   gPictures = PictureList();
 }
 BENCHMARK(BM_StringPictureRangeLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The heaviest frames that games play and that end by themselves, beside the runaway loops: 12,000 lines of
+// 40 bytes and 40,000 of 5 cut one by one until the text is empty, 25,000 tests whether a 100 KB text
+// contains what it starts with, "123," 20,000 times taken apart at its commas, 1,100 small files written.
+std::vector<EventCommand> UntilEmpty(int32_t text, std::vector<EventCommand> body) {
+  std::vector<EventCommand> program = bench::EndlessLoop(std::move(body));
+  program.insert(program.begin() + 1, {test::MakeCommand({112, 1, text}, {""}, 1), test::MakeCommand({401, 1}, {}, 1),
+                                       test::MakeCommand({171}, {}, 2), test::MakeCommand({499}, {}, 1)});
+  return program;
+}
+
+void BM_HeavyFrameThatEndsByItself(benchmark::State& state) {
+  bench::SetUpLoopGame();
+  test::TempGameFolder folder;
+  test::DatabaseFolderScope globals(folder);
+  SetFileLayerGameFolder(folder.Path());
+  std::string text;
+  std::vector<EventCommand> program;
+  switch (state.range(0)) {
+    case 0:
+    case 1:
+      for (int i = 0; i < (state.range(0) == 0 ? 12000 : 40000); ++i)
+        text += state.range(0) == 0 ? std::string(39, 'a') + "\n" : std::string("abcd\n");
+      program = UntilEmpty(kSource, {StringOp(kTarget, 3, kFromVariable, kSource)});
+      break;
+    case 2:
+      text = "X" + std::string(99999, 'a');
+      program = CountedLoop(25000, {test::MakeCommand({112, 1, kSource | 2 << 28}, {"X"})});
+      break;
+    case 3:
+      for (int i = 0; i < 20000; ++i) text += "123,";
+      program = UntilEmpty(kSource, {StringOp(kTarget, 0, kFromVariable, kSource), StringOp(kTarget, 10, 0, 0, {","}),
+                                     StringOp(kSource, 11, 0, 0, {","})});
+      break;
+    default:
+      text = "x";
+      program = CountedLoop(1100, {StringOp(kSource, 6, 0, 0, {"out.txt"})});
+  }
+  gVariables.SetString(kSource, text);
+  Run(state, program);
+  SetFileLayerGameFolder("");
+}
+BENCHMARK(BM_HeavyFrameThatEndsByItself)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One long command, with SIGTERM's flag raised 100 ms into it: "ms_after_signal" is the time from the
 // signal to the command's end (the run then ends), beside "ms_whole", the command's time without a signal.

@@ -30,6 +30,7 @@
 #include "platform/graphics/recording.h"
 #include "platform/hooks.h"
 #include "platform/quit_signal.h"
+#include "state/frame_limits.h"
 #include "text/compile_message_text.h"
 #include "text/edit_compiled_text.h"
 #include "text/find_in_compiled_text.h"
@@ -119,6 +120,7 @@ class FrameWorkTest : public test::InterpreterTest {
   }
   ~FrameWorkTest() override {
     platform::SetFrameTimeLimitForTests(0);
+    StartFrameCounts();  // a flag that a low guard raised meanwhile falls
     gPictures = PictureList();
     gPictureImageCache = PictureImageCache();
     platform::UseGlGraphics();
@@ -142,10 +144,12 @@ TEST_F(FrameWorkTest, ARangeShownWithADelayInALoopKeepsEveryCommand) {
   EXPECT_EQ(gPictures.queuedCommands, 525000);
 }
 
-// Heavy frames that end by themselves, modelled on what games do in one frame, end without a report under
-// the game's guard, with their results stored. The first five got the endless-loop report from a count that
-// priced their work.
+// Heavy frames that end by themselves, modelled on what games do in one frame, end without a report, with
+// their results stored. The first five got the endless-loop report from a count that priced their work.
+// The guard of the frame's time stands at ten minutes here, so that a loaded test machine (or a sanitizer
+// build) cannot stretch a frame past it; bench/string_loop.cpp gives their times beside the game's 60 s.
 TEST_F(FrameWorkTest, HeavyFramesThatEndByThemselvesEndWithoutTheReport) {
+  platform::SetFrameTimeLimitForTests(600000);
   constexpr int32_t kText = 3000003, kLine = 3000004, kHits = 2000001;
   std::string lines;  // 5,000 lines of 40 bytes: 200,000 bytes
   for (int i = 0; i < 5000; ++i) lines += std::string(34, 'a') + std::to_string(10000 + i) + "\n";

@@ -75,9 +75,7 @@ class CsvParser {
   }
 
   int32_t Parse(std::string_view text, size_t pos) {
-    platform::QuitPoll quit;
     while (pos < text.size()) {
-      if (quit.Stopped(pos)) return rows_;  // a quit signal ends the run: no more rows
       const char c = text[pos];
       if (c == COMPILED_TEXT_START) {
         const size_t n = CompiledSequenceLength(text, pos);
@@ -159,7 +157,7 @@ class CsvParser {
   bool EndRow() {
     ++entry_;
     ++rows_;
-    if (rows_ >= count_) return true;
+    if (rows_ >= count_ || platform::QuitSignal()) return true;  // a quit signal ends the run: no more rows
     item_ = 0;
     state_ = CSV_FIELD_START;
     field_.clear();

@@ -141,9 +141,8 @@ void ShowOverRange(int32_t first, int32_t last, const std::function<void(Zere_Pi
   // cap is used up ends the walk.
   int64_t allowance = kMaxNewPicturesPerShow;
   size_t at = static_cast<size_t>(start);
-  platform::QuitPoll quit;
   for (int64_t number = first; number <= last; ++number, ++at) {
-    if (quit.Stopped(size_t(number - first))) break;  // the run ends: the pictures not shown yet stay as they are
+    if (platform::QuitSignal()) break;  // the run ends: the pictures not shown yet stay as they are
     if (const int64_t missing = MissingPictureRun(at, number, last)) {
       if (allowance == 0) break;
       const int64_t run = std::min(missing, allowance);

@@ -1,11 +1,13 @@
 #pragma once
 // One frame of an event program that loops without end: an interpreter runs it from its first line until the
-// frame's step limit stops it with the endless-loop report. Gives the frame's CPU time, the peak of resident
-// memory it added and the passes of the loop, beside the same figures of a plain endless loop.
+// frame's step limit or the guard of its time stops it with the endless-loop report. Gives the frame's CPU
+// and wall-clock time, the peak of resident memory it added and the passes of the loop, beside the same
+// figures of a plain endless loop.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@
 #include "data/event_command.h"
 #include "interpreter/zere_interpreter.h"
 #include "peak_memory.h"
-#include "state/command_work.h"
+#include "state/frame_limits.h"
 #include "state/scene_controller.h"
 #include "support/runtime_error_capture.h"
 #include "thread_cpu_time.h"
@@ -44,29 +46,33 @@ inline std::vector<EventCommand> EndlessLoop(std::vector<EventCommand> body) {
   return program;
 }
 
-// Runs the program for one frame per iteration and reports its figures: "frame_ms" (CPU time), "peak_MB",
-// "passes" of the loop and "reports" (1 when the frame ended with the report).
+// Runs the program for one frame per iteration and reports its figures: "frame_ms" (CPU time), "wall_ms",
+// "peak_MB", "passes" of the loop and "reports" (1 when the frame ended with the report).
 inline void RunLoopFrames(benchmark::State& state, const std::vector<EventCommand>& program) {
   test::RuntimeErrorCapture reports;
   PeakMemory peak;
-  int64_t cpu = 0, peakBytes = 0;
+  int64_t cpu = 0, wall = 0, peakBytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     gVariables.SetValue(kPassCounter, 0);
     Zere_Interpreter in;
     in.Start(&program, -1, -1);
-    gCommandSteps = 0, gCommandWork = 0;
+    StartFrameCounts();
     reports.Clear();
     peak.Begin();
     state.ResumeTiming();
     const int64_t start = ThreadCpuNanoseconds();
+    const auto wallStart = std::chrono::steady_clock::now();
     in.Update();
     cpu += ThreadCpuNanoseconds() - start;
+    wall += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - wallStart)
+                .count();
     state.PauseTiming();
     peakBytes = std::max(peakBytes, peak.PeakBytes());
     state.ResumeTiming();
   }
   state.counters["frame_ms"] = double(cpu) / 1e6 / double(state.iterations());
+  state.counters["wall_ms"] = double(wall) / 1e6 / double(state.iterations());
   state.counters["peak_MB"] = double(peakBytes) / double(1 << 20);
   state.counters["passes"] = double(gVariables.GetValue(kPassCounter));
   state.counters["reports"] = double(reports.Reports().size());

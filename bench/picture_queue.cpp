@@ -112,7 +112,7 @@ void BM_RangeShowLoopToTheBound(benchmark::State& state) {
     for (; frames < 20 && gPictures.queuedCommands < MAX_QUEUED_PICTURE_COMMANDS_IN_ALL; ++frames) {
       Zere_Interpreter in;
       in.Start(&program, -1, -1);
-      gCommandSteps = 0, gCommandWork = 0;
+      StartFrameCounts();
       in.Update();
       UpdatePictures();
     }

@@ -3,25 +3,36 @@
 // moved) and the endless loops of costly commands, each run to its endless-loop report (a long text copied,
 // a long pattern removed from a long text, a text tested for containing a long pattern, a call by a long
 // name, pictures shown over a range, an entry removed and inserted at the front of a full type). Each gives
-// its CPU time ("frame_ms"), the work a frame that ends by itself counted ("units") and whether it ended
-// with the report ("reports"), beside a plain endless loop, which the step limit ends. These figures set the
-// work limit (state/command_work.h).
+// its CPU and wall-clock time ("frame_ms", "wall_ms") and whether it ended with the report ("reports"),
+// beside a plain endless loop, which the step limit ends. The endless loops run with the guard of the
+// frame's time set to kBenchGuardMs (the game's is 60 s, platform/frame_time_guard.h): each reaches its
+// report at that time plus its last command's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "authoring/database_writers.h"
+#include "authoring/temp_game_folder.h"
+#include "data/basic_data.h"
 #include "data/database.h"
 #include "data/database_load.h"
 #include "data/database_names.h"
+#include "files/file_layer.h"
 #include "loop_frame.h"
 #include "picture/picture_list.h"
+#include "platform/frame_time_guard.h"
 #include "platform/graphics/recording.h"
+#include "platform/quit_signal.h"
 #include "platform/system/freed_memory.h"
+#include "state/frame_limits.h"
 #include "thread_cpu_time.h"
 
 namespace {
@@ -63,15 +74,19 @@ void MakeChangeableType(int32_t entries) {
   BuildDatabaseNameMaps();
 }
 
-// A frame that ends by itself, with the work it counted.
+// The guard of the frame's time in these benchmarks.
+constexpr int64_t kBenchGuardMs = 2000;
+
+// A frame that ends by itself, under the game's guard.
 void Run(benchmark::State& state, const std::vector<EventCommand>& program) {
   bench::RunLoopFrames(state, program);
-  state.counters["units"] = double(gCommandWork);
 }
 
-// An endless loop: the report starts the count again.
+// An endless loop, to its report at the step limit or at the guard's time.
 void RunToReport(benchmark::State& state, const std::vector<EventCommand>& program) {
+  platform::SetFrameTimeLimitForTests(kBenchGuardMs);
   bench::RunLoopFrames(state, program);
+  platform::SetFrameTimeLimitForTests(0);
 }
 
 // Frames that end by themselves.
@@ -159,6 +174,130 @@ BENCHMARK(BM_RemoveAndInsertAtFrontLoop)->Unit(benchmark::kMillisecond)->Iterati
 
 BENCHMARK(bench::BM_PlainEndlessLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Endless loops of commands whose cost no count priced, to their report at the guard's time: a 32-level
+// folder path that exists made again, and string pictures 1 to 1,000 of a 64 KiB text shown.
+void BM_DeepFolderMadeAgainLoop(benchmark::State& state) {
+  bench::SetUpLoopGame();
+  test::TempGameFolder folder;
+  test::DatabaseFolderScope globals(folder);
+  SetFileLayerGameFolder(folder.Path());
+  std::string path = "Inner", made = "Inner";
+  for (int level = 1; level < 32; ++level) path += "\\Inner", made += "/Inner";
+  std::filesystem::create_directories(folder.Path() + "/" + made);
+  RunToReport(state, bench::EndlessLoop({test::MakeCommand({10001, 16}, {path})}));
+  SetFileLayerGameFolder("");
+}
+BENCHMARK(BM_DeepFolderMadeAgainLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_StringPictureRangeLoop(benchmark::State& state) {
+  bench::SetUpLoopGame();
+  platform::UseRecordingGraphics(640, 480);
+  gPictures = PictureList();
+  gBasicData.bytes.resize(64);  // the text layout reads the game's settings
+  std::vector<int32_t> a(26, 0);
+  a[0] = 150, a[1] = 2 << 4 | 1 << 24, a[2] = 1, a[4] = 30, a[5] = 20, a[6] = 1, a[7] = 255, a[8] = 40;
+  a[9] = 50, a[10] = 100, a[15] = 1000;
+  RunToReport(state, bench::EndlessLoop({test::MakeCommand(a, {std::string(64 << 10, 's')})}));
+  gPictures = PictureList();
+}
+BENCHMARK(BM_StringPictureRangeLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The heaviest frames that games play and that end by themselves, beside the runaway loops: 12,000 lines of
+// 40 bytes and 40,000 of 5 cut one by one until the text is empty, 25,000 tests whether a 100 KB text
+// contains what it starts with, "123," 20,000 times taken apart at its commas, 1,100 small files written.
+std::vector<EventCommand> UntilEmpty(int32_t text, std::vector<EventCommand> body) {
+  std::vector<EventCommand> program = bench::EndlessLoop(std::move(body));
+  program.insert(program.begin() + 1, {test::MakeCommand({112, 1, text}, {""}, 1), test::MakeCommand({401, 1}, {}, 1),
+                                       test::MakeCommand({171}, {}, 2), test::MakeCommand({499}, {}, 1)});
+  return program;
+}
+
+void BM_HeavyFrameThatEndsByItself(benchmark::State& state) {
+  bench::SetUpLoopGame();
+  test::TempGameFolder folder;
+  test::DatabaseFolderScope globals(folder);
+  SetFileLayerGameFolder(folder.Path());
+  std::string text;
+  std::vector<EventCommand> program;
+  switch (state.range(0)) {
+    case 0:
+    case 1:
+      for (int i = 0; i < (state.range(0) == 0 ? 12000 : 40000); ++i)
+        text += state.range(0) == 0 ? std::string(39, 'a') + "\n" : std::string("abcd\n");
+      program = UntilEmpty(kSource, {StringOp(kTarget, 3, kFromVariable, kSource)});
+      break;
+    case 2:
+      text = "X" + std::string(99999, 'a');
+      program = CountedLoop(25000, {test::MakeCommand({112, 1, kSource | 2 << 28}, {"X"})});
+      break;
+    case 3:
+      for (int i = 0; i < 20000; ++i) text += "123,";
+      program = UntilEmpty(kSource, {StringOp(kTarget, 0, kFromVariable, kSource), StringOp(kTarget, 10, 0, 0, {","}),
+                                     StringOp(kSource, 11, 0, 0, {","})});
+      break;
+    default:
+      text = "x";
+      program = CountedLoop(1100, {StringOp(kSource, 6, 0, 0, {"out.txt"})});
+  }
+  gVariables.SetString(kSource, text);
+  Run(state, program);
+  SetFileLayerGameFolder("");
+}
+BENCHMARK(BM_HeavyFrameThatEndsByItself)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One long command, with SIGTERM's flag raised 100 ms into it: "ms_after_signal" is the time from the
+// signal to the command's end (the run then ends), beside "ms_whole", the command's time without a signal.
+// Arguments: 0 the compile of "\s[1]" with a 64 MiB S1, 1 a replace over 32 MiB with a match at every
+// byte, 2 Base64 of a 64 MiB file, 3 the last character cut off a 32 MiB text.
+void BM_SignalDuringLongCommand(benchmark::State& state) {
+  bench::SetUpLoopGame();
+  test::TempGameFolder folder;
+  test::DatabaseFolderScope globals(folder);
+  SetFileLayerGameFolder(folder.Path());
+  constexpr size_t kBig = size_t{64} << 20;
+  const std::vector<std::vector<EventCommand>> programs = {
+      {StringOp(kTarget, 0, 0, 0, {"\\s[1]"}), test::MakeCommand({COMMAND_END})},
+      {StringOp(kTarget, 9, 0, 0, {"a", "b"}), test::MakeCommand({COMMAND_END})},
+      {StringOp(kTarget, 14, 0, 0, {"big.bin"}), test::MakeCommand({COMMAND_END})},
+      {test::MakeCommand({122, kTarget, 1 << 8 | kFromVariable | 1 << 18, kSource}),
+       test::MakeCommand({COMMAND_END})},
+  };
+  const std::vector<EventCommand>& program = programs[size_t(state.range(0))];
+  if (state.range(0) == 2) folder.WriteFile("big.bin", std::string(kBig, 'z'));
+  double whole = 0, afterSignal = 0;
+  for (auto _ : state) {
+    for (const bool signalled : {false, true}) {
+      gSceneController.sceneState = SCENE_PLAY;
+      gVariables.SetString(kSource, std::string(state.range(0) == 0 ? kBig : kBig / 2, 'a'));
+      gVariables.SetString(kTarget, state.range(0) == 1 ? std::string(kBig / 2, 'a') : std::string());
+      Zere_Interpreter in;
+      in.Start(&program, -1, -1);
+      StartFrameCounts();
+      std::chrono::steady_clock::time_point raised{};
+      std::thread signal;
+      if (signalled) {
+        signal = std::thread([&raised] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          raised = std::chrono::steady_clock::now();
+          platform::internal::gQuitSignal = SIGTERM;
+        });
+      }
+      const auto start = std::chrono::steady_clock::now();
+      in.Update();
+      const auto end = std::chrono::steady_clock::now();
+      if (signal.joinable()) signal.join();
+      platform::internal::gQuitSignal = 0;
+      const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+      (signalled ? afterSignal : whole) = signalled ? ms(end - raised) : ms(end - start);
+    }
+  }
+  gSceneController.sceneState = SCENE_PLAY;
+  SetFileLayerGameFolder("");
+  state.counters["ms_whole"] = whole;
+  state.counters["ms_after_signal"] = afterSignal;
+}
+BENCHMARK(BM_SignalDuringLongCommand)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // A string command's cost per byte of its text, beside memcpy and memmem of as many bytes, at 1 KiB to
 // 64 MiB ("ns_per_byte"). A counted loop of the command runs in one frame over about 256 MiB of text; the
 // same loop run empty is taken off. Commands that cut their source put the piece back with an append of a
@@ -236,7 +375,7 @@ std::pair<int64_t, int32_t> TimeCountedLoop(int32_t passes, std::vector<EventCom
   gVariables.SetValue(bench::kPassCounter, 0);
   Zere_Interpreter in;
   in.Start(&program, -1, -1);
-  gCommandSteps = 0, gCommandWork = 0;
+  StartFrameCounts();
   const int64_t start = ThreadCpuNanoseconds();
   in.Update();
   return {ThreadCpuNanoseconds() - start, gVariables.GetValue(bench::kPassCounter)};

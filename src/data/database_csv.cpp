@@ -18,7 +18,7 @@
 #include "messages/format_text.h"
 #include "messages/locale_names.h"
 #include "messages/translate.h"
-#include "platform/quit_signal.h"
+#include "platform/quit_poll.h"
 #include "state/error_report.h"
 #include "state/startup_globals.h"
 
@@ -194,7 +194,8 @@ void Database::BuildCsvText(std::string& out, int32_t type, int32_t first, int32
   // count of two billion would otherwise build a text of that many rows.
   const int64_t end = std::min<int64_t>(int64_t(first) + count,
                                         std::max<int64_t>(GetEntryCount(type), CHANGEABLE_DB_MAX_ENTRIES));
-  for (int64_t e = first; e < end && !platform::QuitSignal(); ++e) {  // a quit signal ends the run
+  platform::QuitPoll quit;
+  for (int64_t e = first; e < end && !quit.Stopped(out.size()); ++e) {  // a quit signal ends the run
     for (int32_t k = 0; k < itemCount; ++k) {
       const int32_t itemClass = types[size_t(type)].itemKinds[size_t(k)] / 1000;
       if (itemClass == 1) {

@@ -4,13 +4,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/quit_poll.h"
+
 std::string EncodeBase64(const void* bytes, size_t count) {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   const uint8_t* in = static_cast<const uint8_t*>(bytes);
   std::string out;
   if (!in) return out;
   out.reserve((count + 2) / 3 * 4);
+  platform::QuitPoll quit;
   for (size_t i = 0; i < count; i += 3) {
+    if (quit.Stopped(i)) break;  // the run ends: what is encoded so far
     uint32_t group = uint32_t(in[i]) << 16;
     if (i + 1 < count) group |= uint32_t(in[i + 1]) << 8;
     if (i + 2 < count) group |= in[i + 2];

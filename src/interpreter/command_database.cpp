@@ -14,7 +14,6 @@
 #include "interpreter/zere_interpreter.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
-#include "state/command_work.h"
 #include "state/error_report.h"
 #include "text/text_number.h"
 #include "variables/variable_ids.h"
@@ -110,7 +109,6 @@ void ResetChangeableEntries(int32_t type, int32_t entry) {
   gChangeableDatabase.SetEntryCount(type, gChangeableDbEntryCounts[size_t(type)]);
   const int32_t count = gChangeableDatabase.GetEntryCount(type);
   for (int32_t e = 0; e < count; ++e) ResetChangeableDbEntry(type, e);
-  AddCommandWork(int64_t{std::max(count, 0)} * COMMAND_WORK_PER_RECORD);
 }
 
 void DatabaseWrite(Zere_Interpreter& in, int32_t type, int32_t entry, int32_t item) {

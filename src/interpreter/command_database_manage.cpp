@@ -15,7 +15,6 @@
 #include "interpreter/zere_interpreter.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
-#include "state/command_work.h"
 #include "state/error_report.h"
 #include "text/decompile_text.h"
 
@@ -58,37 +57,20 @@ std::string CsvFileName(Zere_Interpreter& in) {
   return {};
 }
 
-// CSV rows that a command reads or writes, as work of the frame.
-void AddRowWork(int64_t rows) { AddCommandWork(std::max<int64_t>(0, rows) * COMMAND_WORK_PER_RECORD); }
-
-// The entry names of a changeable type that an insert or removal goes through.
-void AddNameWork(int32_t type) {
-  const std::vector<DatabaseNameMap>& maps = gDatabaseEntryNameMaps[size_t(DATABASE_CODE_CHANGEABLE)];
-  if (type < 0 || size_t(type) >= maps.size()) return;
-  AddCommandWork(int64_t(maps[size_t(type)].size()) * COMMAND_WORK_PER_NAME);
-}
-
 // Reads `count` rows into the type from `position` on; a range that reaches the type's end first learns
 // the file's rows and grows the type to hold them.
-// Each read of the file is work of the frame: the file, and the rows it reads.
 void ImportRows(Database& db, const std::string& name, int32_t type, int32_t position, int32_t count) {
   if (int64_t{position} + count >= db.GetEntryCount(type)) {
     const int32_t rows = db.ImportCsv(name, type, position, count, false);
-    AddCommandWork(COMMAND_WORK_PER_FILE);
-    AddRowWork(rows);
     if (int64_t{position} + rows >= db.GetEntryCount(type)) db.SetEntryCount(type, position + rows);
   }
-  AddCommandWork(COMMAND_WORK_PER_FILE);
-  AddRowWork(db.ImportCsv(name, type, position, count, true));
+  db.ImportCsv(name, type, position, count, true);
 }
 
-// The folders made and the file written are work of the frame, and so are its rows.
 void ExportRows(Database& db, const std::string& name, int32_t type, int32_t position, int32_t count) {
   if (int64_t{count} >= int64_t{db.GetEntryCount(type)} - position) count = db.GetEntryCount(type) - position;
   CreatePathFolders(name, GetExeFolder());
   db.ExportCsv(name, type, position, count);
-  AddCommandWork(COMMAND_WORK_PER_FILE + COMMAND_WORK_PER_FILE_WRITE);
-  AddRowWork(count);
 }
 
 void ReportCopyRange(int32_t type, int32_t entry) {
@@ -135,10 +117,6 @@ void Zere_Interpreter::CommandDatabaseInsert() {
     case 0:  // insert, up to the most entries a type holds; a missing type counts as empty
       n = std::min(n, CHANGEABLE_DB_MAX_ENTRIES - std::max(entries, 0));
       if (n > 0 && InsertChangeableDbEntries(type, position, n)) {
-        // The entries after the position move, the new ones (and those up to a position past the end) are
-        // made, and the type's entry names are shifted.
-        AddCommandWork((std::abs(int64_t{std::max(entries, 0)} - position) + n) * COMMAND_WORK_PER_ENTRY);
-        AddNameWork(type);
         ShiftDatabaseEntryNames(DATABASE_CODE_CHANGEABLE, type, position, n);
       }
       return;
@@ -146,9 +124,6 @@ void Zere_Interpreter::CommandDatabaseInsert() {
       if (n <= 0 || type < 0 || position < 0 || position >= entries) return;
       n = std::min(n, entries - position);
       if (RemoveChangeableDbEntries(type, position, n)) {
-        // Those removed, and those after them that move.
-        AddCommandWork((int64_t{entries} - position) * COMMAND_WORK_PER_ENTRY);
-        AddNameWork(type);
         ShiftDatabaseEntryNames(DATABASE_CODE_CHANGEABLE, type, position, -n);
       }
       return;

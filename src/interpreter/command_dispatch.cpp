@@ -1,13 +1,13 @@
 // The dispatcher: runs commands from the current line. Answered codes (A) return the handler's answer to
 // Update, which checks the waits before the next line; continued codes (C) count a step and go straight on.
-// Before each command it checks the frame's step and work counts and the quit signal.
+// Before each command it checks the frame's step count, the guard of its time and the quit signal.
 
 #include <array>
 
 #include "interpreter/label_jump.h"
 #include "interpreter/zere_interpreter.h"
 #include "platform/quit_signal.h"
-#include "state/command_work.h"
+#include "state/frame_limits.h"
 #include "state/scene_controller.h"
 
 namespace {
@@ -31,14 +31,16 @@ bool IsAnswered(int32_t code) {
   return code == COMMAND_END || code == 1002 || code == 10001;
 }
 
-// True when the frame's run ends before the next command: at the step or the work limit (Update reports
-// it), or when Ctrl+C or SIGTERM asked the run to end, which ends the game as closing the window does, so
-// that every interpreter stops without a report.
-bool RunEnds() {
-  if (!FrameLimitReached() && !platform::QuitSignal()) return false;
+// The run ends here; a quit signal ends the game as closing the window does, so that every interpreter
+// stops without a report. Kept apart from the command loop, which pays only the flag tests.
+[[gnu::cold]] bool EndRun() {
   if (platform::QuitSignal()) EndTheGame();
   return true;
 }
+
+// True when the frame's run ends before the next command: at the step limit or when the frame's time is up
+// (Update reports it), or when Ctrl+C or SIGTERM asked the run to end.
+[[gnu::always_inline]] inline bool RunEnds() { return FrameRunEnds() && EndRun(); }
 
 }  // namespace
 
@@ -55,7 +57,6 @@ bool Zere_Interpreter::ExecuteCommands() {
     }
     gCurrentLine = line;
     currentCommand = &(*commands)[size_t(line)];
-    StartCommandTextWork();
     const int32_t code = currentCommand->Arg(0);
     if (code >= kFirstFastCode) {
       RunFastCommand(code);

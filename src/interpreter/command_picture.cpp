@@ -13,7 +13,6 @@
 #include "picture/picture_queue.h"
 #include "picture/picture_show.h"
 #include "picture/picture_watch.h"
-#include "state/command_work.h"
 #include "state/debug_log_text.h"
 #include "text/decompile_text.h"
 
@@ -80,7 +79,7 @@ void TraceWatchedPictures(int32_t first, int32_t last, int32_t operation, int32_
   }
 }
 
-// Runs `action` on every existing picture numbered first..last, in number order; each is work of the frame.
+// Runs `action` on every existing picture numbered first..last, in number order.
 template <typename Action>
 void ForPicturesInRange(int32_t first, int32_t last, Action action) {
   FindPictureIndex(first, gPictures.lastFoundIndex);
@@ -88,7 +87,6 @@ void ForPicturesInRange(int32_t first, int32_t last, Action action) {
   for (size_t i = size_t(std::max(0, gPictures.lastFoundIndex)); i < pictures.size() && pictures[i].number <= last;
        ++i) {
     action(pictures[i]);
-    AddCommandWork(COMMAND_WORK_PER_RECORD);
   }
 }
 

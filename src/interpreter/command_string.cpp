@@ -30,7 +30,6 @@
 #include "messages/translate.h"
 #include "platform/font/font.h"
 #include "platform/input/text_input.h"
-#include "state/command_work.h"
 #include "state/data_version.h"
 #include "state/error_report.h"
 #include "state/scene_controller.h"
@@ -199,7 +198,6 @@ void TakePiece(StringOperation& op, int32_t form, std::string& text, bool inPlac
     op.source.assign(text, from, to - from);
     text.resize(restTo);
     text.erase(0, restFrom);
-    AddTextStored(int64_t(text.size()));  // the write-back
     return;
   }
   WriteBackSource(op, form, std::string_view(text).substr(restFrom, restTo - restFrom));
@@ -259,7 +257,6 @@ void CutLastCharacter(StringOperation& op, int32_t form, std::string* place) {
 void SearchOperation(StringOperation& op, int32_t number, KeptBufferLease& lease) {
   std::string& result = lease.Result();
   CompileBackslashes(op.current);
-  AddCommandWork(int64_t(op.current.size()) * COMMAND_WORK_PER_SEARCHED_BYTE);  // searched once
   if (number == OP_BEFORE || number == OP_AFTER) RemoveAll(op.source, '\r');
   const std::string& pattern = op.source;
   if (number == OP_REMOVE) {
@@ -271,7 +268,9 @@ void SearchOperation(StringOperation& op, int32_t number, KeptBufferLease& lease
     op.current.swap(result);
   } else {
     const int32_t at = FindInCompiledText(op.current, pattern, 0);
-    if (at < 0) {
+    if (at == SEARCH_STOPPED) {
+      // A quit signal stopped the search: the run ends, and the text stays as it is.
+    } else if (at < 0) {
       op.current = "<<NotFound>>";
     } else {
       if (number == OP_BEFORE) {
@@ -291,7 +290,6 @@ void StoreResult(StringOperation& op, bool appendInPlace) {
   op.source = op.in.CompileHere(std::move(op.source));
   if (appendInPlace) {
     std::string& target = *op.in.EditableString(op.target);
-    AddTextStored(int64_t(target.size() + op.source.size()));
     target.append(op.source);
     return;
   }
@@ -360,11 +358,7 @@ bool Zere_Interpreter::CommandStringOperation() {
   const std::string* appendTo =
       AppendsToTarget(number) && form != SOURCE_TYPED ? EditableString(op.target) : nullptr;
   const bool appendInPlace = appendTo != nullptr;  // the store finds the text again: reads may move it
-  if (appendInPlace) {
-    AddTextRead(int64_t(appendTo->size()));
-  } else if (ReadsCurrentText(number)) {
-    ReadString(op.target, op.current);
-  }
+  if (!appendInPlace && ReadsCurrentText(number)) ReadString(op.target, op.current);
   std::string* toCut = SourceToCut(op, form, number);
   switch (form) {
     case SOURCE_LITERAL:
@@ -373,11 +367,7 @@ bool Zere_Interpreter::CommandStringOperation() {
       break;
     case SOURCE_VARIABLE:
     case SOURCE_NAMED:
-      if (toCut) {
-        AddTextRead(int64_t(toCut->size()));
-      } else {
-        ReadString(SourceId(op, form), op.source);
-      }
+      if (!toCut) ReadString(SourceId(op, form), op.source);
       break;
     case SOURCE_TYPED:
       if (!OpenTextInput(flags, op.target, op.current)) return false;

@@ -1,7 +1,6 @@
 // The special system command (10001): restart the runtime, create a folder, save the screen as JPEG, copy a
 // file, and fill the map-setting table. Paths are relative to the game folder and pass the same checks as
-// the string command's file operations; a refused path, like one the system refuses, does nothing. The files
-// and folders gone through are work of the frame.
+// the string command's file operations; a refused path, like one the system refuses, does nothing.
 
 #include <sys/stat.h>
 
@@ -19,7 +18,6 @@
 #include "interpreter/event_location.h"
 #include "interpreter/zere_interpreter.h"
 #include "platform/graphics/screen.h"
-#include "state/command_work.h"
 #include "state/error_report.h"
 #include "state/program_end.h"
 #include "state/scene_controller.h"
@@ -50,7 +48,6 @@ bool MayWrite(const ContainedTarget& target, const std::string& path) {
 
 void CreateFolder(const std::string& path) {
   const ContainedTarget target(GetExeFolder(), path);
-  AddFileWork(0);
   if (MayWrite(target, path)) target.MakeFolder();
 }
 
@@ -62,7 +59,6 @@ void SaveScreen(const std::string& path) {
   if (!MayWrite(target, path) || !platform::EncodeImageJpeg(platform::BACK_BUFFER, 0, 0, gScreenWidth,
                                                             gScreenHeight, kScreenJpegQuality, &jpeg))
     return;
-  AddFileWriteWork(jpeg.size());
   ReplaceFileAt(target.Folder(), target.Name(),
                 std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
 }
@@ -86,12 +82,10 @@ void CopyFileText(const std::string& text) {
   }
   std::string bytes;
   const bool read = ReadSource(text.substr(0, arrow), bytes);
-  AddFileWork(bytes.size());
   if (!read) return;
   const std::string to = text.substr(arrow + 2);
   const ContainedTarget target(GetExeFolder(), to);
   if (!MayWrite(target, to)) return;
-  AddFileWriteWork(bytes.size());
   ReplaceFileAt(target.Folder(), target.Name(), bytes);
 }
 

@@ -11,7 +11,7 @@
 #include "map/zere_map.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
-#include "state/command_work.h"
+#include "state/frame_limits.h"
 #include "state/error_report.h"
 #include "state/scene_controller.h"
 #include "variables/variable_ids.h"
@@ -62,10 +62,10 @@ void Zere_Interpreter::RunFullVariableOperation() {
   const int32_t op = (options >> 8) & 0xF, calc = (options >> 12) & 0xF;
   for (int64_t i = 0; i <= runLength; ++i) {
     // Each further target of a run is a step of the frame, so a run of billions cannot hold the game: at
-    // the frame's step or work limit the run ends and the limit is reported.
+    // the frame's step limit, or when its time is up, the run ends and the limit is reported.
     if (i > 0) {
       ++gCommandSteps;
-      if (FrameLimitReached()) break;
+      if (FrameRunEnds()) break;
     }
     int64_t target = first == kChangeableCellTarget ? ChangeableCell(*this) : first + i;
     if (!InIdRange(target)) break;  // a run ends at the end of the ID range

@@ -8,7 +8,6 @@
 #include "data/page_conditions.h"
 #include "interpreter/label_jump.h"
 #include "interpreter/zere_interpreter.h"
-#include "state/command_work.h"
 #include "text/compile_message_text.h"
 #include "text/find_in_compiled_text.h"
 #include "variables/zere_variables.h"
@@ -21,13 +20,12 @@ constexpr int32_t kConditionLines = 6, kElseOrEndLine = 10;  // J of a prepared 
 
 bool IsLoopEnd(int32_t code) { return code == 498 || (code >= 498000 && code <= 498999); }
 
-// The comparison goes through the left text once: work of the frame.
+// The comparison of two texts by the operator `op`.
 bool CompareTexts(int32_t op, const std::string& left, const std::string& right) {
-  AddCommandWork(int64_t(left.size()) * COMMAND_WORK_PER_SEARCHED_BYTE);
   switch (op) {
     case 0: return left == right;
     case 1: return left != right;
-    case 2: return FindInCompiledText(left, right, 0) != -1;
+    case 2: return FindInCompiledText(left, right, 0) >= 0;
     case 3: return right.empty() || FindInCompiledText(left, right, 0) == 0;  // an empty text begins every text
     default: return false;
   }
@@ -38,15 +36,12 @@ bool CompareTexts(int32_t op, const std::string& left, const std::string& right)
 std::string Zere_Interpreter::CompileHere(const std::string& text) { return CompileHere(std::string(text)); }
 
 std::string Zere_Interpreter::CompileHere(std::string&& text) {
-  const size_t size = text.size();
   std::string compiled = CompileMessageText(std::move(text), startMapId, eventId, commonEventId);
-  AddCompileWork(size, compiled.size());
   return compiled;
 }
 
 std::string Zere_Interpreter::CompileName(const std::string& text, int32_t mapId) {
   std::string compiled = CompileMessageText(text, mapId, eventId, commonEventId, 1);
-  AddCompileWork(text.size(), compiled.size());
   return compiled;
 }
 

@@ -19,7 +19,7 @@
 #include "platform/never_destroyed.h"
 #include "platform/input/text_input.h"
 #include "platform/quit_signal.h"
-#include "state/command_work.h"
+#include "state/frame_limits.h"
 #include "state/error_report.h"
 #include "state/input_state.h"
 #include "state/scene_controller.h"
@@ -123,9 +123,9 @@ void ForgetOutermost(const Zere_Interpreter* in) {
 }
 
 void Zere_Interpreter::CheckStepLimit() {
-  const bool atLimit = FrameLimitReached();
+  const bool ends = FrameRunEnds();
   ++gCommandSteps;
-  if (!atLimit) return;
+  if (!ends) return;
   // A game that is ending sets the count to the limit to stop every interpreter: that is no endless loop;
   // neither is a run that Ctrl+C or SIGTERM ends.
   if (gSceneController.sceneState == SCENE_QUIT || platform::QuitSignal()) {
@@ -140,9 +140,13 @@ void Zere_Interpreter::CheckStepLimit() {
             u"1フレームの処理時間が %d msになっています、1フレームの処理はなるべく%dms以下にしてください"),
         int(ms), 16 * gFrameStep);
   }
-  ShowRuntimeError(
-      true, TranslateText(u"1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります"),
-      timing, FormatEventLocation());
+  // The step limit has its own first line; below it, the frame ran for longer than the guard of its time.
+  const std::string first =
+      gCommandSteps > COMMAND_STEP_LIMIT
+          ? TranslateText(u"1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります")
+          : FormatText(TranslateText(u"1フレームの処理が%d秒続いています！ 無限ループに入った疑いがあります"),
+                       int(platform::FrameTimeSpentMs() / 1000));
+  ShowRuntimeError(true, first, timing, FormatEventLocation());
   waitFrames = kStepLimitWait;
   StartFrameCounts();
 }

@@ -6,7 +6,6 @@
 #include "interpreter/zere_interpreter.h"
 #include "messages/format_text.h"
 #include "messages/translate.h"
-#include "state/command_work.h"
 #include "state/error_report.h"
 #include "variables/variable_ids.h"
 #include "variables/zere_variables.h"
@@ -63,10 +62,8 @@ void Zere_Interpreter::SetValue(int32_t id, int32_t value) {
   gVariables.SetValue(id, value);
 }
 
-// This map event's self-variable IDs pass unchanged to the store's text access. The bytes that a command
-// reads and stores are work of the frame, each byte once (command_work.h).
+// This map event's self-variable IDs pass unchanged to the store's text access.
 void Zere_Interpreter::SetString(int32_t id, const std::string& text) {
-  AddTextStored(int64_t(text.size()));
   id = MakeAbsolute(id, false, eventId, commonEventId);
   if (!gValWatchList.empty()) TraceWatchedWrite(id, text, true);
   PointStoreAtStartMap();
@@ -93,7 +90,6 @@ void Zere_Interpreter::ReadString(int32_t id, std::string& out) {
   } else {
     out = gVariables.GetString(id);
   }
-  AddTextRead(int64_t(out.size()));
 }
 
 // A string variable takes the text's buffer, so that a long text is not copied again; a text that fills less
@@ -105,7 +101,6 @@ void Zere_Interpreter::StoreString(int32_t id, std::string& text) {
     SetString(id, text);
     return;
   }
-  AddTextStored(int64_t(text.size()));
   if (text.size() < place->capacity() / 2) {
     place->assign(text);
   } else {

@@ -1,7 +1,6 @@
 // Command 122's file operations: a text file read into the target (5), the target written to a text file
 // (6), a folder's entry names (7) and a file as Base64 (14). Every name is taken relative to the game
 // folder and must stay inside it; letter case of existing names is ignored; the current folder never changes.
-// Each file or folder gone through, and its bytes, are work of the frame (a written file is worth the most).
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,7 +25,6 @@
 #include "interpreter/string_operation.h"
 #include "messages/locale_names.h"
 #include "messages/translate.h"
-#include "state/command_work.h"
 #include "state/error_report.h"
 #include "state/startup_globals.h"
 #include "text/decompile_text.h"
@@ -140,7 +138,6 @@ bool ReadFileOrQuery(StringOperation& op) {
   if (!AcceptReadName(name)) return false;
   std::string text;
   const bool read = ReadGameFileText(name, text);
-  AddFileWork(text.size());
   op.source = read ? ToUtf8(std::move(text), Option(op)) : "<NoFile>";
   return true;
 }
@@ -164,7 +161,6 @@ bool WriteTextFile(StringOperation& op) {
     return false;
   }
   CreatePathFolders(name, GetExeFolder());
-  AddFileWork(0);
   if (IsBasicDataFile(name)) {
     ShowRuntimeError(true,
                      TranslateText(u"【文字列操作】Basicdataと名の付くフォルダ内に.datや."
@@ -176,7 +172,6 @@ bool WriteTextFile(StringOperation& op) {
   if (gBasicData.utf8 != 1) text = Utf8ToCodePage(text.c_str(), CurrentLocaleName());
   if (Option(op) == kOptionUtf8Bom && !StartsWithBom(text)) text.insert(0, kBom);
   const ContainedTarget target(GetExeFolder(), name);
-  AddFileWriteWork(text.size());
   if (!target || !ReplaceFileAt(target.Folder(), target.Name(), ReplaceAll(text, "\n", "\r\n"))) {
     ShowRuntimeError(true, TranslateText(u"【テキスト出力】 ファイルを出力できませんでした。"),
                      TranslateText(u"フォルダが存在しないか、アクセス制限されている可能性があります"), name);
@@ -204,7 +199,6 @@ bool ListFolder(StringOperation& op) {
   }
   std::replace(name.begin(), name.end(), '\x01', '\\');
   op.source = name != "<<ERROR>>" && IsFolder(name) ? FolderEntries(name) : "<<ERROR>>";
-  AddFileWork(op.source.size());
   return true;
 }
 
@@ -220,7 +214,6 @@ bool ReadFileAsBase64(StringOperation& op) {
   }
   std::vector<uint8_t> bytes;
   const bool read = ReadGameNamedFile(name, bytes);
-  AddFileWork(bytes.size());
   op.source = read ? EncodeBase64(bytes.data(), bytes.size()) : "<NoFile>";
   return true;
 }

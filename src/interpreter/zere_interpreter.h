@@ -72,12 +72,10 @@ class Zere_Interpreter {
   void ReadString(int32_t id, std::string& out);
   void StoreString(int32_t id, std::string& text);
   std::string* EditableString(int32_t id);
-  // The text compiled for this event (its map, map event and common event); its bytes are work of the frame,
-  // as the texts read and stored are (commands_flow.cpp).
+  // The text compiled for this event (its map, map event and common event).
   std::string CompileHere(const std::string& text);
   std::string CompileHere(std::string&& text);  // a text without codes keeps its buffer
-  // A file or event name with its substitution codes replaced, "\\self" reading the map `mapId`; its bytes
-  // are work of the frame too.
+  // A file or event name with its substitution codes replaced, "\\self" reading the map `mapId`.
   std::string CompileName(const std::string& text, int32_t mapId);
 
   // Command handlers (one file per family).

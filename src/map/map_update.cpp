@@ -9,7 +9,7 @@
 #include "data/basic_data.h"
 #include "map/character_settings.h"
 #include "map/zere_map.h"
-#include "state/command_work.h"
+#include "state/frame_limits.h"
 #include "state/saturate.h"
 #include "state/scene_controller.h"
 #include "state/startup_globals.h"

@@ -421,6 +421,8 @@ constexpr MessageRow kRows[] = {
      u"Processed per frame is greater than 5 000 000 pieces! The process may have entered an infinite loop."},
     {u"1フレームの処理時間が %d msになっています、1フレームの処理はなるべく%dms以下にしてください",
      u"The processing time of one frame is %d ms. Please try to keep the processing time of one frame under %d ms."},
+    {u"1フレームの処理が%d秒続いています！ 無限ループに入った疑いがあります",
+     u"One frame has run for %d seconds! The event may be in an endless loop."},
     {u"Ev%d Common%d Line%d DBの存在しない部分を読みに行こうとしました",
      u"Ev%d Common%d Line%d Attempt to read a part that does not exist in the DB"},
     {u"子インタプリタ　Ev%d Common%d Line%d DBの存在しない部分を読みに行こうとしました",

@@ -11,7 +11,7 @@ struct MessageRow {
   std::u16string_view english;  // text of language 1
 };
 
-constexpr std::size_t MESSAGE_TABLE_SIZE = 744;
+constexpr std::size_t MESSAGE_TABLE_SIZE = 745;
 
 // Every row, in table order. The views point at zero-terminated literals of static lifetime.
 std::span<const MessageRow> MessageTable();

@@ -13,8 +13,7 @@
 #include "picture/picture_filter.h"
 #include "picture/picture_list.h"
 #include "picture/picture_queue.h"
-#include "platform/quit_signal.h"
-#include "state/command_work.h"
+#include "platform/quit_poll.h"
 #include "state/error_report.h"
 
 namespace {
@@ -83,8 +82,9 @@ void CopyPictures(int32_t first, int32_t last, int32_t source, int32_t move) {
     pictures.erase(place(begin + count), place(end));
   }
   const PictureExecutionPoint point = CurrentPictureExecutionPoint();
+  platform::QuitPoll quit;
   for (size_t k = 0; k < count; ++k) {
-    if (platform::QuitSignal()) {  // the run ends: the places not filled yet go, so the list stays in order
+    if (quit.Stopped(k)) {  // the run ends: the places not filled yet go, so the list stays in order
       pictures.erase(place(begin + k), place(begin + count));
       count = k;
       break;
@@ -92,9 +92,7 @@ void CopyPictures(int32_t first, int32_t last, int32_t source, int32_t move) {
     pictures[begin + k] = PlacedCopy(original, static_cast<int32_t>(first + k), point);
   }
   gPictures.CountQueuedCommands();
-  size_t entries = 0;
-  for (size_t k = 0; k < count; ++k) entries += CopyPictureQueue(queue, pictures[begin + k]);
-  AddCommandWork(int64_t(count + entries) * COMMAND_WORK_PER_RECORD);
+  for (size_t k = 0; k < count; ++k) CopyPictureQueue(queue, pictures[begin + k]);
 }
 
 void ApplyPictureRangeCommand(int32_t first, int32_t last, int32_t kind, int32_t a1, int32_t a2, int32_t a3,
@@ -106,7 +104,6 @@ void ApplyPictureRangeCommand(int32_t first, int32_t last, int32_t kind, int32_t
     Zere_Picture& p = pictures[i];
     if (p.number > last) break;
     if (p.number < first) continue;
-    AddCommandWork(COMMAND_WORK_PER_RECORD);
     if (kind == 1001 || kind == 1002) {
       p.useMask = kind == 1001 ? 1 : 0;
     } else {

@@ -13,7 +13,6 @@
 #include "picture/picture_shape_name.h"
 #include "picture/picture_show_steps.h"
 #include "platform/movie/movie.h"
-#include "state/command_work.h"
 
 namespace {
 
@@ -124,9 +123,7 @@ void Zere_Picture::Show(const PictureShowArgs& a, int32_t kind, const std::strin
 }
 
 void ShowPictures(int32_t first, int32_t last, const std::string& name, const PictureShowArgs& a, bool window) {
-  ShowOverRange(
-      first, last, [&](Zere_Picture& p) { p.Show(a, window ? kShowWindow : kShowImage, name); },
-      COMMAND_WORK_PER_RECORD);
+  ShowOverRange(first, last, [&](Zere_Picture& p) { p.Show(a, window ? kShowWindow : kShowImage, name); });
 }
 
 std::vector<int32_t> ShowQueueEntry(int32_t kind, const PictureShowArgs& a) {

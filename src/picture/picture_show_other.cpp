@@ -8,7 +8,6 @@
 #include "picture/picture_queue.h"
 #include "picture/picture_show.h"
 #include "picture/picture_show_steps.h"
-#include "state/command_work.h"
 #include "state/data_version.h"
 #include "state/zere_system.h"
 
@@ -130,14 +129,11 @@ void Zere_Picture::ShowString(const PictureShowArgs& a, const std::string& compi
 }
 
 void ShowPicturesByCorners(int32_t first, int32_t last, const std::string& name, const PictureShowArgs& a) {
-  ShowOverRange(
-      first, last, [&](Zere_Picture& p) { p.ShowByCorners(a, name); }, COMMAND_WORK_PER_RECORD);
+  ShowOverRange(first, last, [&](Zere_Picture& p) { p.ShowByCorners(a, name); });
 }
 
 void ShowStringPictures(int32_t first, int32_t last, const std::string& compiledText, const PictureShowArgs& a) {
   // Each picture takes the text; shown now, the first one lays it out and the others take its layout.
   SharedTextLayout shared;
-  ShowOverRange(
-      first, last, [&](Zere_Picture& p) { p.ShowString(a, compiledText, &shared); },
-      COMMAND_WORK_PER_RECORD + int64_t(compiledText.size()));
+  ShowOverRange(first, last, [&](Zere_Picture& p) { p.ShowString(a, compiledText, &shared); });
 }

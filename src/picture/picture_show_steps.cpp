@@ -14,8 +14,7 @@
 #include "picture/picture_move.h"
 #include "picture/picture_show.h"
 #include "platform/graphics/image.h"
-#include "platform/quit_signal.h"
-#include "state/command_work.h"
+#include "platform/quit_poll.h"
 #include "state/error_report.h"
 #include "state/saturate.h"
 #include "state/startup_globals.h"
@@ -127,8 +126,7 @@ void StartAsFirstShow(Zere_Picture& p, const PictureShowArgs& a) {
   if (!(a.color & kKeepTintBit)) p.startTintR = p.tintR, p.startTintG = p.tintG, p.startTintB = p.tintB;
 }
 
-void ShowOverRange(int32_t first, int32_t last, const std::function<void(Zere_Picture&)>& show,
-                   int64_t work) {
+void ShowOverRange(int32_t first, int32_t last, const std::function<void(Zere_Picture&)>& show) {
   const int64_t span = int64_t{last} - first;
   if (span > 9999 || span < -9999) {
     ShowRuntimeError(true,
@@ -154,7 +152,6 @@ void ShowOverRange(int32_t first, int32_t last, const std::function<void(Zere_Pi
     gPictures.count = static_cast<int32_t>(pictures.size());
     Zere_Picture& p = pictures[at];
     show(p);
-    AddCommandWork(work);
     const PictureExecutionPoint point = CurrentPictureExecutionPoint();
     p.showMap = point.map, p.showMapEvent = point.mapEvent, p.showCommonEvent = point.commonEvent;
     p.showLine = point.line;

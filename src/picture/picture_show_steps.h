@@ -29,6 +29,6 @@ void SetShowTargets(Zere_Picture& p, const PictureShowArgs& a, bool zoomAndAngle
 // The start of a picture that had no image: the targets, faded in from opacity 0.
 void StartAsFirstShow(Zere_Picture& p, const PictureShowArgs& a);
 // Runs `show` on every picture numbered first..last, inserting the missing records in number order, and sets
-// each one's show origin; reports a range of more than 10,000 numbers and goes on. Each picture shown adds
-// `work` units to the frame's work (command_work.h). A quit signal stops the walk before the next picture.
-void ShowOverRange(int32_t first, int32_t last, const std::function<void(Zere_Picture&)>& show, int64_t work);
+// each one's show origin; reports a range of more than 10,000 numbers and goes on. A quit signal stops the
+// walk before the next picture.
+void ShowOverRange(int32_t first, int32_t last, const std::function<void(Zere_Picture&)>& show);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/display/display_named.h"
+#include "platform/frame_time_guard.h"
 #include "platform/log.h"
 #include "platform/message_box/message_box_layout.h"
 #include "platform/message_box/message_box_window.h"
@@ -30,6 +31,7 @@ bool HasDisplay() {
 }  // namespace
 
 int ShowMessageBox(const std::string& title, const std::string& text, int kind) {
+  PlayerWaitScope playerWait;  // the box waits for the player: not counted as the frame's time
   if (GetHooks().messageBox) return GetHooks().messageBox(title, text, kind);
   int answer = -1;
   if (HasDisplay()) {

@@ -10,6 +10,7 @@
 #include "picture/picture_math.h"
 #include "picture/zere_picture.h"
 #include "platform/font/font.h"
+#include "platform/frame_time_guard.h"
 #include "platform/graphics/blend.h"
 #include "platform/graphics/draw.h"
 #include "platform/graphics/image.h"
@@ -271,6 +272,7 @@ void OpenViewer(Viewer& v) {
 
 void ShowPictureList() {
   if (gTestPlay == 0) return;
+  platform::PlayerWaitScope playerWait;  // not counted as the frame's time
   Viewer v;
   OpenViewer(v);
   DrawPage(v);

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/font/font.h"
 #include "platform/font/string_draw.h"
+#include "platform/frame_time_guard.h"
 #include "platform/graphics/blend.h"
 #include "platform/graphics/draw.h"
 #include "platform/graphics/mask.h"
@@ -132,6 +133,7 @@ int WaitBetweenPolls() {
 bool WaitForPlayer() {
   ReportWaitScope outsideTheRecord;  // the player's real keys dismiss the report, also in replay mode
   ModalKeyWaitScope keyWait;
+  platform::PlayerWaitScope playerWait;  // not counted as the frame's time
   if (!platform::GetHooks().modalWaitPass && !PumpTwice()) return false;
   int held = 0;
   for (;;) {

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/font/font.h"
 #include "platform/font/string_draw.h"
+#include "platform/frame_time_guard.h"
 #include "platform/graphics/blend.h"
 #include "platform/graphics/draw.h"
 #include "platform/graphics/image.h"
@@ -53,6 +54,7 @@ void DrawConfirmation(bool saved, const std::string& fileName) {
 // Until a key or a click; F11 or F12 held hands over to the function keys once.
 void WaitForDismissal() {
   ModalKeyWaitScope keyWait;
+  platform::PlayerWaitScope playerWait;  // not counted as the frame's time
   gWaiting = true;
   for (bool open = ModalPump(); open; open = ModalWait() && ModalPump()) {
     InputState::Update();

@@ -9,6 +9,7 @@
 #include "messages/format_text.h"
 #include "messages/translate.h"
 #include "platform/font/font.h"
+#include "platform/frame_time_guard.h"
 #include "platform/graphics/blend.h"
 #include "platform/graphics/draw.h"
 #include "platform/graphics/image.h"
@@ -51,6 +52,7 @@ void DrawScrollBar(const Viewer& v) {
 
 // Waits for the page key; once confirm has been held past the limit every later page turns at once.
 bool WaitForPageKey(Viewer& v) {
+  platform::PlayerWaitScope playerWait;  // not counted as the frame's time
   for (;;) {
     if (!ModalPump()) return false;
     InputState::Update();

@@ -2,7 +2,6 @@
 
 #include "messages/translate.h"
 #include "state/bound_drops.h"
-#include "state/command_work.h"
 #include "state/data_version.h"
 #include "state/debug_log_text.h"
 #include "state/input_state.h"
@@ -24,7 +23,6 @@ void ResetGameState() {
   gSystem = Zere_System();
   gSceneController = SceneController();
   gCommandSteps = 0;
-  gCommandWork = 0;
   gTitleReturnCode = 0;
   gEndedByError = false;
   gMemoryRefused = gOutOfMemorySaid = false;

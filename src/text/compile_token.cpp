@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/quit_poll.h"
 #include "state/startup_globals.h"
 #include "text/compiled_sequence.h"
 #include "text/control_code_table.h"
@@ -110,7 +111,9 @@ std::string RunCompilePass(std::string text, TextCompileState& state) {
   if (tokens.empty()) return text;
   SegmentedTokenText out(text, tokens.size());
   size_t end = text.size();
+  platform::QuitPoll quit;
   for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
+    if (quit.Stopped(text.size() - token->position)) break;  // the run ends: the rest stays as it is
     out.PrependSource(token->position, end - token->position);
     HandleControlToken(out, token->kind, state);
     end = token->position;

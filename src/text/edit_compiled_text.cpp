@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/quit_signal.h"
+#include "platform/quit_poll.h"
 #include "text/byte_scan.h"
 #include "text/compiled_sequence.h"
 #include "text/control_codes.h"
 #include "text/find_in_compiled_text.h"
 
 namespace {
-
-// Bytes walked between two looks at the quit signal: a few milliseconds of walking.
-constexpr size_t kSignalStride = size_t{1} << 22;
 
 // A pattern searched as plain bytes. What is kept holds no match, so after a removal the first match either
 // starts in its last m - 1 bytes and reaches into the rest (looked for in those bytes and the rest's first
@@ -78,17 +75,17 @@ void RemoveFromCompiledText(std::string& text, std::string_view pattern, std::st
   kept.clear(), walked.clear();
   kept.reserve(text.size()), walked.reserve(text.size());
   size_t i = 0;
-  for (size_t walks = 1; i + m <= text.size(); ++walks) {
-    if (walks % kSignalStride == 0 && platform::QuitSignal()) break;  // the run ends: the rest is kept
-    // Bytes that start neither a sequence nor the pattern are passed (and kept) together, up to a stride of
-    // them between two looks at the quit signal.
-    const size_t window = std::min(text.size(), i + kSignalStride);
+  platform::QuitPoll quit;
+  while (i + m <= text.size()) {
+    if (quit.Stopped(i)) break;  // the run ends: the rest is kept
+    // Bytes that start neither a sequence nor the pattern are passed (and kept) together, at most a poll
+    // stride of them between two looks at the quit signal.
+    const size_t window = std::min(text.size(), i + platform::kQuitPollStride);
     const size_t plain =
         FindEitherByte(std::string_view(text).substr(0, window), i, SEQUENCE_START, pattern[0]) - i;
     kept.append(text, i, plain);
     walked.append(plain, '\1');
     i += plain;
-    if (i == window && window < text.size() && platform::QuitSignal()) break;  // the rest is kept
     if (i + m > text.size()) break;
     const std::string_view rest = std::string_view(text).substr(i);
     const size_t sequence = SequenceLengthAt(rest, 0);

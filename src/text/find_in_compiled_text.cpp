@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/quit_signal.h"
+#include "platform/quit_poll.h"
 #include "text/byte_scan.h"
 #include "text/compiled_sequence.h"
 #include "text/control_codes.h"
@@ -13,22 +13,25 @@
 namespace {
 
 constexpr size_t kShortPattern = 3;
-// Bytes searched between two looks at the quit signal: a few milliseconds of searching.
-constexpr size_t kSignalStride = size_t{1} << 22;
 
-int32_t PositionOrNone(size_t position) {
+int32_t PositionOrNone(size_t position, bool stopped) {
+  if (stopped) return SEARCH_STOPPED;
   return position == std::string_view::npos ? -1 : int32_t(position);
 }
 
 }  // namespace
 
-size_t FindBytes(std::string_view text, std::string_view pattern, size_t from) {
+size_t FindBytes(std::string_view text, std::string_view pattern, size_t from, bool* stopped) {
   if (pattern.empty()) return std::string_view::npos;
   // Each window holds every place that starts in its first `stride` bytes; a stride of at least four
   // pattern lengths keeps the searcher's own start-up work below the bytes it searches.
-  const size_t m = pattern.size(), stride = std::max(kSignalStride, 4 * m);
+  const size_t m = pattern.size(), stride = std::max(platform::kQuitPollStride, 4 * m);
+  platform::QuitPoll quit;
   while (from < text.size() && text.size() - from >= m) {
-    if (platform::QuitSignal()) break;
+    if (quit.Stopped(from)) {
+      if (stopped) *stopped = true;
+      break;
+    }
     const size_t end = from + std::min(text.size() - from, stride + m - 1);
     if (const void* at = memmem(text.data() + from, end - from, pattern.data(), m))
       return size_t(static_cast<const char*>(at) - text.data());
@@ -44,16 +47,19 @@ bool StepsOverSequences(std::string_view pattern) {
 int32_t FindInCompiledText(std::string_view text, std::string_view pattern, int32_t start) {
   if (pattern.empty()) return -1;
   const size_t from = size_t(std::max(start, 0));
-  if (!StepsOverSequences(pattern)) return PositionOrNone(FindBytes(text, pattern, from));
+  if (!StepsOverSequences(pattern)) {
+    bool stopped = false;
+    const size_t at = FindBytes(text, pattern, from, &stopped);
+    return PositionOrNone(at, stopped);
+  }
   // A short pattern: the walk steps over sequences and compares at most 3 bytes at each place. It passes
-  // the bytes that start neither a sequence nor the pattern sixteen at a time: one pass over the text.
-  size_t nextLook = from + kSignalStride;
+  // the bytes that start neither a sequence nor the pattern together, at most a poll stride of them between
+  // two looks at the quit signal: one pass over the text.
+  platform::QuitPoll quit;
   for (size_t p = from; p + pattern.size() <= text.size();) {
-    if (p >= nextLook) {
-      if (platform::QuitSignal()) return -1;
-      nextLook = p + kSignalStride;
-    }
-    p = FindEitherByte(text.substr(0, std::min(text.size(), nextLook)), p, SEQUENCE_START, pattern[0]);
+    if (quit.Stopped(p)) return SEARCH_STOPPED;
+    const size_t window = std::min(text.size(), p + platform::kQuitPollStride);
+    p = FindEitherByte(text.substr(0, window), p, SEQUENCE_START, pattern[0]);
     if (p + pattern.size() > text.size()) break;
     if (const size_t sequence = SequenceLengthAt(text, p)) {
       p += sequence;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/quit_poll.h"
 #include "text/byte_scan.h"
 #include "text/compiled_sequence.h"
 
@@ -129,7 +130,9 @@ void LexControlCodes(std::string_view text, std::vector<ControlToken>& tokens, b
   // Room for a code every eight bytes of a short text; a long one grows the list as codes are found.
   constexpr size_t kReservedTokens = 4096;
   tokens.reserve(tokens.size() + std::min(text.size() / 8, kReservedTokens) + 8);
+  platform::QuitPoll quit;
   for (size_t p = 0; p < text.size();) {
+    if (quit.Stopped(p)) break;  // the run ends: the rest of the text stays as it is
     const uint8_t c = uint8_t(text[p]);
     switch (c) {
       case SEQUENCE_START: {

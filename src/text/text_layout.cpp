@@ -9,7 +9,7 @@
 #include "platform/font/font.h"
 #include "platform/font/glyph_run.h"
 #include "platform/graphics/draw.h"
-#include "platform/quit_signal.h"
+#include "platform/quit_poll.h"
 #include "platform/text/utf8.h"
 #include "state/data_version.h"
 #include "state/error_report.h"
@@ -149,7 +149,8 @@ bool LayoutPass::Revealed() const {
 void LayoutPass::Run() {
   const std::string& text = t.text;
   // A quit signal ends the run: a text of megabytes stops being laid out at once.
-  while (!stopped && size_t(t.readPos) < text.size() && !platform::QuitSignal()) {
+  platform::QuitPoll quit;
+  while (!stopped && size_t(t.readPos) < text.size() && !quit.Stopped(size_t(t.readPos))) {
     if (t.waitFrames >= 1 && t.readPos >= t.waitPos - 1) break;
     const size_t start = size_t(t.readPos);
     const uint8_t lead = uint8_t(text[start]);

@@ -1,18 +1,24 @@
-// Loops of commands whose work grows with their operands end their frame with the endless-loop report after
-// a bounded amount of work, as a loop of plain commands does at the step limit; and the delayed picture
-// commands that such a loop queues are bounded in all queues together.
+// Heavy frames that end by themselves end without a report; loops of costly commands, whatever they are, end
+// their frame with the endless-loop report once the frame has run for the guard's time (set low here), as a
+// loop of plain commands does at the step limit; time in which the frame waits for the player does not
+// count; and the delayed picture commands that a loop queues are bounded in all queues together.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "authoring/database_writers.h"
+#include "data/basic_data.h"
 #include "data/database.h"
 #include "data/database_load.h"
 #include "data/database_names.h"
+#include "files/web_encoding.h"
 #include "interpreter/common_event_optimizer.h"
 #include "interpreter/game_folder_scope.h"
 #include "interpreter/interpreter_frame.h"
@@ -20,9 +26,12 @@
 #include "map/zere_map.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
+#include "platform/frame_time_guard.h"
 #include "platform/graphics/recording.h"
+#include "platform/hooks.h"
 #include "platform/quit_signal.h"
-#include "state/command_work.h"
+#include "state/frame_limits.h"
+#include "text/compile_message_text.h"
 #include "text/edit_compiled_text.h"
 #include "text/find_in_compiled_text.h"
 
@@ -38,13 +47,32 @@ constexpr int32_t kLongText = 3000001, kCopy = 3000002;
 std::vector<EventCommand> CountedLoop(int32_t count, std::vector<EventCommand> body) {
   body.insert(body.begin(), Command({179, count}));
   body.push_back(test::VariableOperation(kPasses, 1, 0, 1, 0, 1 << 2));
-  for (size_t i = 1; i < body.size(); ++i) body[i].indent = 1;
+  for (size_t i = 1; i < body.size(); ++i) body[i].indent = int8_t(body[i].indent + 1);
   body.push_back(Command({498}));
   body.push_back(Command({COMMAND_END}));
   return body;
 }
 std::vector<EventCommand> CountedLoop(int32_t count, EventCommand body) {
   return CountedLoop(count, std::vector<EventCommand>{body});
+}
+
+EventCommand Indented(EventCommand c, int8_t indent) {
+  c.indent = indent;
+  return c;
+}
+
+// An endless loop: the body, then the pass counted.
+std::vector<EventCommand> EndlessLoop(std::vector<EventCommand> body) {
+  std::vector<EventCommand> program = CountedLoop(1, std::move(body));
+  program[0] = Command({170});
+  return program;
+}
+
+// An endless loop that breaks once the text variable is empty: the test, the body, the pass counted.
+std::vector<EventCommand> UntilEmpty(int32_t text, std::vector<EventCommand> body) {
+  body.insert(body.begin(), {Command({112, 1, text}, 0, {""}), Command({401, 1}), Command({171}, 1),
+                             Command({499})});
+  return EndlessLoop(std::move(body));
 }
 
 // Command 150: the box shape as a window picture on pictures first..last, with a delay.
@@ -91,30 +119,20 @@ class FrameWorkTest : public test::InterpreterTest {
     gPictures = PictureList();
   }
   ~FrameWorkTest() override {
+    platform::SetFrameTimeLimitForTests(0);
+    StartFrameCounts();  // a flag that a low guard raised meanwhile falls
     gPictures = PictureList();
     gPictureImageCache = PictureImageCache();
     platform::UseGlGraphics();
   }
-  // One frame of the program on the main interpreter, whose commands find the frame's work `left` units
-  // below the limit.
-  static void RunFromWork(std::vector<EventCommand> program, int64_t left) {
-    test::AddMapEvent(0, std::move(program)).startRequest = 1;
-    gEventsHalted = 0;
-    gMap.Update();
-    gCommandWork = COMMAND_WORK_LIMIT - left;
-    UpdateEventInterpreters();
-  }
 };
 
-// Pictures 1 to 5,000 shown with a delay of 100 in a loop: 5,000 entries a pass. The frame starts 104
-// passes' work and a unit below the work limit: it ends with the report at the 105th pass, after that pass's
-// show: 525,000 entries, below the bound of all queues (1,000,000), so every picture keeps all 105 of its
-// commands.
+// Pictures 1 to 5,000 shown with a delay of 100, 105 times in a frame: 525,000 entries, below the bound of
+// all queues (1,000,000), so every picture keeps all 105 of its commands.
 TEST_F(FrameWorkTest, ARangeShownWithADelayInALoopKeepsEveryCommand) {
-  RunFromWork(CountedLoop(300, ShowBoxes(1, 5000, 100)), 104 * 5000 * COMMAND_WORK_PER_RECORD + 1);
-  const std::vector<std::string> reports = TakeReports();
-  ASSERT_EQ(reports.size(), 1u) << "the loop's frame ended without the report";
-  EXPECT_EQ(gVariables.GetValue(kPasses), 104);
+  RunMain(CountedLoop(105, ShowBoxes(1, 5000, 100)), 1);
+  EXPECT_EQ(TakeReports(), std::vector<std::string>());
+  EXPECT_EQ(gVariables.GetValue(kPasses), 105);
   ASSERT_EQ(gPictures.pictures.size(), 5000u);
   size_t held = 0, unlike = 0;
   for (const Zere_Picture& p : gPictures.pictures) {
@@ -126,54 +144,91 @@ TEST_F(FrameWorkTest, ARangeShownWithADelayInALoopKeepsEveryCommand) {
   EXPECT_EQ(gPictures.queuedCommands, 525000);
 }
 
-// Heavy frames that end by themselves: each counts what it does once, and stays far below the work limit
-// (their work in units stands beside each), so the frame ends without a report, with its results stored.
+// Heavy frames that end by themselves, modelled on what games do in one frame, end without a report, with
+// their results stored. The first five got the endless-loop report from a count that priced their work.
+// The guard of the frame's time stands at ten minutes here, so that a loaded test machine (or a sanitizer
+// build) cannot stretch a frame past it; bench/string_loop.cpp gives their times beside the game's 60 s.
 TEST_F(FrameWorkTest, HeavyFramesThatEndByThemselvesEndWithoutTheReport) {
-  constexpr int32_t kText = 3000003, kLine = 3000004;
+  platform::SetFrameTimeLimitForTests(600000);
+  constexpr int32_t kText = 3000003, kLine = 3000004, kHits = 2000001;
   std::string lines;  // 5,000 lines of 40 bytes: 200,000 bytes
   for (int i = 0; i < 5000; ++i) lines += std::string(34, 'a') + std::to_string(10000 + i) + "\n";
+  std::string lines12000;  // 12,000 lines of 40 bytes
+  for (int i = 0; i < 12000; ++i) lines12000 += std::string(34, 'a') + std::to_string(10000 + i) + "\n";
+  std::string lines40000;  // 40,000 lines of 5 bytes: 200,000 bytes
+  for (int i = 0; i < 40000; ++i) lines40000 += "abcd\n";
+  std::string numbers;  // "123," 20,000 times
+  for (int i = 0; i < 20000; ++i) numbers += "123,";
   std::string pairs;  // 100,000 bytes
   for (int i = 0; i < 50000; ++i) pairs += "ab";
+  const std::string startsWithX = "X" + std::string(99999, 'a');
   test::GameFolderScope folder;
   const struct {
     const char* what;
     std::vector<EventCommand> program;
-    std::string text;
+    std::string text, longText;
     int32_t entries;
     std::function<void()> check;
   } cases[] = {
-      // 50,000 appends of a byte: each moves the text once, 1.25e9 units together.
+      {"12,000 lines of 40 bytes cut one by one until the text is empty",
+       UntilEmpty(kLongText, {StringOp(kLine, 3, 1, kLongText)}), "", lines12000, 10,
+       [&] {
+         EXPECT_EQ(gVariables.GetValue(kPasses), 12000);
+         EXPECT_EQ(gVariables.GetString(kLine), std::string(34, 'a') + "21999");
+       }},
+      {"40,000 lines of 5 bytes cut one by one until the text is empty",
+       UntilEmpty(kLongText, {StringOp(kLine, 3, 1, kLongText)}), "", lines40000, 10,
+       [&] {
+         EXPECT_EQ(gVariables.GetValue(kPasses), 40000);
+         EXPECT_EQ(gVariables.GetString(kLine), "abcd");
+       }},
+      {"25,000 tests whether a 100,000-byte text contains what it starts with",
+       CountedLoop(25000, {Command({112, 1, kText | 2 << 28}, 0, {"X"}), Command({401, 1}),
+                           Indented(test::VariableOperation(kHits, 1, 0, 1, 0, 1 << 2), 1), Command({499})}),
+       startsWithX, "", 10, [&] { EXPECT_EQ(gVariables.GetValue(kHits), 25000); }},
+      {"\"123,\" 20,000 times taken apart at its commas by copy, part before and part after",
+       UntilEmpty(kLongText, {StringOp(kLine, 0, 1, kLongText), StringOp(kLine, 10, 0, 0, {","}),
+                              StringOp(kLongText, 11, 0, 0, {","})}),
+       "", numbers, 10,
+       [&] {
+         EXPECT_EQ(gVariables.GetValue(kPasses), 20000);
+         EXPECT_EQ(gVariables.GetString(kLine), "123");
+       }},
+      {"1,100 small files written", CountedLoop(1100, StringOp(kText, 6, 0, 0, {"out.txt"})), "x", "", 10,
+       [&] {
+         EXPECT_EQ(gVariables.GetValue(kPasses), 1100);
+         EXPECT_EQ(folder.Folder().ReadFile("out.txt"), "x");
+       }},
       {"a 50,000-byte text built by 1-byte appends", CountedLoop(50000, StringOp(kText, 1, 0, 0, {"x"})), "",
-       10, [&] { EXPECT_EQ(gVariables.GetString(kText), std::string(50000, 'x')); }},
-      // 5,000 lines cut: each moves the rest once, 5e8 units together.
-      {"a 200,000-byte text cut line by line", CountedLoop(5000, StringOp(kLine, 3, 1, kLongText)), "", 10,
+       "", 10, [&] { EXPECT_EQ(gVariables.GetString(kText), std::string(50000, 'x')); }},
+      {"a 200,000-byte text cut line by line", CountedLoop(5000, StringOp(kLine, 3, 1, kLongText)), "", lines,
+       10,
        [&] {
          EXPECT_EQ(gVariables.GetString(kLongText), "");
          EXPECT_EQ(gVariables.GetString(kLine), std::string(34, 'a') + "14999");
        }},
-      // 700 replaces of 100,000 bytes: each searches and moves them once, 3.5e8 units together.
       {"700 replaces in a 100,000-byte text",
        CountedLoop(350, {StringOp(kText, 9, 0, 0, {"ab", "ba"}), StringOp(kText, 9, 0, 0, {"ba", "ab"})}),
-       pairs, 10, [&] { EXPECT_EQ(gVariables.GetString(kText), pairs); }},
-      // 5,000 inserts at the front of a type that grows to 5,010 entries: 12.5 million entries moved.
-      {"5,000 one-by-one inserts", CountedLoop(5000, Manage(252, 0, 1, 0)), "", 10,
+       pairs, "", 10, [&] { EXPECT_EQ(gVariables.GetString(kText), pairs); }},
+      {"5,000 one-by-one inserts", CountedLoop(5000, Manage(252, 0, 1, 0)), "", "", 10,
        [&] {
          EXPECT_EQ(gChangeableDatabase.GetEntryCount(0), 5010);
          EXPECT_EQ(gChangeableDatabase.ReadInt(0, 5009, 0), 9);
        }},
       // A full type takes no entry: nothing moves.
-      {"2,000 inserts on a full 10,000-entry type", CountedLoop(2000, Manage(252, 0, 1, 0)), "", 10000,
+      {"2,000 inserts on a full 10,000-entry type", CountedLoop(2000, Manage(252, 0, 1, 0)), "", "", 10000,
        [&] { EXPECT_EQ(gChangeableDatabase.GetEntryCount(0), 10000); }},
-      // 10,000 rows written, then read back twice (each read learns the rows first): 50,000 rows.
+      // 10,000 rows written, then read back twice.
       {"a 10,000-row CSV export and two imports of it",
        Program({Manage(251, 0, 10000, 1, {"rows.csv"}), Manage(251, 0, 10000, 0, {"rows.csv"}),
                 Manage(251, 0, 10000, 0, {"rows.csv"})}),
-       "", 10000,
+       "", "", 10000,
        [&] {
          EXPECT_EQ(gChangeableDatabase.GetEntryCount(0), 10000);
          EXPECT_EQ(gChangeableDatabase.ReadInt(0, 9999, 0), 9999);
        }},
-      {"10,000 pictures shown and moved", Program({ShowBoxes(1, 10000, 0), MoveBoxes(1, 10000, 300)}), "", 10,
+      {"10,000 pictures shown and moved", Program({ShowBoxes(1, 10000, 0), MoveBoxes(1, 10000, 300)}), "", "",
+       10,
        [&] {
          ASSERT_EQ(gPictures.pictures.size(), 10000u);
          EXPECT_EQ(gPictures.pictures.back().number, 10000);
@@ -182,84 +237,114 @@ TEST_F(FrameWorkTest, HeavyFramesThatEndByThemselvesEndWithoutTheReport) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     gVariables.SetString(kText, c.text);
-    gVariables.SetString(kLongText, lines);
+    gVariables.SetString(kLongText, c.longText);
     gVariables.SetString(kLine, "");
+    gVariables.SetValue(kPasses, 0);
+    gVariables.SetValue(kHits, 0);
     MakeChangeableType(c.entries);
     gPictures = PictureList();
     RunMain(c.program, 1);
     EXPECT_EQ(TakeReports(), std::vector<std::string>());
-    EXPECT_LT(gCommandWork, COMMAND_WORK_LIMIT / 10);
+    EXPECT_EQ(gVariables.GetString(kLongText), "");
     c.check();
     Main().Clear();
     gMap.events.clear();
   }
 }
 
-// Loops of costly commands reach the report: the frame starts ten passes' work below the limit, and the
-// tenth pass reaches it (the pass count is written after each pass's command, so it stands at 9). Before,
-// names, file operations and searches counted nothing, and every loop here ran its 20 passes.
-TEST_F(FrameWorkTest, RunawayLoopsReachTheReportAfterTheirWork) {
-  constexpr int32_t kText = 3000003, kPattern = 3000004;
-  constexpr int64_t kMiB = 1 << 20;
+// The first line of the report of a frame that ran for the guard's time.
+bool IsTimeReport(const std::string& report) { return report.find("秒続いています") != std::string::npos; }
+
+// Loops of costly commands, each pass far slower than the step limit's pace, reach the report when the frame
+// has run for the guard's time (set low here), with the location as the third line; the interpreter then
+// waits 3 frames. Before, names, folders and string pictures were priced far below their cost (or not at
+// all) and such loops ran for minutes to days.
+TEST_F(FrameWorkTest, RunawayLoopsOfCostlyCommandsReachTheTimeReport) {
+  constexpr int32_t kText = 3000003;
+  constexpr size_t kMiB = size_t{1} << 20;
   test::GameFolderScope folder;
+  gBasicData.bytes.resize(64);  // the text layout reads the game's settings
+  std::string deepPath = "Inner", deepFolder = "Inner";  // made before the loop makes it again
+  for (int level = 1; level < 32; ++level) deepPath += "\\Inner", deepFolder += "/Inner";
+  std::filesystem::create_directories(folder.Folder().Path() + "/" + deepFolder);
+  std::vector<int32_t> strings(26, 0);  // a string picture on pictures 1..1,000
+  strings[0] = 150, strings[1] = 2 << 4 | 1 << 24, strings[2] = 1, strings[4] = 30, strings[5] = 20;
+  strings[6] = 1, strings[7] = 255, strings[8] = 40, strings[9] = 50, strings[10] = 100, strings[15] = 1000;
   const struct {
     const char* what;
-    std::vector<EventCommand> body;
-    int64_t textBytes;
-    int64_t unitsPerPass;
+    EventCommand body;
   } cases[] = {
-      // 200,000 bytes read and stored (once) and compiled.
-      {"a 200,000-byte text copied",
-       {StringOp(kText, 0, 1, kLongText)},
-       200000,
-       200000 * COMMAND_WORK_PER_BYTE + CompileWork(200000)},
-      // 1.5 MiB read, 1 MiB stored, 1 MiB searched.
-      {"a 512 KiB pattern removed from a 1 MiB text",
-       {StringOp(kLongText, 8, 1, kPattern)},
-       kMiB,
-       3 * kMiB / 2 * COMMAND_WORK_PER_BYTE + kMiB * COMMAND_WORK_PER_SEARCHED_BYTE},
-      // 1.5 MiB read, the pattern compiled, 1 MiB searched.
-      {"a 1 MiB text tested for a 512 KiB pattern",
-       {Command({112, 1, kLongText | 1 << 24 | 2 << 28, kPattern})},
-       kMiB,
-       3 * kMiB / 2 * COMMAND_WORK_PER_BYTE + CompileWork(kMiB / 2) + kMiB * COMMAND_WORK_PER_SEARCHED_BYTE},
-      // The name compiled.
-      {"a call by a 1 MiB name",
-       {Command({300, 1 << 8, 0}, 0, {std::string(kMiB, 'n')})},
-       0,
-       CompileWork(kMiB)},
-      // The target's byte read, the name compiled, its folder made and the file written.
-      {"a 1-byte file written",
-       {StringOp(kText, 6, 0, 0, {"out.txt"})},
-       0,
-       1 + CompileWork(7) + COMMAND_WORK_PER_FILE + COMMAND_WORK_PER_FILE_WRITE + 1},
-      // 10,000 entries moved by the removal, 10,000 moved or made by the insert.
-      {"an entry removed and inserted at the front of a 10,000-entry type",
-       {Manage(252, 0, 1, 1), Manage(252, 0, 1, 0)},
-       0,
-       20000 * COMMAND_WORK_PER_ENTRY},
-      {"pictures 1 to 10,000 shown", {ShowBoxes(1, 10000, 0)}, 0, 10000 * COMMAND_WORK_PER_RECORD},
+      {"a 32-level folder path made again", Command({10001, 16}, 0, {deepPath})},
+      {"string pictures 1 to 1,000 of a 4 KiB text shown", Command(strings, 0, {std::string(4096, 's')})},
+      {"a 1 MiB text copied", StringOp(kText, 0, 1, kLongText)},
   };
+  platform::SetFrameTimeLimitForTests(100);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    gVariables.SetString(kLongText, std::string(size_t(c.textBytes), 't'));
-    gVariables.SetString(kPattern, std::string(kMiB / 2, 'p'));
-    gVariables.SetString(kText, "x");
+    gVariables.SetString(kLongText, std::string(kMiB, 't'));
     gVariables.SetValue(kPasses, 0);
-    MakeChangeableType(10000);
     gPictures = PictureList();
-    RunFromWork(CountedLoop(20, c.body), 10 * c.unitsPerPass);
+    RunMain(EndlessLoop({c.body}), 1);
     const std::vector<std::string> reports = TakeReports();
-    ASSERT_EQ(reports.size(), 1u) << "the loop ran its passes without the report";
-    EXPECT_NE(reports[0].find("500万回を越えました"), std::string::npos) << reports[0];
-    EXPECT_EQ(gVariables.GetValue(kPasses), 9);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(IsTimeReport(reports[0])) << reports[0];
+    EXPECT_NE(reports[0].find("処理地点:【マップEv 0 行"), std::string::npos) << "the third line is the location";
+    EXPECT_EQ(Main().waitFrames, 2) << "3, counted down in the same pass";
     Main().Clear();
     gMap.events.clear();
   }
 }
 
-// A quit signal ends a long search within a few MiB of searching: the match beyond them is not found, the
-// removal keeps what lies beyond. Without the signal both find it.
+// Waits, up to a minute, until the watchdog finds the frame's time up.
+bool WaitForTimeUp() {
+  const auto cap = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!platform::FrameTimeUp()) {
+    if (std::chrono::steady_clock::now() > cap) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A loop of plain commands stops at its next command once the frame's time is up, long before the step
+// limit, with the time report; under the game's guard it runs to the step limit and gets that report.
+TEST_F(FrameWorkTest, APlainLoopStopsAtTheStepLimitOrWhenTheFramesTimeIsUp) {
+  platform::SetFrameTimeLimitForTests(1);
+  test::AddMapEvent(0, EndlessLoop({})).startRequest = 1;
+  gMap.Update();
+  ASSERT_TRUE(WaitForTimeUp());
+  UpdateEventInterpreters();
+  std::vector<std::string> reports = TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(IsTimeReport(reports[0])) << reports[0];
+  EXPECT_EQ(gVariables.GetValue(kPasses), 0);
+  Main().Clear();
+  gMap.events.clear();
+
+  platform::SetFrameTimeLimitForTests(0);
+  RunMain(EndlessLoop({}), 1);
+  reports = TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("500万回を越えました"), std::string::npos) << reports[0];
+  EXPECT_GT(gVariables.GetValue(kPasses), 1000000);
+}
+
+// Time in which the frame waits for the player (a message box here, three times the guard's time) does not
+// count toward the frame's time: the frame goes on after the box and ends without a report.
+TEST_F(FrameWorkTest, TimeInWhichTheFrameWaitsForThePlayerDoesNotCount) {
+  platform::SetFrameTimeLimitForTests(1000);
+  platform::GetHooks().messageBox = [](const std::string&, const std::string&, int) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    return int(platform::MB_ANSWER_OK);
+  };
+  RunMain(Program({Command({106}, 0, {"MessageBox:wait"}), test::VariableOperation(kPasses, 1, 0, 1, 0, 1 << 2)}),
+          1);
+  platform::GetHooks().messageBox = nullptr;
+  EXPECT_EQ(TakeReports(), std::vector<std::string>());
+  EXPECT_EQ(gVariables.GetValue(kPasses), 1);
+}
+
+// A quit signal ends a long search within its first stride: the search says it was stopped (not that
+// nothing was found), the removal keeps the text. Without the signal both find the match at the end.
 TEST(LongSearchTest, AQuitSignalEndsALongSearchAtOnce) {
   const std::string text = std::string(8 << 20, 'a') + "needle-at-the-end";
   for (const bool signalled : {false, true}) {
@@ -270,10 +355,30 @@ TEST(LongSearchTest, AQuitSignalEndsALongSearchAtOnce) {
     const std::string removed = RemoveFromCompiledText(text, "needle-at");
     const std::string removedShort = RemoveFromCompiledText(text, "ne");
     platform::internal::gQuitSignal = 0;
-    EXPECT_EQ(found, signalled ? -1 : 8 << 20);
-    EXPECT_EQ(foundShort, signalled ? -1 : 8 << 20);
+    EXPECT_EQ(found, signalled ? SEARCH_STOPPED : 8 << 20);
+    EXPECT_EQ(foundShort, signalled ? SEARCH_STOPPED : 8 << 20);
     EXPECT_EQ(removed.size(), signalled ? text.size() : text.size() - 9);
     EXPECT_EQ(removedShort.size(), signalled ? text.size() : text.size() - 2);
+  }
+}
+
+// A quit signal ends each long single command within its first stride instead of after all its work: the
+// compile of a text that substitutes 8 MiB (left as it was), a replace with a match at every byte of 8 MiB
+// (the text kept), Base64 of 8 MiB (nothing encoded). Without the signal each does all its work.
+TEST_F(FrameWorkTest, AQuitSignalEndsALongCommandAtOnce) {
+  constexpr size_t kLong = size_t{8} << 20;
+  const std::string text(kLong, 'a');
+  gVariables.SetString(kLongText, text);  // "\s[1]"
+  for (const bool signalled : {false, true}) {
+    SCOPED_TRACE(signalled);
+    platform::internal::gQuitSignal = signalled ? SIGTERM : 0;
+    const std::string compiled = CompileMessageText("\\s[1]", 0, -1, -1);
+    const std::string replaced = ReplaceInCompiledText(text, "a", "b");
+    const std::string base64 = EncodeBase64(text.data(), text.size());
+    platform::internal::gQuitSignal = 0;
+    EXPECT_EQ(compiled, signalled ? "\\s[1]" : text);
+    EXPECT_EQ(replaced, signalled ? text : std::string(kLong, 'b'));
+    EXPECT_EQ(base64.size(), signalled ? 0 : kLong / 3 * 4 + 4);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "map/zere_map.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
+#include "picture/picture_queue.h"
 #include "platform/graphics/recording.h"
 #include "platform/quit_signal.h"
 #include "state/command_work.h"
@@ -123,7 +124,7 @@ TEST_F(FrameWorkTest, ARangeShownWithADelayInALoopKeepsEveryCommand) {
   }
   EXPECT_EQ(held, 525000u);
   EXPECT_EQ(unlike, 0u) << "pictures whose queue does not hold 105 entries";
-  EXPECT_EQ(gPictures.queuedCommands, 525000);
+  EXPECT_EQ(QueuedPictureCommands(), 525000);
 }
 
 // Heavy frames that end by themselves: each counts what it does once, and stays far below the work limit

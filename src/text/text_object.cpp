@@ -4,6 +4,7 @@
 
 #include "platform/font/font.h"
 #include "platform/graphics/draw.h"
+#include "platform/never_destroyed.h"
 #include "state/data_version.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
@@ -66,9 +67,9 @@ void TextObject::UpdateLineMetrics(int height) {
 }
 
 const TextLineMetrics& TextObject::Lines() const {
-  static const TextLineMetrics none;
+  static platform::NeverDestroyed<const TextLineMetrics> none;
   if (measuring_) return *measuring_;
-  return lines ? *lines : none;
+  return lines ? *lines : none.Get();
 }
 
 void (*gTextMeasureWatch)() = nullptr;

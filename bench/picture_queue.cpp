@@ -33,7 +33,7 @@ void FreshQueues() {
 
 // Peak bytes an entry of the queues costs.
 double BytesAnEntry(const bench::PeakMemory& peak) {
-  return gPictures.queuedCommands ? double(peak.PeakBytes()) / double(gPictures.queuedCommands) : 0;
+  return QueuedPictureCommands() ? double(peak.PeakBytes()) / double(QueuedPictureCommands()) : 0;
 }
 
 void BM_QueueWithHalfDue(benchmark::State& state) {
@@ -92,7 +92,7 @@ void BM_EndlessLoopOfRangeShows(benchmark::State& state) {
   bench::SetUpLoopGame();
   FreshQueues();
   bench::RunLoopFrames(state, RangeShowLoop(static_cast<int32_t>(state.range(0))));
-  state.counters["entries"] = double(gPictures.queuedCommands);
+  state.counters["entries"] = double(QueuedPictureCommands());
   gPictures = PictureList();
 }
 BENCHMARK(BM_EndlessLoopOfRangeShows)->Arg(100)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -109,7 +109,7 @@ void BM_RangeShowLoopToTheBound(benchmark::State& state) {
   int frames = 0;
   for (auto _ : state) {
     peak.Begin();
-    for (; frames < 20 && gPictures.queuedCommands < MAX_QUEUED_PICTURE_COMMANDS_IN_ALL; ++frames) {
+    for (; frames < 20 && QueuedPictureCommands() < MAX_QUEUED_PICTURE_COMMANDS_IN_ALL; ++frames) {
       Zere_Interpreter in;
       in.Start(&program, -1, -1);
       StartFrameCounts();
@@ -118,7 +118,7 @@ void BM_RangeShowLoopToTheBound(benchmark::State& state) {
     }
   }
   state.counters["frames"] = frames;
-  state.counters["entries"] = double(gPictures.queuedCommands);
+  state.counters["entries"] = double(QueuedPictureCommands());
   state.counters["peak_MB"] = double(peak.PeakBytes()) / double(1 << 20);
   state.counters["entry_B"] = BytesAnEntry(peak);
   gPictures = PictureList();

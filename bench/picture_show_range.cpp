@@ -6,6 +6,9 @@
 // BM_StringRangeShow shows one text as string pictures 0..last in one command into an empty list (the
 // arguments: the text's bytes, lines of 63 letters and a line feed, and the last number); "per_picture" is
 // the time per picture.
+// BM_StringRangeShowPeak is the peak memory ("peak_MB") of one such show (delay 0) or of queuing it (delay 1),
+// beside the peak of one picture of the same text: the arguments are the text's bytes, the last number and
+// the delay.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "data/basic_data.h"
+#include "peak_memory.h"
 #include "picture/picture_list.h"
 #include "picture/picture_show.h"
 #include "platform/graphics/recording.h"
@@ -63,13 +67,17 @@ std::string LinesOfLetters(int64_t bytes) {
   return text;
 }
 
-void BM_StringRangeShow(benchmark::State& state) {
+void StartWithFonts() {
   platform::UseRecordingGraphics(640, 480);
   test::ResetTestGameState();
   InitBasicData();
   gFontCache = FontCache();
   gFontCache.defaultFontName = "IPAGothic";
   SetupFonts();
+}
+
+void BM_StringRangeShow(benchmark::State& state) {
+  StartWithFonts();
   const std::string text = LinesOfLetters(state.range(0));
   const PictureShowArgs a;
   const auto last = static_cast<int32_t>(state.range(1));
@@ -88,6 +96,32 @@ BENCHMARK(BM_StringRangeShow)
     ->Args({4096, 9999})
     ->Args({262144, 99})
     ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_StringRangeShowPeak(benchmark::State& state) {
+  StartWithFonts();
+  PictureShowArgs a;
+  a.delay = static_cast<int32_t>(state.range(2));
+  const auto last = static_cast<int32_t>(state.range(1));
+  bench::PeakMemory peak;
+  for (auto _ : state) {
+    state.PauseTiming();
+    gPictures = PictureList();
+    std::string text = LinesOfLetters(state.range(0));
+    peak.Begin();
+    state.ResumeTiming();
+    ShowStringPictures(0, last, std::move(text), a);
+  }
+  state.counters["peak_MB"] = double(peak.PeakBytes()) / double(1 << 20);
+  gPictures = PictureList();
+}
+BENCHMARK(BM_StringRangeShowPeak)
+    ->Args({65536, 0, 0})
+    ->Args({65536, 9999, 0})
+    ->Args({262144, 0, 0})
+    ->Args({262144, 9999, 0})
+    ->Args({262144, 9999, 1})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,7 +14,6 @@ void PictureList::Clear(bool releaseImages) {
   if (releaseImages) gPictureImageCache.Clear();
   count = 0;
   sampleNumbers.fill(0);
-  queuedCommands = 0;
 }
 
 void PictureList::Reindex() {
@@ -23,11 +22,6 @@ void PictureList::Reindex() {
   for (int i = 0; i < 31; ++i) {
     sampleNumbers[i] = pictures[static_cast<int64_t>(count) * (i + 1) / 32].number;
   }
-}
-
-void PictureList::CountQueuedCommands() {
-  queuedCommands = 0;
-  for (const Zere_Picture& p : pictures) queuedCommands += int64_t(p.queuedInts.size());
 }
 
 void FindPictureIndex(const int32_t& number, int32_t& index) {

@@ -21,16 +21,11 @@ class PictureList {
   bool Load(SaveBuffer& buffer, bool loadImages);
   // Takes the count and the sample numbers from the list as it stands.
   void Reindex();
-  // Takes `queuedCommands` from the pictures' queues as they stand.
-  void CountQueuedCommands();
 
   std::vector<Zere_Picture> pictures;
   int32_t count = 0;
   std::array<int32_t, 32> sampleNumbers{};
   int32_t lastFoundIndex = 0;  // scratch slot for the picture commands' searches
-  // Entries that the pictures' delayed-command queues hold together (picture_queue.h keeps it; not saved,
-  // as the queues are not).
-  int64_t queuedCommands = 0;
 };
 
 extern PictureList gPictures;

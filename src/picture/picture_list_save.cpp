@@ -41,6 +41,5 @@ bool PictureList::Load(SaveBuffer& b, bool loadImages) {
   for (Zere_Picture& picture : pictures) complete = picture.Load(b, loadImages) && complete;
   KeepShownInOrder(pictures);
   Reindex();
-  CountQueuedCommands();
   return complete;
 }

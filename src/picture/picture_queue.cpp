@@ -15,20 +15,18 @@
 #include "state/saturate.h"
 #include "state/startup_globals.h"
 
-void (*gQueuedShowRunner)(Zere_Picture& p, const std::vector<int32_t>& ints, const std::string& argument) = nullptr;
+void (*gQueuedShowRunner)(Zere_Picture& p, const std::vector<int32_t>& ints, const SharedText& argument) = nullptr;
 
 namespace {
 
 // Integer n of an entry; what an entry lacks reads as 0.
 int32_t At(const std::vector<int32_t>& ints, size_t n) { return n < ints.size() ? ints[n] : 0; }
 
-// Entries leaving the queues.
-void CountOut(size_t entries) {
-  gPictures.queuedCommands = std::max<int64_t>(0, gPictures.queuedCommands - int64_t(entries));
-}
+// The picture's queue has changed: its tally takes the entries it holds now.
+void Recorded(Zere_Picture& p) { p.queueTally.Set(int64_t(p.queuedInts.size())); }
 
 // Room left in all queues together.
-int64_t Room() { return std::max<int64_t>(0, MAX_QUEUED_PICTURE_COMMANDS_IN_ALL - gPictures.queuedCommands); }
+int64_t Room() { return std::max<int64_t>(0, MAX_QUEUED_PICTURE_COMMANDS_IN_ALL - QueuedPictureCommands()); }
 
 // A command for `p` that the bound dropped: the first of the run is named in the error log.
 void NoteDrop(const Zere_Picture& p) {
@@ -39,7 +37,7 @@ void NoteDrop(const Zere_Picture& p) {
                             int(MAX_QUEUED_PICTURE_COMMANDS_IN_ALL), int(p.number)));
 }
 
-void RunEntry(Zere_Picture& p, const std::vector<int32_t>& e, const std::string& argument) {
+void RunEntry(Zere_Picture& p, const std::vector<int32_t>& e, const SharedText& argument) {
   switch (At(e, 1)) {
     case 0:
     case 1:
@@ -63,29 +61,35 @@ void RunEntry(Zere_Picture& p, const std::vector<int32_t>& e, const std::string&
 
 }  // namespace
 
-void QueuePictureCommand(Zere_Picture& p, std::vector<int32_t> ints, std::string argument, std::string watchText) {
+void QueuePictureCommand(Zere_Picture& p, std::vector<int32_t> ints, SharedText argument, std::string watchText) {
   // What is queued stays: a queued erase still runs, whatever the game queues after it.
   if (Room() == 0) return NoteDrop(p);
-  std::vector<std::string> strings{std::move(argument)};
+  std::vector<SharedText> strings{std::move(argument)};
   if (!watchText.empty()) strings.push_back(std::move(watchText));
   p.queuedInts.push_back(std::move(ints));
   p.queuedStrings.push_back(std::move(strings));
-  ++gPictures.queuedCommands;
+  Recorded(p);
 }
 
 void ClearPictureQueue(Zere_Picture& p) {
-  CountOut(p.queuedInts.size());
   p.queuedInts.clear();
   p.queuedStrings.clear();
+  Recorded(p);
 }
 
-size_t CopyPictureQueue(const Zere_Picture& from, Zere_Picture& to) {
-  const size_t held = std::min(from.queuedInts.size(), from.queuedStrings.size());
+DetachedPictureQueue TakePictureQueue(Zere_Picture& p) {
+  DetachedPictureQueue taken{std::move(p.queuedInts), std::move(p.queuedStrings)};
+  ClearPictureQueue(p);
+  return taken;
+}
+
+size_t CopyPictureQueue(const DetachedPictureQueue& from, Zere_Picture& to) {
+  const size_t held = std::min(from.ints.size(), from.strings.size());
   const size_t n = std::min(held, size_t(Room()));
   if (n < held) NoteDrop(to);
-  to.queuedInts.assign(from.queuedInts.begin(), from.queuedInts.begin() + std::ptrdiff_t(n));
-  to.queuedStrings.assign(from.queuedStrings.begin(), from.queuedStrings.begin() + std::ptrdiff_t(n));
-  gPictures.queuedCommands += int64_t(n);
+  to.queuedInts.assign(from.ints.begin(), from.ints.begin() + std::ptrdiff_t(n));
+  to.queuedStrings.assign(from.strings.begin(), from.strings.begin() + std::ptrdiff_t(n));
+  Recorded(to);
   return n;
 }
 
@@ -106,14 +110,14 @@ void RunPictureQueue(Zere_Picture& p) {
       continue;
     }
     const std::vector<int32_t> entry = std::move(ints);
-    const std::vector<std::string> strings = std::move(p.queuedStrings[i]);
-    RunEntry(p, entry, strings.empty() ? std::string() : strings[0]);
+    const std::vector<SharedText> strings = std::move(p.queuedStrings[i]);
+    RunEntry(p, entry, strings.empty() ? SharedText() : strings[0]);
     if (gTestPlay && gDebugWindowOpen > 0 && strings.size() > 1 && !strings[1].empty()) AppendToDebugLog(strings[1]);
   }
   const auto close = [kept, i](auto& list) {
     const auto end = list.begin() + static_cast<std::ptrdiff_t>(std::min(i, list.size()));
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(std::min(kept, list.size())), end);
   };
-  CountOut(i - kept);
   close(p.queuedInts), close(p.queuedStrings);
+  Recorded(p);
 }

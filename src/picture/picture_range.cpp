@@ -60,9 +60,8 @@ void CopyPictures(int32_t first, int32_t last, int32_t source, int32_t move) {
   const size_t at = std::min(FindAndReindex(source), pictures.size() - 1);
   if (pictures[at].number != source || (first == source && last == source)) return;
   // The source's queue goes to the copies apart from the rest, as far as the bound of all queues allows.
-  Zere_Picture original = pictures[at], queue;
-  queue.queuedInts.swap(original.queuedInts);
-  queue.queuedStrings.swap(original.queuedStrings);
+  Zere_Picture original = pictures[at];
+  const DetachedPictureQueue queue = TakePictureQueue(original);
   if (move == 1) {
     pictures[at].DropFilterCopy();
     pictures.erase(pictures.begin() + static_cast<std::ptrdiff_t>(at));
@@ -91,7 +90,6 @@ void CopyPictures(int32_t first, int32_t last, int32_t source, int32_t move) {
     }
     pictures[begin + k] = PlacedCopy(original, static_cast<int32_t>(first + k), point);
   }
-  gPictures.CountQueuedCommands();
   for (size_t k = 0; k < count; ++k) CopyPictureQueue(queue, pictures[begin + k]);
 }
 

@@ -107,7 +107,7 @@ bool ReadReals(SaveBuffer& b, std::array<double, 4>& out) {
 // The stored text: a string picture's compiled text (cut to what the count holds, between characters and
 // control sequences) or the file name.
 void WriteText(SaveBuffer& b, const Zere_Picture& p) {
-  const std::string& text = p.isString ? p.text : p.fileName;
+  const std::string& text = p.isString ? p.text.str() : p.fileName;
   const size_t kept = CompiledTextCutLength(text, size_t(TEXT16_MAX_BYTES));
   if (kept != text.size() && !b.measureOnly) {
     platform::LogLine("Zere_Picture::Save: the text of picture " + std::to_string(p.number) +

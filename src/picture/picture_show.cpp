@@ -145,7 +145,7 @@ PictureShowArgs ShowArgsOfEntry(const std::vector<int32_t>& ints) {
   return a;
 }
 
-void RunQueuedShow(Zere_Picture& p, const std::vector<int32_t>& ints, const std::string& argument) {
+void RunQueuedShow(Zere_Picture& p, const std::vector<int32_t>& ints, const SharedText& argument) {
   const PictureShowArgs a = ShowArgsOfEntry(ints);
   switch (ints.size() > 1 ? ints[1] : -1) {
     case kShowImage:

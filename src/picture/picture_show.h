@@ -29,10 +29,10 @@ constexpr int64_t kMaxNewPicturesPerShow = 100000;
 // The range shows (first <= last; nothing otherwise), each picture's show origin set after its show.
 void ShowPictures(int32_t first, int32_t last, const std::string& name, const PictureShowArgs& a, bool window);
 void ShowPicturesByCorners(int32_t first, int32_t last, const std::string& name, const PictureShowArgs& a);
-void ShowStringPictures(int32_t first, int32_t last, const std::string& compiledText, const PictureShowArgs& a);
+void ShowStringPictures(int32_t first, int32_t last, const SharedText& compiledText, const PictureShowArgs& a);
 
 // A queued show whose delay has passed (installed as gQueuedShowRunner).
-void RunQueuedShow(Zere_Picture& p, const std::vector<int32_t>& ints, const std::string& argument);
+void RunQueuedShow(Zere_Picture& p, const std::vector<int32_t>& ints, const SharedText& argument);
 // The queue entry of a delayed show and the arguments read back from one.
 std::vector<int32_t> ShowQueueEntry(int32_t kind, const PictureShowArgs& a);
 PictureShowArgs ShowArgsOfEntry(const std::vector<int32_t>& ints);

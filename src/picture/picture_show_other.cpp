@@ -11,12 +11,6 @@
 #include "state/data_version.h"
 #include "state/zere_system.h"
 
-// The text of a range show as the first of its pictures laid it out, with the measured size.
-struct SharedTextLayout {
-  std::unique_ptr<TextObject> measured;
-  int width = 0, height = 0;
-};
-
 namespace {
 
 // An ordinary picture turns into a four-corner one from the rectangle it was last drawn in.
@@ -32,7 +26,7 @@ void SetCornerTargets(Zere_Picture& p, const PictureShowArgs& a, const double* x
   }
 }
 
-void SetUpText(Zere_Picture& p, const std::string& text) {
+void SetUpText(Zere_Picture& p, const SharedText& text) {
   p.text = text;
   TextObject& t = *p.textObject;
   t.instant = 0;
@@ -45,17 +39,14 @@ void SetUpText(Zere_Picture& p, const std::string& text) {
 
 // Measures the text, or takes the layout that the range's first picture made of the same text. An empty text
 // is not laid out at all (each picture keeps the size its last text had), so it is not shared.
-void MeasureText(TextObject& t, SharedTextLayout* shared, int* w, int* h) {
-  if (shared && shared->measured) {
-    t.AdoptLayout(*shared->measured);
-    *w = shared->width, *h = shared->height;
+void MeasureText(TextObject& t, std::shared_ptr<const TextLayout>* layout, int* w, int* h) {
+  if (layout && *layout) {
+    t.TakeLayout(**layout);
+    *w = (*layout)->width, *h = (*layout)->height;
     return;
   }
   t.Measure(w, h);
-  if (shared && !t.sourceText.empty()) {
-    shared->measured = std::make_unique<TextObject>(t);
-    shared->width = *w, shared->height = *h;
-  }
+  if (layout && !t.sourceText.empty()) *layout = t.MadeLayout(*w, *h);
 }
 
 }  // namespace
@@ -99,8 +90,8 @@ void Zere_Picture::ShowByCorners(const PictureShowArgs& a, const std::string& na
   framesLeft = totalFrames = a.frames;
 }
 
-void Zere_Picture::ShowString(const PictureShowArgs& a, const std::string& compiledText,
-                              SharedTextLayout* shared) {
+void Zere_Picture::ShowString(const PictureShowArgs& a, const SharedText& compiledText,
+                              std::shared_ptr<const TextLayout>* layout) {
   if (a.delay >= 1) {
     return QueuePictureCommand(*this, ShowQueueEntry(kShowString, a), compiledText, AppendWatchText(0));
   }
@@ -123,7 +114,7 @@ void Zere_Picture::ShowString(const PictureShowArgs& a, const std::string& compi
   textObject->originX = float(startX), textObject->originY = float(startY);
   textObject->speed = gSystem.textSpeedDefault;
   int w = 0, h = 0;
-  MeasureText(*textObject, shared, &w, &h);
+  MeasureText(*textObject, layout, &w, &h);
   cellWidth = startCellWidth = w, cellHeight = startCellHeight = h;
   wrapTotalX = wrapTotalY = 0;
 }
@@ -132,8 +123,9 @@ void ShowPicturesByCorners(int32_t first, int32_t last, const std::string& name,
   ShowOverRange(first, last, [&](Zere_Picture& p) { p.ShowByCorners(a, name); });
 }
 
-void ShowStringPictures(int32_t first, int32_t last, const std::string& compiledText, const PictureShowArgs& a) {
-  // Each picture takes the text; shown now, the first one lays it out and the others take its layout.
-  SharedTextLayout shared;
-  ShowOverRange(first, last, [&](Zere_Picture& p) { p.ShowString(a, compiledText, &shared); });
+void ShowStringPictures(int32_t first, int32_t last, const SharedText& compiledText, const PictureShowArgs& a) {
+  // Every picture and queued entry shares the one text; shown now, the first picture lays it out and the
+  // others take its layout.
+  std::shared_ptr<const TextLayout> layout;
+  ShowOverRange(first, last, [&](Zere_Picture& p) { p.ShowString(a, compiledText, &layout); });
 }

@@ -12,6 +12,6 @@ std::string GetPictureText(int32_t number) {
     return "<<NotFound>>";
   }
   const Zere_Picture& p = pictures[size_t(index)];
-  const std::string& text = p.isString ? p.text : p.fileName;
+  const std::string& text = p.isString ? p.text.str() : p.fileName;
   return text.substr(0, std::strlen(text.c_str()));
 }

@@ -168,6 +168,5 @@ void UpdatePictures() {
   }
   pictures.resize(kept);
   gPictures.Reindex();
-  gPictures.CountQueuedCommands();
   ReleaseUnusedPictureImages();
 }

@@ -4,15 +4,16 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "picture/out_of_line.h"
+#include "picture/picture_queue_tally.h"
 #include "text/text_object.h"
 
 class SaveBuffer;
 struct PictureShowArgs;
-struct SharedTextLayout;
 
 // Bytes of the shortest picture record a save file can hold (the fields of every version, an empty text).
 constexpr int64_t PICTURE_RECORD_MIN_BYTES = 85;
@@ -32,9 +33,9 @@ struct Zere_Picture {
   // compiled text (picture_show.cpp, picture_show_other.cpp); a delay of 1 or more queues the show.
   void Show(const PictureShowArgs& a, int32_t kind, const std::string& name);
   void ShowByCorners(const PictureShowArgs& a, const std::string& name);
-  // A range show passes `shared`: its first picture lays the text out into it, the others take that layout.
-  void ShowString(const PictureShowArgs& a, const std::string& compiledText,
-                  SharedTextLayout* shared = nullptr);
+  // A range show passes `layout`: its first picture measures the text into it, the others take that layout.
+  void ShowString(const PictureShowArgs& a, const SharedText& compiledText,
+                  std::shared_ptr<const TextLayout>* layout = nullptr);
   // Moves toward new targets over `frames` (picture_move.cpp); -1000000 keeps a value, blend 15 the blend,
   // colour bit 0x1000000 the tint. A delay of 1 or more queues the move instead.
   void Move(int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t blend, int32_t frames, int32_t zoomX,
@@ -63,7 +64,7 @@ struct Zere_Picture {
   // Images and names
   int32_t imageHandle;
   int32_t previousImageHandle;
-  std::string text;  // compiled text of a string picture
+  SharedText text;  // compiled text of a string picture (shared with the pictures and entries showing it)
   OutOfLine<TextObject> textObject;  // a string picture's layout and typewriter (kept out of the hot record)
   std::vector<int32_t> cellHandles;
   std::string loadedFileName;
@@ -88,9 +89,11 @@ struct Zere_Picture {
   std::array<double, 4> cornerX, startCornerX, cornerY, startCornerY;
   uint8_t fourCorner;
 
-  // Delayed-command queue: entry k of one belongs to entry k of the other
-  std::vector<std::vector<std::string>> queuedStrings;
+  // Delayed-command queue: entry k of one belongs to entry k of the other. The queue operations
+  // (picture_queue.h) change them and keep the tally of the total.
+  std::vector<std::vector<SharedText>> queuedStrings;
   std::vector<std::vector<int32_t>> queuedInts;
+  PictureQueueTally queueTally;
 
   // Kind and placement
   uint8_t isString;

@@ -17,7 +17,7 @@ const std::string* SelectedText() {
   if (cursor >= 0 && cursor < MAX_CHOICES) return &gSceneController.choiceTexts[size_t(cursor)];
   auto& pictures = gPictures.pictures;
   for (auto p = pictures.rbegin(); p != pictures.rend(); ++p) {
-    if (p->GetProperty(8) >= 1 && p->isString == 1 && p->drawnOpacity >= 1) return &p->textObject->sourceText;
+    if (p->GetProperty(8) >= 1 && p->isString == 1 && p->drawnOpacity >= 1) return &p->textObject->sourceText.str();
   }
   return nullptr;
 }

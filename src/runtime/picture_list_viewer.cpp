@@ -68,7 +68,7 @@ const char* AnchorName(int anchor) {
 
 // A string picture's text on one row: plain, cut at 150 bytes, line feeds shown as "\n".
 std::string StringPictureText(const Zere_Picture& p) {
-  std::string text = CutAtCharacter(DecompileText(CompiledTextToPlain(p.textObject->sourceText)), 150);
+  std::string text = CutAtCharacter(DecompileText(CompiledTextToPlain(p.textObject->sourceText.str())), 150);
   for (int32_t at = FindInCompiledText(text, "\n", 0); at >= 0; at = FindInCompiledText(text, "\n", at)) {
     text.replace(size_t(at), 1, "\\n");
   }

@@ -85,7 +85,8 @@ void Zere_ChoiceWindow::LoadCursor() {
 int32_t Zere_ChoiceWindow::RowCount() const { return std::max(1, gSceneController.choiceCount); }
 
 bool Zere_ChoiceWindow::RowEnabled(int32_t row) const {
-  return row >= 0 && size_t(row) < textObject.lineHeights.size() && textObject.lineHeights[size_t(row)] != 0;
+  const std::vector<int>& heights = textObject.Lines().lineHeights;
+  return row >= 0 && size_t(row) < heights.size() && heights[size_t(row)] != 0;
 }
 
 void Zere_ChoiceWindow::Update() {
@@ -161,7 +162,7 @@ void Zere_ChoiceWindow::ReadKeys() {
 void Zere_ChoiceWindow::ReadMouse() {
   const int32_t rows = RowCount();
   for (int32_t row = 0; row < rows; ++row) {
-    if (!RowEnabled(row) || size_t(row) >= textObject.lineTops.size()) continue;
+    if (!RowEnabled(row) || size_t(row) >= textObject.Lines().lineTops.size()) continue;
     const ChoiceRect r = RowCursor(row);
     if (gInput.mouseX > r.left && gInput.mouseX < r.right && gInput.mouseY > r.top && gInput.mouseY < r.bottom) {
       selection = row;
@@ -199,7 +200,7 @@ bool Zere_ChoiceWindow::Open() {
   textObject.instant = 1;
   textObject.LayoutAndDraw(0, 0.0, 1.0, 1.0);
   textObject.instant = instant;
-  if (textObject.lineTops.empty()) {
+  if (textObject.Lines().lineTops.empty()) {
     selection = scene.choiceCancelCase;
     Close();
     scene.choiceCursor = selection;
@@ -212,10 +213,11 @@ bool Zere_ChoiceWindow::Open() {
       break;
     }
   }
-  const std::vector<int>& widths = textObject.lineWidths;
+  const std::vector<int>& widths = textObject.Lines().lineWidths;
   geometry.contentWidth = widths.empty() ? -1 : *std::max_element(widths.begin(), widths.end());
-  const size_t last = textObject.lineTops.size() - 1;
-  geometry.contentHeight = textObject.lineTops[last] + (last < textObject.lineHeights.size() ? textObject.lineHeights[last] : 0);
+  const TextLineMetrics& lines = textObject.Lines();
+  const size_t last = lines.lineTops.size() - 1;
+  geometry.contentHeight = lines.lineTops[last] + (last < lines.lineHeights.size() ? lines.lineHeights[last] : 0);
   if (gDataVersion < CHOICE_MARGIN_VERSION) {
     geometry.contentWidth += kContentPaddingBefore230;
     geometry.contentHeight += kContentPaddingBefore230;
@@ -256,7 +258,7 @@ void Zere_ChoiceWindow::Close() {
 
 ChoiceRect Zere_ChoiceWindow::RowCursor(int32_t row) const {
   const auto at = [row](const std::vector<int>& v) { return row >= 0 && size_t(row) < v.size() ? v[size_t(row)] : 0; };
-  return geometry.Cursor(at(textObject.lineTops), at(textObject.lineHeights));
+  return geometry.Cursor(at(textObject.Lines().lineTops), at(textObject.Lines().lineHeights));
 }
 
 void Zere_ChoiceWindow::Draw() {

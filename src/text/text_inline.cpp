@@ -49,8 +49,12 @@ bool Reported(const TextObject& t, const std::string& key) {
   return std::find(t.reported.begin(), t.reported.end(), key) != t.reported.end();
 }
 
+// A measuring pass gives the current line a raw width entry (a drawing pass records nothing).
 void GrowRawWidths(TextObject& t) {
-  if (t.lineRawWidths.size() < size_t(std::max(t.line, 0)) + 1) t.lineRawWidths.resize(size_t(t.line) + 1, 0);
+  TextLineMetrics* measuring = t.Measuring();
+  if (!measuring) return;
+  std::vector<int>& raw = measuring->lineRawWidths;
+  if (raw.size() < size_t(std::max(t.line, 0)) + 1) raw.resize(size_t(t.line) + 1, 0);
 }
 
 }  // namespace

@@ -77,8 +77,9 @@ int LayoutPass::NewHandle(const FontKey& key) {
 
 int LayoutPass::LineAlignOffset() const {
   const size_t line = size_t(std::max(t.line, 0));
-  const int raw = line < t.lineRawWidths.size() ? t.lineRawWidths[line] : 0;
-  return int((t.maxLineRawWidth - raw) * alignment * 0.5 * zoomX);
+  const TextLineMetrics& lines = t.Lines();
+  const int raw = line < lines.lineRawWidths.size() ? lines.lineRawWidths[line] : 0;
+  return int((lines.maxLineRawWidth - raw) * alignment * 0.5 * zoomX);
 }
 
 void LayoutPass::Turn(double* x, double* y) const {
@@ -128,7 +129,8 @@ void LayoutPass::LineEnd() {
     t.penY += h * t.scaleFactor / 2;
   }
   const size_t line = size_t(std::max(t.line, 0));
-  if (line < t.lineHeights.size() && t.lineHeights[line] != 0) {
+  const std::vector<int>& heights = t.Lines().lineHeights;
+  if (line < heights.size() && heights[line] != 0) {
     const int tile = std::min<int>(uint8_t(gBasicData.Byte(BYTE_TILE_SIZE)), 32);
     if (lineSpacingOverride == -1000000) {
       t.penY += (gBasicData.Byte(BYTE_LINE_SPACING) * tile / 32) * t.scaleFactor / 2;
@@ -138,8 +140,12 @@ void LayoutPass::LineEnd() {
   }
   ++t.line;
   h = t.fontSize;
-  if (t.lineHeights.size() < size_t(t.line) + 1) t.lineHeights.resize(size_t(t.line) + 1, 0);
-  if (!draw) t.lineHeights[size_t(t.line)] = t.scaleFactor * t.fontSize / 2;
+  // Only a measuring pass records lines; a drawing one reads a line it has no record of as height 0.
+  if (TextLineMetrics* measuring = t.Measuring()) {
+    std::vector<int>& recorded = measuring->lineHeights;
+    if (recorded.size() < size_t(t.line) + 1) recorded.resize(size_t(t.line) + 1, 0);
+    recorded[size_t(t.line)] = t.scaleFactor * t.fontSize / 2;
+  }
 }
 
 bool LayoutPass::Revealed() const {
@@ -183,6 +189,25 @@ void LayoutPass::Run() {
   }
 }
 
+// A measuring pass makes new line measurements from the last ones (a line keeps the widest width either
+// pass reached), and the object keeps the ones it held when they come out the same, still shared.
+class MeasuringScope {
+ public:
+  explicit MeasuringScope(TextObject& t) : t_(t), made_(t.Lines()) { t_.measuring_ = &made_; }
+  ~MeasuringScope() { t_.measuring_ = nullptr; }
+  // The pass has ended: the object takes what it made.
+  void Keep() {
+    t_.measuring_ = nullptr;
+    if (!t_.lines || !(*t_.lines == made_)) t_.lines = std::make_shared<const TextLineMetrics>(std::move(made_));
+  }
+  MeasuringScope(const MeasuringScope&) = delete;
+  MeasuringScope& operator=(const MeasuringScope&) = delete;
+
+ private:
+  TextObject& t_;
+  TextLineMetrics made_;
+};
+
 void TextObject::LayoutAndDraw(int drawFlag, double angle, double zoomX, double zoomY) {
   if (sourceText.empty()) return;
   if (sourceText != appliedText || text.empty()) ApplyNewText();
@@ -197,23 +222,21 @@ void TextObject::LayoutAndDraw(int drawFlag, double angle, double zoomX, double 
   pass.Handle(fontSize);
   penX = penY = line = 0;
   codeBytes = 0;
-  pass.Run();
+  if (drawFlag != 0) {
+    pass.Run();
+  } else {
+    MeasuringScope measuring(*this);
+    pass.Run();
+    measuring.Keep();
+  }
   platform::FlushGlyphRun();
 }
 
-void TextObject::AdoptLayout(const TextObject& measured) {
-  const float x = originX, y = originY;
-  const double ownDefaultSpeed = defaultSpeed;
-  const int sampling = nearestSampling, mapEvent = originMapEvent, commonEvent = originCommonEvent;
-  const int eventLine = originLine;
-  const uint8_t dirty = colorTableDirty;
-  std::vector<uint32_t> table;
-  table.swap(colorTable);
-  *this = measured;
-  originX = x, originY = y;
-  defaultSpeed = ownDefaultSpeed;
-  nearestSampling = sampling, originMapEvent = mapEvent, originCommonEvent = commonEvent, originLine = eventLine;
-  colorTable.swap(table);
-  colorTableDirty = dirty;
+void TextObject::TakeLayout(const TextLayout& layout) {
+  sourceText = layout.text;
+  ApplyText(layout.speedCodeAt);
+  static_cast<TextPassState&>(*this) = layout.end;
+  lines = layout.lines;
+  reported = layout.reported;
   if (colorTableDirty) RebuildColorTable(*this);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/font/font.h"
 #include "platform/graphics/draw.h"
+#include "platform/never_destroyed.h"
 #include "state/data_version.h"
 #include "state/startup_globals.h"
 #include "state/zere_system.h"
@@ -14,13 +15,18 @@ TextObject::TextObject() : rubySize(gSystem.textSpacing) {
   platform::SetDefaultFontThickness(5);
 }
 
-void TextObject::ApplyNewText() {
+namespace {
+
+// The speed code's three bytes: code lead byte, length 6, code 12.
+const std::string kSpeedCode{SEQUENCE_START, 6, char(CODE_SPEED)};
+
+}  // namespace
+
+void TextObject::ApplyNewText() { ApplyText(sourceText.str().find(kSpeedCode)); }
+
+void TextObject::ApplyText(size_t speedCodeAt) {
   appliedText = sourceText;
-  lineWidths.clear();
-  lineTops.clear();
-  lineHeights.clear();
-  lineRawWidths.clear();
-  maxLineWidth = maxLineRawWidth = 0;
+  lines.reset();
   if (instant) {
     displayCounter = 1000000.0;
   } else {
@@ -30,9 +36,8 @@ void TextObject::ApplyNewText() {
   text = sourceText;
   waitPos = waitFrames = keyWaitPos = codeBytes = 0;
   keyWait = closeAtEnd = 0;
-  const size_t p = text.find(std::string{SEQUENCE_START, 6, char(CODE_SPEED)});
-  if (p != std::string::npos) {
-    speed = std::max(1.0, std::min(speed, double(p + 1) * 30 / std::max(1, gFrameStep)));
+  if (speedCodeAt != std::string::npos) {
+    speed = std::max(1.0, std::min(speed, double(speedCodeAt + 1) * 30 / std::max(1, gFrameStep)));
   }
   rubySize = gSystem.textSpacing;
   reported.clear();
@@ -44,20 +49,27 @@ uint32_t TextObject::LookupColor(int index) const {
 }
 
 void TextObject::UpdateLineMetrics(int height) {
+  TextLineMetrics& m = *measuring_;
   const size_t count = size_t(std::max(line, 0)) + 1;
-  for (std::vector<int>* v : {&lineWidths, &lineTops, &lineHeights, &lineRawWidths}) {
+  for (std::vector<int>* v : {&m.lineWidths, &m.lineTops, &m.lineHeights, &m.lineRawWidths}) {
     if (v->size() < count) v->resize(count, 0);
   }
   const size_t at = count - 1;
   const int w = penX * 2 / scaleFactor;
-  if (lineWidths[at] < w) {
-    lineWidths[at] = w;
-    lineRawWidths[at] = penX;
-    maxLineWidth = std::max(maxLineWidth, w);
-    maxLineRawWidth = std::max(maxLineRawWidth, penX);
+  if (m.lineWidths[at] < w) {
+    m.lineWidths[at] = w;
+    m.lineRawWidths[at] = penX;
+    m.maxLineWidth = std::max(m.maxLineWidth, w);
+    m.maxLineRawWidth = std::max(m.maxLineRawWidth, penX);
   }
-  lineTops[at] = penY * 2 / scaleFactor;
-  lineHeights[at] = height;
+  m.lineTops[at] = penY * 2 / scaleFactor;
+  m.lineHeights[at] = height;
+}
+
+const TextLineMetrics& TextObject::Lines() const {
+  static platform::NeverDestroyed<const TextLineMetrics> none;
+  if (measuring_) return *measuring_;
+  return lines ? *lines : none.Get();
 }
 
 void (*gTextMeasureWatch)() = nullptr;
@@ -65,13 +77,25 @@ void (*gTextMeasureWatch)() = nullptr;
 void TextObject::Measure(int* width, int* height) {
   if (gTextMeasureWatch) gTextMeasureWatch();
   LayoutAndDraw(0, 0.0, 1.0, 1.0);
+  const TextLineMetrics& m = Lines();
   int w = 0, h = 0;
-  for (size_t i = 0; i < lineWidths.size(); ++i) {
-    w = std::max(w, lineWidths[i]);
-    h = std::max(h, lineTops[i] + lineHeights[i]);
+  for (size_t i = 0; i < m.lineWidths.size(); ++i) {
+    w = std::max(w, m.lineWidths[i]);
+    h = std::max(h, m.lineTops[i] + m.lineHeights[i]);
   }
   *width = w;
   *height = h;
+}
+
+std::shared_ptr<const TextLayout> TextObject::MadeLayout(int width, int height) const {
+  auto made = std::make_shared<TextLayout>();
+  made->text = text;
+  made->speedCodeAt = text.str().find(kSpeedCode);
+  made->lines = lines;
+  made->end = *this;
+  made->reported = reported;
+  made->width = width, made->height = height;
+  return made;
 }
 
 bool TextObject::FirstReport(const std::string& key) {

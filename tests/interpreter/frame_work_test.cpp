@@ -26,6 +26,7 @@
 #include "map/zere_map.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
+#include "picture/picture_queue.h"
 #include "platform/frame_time_guard.h"
 #include "platform/graphics/recording.h"
 #include "platform/hooks.h"
@@ -141,7 +142,7 @@ TEST_F(FrameWorkTest, ARangeShownWithADelayInALoopKeepsEveryCommand) {
   }
   EXPECT_EQ(held, 525000u);
   EXPECT_EQ(unlike, 0u) << "pictures whose queue does not hold 105 entries";
-  EXPECT_EQ(gPictures.queuedCommands, 525000);
+  EXPECT_EQ(QueuedPictureCommands(), 525000);
 }
 
 // Heavy frames that end by themselves, modelled on what games do in one frame, end without a report, with

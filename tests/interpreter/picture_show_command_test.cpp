@@ -102,7 +102,7 @@ TEST_F(PictureShowCommandTest, ADelayedShowOnlyQueues) {
   const Zere_Picture& p = Pic(0);
   EXPECT_EQ(p.queuedInts, (std::vector<std::vector<int32_t>>{
                               {60, 0, 30, 20, 40, 50, 1, 255, 0, 0, 100, 100, 0, 0, 0x646464, 0}}));
-  EXPECT_EQ(p.queuedStrings, (std::vector<std::vector<std::string>>{{"a.png"}}));
+  EXPECT_EQ(p.queuedStrings, (std::vector<std::vector<SharedText>>{{"a.png"}}));
   EXPECT_TRUE(p.fileName.empty());
   EXPECT_EQ(p.notShown, 1) << "nothing else changed";
 }

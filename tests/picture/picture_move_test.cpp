@@ -54,7 +54,7 @@ TEST_F(PictureMoveTest, FramesZeroArrivesAtOnceAndADelayQueuesTheMove) {
   EXPECT_EQ(q.framesLeft, -1);
   ASSERT_EQ(q.queuedInts.size(), 1u);
   EXPECT_EQ(q.queuedInts[0], std::vector<int32_t>({60, 2, 50, 60, 2, 128, 1, 0, 120, 80, 900, kNeutral, 1}));
-  EXPECT_EQ(q.queuedStrings[0], std::vector<std::string>({""}));
+  EXPECT_EQ(q.queuedStrings[0], std::vector<SharedText>({""}));
   for (int frame = 1; frame <= 60; ++frame) UpdatePictures();
   EXPECT_EQ(gPictures.pictures[0].x, 100) << "not yet after 60 updates";
   UpdatePictures();

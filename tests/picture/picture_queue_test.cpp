@@ -34,14 +34,12 @@ class PictureQueueTest : public test::FreshGameTest {
     gFrameStep = 1;
     gZereFolder = folder_.Path();
   }
-  // Picture `filler` holds what makes all queues leave room for `room` more entries (written directly: an
-  // unknown kind with a long delay).
+  // Picture `filler` holds what makes all queues leave room for `room` more entries (an unknown kind with a
+  // long delay).
   static void LeaveRoom(int32_t filler, int64_t room) {
     Zere_Picture& p = *PictureNumbered(filler);
-    const auto entries = size_t(MAX_QUEUED_PICTURE_COMMANDS_IN_ALL - room - gPictures.queuedCommands);
-    p.queuedInts.assign(entries, {1000, 99});
-    p.queuedStrings.assign(entries, {});
-    gPictures.CountQueuedCommands();
+    const auto entries = size_t(MAX_QUEUED_PICTURE_COMMANDS_IN_ALL - room - QueuedPictureCommands());
+    for (size_t k = 0; k < entries; ++k) QueuePictureCommand(p, {1000, 99}, "", "");
   }
   std::string Log() const { return folder_.ReadFile("Zere_ErrorLog.txt"); }
   static std::string DropLine(int32_t picture) {
@@ -74,7 +72,7 @@ TEST_F(PictureQueueTest, ATenThousandPictureDelayedShowRunsEveryCommand) {
     p.Erase(0, 10, kNeutral);
   }
   ASSERT_EQ(gPictures.pictures.size(), 10001u);
-  EXPECT_EQ(gPictures.queuedCommands, 100001);
+  EXPECT_EQ(QueuedPictureCommands(), 100001);
   for (int update = 1; update <= 10; ++update) UpdatePictures();
   ASSERT_EQ(gPictures.pictures.size(), 10001u);
   int notAt90 = 0;
@@ -83,7 +81,7 @@ TEST_F(PictureQueueTest, ATenThousandPictureDelayedShowRunsEveryCommand) {
   EXPECT_EQ(PictureNumbered(0)->x, 5);
   UpdatePictures();
   EXPECT_EQ(test::PictureNumbers(), std::vector<int32_t>({0})) << "the queued erases ran";
-  EXPECT_EQ(gPictures.queuedCommands, 0);
+  EXPECT_EQ(QueuedPictureCommands(), 0);
 }
 
 // With room for one entry: picture 2's move takes it; then picture 2's erase, picture 1's erase and picture
@@ -110,7 +108,7 @@ TEST_F(PictureQueueTest, TheNewestCommandIsDroppedAndTheFirstDropLogged) {
   EXPECT_EQ(first.queuedStrings.size(), 10001u);
   EXPECT_EQ(first.queuedInts.back(), Erase(10000)) << "a queued erase was replaced";
   EXPECT_TRUE(PictureNumbered(3)->queuedInts.empty());
-  EXPECT_EQ(gPictures.queuedCommands, MAX_QUEUED_PICTURE_COMMANDS_IN_ALL);
+  EXPECT_EQ(QueuedPictureCommands(), MAX_QUEUED_PICTURE_COMMANDS_IN_ALL);
   EXPECT_EQ(Log(), DropLine(2));
 }
 
@@ -128,7 +126,7 @@ TEST_F(PictureQueueTest, ARangeCopyAtTheBoundDropsTheEntriesBeyondIt) {
   EXPECT_EQ(PictureNumbered(21)->queuedInts, (std::vector<std::vector<int32_t>>{Erase(0)}));
   EXPECT_EQ(PictureNumbered(21)->queuedStrings.size(), 1u);
   EXPECT_TRUE(PictureNumbered(22)->queuedInts.empty());
-  EXPECT_EQ(gPictures.queuedCommands, MAX_QUEUED_PICTURE_COMMANDS_IN_ALL);
+  EXPECT_EQ(QueuedPictureCommands(), MAX_QUEUED_PICTURE_COMMANDS_IN_ALL);
   EXPECT_EQ(Log(), DropLine(21));
 }
 

@@ -131,7 +131,7 @@ TEST_F(PictureSaveTest, StringTextsOfOlderFilesAreUpgraded) {
     PictureList list;
     ASSERT_TRUE(list.Load(b, false)) << c.version;
     ASSERT_EQ(list.pictures.size(), 1u);
-    EXPECT_EQ(c.isString ? list.pictures[0].text : list.pictures[0].fileName, c.expected) << c.version;
+    EXPECT_EQ(c.isString ? list.pictures[0].text.str() : list.pictures[0].fileName, c.expected) << c.version;
   }
 }
 

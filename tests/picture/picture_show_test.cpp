@@ -358,7 +358,7 @@ TEST_F(PictureShowTest, ADelayedShowWaitsInTheQueueAndTheUpdateRunsIt) {
   ASSERT_EQ(p.queuedInts.size(), 1u);
   EXPECT_EQ(p.queuedInts[0],
             (std::vector<int32_t>{60, 0, 2, 1, 300, 20, 1, 200, 0x102, 0, 100, 100, 0, 4, 0x646464, 0}));
-  EXPECT_EQ(p.queuedStrings[0], (std::vector<std::string>{"b.png"}));
+  EXPECT_EQ(p.queuedStrings[0], (std::vector<SharedText>{"b.png"}));
   EXPECT_EQ(p.x, kept.x);
   EXPECT_EQ(p.fileName, "a.png");
   for (int frame = 0; frame < 60; ++frame) UpdatePictures();
@@ -572,7 +572,7 @@ TEST_F(PictureShowTest, AStringRangeLaysItsTextOutOnce) {
   const Zere_Picture& alone = *test::PictureNumbered(9);
   const TextObject& text = *alone.textObject;
   ASSERT_GT(alone.cellWidth, 0);
-  ASSERT_EQ(text.lineWidths.size(), 2u);
+  ASSERT_EQ(text.Lines().lineWidths.size(), 2u);
   for (int32_t n : {1, 2, 3}) {
     const Zere_Picture& p = *test::PictureNumbered(n);
     const TextObject& t = *p.textObject;
@@ -581,10 +581,10 @@ TEST_F(PictureShowTest, AStringRangeLaysItsTextOutOnce) {
         << n;
     EXPECT_EQ(t.text, "Ab\nCde") << n;
     EXPECT_EQ(t.appliedText, "Ab\nCde") << n;
-    EXPECT_EQ(t.lineWidths, text.lineWidths) << n;
-    EXPECT_EQ(t.lineTops, text.lineTops) << n;
-    EXPECT_EQ(t.lineHeights, text.lineHeights) << n;
-    EXPECT_EQ(t.lineRawWidths, text.lineRawWidths) << n << ": nothing left of the earlier text";
+    EXPECT_EQ(t.Lines().lineWidths, text.Lines().lineWidths) << n;
+    EXPECT_EQ(t.Lines().lineTops, text.Lines().lineTops) << n;
+    EXPECT_EQ(t.Lines().lineHeights, text.Lines().lineHeights) << n;
+    EXPECT_EQ(t.Lines().lineRawWidths, text.Lines().lineRawWidths) << n << ": nothing left of the earlier text";
     EXPECT_EQ(t.colorTable, text.colorTable) << n;
     EXPECT_EQ(std::vector<double>({t.originX, t.originY, t.speed, t.displayCounter}),
               std::vector<double>({7, 8, text.speed, 0}))

@@ -95,7 +95,7 @@ TEST_F(PictureUpdateTest, EntriesDueInOneFrameRunInQueueOrder) {
   EXPECT_EQ(gDebugLog, "A\r\nB\r\nC\r\n");
   EXPECT_EQ(p.x, 30);
   EXPECT_EQ(p.queuedInts, (std::vector<std::vector<int32_t>>{{4, 99}, {1, 99}, move(40)}));
-  EXPECT_EQ(p.queuedStrings, (std::vector<std::vector<std::string>>{{"later 5"}, {"later 2"}}));
+  EXPECT_EQ(p.queuedStrings, (std::vector<std::vector<SharedText>>{{"later 5"}, {"later 2"}}));
   gTestPlay = 0;
 }
 

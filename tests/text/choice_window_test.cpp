@@ -217,7 +217,7 @@ TEST_F(ChoiceWindowTest, TheMouseSelectsTheRowUnderItInGamePixels) {
   gScreenScale = 2;  // a 320 x 240 game shown double: the mouse and the rows are both in game pixels
   gSystem.mouseMode = 1;
   OpenChoices(ChoiceLines({"A", "B", "C"}), 3);
-  const ChoiceRect row2 = choices.geometry.Cursor(choices.textObject.lineTops[2], choices.textObject.lineHeights[2]);
+  const ChoiceRect row2 = choices.geometry.Cursor(choices.textObject.Lines().lineTops[2], choices.textObject.Lines().lineHeights[2]);
   const int32_t x = int32_t(row2.left + row2.right) / 2, y = int32_t(row2.top + row2.bottom) / 2;
   Frame({.mouseX = x, .mouseY = y});
   EXPECT_EQ(choices.selection, 2);

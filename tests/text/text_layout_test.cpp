@@ -215,9 +215,9 @@ TEST_F(TextObjectLayoutTest, MeasureGivesTheWidestLineAndTheLowestBottom) {
   t.Measure(&w, &h);
   EXPECT_EQ(w, 40);
   EXPECT_EQ(h, 46);
-  EXPECT_EQ(t.lineWidths, (std::vector<int>{20, 40}));
-  EXPECT_EQ(t.lineTops, (std::vector<int>{0, 26}));
-  EXPECT_EQ(t.maxLineRawWidth, 40);
+  EXPECT_EQ(t.Lines().lineWidths, (std::vector<int>{20, 40}));
+  EXPECT_EQ(t.Lines().lineTops, (std::vector<int>{0, 26}));
+  EXPECT_EQ(t.Lines().maxLineRawWidth, 40);
 
   TextObject empty;
   empty.Measure(&w, &h);

@@ -232,7 +232,7 @@ MODULES = {"sdl2": "", "libpng": "zlib", "libjpeg": "", "libtiff-4": "", "zlib":
            "fontconfig": "freetype2", "vorbisfile": "vorbis", "vorbis": "ogg", "ogg": "", "vorbisenc": "vorbis",
            "opusfile": "opus ogg", "opus": "", "theoradec": "ogg", "theoraenc": "theoradec", "openal": "",
            "fluidsynth": "sdl2 glib-2.0", "glib-2.0": "", "libcurl": "", "openssl": "", "gtest": "",
-           "gmock": "gtest", "benchmark": ""}
+           "gmock": "gtest", "benchmark": "", "x11": ""}
 HEADERS = ["GL/glcorearb.h", "KHR/khrplatform.h"]
 
 
@@ -309,7 +309,7 @@ class BootstrapWithoutAptTest(unittest.TestCase):
               "the headers, which cannot be checked without a C++ compiler: GL/glcorearb.h KHR/khrplatform.h"]),
             ("no Ninja and no pkg-config", dict(tools=["c++", "cc", "cmake", "python3", "flock"]),
              ["Ninja (ninja, ninja-build, samu)", "pkg-config (pkg-config, pkgconf)",
-              "the libraries, which cannot be checked without pkg-config: sdl2 libpng"]),
+              "the libraries, which cannot be checked without pkg-config: sdl2 x11 libpng"]),
         ]
         for what, words, named in cases:
             with self.subTest(what):

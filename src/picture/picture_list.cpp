@@ -7,7 +7,7 @@
 
 PictureList gPictures;
 
-PictureList::PictureList() { Clear(false); }
+PictureList::PictureList() = default;  // empty, as Clear(false) leaves it: nothing to allocate before main
 
 void PictureList::Clear(bool releaseImages) {
   pictures.clear();

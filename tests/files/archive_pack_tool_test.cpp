@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -17,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +28,7 @@
 #include "files/key_file.h"
 #include "files/probe_archive.h"
 #include "support/archive_fixture.h"
+#include "support/spawn_program.h"
 
 namespace {
 
@@ -391,11 +392,31 @@ TEST(ZerePack, RefusedMemoryEndsThePackWithAMessage) {
 // Starts the packer with `words` after its name, without a shell; its process id.
 pid_t StartTool(std::vector<std::string> words) {
   words.insert(words.begin(), kPack);
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  return posix_spawn(&pid, kPack.c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+  const pid_t pid = test::SpawnProgram(words);
+  return pid > 0 ? pid : -1;
+}
+
+// Stops the tool `pid` at a moment `now` holds, checked again once it stands still so that the tool is at
+// that point however late this test saw it; waits up to a minute. False when it never was.
+bool StopWhen(pid_t pid, const std::function<bool()>& now) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!now()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    int state = 0;
+    if (kill(pid, SIGSTOP) != 0 || waitpid(pid, &state, WUNTRACED) != pid || !WIFSTOPPED(state)) return false;
+    if (now()) return true;
+    kill(pid, SIGCONT);
+  }
+  return false;
+}
+
+// Sends `signal` to the tool StopWhen stopped and lets it go on.
+void SignalStopped(pid_t pid, int signal) {
+  kill(pid, signal);
+  kill(pid, SIGCONT);
 }
 
 // SIGINT and SIGTERM end a pack with 130 and 143, its temporary removed and the old archive byte for byte as
@@ -415,12 +436,9 @@ TEST(ZerePack, AnInterruptedPackLeavesNothing) {
   for (const auto& c : cases) {
     const pid_t pid = StartTool({folder.PathOf("in"), archive});
     ASSERT_GT(pid, 0);
-    // Killed once its temporary carries the pack's mark (made a moment after the file).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!MarkedTemporarySeen(archive) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(MarkedTemporarySeen(archive)) << "no temporary seen";
-    kill(pid, c.signal);
+    // Signalled while its temporary carries the pack's mark (made a moment after the file).
+    ASSERT_TRUE(StopWhen(pid, [&] { return MarkedTemporarySeen(archive); })) << "no temporary seen";
+    SignalStopped(pid, c.signal);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << strsignal(c.signal);
@@ -550,7 +568,7 @@ std::vector<std::string> TemporariesBelow(const std::string& folder) {
 }
 
 // SIGINT, SIGTERM and SIGHUP end an extraction with 130, 143 and 129 (128 + the signal) once it has made its
-// folders and is writing its first big file: what it made goes, the folders above OUTFOLDER it made too.
+// folders and is writing a big file: what it made goes, the folders above OUTFOLDER it made too.
 TEST(ZerePack, AnInterruptedExtractionLeavesNothing) {
   test::TempGameFolder folder;
   folder.WriteFile("in/Sub/a.txt", "small");
@@ -565,17 +583,14 @@ TEST(ZerePack, AnInterruptedExtractionLeavesNothing) {
   for (const auto& c : cases) {
     const pid_t pid = StartTool({"-x", archive, folder.PathOf("made/out")});
     ASSERT_GT(pid, 0);
-    // Signalled once the first big file's temporary is there: two big files are still to come.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    auto writing = [&] {
+    // Signalled while a temporary is there: the file is being written, and more may follow.
+    const bool stopped = StopWhen(pid, [&] {
       std::error_code ec;
       if (!std::filesystem::is_directory(folder.PathOf("made/out/Sub"), ec)) return false;
       return !TemporariesBelow(folder.PathOf("made/out")).empty();
-    };
-    while (!writing() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(writing()) << "no temporary seen";
-    kill(pid, c.signal);
+    });
+    ASSERT_TRUE(stopped) << "no temporary seen";
+    SignalStopped(pid, c.signal);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << strsignal(c.signal);

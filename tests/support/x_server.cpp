@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,45 +12,10 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
+#include "support/spawn_program.h"
 
 namespace test {
 namespace {
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            posix_spawn_file_actions_t* actions) {
-  // The entries given replace those of the same name; a name without "=" removes its entry.
-  std::vector<std::string> envStrings;
-  for (const std::string& given : env)
-    if (given.find('=') != std::string::npos) envStrings.push_back(given);
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e, name = entry.substr(0, entry.find('=') + 1);
-    bool replaced = false;
-    for (const std::string& given : env) replaced = replaced || (given + "=").rfind(name, 0) == 0;
-    if (!replaced) envStrings.push_back(entry);
-  }
-  std::vector<char*> argv, envp;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  for (std::string& e : envStrings) envp.push_back(e.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  // SIGINT, SIGTERM and SIGHUP start with their default action, also when the test run was started with
-  // them ignored (a background job of a script, nohup), so that the signal tests hold there too.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t quitSignals;
-  sigemptyset(&quitSignals);
-  sigaddset(&quitSignals, SIGINT);
-  sigaddset(&quitSignals, SIGTERM);
-  sigaddset(&quitSignals, SIGHUP);
-  posix_spawnattr_setsigdefault(&attributes, &quitSignals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = 0;
-  const bool spawned = !args.empty() && posix_spawn(&pid, args[0].c_str(), actions, &attributes, argv.data(),
-                                                    envp.data()) == 0;
-  posix_spawnattr_destroy(&attributes);
-  return spawned ? pid : 0;
-}
 
 // Ends the program with SIGTERM, or with SIGKILL when it has not ended 10 seconds later.
 void End(pid_t pid) {
@@ -81,7 +45,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
   const std::string log = logFile.empty() ? "/dev/null" : logFile;
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_ = Spawn(argv, env, &actions);
+  pid_ = SpawnProgram(argv, env, &actions);
   posix_spawn_file_actions_destroy(&actions);
 }
 
@@ -117,7 +81,7 @@ XServer::XServer(int width, int height, const std::string& fbFolder) {
       "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
       "-nolisten", "tcp",        "-noreset"};
   if (!fbFolder.empty()) args.insert(args.end(), {"-fbdir", fbFolder});
-  pid_ = Spawn(args, {}, nullptr);
+  pid_ = SpawnProgram(args);
   close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};

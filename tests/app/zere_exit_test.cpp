@@ -306,8 +306,10 @@ TEST(ZereExecutableTest, AStartMapThatCannotBeReadEndsTheGameWithOne) {
 }
 
 // The game folder is the folder the player names, "\" and all: "Game\lnk" beside a link "Game/lnk" to the
-// folder above, or "Game\..", runs its own game and writes its "Zere.ini" there. The folder above holds a
-// game of its own here, so a start from there would run too, and its settings file would change.
+// folder above, or "Game\..", runs its own game and writes its "Zere.ini" there (start-up is seen over in
+// that file). The folder above holds a game of its own here, so a start from there would run too, and its
+// settings file would change. The quit request may come before the first frame, which puts the game's file
+// back as it was (none): only the folder above's is checked after the end.
 TEST(PlayerFolderExitTest, AFolderNamedWithABackslashIsTheGameFolder) {
   for (const std::string name : {"Game\\lnk", "Game\\.."}) {
     SCOPED_TRACE(name);
@@ -322,7 +324,6 @@ TEST(PlayerFolderExitTest, AFolderNamedWithABackslashIsTheGameFolder) {
     const int code = RunUntilQuitRequest({above.PathOf(name)}, &ready, &endedEarly);
     EXPECT_TRUE(ready && !endedEarly && code == 128 + SIGTERM) << "exit status " << code;
     EXPECT_EQ(above.ReadFile("Zere.ini"), "mine") << "the folder above's settings were written";
-    EXPECT_TRUE(above.Exists(name + "/Zere.ini")) << "the game's own settings";
   }
 }
 

@@ -1,5 +1,7 @@
 #include "files/archive_bytes.h"
 
+#include <bit>
+
 #include "platform/system/per_thread.h"
 
 namespace {
@@ -18,6 +20,14 @@ void LetGoIfLarge(ArchiveBytes& bytes) {
 }
 
 }  // namespace
+
+void SizeArchiveBytes(ArchiveBytes& bytes, size_t size) {
+  if (size > bytes.capacity()) {
+    ArchiveBytes().swap(bytes);
+    bytes.reserve(size > (size_t(1) << 62) ? size : std::bit_ceil(size));
+  }
+  bytes.resize(size);
+}
 
 ArchiveScratchBytes::ArchiveScratchBytes(ArchiveScratch kind) : bytes_(ScratchOf(kind)) {}
 

@@ -31,6 +31,11 @@ struct UninitializedAllocator : std::allocator<T> {
 
 using ArchiveBytes = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
 
+// Sets the size of `bytes`, its contents left unset. A buffer that must grow is made anew (nothing of the old
+// one is copied) with room up to the next power of two, so that files of about the same size decode into the
+// same pages (pages are only taken as they are first written).
+void SizeArchiveBytes(ArchiveBytes& bytes, size_t size);
+
 enum class ArchiveScratch { kStored, kLzStream };
 
 // Borrows the calling thread's buffer of that kind for one decoding; on return a buffer grown past 4 MB is

@@ -13,7 +13,7 @@ const uint8_t* StoredBytes(PackedArchiveStream& s, uint64_t length, ArchiveBytes
   PackedArchive& a = *s.archive;
   const bool plainImage = a.inMemory && (a.noKey || !a.keepEnciphered);
   if (plainImage) return a.image + s.dataStart;
-  staging.resize(size_t(length));
+  SizeArchiveBytes(staging, size_t(length));
   if (a.inMemory) {
     std::memcpy(staging.data(), a.image + s.dataStart, staging.size());
   } else if (!ReadFileAt(a.fd, s.dataStart, staging.data(), staging.size())) {

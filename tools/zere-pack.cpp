@@ -293,13 +293,13 @@ std::string RealPath(const std::string& path) {
 
 // Prints each entry's size, codings and name, reading each file's data to check it.
 void List(PackedArchive& a, const std::vector<authoring::ArchiveEntry>& entries) {
-  std::vector<char> buffer(size_t(1) << 20);
+  authoring::ArchiveReadSpace space;
   for (const authoring::ArchiveEntry& e : entries) {
     std::printf("%12llu %s%s %s%s\n", (unsigned long long)e.record.dataSize,
                 e.record.lzSize != ARCHIVE_NOT_CODED ? "L" : "-",
                 e.record.huffmanSize != ARCHIVE_NOT_CODED ? "H" : "-", e.shown.c_str(), e.IsFolder() ? "/" : "");
     std::string error;
-    if (!e.IsFolder() && authoring::StreamArchiveEntry(a, e, buffer, [](const char*, size_t) { return true; },
+    if (!e.IsFolder() && authoring::StreamArchiveEntry(a, e, space, [](const char*, size_t) { return true; },
                                                         error) != 1)
       Fail(error);
   }

@@ -58,13 +58,15 @@ int ListArchiveEntries(const PackedArchive& archive, std::vector<ArchiveEntry>& 
   return c.Add(0, -1) ? 1 : 0;
 }
 
-int StreamArchiveEntry(PackedArchive& archive, const ArchiveEntry& entry, std::vector<char>& buffer,
+int StreamArchiveEntry(PackedArchive& archive, const ArchiveEntry& entry, ArchiveReadSpace& space,
                        const std::function<bool(const char* bytes, size_t size)>& take, std::string& error) {
   PackedArchiveStream s;
   if (OpenArchiveStream(s, archive, entry.path, false) != 0) {
     error = "cannot open " + entry.shown + " in the archive";
     return 0;
   }
+  s.decoded.swap(space.decoded);  // decoded into the space's pages, given back below
+  std::vector<char>& buffer = space.piece;
   int result = 1;
   for (uint64_t left = entry.record.dataSize; left > 0 && result == 1;) {
     const size_t piece = size_t(std::min<uint64_t>(left, buffer.size()));
@@ -76,6 +78,7 @@ int StreamArchiveEntry(PackedArchive& archive, const ArchiveEntry& entry, std::v
     }
     left -= piece;
   }
+  s.decoded.swap(space.decoded);
   CloseArchiveStream(s);
   return result;
 }

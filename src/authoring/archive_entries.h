@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/archive_bytes.h"
 #include "files/archive_format.h"
 
 struct PackedArchive;
@@ -29,10 +30,19 @@ struct ArchiveEntry {
 // ".", "..", or holding "/" or "\\").
 int ListArchiveEntries(const PackedArchive& archive, std::vector<ArchiveEntry>& entries, std::string& error);
 
-// Reads the data of the file `entry` in pieces of at most `buffer`'s size, each handed to `take` in order.
-// 1 when every byte was read and taken; 0 with the reason in `error` when the data is damaged; -1 when
-// `take` returned false (its caller knows why).
-int StreamArchiveEntry(PackedArchive& archive, const ArchiveEntry& entry, std::vector<char>& buffer,
+// The memory that reading entries one after another uses, kept from one file to the next so that large
+// files are read through the same pages (new pages cost far more than decoding into them): the piece handed
+// out, a coded file's decoded data and, while it lives, the thread's decoding scratch.
+struct ArchiveReadSpace {
+  std::vector<char> piece = std::vector<char>(size_t(1) << 20);
+  ArchiveBytes decoded;
+  ArchiveScratchKeep keep;
+};
+
+// Reads the data of the file `entry` in pieces of at most the space's piece size, each handed to `take` in
+// order. 1 when every byte was read and taken; 0 with the reason in `error` when the data is damaged; -1
+// when `take` returned false (its caller knows why).
+int StreamArchiveEntry(PackedArchive& archive, const ArchiveEntry& entry, ArchiveReadSpace& space,
                        const std::function<bool(const char* bytes, size_t size)>& take, std::string& error);
 
 }  // namespace authoring

@@ -18,8 +18,6 @@
 namespace authoring {
 namespace {
 
-constexpr size_t kPiece = size_t(1) << 20;  // the most of a file held in memory at once
-
 // The extraction the ending signals' handler cleans up after.
 std::atomic<ArchiveExtraction*> gRunning{nullptr};
 
@@ -68,7 +66,7 @@ void ArchiveExtraction::Prepare(const std::string& out) {
   size_t depth = 0;
   for (const ArchiveEntry& e : entries_) depth = std::max(depth, e.depth);
   levels_.reserve(depth);
-  buffer_.resize(kPiece);
+  space_ = std::make_unique<ArchiveReadSpace>();
   newMode_ = test::NewFileMode();
   top_ = FirstMissing(out);
   running_ = true;
@@ -175,7 +173,7 @@ void ArchiveExtraction::WriteData(int fd, size_t index) {
   int writeError = 0;
   std::string why;
   const int read = StreamArchiveEntry(
-      archive_, entries_[index], buffer_,
+      archive_, entries_[index], *space_,
       [&](const char* bytes, size_t size) {
         if (WriteAll(fd, std::string_view(bytes, size))) return true;
         writeError = errno != 0 ? errno : EIO;

@@ -52,7 +52,7 @@ class ArchiveExtraction {
   int root_ = -1;                              // OUTFOLDER, held
   std::vector<int> levels_;                    // the folders held above the entry being extracted
   std::unique_ptr<std::atomic<bool>[]> made_;  // set once this run has made the entry
-  std::vector<char> buffer_;
+  std::unique_ptr<ArchiveReadSpace> space_;  // made before the first folder, kept for every file
   unsigned newMode_ = 0;  // the mode of a new file: 0666 less the umask
   bool running_ = false;
   // The temporary being written, removed by the clean-up; set and cleared with the ending signals held.

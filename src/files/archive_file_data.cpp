@@ -15,7 +15,7 @@ bool DecodeHuffmanInput(const ArchiveFileRecord& r, const ArchiveStoredLayout& l
   const uint64_t coded = layout.partial ? 2 * layout.extent : i;
   const size_t streamSize = size_t(r.huffmanSize);
   if (DecodeArchiveHuffman(stored, streamSize, nullptr, 0) != int64_t(coded)) return false;
-  input.resize(size_t(i));
+  SizeArchiveBytes(input, size_t(i));
   if (DecodeArchiveHuffman(stored, streamSize, input.data(), coded) != int64_t(coded)) return false;
   if (!layout.partial) return true;
   const uint64_t k = layout.extent;
@@ -26,7 +26,7 @@ bool DecodeHuffmanInput(const ArchiveFileRecord& r, const ArchiveStoredLayout& l
 
 bool DecodeLzInto(const uint8_t* stream, size_t size, uint64_t dataSize, ArchiveBytes& out) {
   if (DecodeArchiveLz(stream, size, nullptr, 0) != int64_t(dataSize)) return false;
-  out.resize(size_t(dataSize));
+  SizeArchiveBytes(out, size_t(dataSize));
   return DecodeArchiveLz(stream, size, out.data(), out.size()) == int64_t(dataSize);
 }
 

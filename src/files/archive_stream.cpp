@@ -13,7 +13,7 @@ const uint8_t* StoredBytes(PackedArchiveStream& s, uint64_t length, ArchiveBytes
   PackedArchive& a = *s.archive;
   const bool plainImage = a.inMemory && (a.noKey || !a.keepEnciphered);
   if (plainImage) return a.image + s.dataStart;
-  staging.resize(size_t(length));
+  SizeArchiveBytes(staging, size_t(length));
   if (a.inMemory) {
     std::memcpy(staging.data(), a.image + s.dataStart, staging.size());
   } else if (!ReadFileAt(a.fd, s.dataStart, staging.data(), staging.size())) {
@@ -24,19 +24,19 @@ const uint8_t* StoredBytes(PackedArchiveStream& s, uint64_t length, ArchiveBytes
 }
 
 // False for data that cannot be decoded. A refused allocation is no fault of the data: it goes on to the
-// caller and leaves the stream as it was (the data decoded into a buffer of its own, taken only whole), so
-// a later read decodes again.
+// caller and leaves the stream undecoded (the data counts only once decoded whole), so a later read decodes
+// again.
 bool DecodeStream(PackedArchiveStream& s) {
   ArchiveStoredLayout layout;
   if (!GetArchiveStoredLayout(s.record, s.archive->header.huffmanKb, layout)) return false;
   ArchiveScratchBytes staging(ArchiveScratch::kStored);
   const uint8_t* stored = StoredBytes(s, layout.storedLength, staging.bytes());
-  ArchiveBytes decoded;
+  s.decodedWhole = false;
   if (!stored || !DecodeArchiveFileData(s.record, s.archive->header.huffmanKb, stored,
-                                        size_t(layout.storedLength), decoded)) {
+                                        size_t(layout.storedLength), s.decoded)) {
     return false;
   }
-  s.decoded.swap(decoded);
+  s.decodedWhole = true;
   return true;
 }
 
@@ -81,7 +81,7 @@ int64_t ReadArchiveStream(PackedArchiveStream& s, void* buffer, uint64_t count) 
     return 0;
   }
   const uint64_t n = count < size - s.position ? count : size - s.position;
-  if (s.packed && s.decoded.size() != size) {
+  if (s.packed && !s.decodedWhole) {
     if (!DecodeStream(s)) {
       s.damaged = true;
       s.decoded.clear();

@@ -16,7 +16,8 @@ struct PackedArchiveStream {
   PackedArchive* archive = nullptr;
   ArchiveFileRecord record;
   uint64_t dataStart = 0;  // absolute offset of the stored data
-  ArchiveBytes decoded;
+  ArchiveBytes decoded;  // a packed file's data, decoded into the pages this buffer already has
+  bool decodedWhole = false;
   bool packed = false;   // LZ-packed or Huffman-coded
   bool damaged = false;  // decoding failed; reads fail
   bool noKey = false;

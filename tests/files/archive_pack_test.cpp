@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/archive_entries.h"
 #include "authoring/archive_packer.h"
 #include "authoring/pack_source.h"
 #include "authoring/temp_game_folder.h"
@@ -71,6 +73,49 @@ TEST(ArchivePack, EveryCodingAndExtentReadsBackFromTheFileItWrote) {
         DisposeArchive(a);
       }
     }
+  }
+}
+
+// Every file of every coding read in turn through one read space, as extraction reads: the space's buffers
+// keep the pages of a larger file before a smaller one and the other way round, and a coded file of more
+// than one piece comes out whole, each piece in order.
+TEST(ArchivePack, EveryFileReadsExactlyThroughOneReadSpace) {
+  const ArchiveCoding codings[] = {ArchiveCoding::kBoth, ArchiveCoding::kPlain, ArchiveCoding::kLz,
+                                   ArchiveCoding::kHuffman};
+  std::vector<ArchivePackFile> files;
+  for (ArchiveCoding coding : codings) {
+    const std::string folder = "C" + std::to_string(int(coding)) + "/";
+    files.push_back({folder + "big.bin", test::SampleData(2500 * 1024 + 3, 31), coding});
+    for (ArchivePackFile& f : EdgeFiles(coding)) files.push_back({folder + f.path, f.data, coding});
+  }
+  test::TempGameFolder folder;
+  for (uint8_t extent : {ARCHIVE_HUFFMAN_WHOLE, uint8_t(1)}) {
+    ArchivePackOptions o;
+    o.huffmanKb = extent;
+    const std::string path = folder.PathOf("Test.tarv");
+    ASSERT_EQ(test::PackArchiveToFile(files, o, path), 1);
+    PackedArchive a;
+    ASSERT_EQ(OpenArchiveOnFile(a, path, nullptr), 0);
+    std::vector<authoring::ArchiveEntry> entries;
+    std::string error;
+    ASSERT_EQ(authoring::ListArchiveEntries(a, entries, error), 1) << error;
+    authoring::ArchiveReadSpace space;
+    for (const ArchivePackFile& f : files) {
+      const auto entry = std::find_if(entries.begin(), entries.end(),
+                                      [&](const authoring::ArchiveEntry& e) { return e.shown == f.path; });
+      ASSERT_NE(entry, entries.end()) << f.path;
+      std::string data;
+      size_t pieces = 0;
+      const auto take = [&](const char* bytes, size_t size) {
+        data.append(bytes, size);
+        ++pieces;
+        return true;
+      };
+      EXPECT_EQ(authoring::StreamArchiveEntry(a, *entry, space, take, error), 1) << f.path << ": " << error;
+      EXPECT_TRUE(data == f.data) << f.path << " with extent " << int(extent);
+      EXPECT_EQ(pieces, (f.data.size() + space.piece.size() - 1) / space.piece.size()) << f.path;
+    }
+    DisposeArchive(a);
   }
 }
 

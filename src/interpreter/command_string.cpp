@@ -8,7 +8,10 @@
 //   0, 12, 13, 18-31 assign:   the source copied once (from a variable) and lexed: 2.
 //   1, 15 append:              the source copied and lexed, then appended where the target's text lies: 3
 //                              over the source, none over the target.
-//   2 first line:              the source copied, searched for CR and for LF, the line lexed: 3-4.
+//   2 first line:              from a variable, its text searched for LF where it lies, the line copied out
+//                              and searched for CR (removed when there are some), then lexed: 4-5 over the
+//                              line, a memchr up to the LF, nothing beyond it. From a literal: the compiled
+//                              text searched for CR and for LF, the line lexed: 3-4.
 //   3 first line, cut:         CR and LF searched in the variable itself, the line copied out and lexed, the
 //                              rest moved to the front of the variable: 3-4.
 //   4 first character, cut:    the rest moved to the front of the variable: 1.
@@ -205,9 +208,27 @@ void TakePiece(StringOperation& op, int32_t form, std::string& text, bool inPlac
   text.erase(0, from);
 }
 
+// Operation 2 from a variable reads only the first line: the source is not copied beforehand.
+bool ReadsFirstLineOnly(int32_t number, int32_t form) {
+  return number == OP_FIRST_LINE && (form == SOURCE_VARIABLE || form == SOURCE_NAMED);
+}
+
+// Operation 2: a memchr for the line feed in the variable's text, the line before it copied, CRs taken out
+// of the line (a memchr when there are none). Removing every CR first would find the same line feed.
+void FirstLineOfVariable(StringOperation& op, int32_t form) {
+  std::string spare;
+  const std::string_view text = op.in.ViewString(SourceId(op, form), spare);
+  op.source.assign(text.substr(0, text.find('\n')));
+  RemoveAll(op.source, '\r');
+}
+
 // CRs out (a memchr when there are none), then a memchr for the line feed: the line is copied, the rest
-// moved to the front of the variable (operation 3) or dropped (operation 2).
+// moved to the front of the variable (operation 3) or dropped (operation 2 from a literal).
 void FirstLine(StringOperation& op, int32_t form, bool cut, std::string* place) {
+  if (!cut && ReadsFirstLineOnly(OP_FIRST_LINE, form)) {
+    FirstLineOfVariable(op, form);
+    return;
+  }
   std::string& text = place ? *place : op.source;
   RemoveAll(text, '\r');
   const size_t lf = std::min(text.find('\n'), text.size());
@@ -367,7 +388,7 @@ bool Zere_Interpreter::CommandStringOperation() {
       break;
     case SOURCE_VARIABLE:
     case SOURCE_NAMED:
-      if (!toCut) ReadString(SourceId(op, form), op.source);
+      if (!toCut && !ReadsFirstLineOnly(number, form)) ReadString(SourceId(op, form), op.source);
       break;
     case SOURCE_TYPED:
       if (!OpenTextInput(flags, op.target, op.current)) return false;

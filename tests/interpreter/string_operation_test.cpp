@@ -57,6 +57,8 @@ TEST_F(StringOperationTest, OperationsOnUtf8AndCompiledText) {
       {"assign", 0, "old", "new", "new", "new"},
       {"append keeps the old text in front", 1, "old", "+new", "old+new", "+new"},
       {"first line without its CR", 2, "", "one\r\ntwo", "one", "one\r\ntwo"},
+      {"first line without CRs inside it", 2, "", "\ro\rne\n\rtwo\r", "one", "\ro\rne\n\rtwo\r"},
+      {"first line of a text without LF", 2, "", "on\re", "one", "on\re"},
       {"first line, cut", 3, "", "one\r\ntwo\nthree", "one", "two\nthree"},
       {"first line of a text without LF empties the source", 3, "", "only", "only", ""},
       {"first character of three bytes", 4, "", "日a", "日", "a"},

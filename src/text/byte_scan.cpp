@@ -28,6 +28,16 @@ __m128i RunEnds(__m128i block) {
   return _mm_or_si128(codes, block);
 }
 
+// One bit per byte of the 64 from `p` that `marks` marks.
+template <typename Marks>
+uint64_t Bits64(const char* p, Marks marks) {
+  uint64_t bits = 0;
+  for (size_t k = 0; k < 4; ++k) {
+    bits |= uint64_t(uint32_t(_mm_movemask_epi8(marks(LoadBlock(p + 16 * k))))) << (16 * k);
+  }
+  return bits;
+}
+
 // Whether any of the four blocks from `p` has a byte that `ends` marks: one test for 64 bytes.
 template <typename Ends>
 bool AnyIn64(const char* p, Ends ends) {
@@ -63,4 +73,25 @@ size_t FindEitherByte(std::string_view text, size_t from, char a, char b) {
 #endif
   while (i < text.size() && text[i] != a && text[i] != b) ++i;
   return i;
+}
+
+size_t EitherByteScanner::Next(size_t from) {
+  constexpr size_t kSpan = 64;
+  if (tested_ && from >= base_ && from - base_ < kSpan) {
+    const uint64_t ahead = found_ >> (from - base_);
+    if (ahead) return from + size_t(__builtin_ctzll(ahead));
+    from = base_ + kSpan;
+  }
+  tested_ = false;
+#if defined(__SSE2__)
+  const char a = a_, b = b_;
+  const auto either = [a, b](__m128i block) { return _mm_or_si128(Equal(block, a), Equal(block, b)); };
+  for (; from + kSpan <= text_.size(); from += kSpan) {
+    if (const uint64_t bits = Bits64(text_.data() + from, either)) {
+      tested_ = true, base_ = from, found_ = bits;
+      return from + size_t(__builtin_ctzll(bits));
+    }
+  }
+#endif
+  return FindEitherByte(text_, from, a_, b_);
 }

@@ -115,17 +115,39 @@ std::string ReplaceInCompiledText(std::string_view text, std::string_view patter
   return out;
 }
 
+// The search after a replacement sees the same bytes, and the same distance to the end, as it would in the
+// text before it, so every search runs over the original text. A short pattern is found by one walk that
+// stops only where a sequence or the pattern's first byte stands (the places found 64 bytes at a time, so
+// dense matches cost little more than the bytes they pass); a long one by a search for each match.
 void ReplaceInCompiledText(std::string_view text, std::string_view pattern, std::string_view replacement,
                            std::string& out) {
-  // The search after a replacement sees the same bytes, and the same distance to the end, as it would in the
-  // text before it, so every search runs over the original text.
   out.clear();
   size_t done = 0;
-  for (int32_t at = FindInCompiledText(text, pattern, 0); at >= 0;
-       at = FindInCompiledText(text, pattern, at + int32_t(pattern.size()))) {
-    out.append(text.substr(done, size_t(at) - done));
+  const auto replaceAt = [&](size_t at) {
+    out.append(text.substr(done, at - done));
     out.append(replacement);
-    done = size_t(at) + pattern.size();
+    done = at + pattern.size();
+  };
+  if (StepsOverSequences(pattern)) {
+    EitherByteScanner places(text, SEQUENCE_START, pattern[0]);
+    platform::QuitPoll quit;  // a quit signal keeps the rest as it is
+    for (size_t p = 0; p + pattern.size() <= text.size() && !quit.Stopped(p);) {
+      p = places.Next(p);
+      if (p + pattern.size() > text.size()) break;
+      if (const size_t sequence = SequenceLengthAt(text, p)) {
+        p += sequence;
+      } else if (text.compare(p, pattern.size(), pattern) == 0) {
+        replaceAt(p);
+        p = done;
+      } else {
+        ++p;
+      }
+    }
+  } else {
+    for (int32_t at = FindInCompiledText(text, pattern, 0); at >= 0;
+         at = FindInCompiledText(text, pattern, at + int32_t(pattern.size()))) {
+      replaceAt(size_t(at));
+    }
   }
   out.append(text.substr(done));
 }

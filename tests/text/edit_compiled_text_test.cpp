@@ -60,6 +60,19 @@ TEST(EditCompiledTextTest, ReplaceGivesWhatReplacingInPlaceGives) {
   }
 }
 
+// Texts of a few hundred bytes: the walk finds its places 64 bytes at a time, across blocks and sequences.
+TEST(EditCompiledTextTest, ReplaceOnTextsOfManyBlocksGivesWhatReplacingInPlaceGives) {
+  std::mt19937 random(13);
+  for (int round = 0; round < 20000; ++round) {
+    const std::string pattern = RandomText(random, 3);
+    const std::string replacement = RandomText(random, 4);
+    const std::string text = RandomText(random, 400);
+    ASSERT_EQ(ReplaceInCompiledText(text, pattern, replacement), ReplaceInPlace(text, pattern, replacement))
+        << testing::PrintToString(text) << ": " << testing::PrintToString(pattern) << " -> "
+        << testing::PrintToString(replacement);
+  }
+}
+
 TEST(EditCompiledTextTest, LongTextsInOnePass) {
   const std::string nested = std::string(100000, 'a') + std::string(100000, 'b');
   EXPECT_EQ(RemoveFromCompiledText(nested + "!", "ab"), "!");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/quit_poll.h"
 #include "text/byte_scan.h"
@@ -43,6 +44,47 @@ void RemovePlainBytes(std::string_view text, std::string_view pattern, std::stri
     joined = true;
   }
   kept.append(text.substr(rest));
+}
+
+// The result of a replace written through a cursor: a piece of a few bytes is copied without a call (never
+// past its own end), into room that doubles when it runs short; Finish cuts the string to what was written.
+class ResultWriter {
+ public:
+  ResultWriter(std::string& out, size_t expected) : out_(out) { out_.resize(expected); }
+  void Put(std::string_view piece) {
+    const size_t n = piece.size();
+    if (used_ + n > out_.size()) out_.resize(2 * (used_ + n));
+    char* to = out_.data() + used_;
+    used_ += n;
+    if (n > 16) {
+      std::memcpy(to, piece.data(), n);
+    } else if (n >= 8) {  // two overlapping words
+      CopyWord<uint64_t>(to, piece.data()), CopyWord<uint64_t>(to + n - 8, piece.data() + n - 8);
+    } else if (n >= 4) {
+      CopyWord<uint32_t>(to, piece.data()), CopyWord<uint32_t>(to + n - 4, piece.data() + n - 4);
+    } else if (n > 0) {
+      to[0] = piece[0], to[n / 2] = piece[n / 2], to[n - 1] = piece[n - 1];
+    }
+  }
+  void Finish() { out_.resize(used_); }
+
+ private:
+  template <typename Word>
+  static void CopyWord(char* to, const char* from) {
+    Word w;
+    std::memcpy(&w, from, sizeof w);
+    std::memcpy(to, &w, sizeof w);
+  }
+  std::string& out_;
+  size_t used_ = 0;
+};
+
+// Whether `pattern` (1-3 bytes) stands at `p`, whose byte is known to be its first.
+bool RestMatches(std::string_view text, size_t p, std::string_view pattern) {
+  for (size_t k = 1; k < pattern.size(); ++k) {
+    if (text[p + k] != pattern[k]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -122,10 +164,11 @@ std::string ReplaceInCompiledText(std::string_view text, std::string_view patter
 void ReplaceInCompiledText(std::string_view text, std::string_view pattern, std::string_view replacement,
                            std::string& out) {
   out.clear();
+  ResultWriter writer(out, text.size());
   size_t done = 0;
   const auto replaceAt = [&](size_t at) {
-    out.append(text.substr(done, at - done));
-    out.append(replacement);
+    writer.Put(text.substr(done, at - done));
+    writer.Put(replacement);
     done = at + pattern.size();
   };
   if (StepsOverSequences(pattern)) {
@@ -134,13 +177,15 @@ void ReplaceInCompiledText(std::string_view text, std::string_view pattern, std:
     for (size_t p = 0; p + pattern.size() <= text.size() && !quit.Stopped(p);) {
       p = places.Next(p);
       if (p + pattern.size() > text.size()) break;
-      if (const size_t sequence = SequenceLengthAt(text, p)) {
-        p += sequence;
-      } else if (text.compare(p, pattern.size(), pattern) == 0) {
-        replaceAt(p);
-        p = done;
+      if (text[p] != SEQUENCE_START) {  // the pattern's first byte
+        if (RestMatches(text, p, pattern)) {
+          replaceAt(p);
+          p = done;
+        } else {
+          ++p;
+        }
       } else {
-        ++p;
+        p += std::max<size_t>(SequenceLengthAt(text, p), 1);
       }
     }
   } else {
@@ -149,5 +194,6 @@ void ReplaceInCompiledText(std::string_view text, std::string_view pattern, std:
       replaceAt(size_t(at));
     }
   }
-  out.append(text.substr(done));
+  writer.Put(text.substr(done));
+  writer.Finish();
 }

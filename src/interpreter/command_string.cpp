@@ -6,8 +6,10 @@
 // variable target takes the result's buffer (no copy), and the working texts keep their buffers from one
 // command to the next, so no pass writes into fresh pages.
 //   0, 12, 13, 18-31 assign:   the source copied once (from a variable) and lexed: 2.
-//   1, 15 append:              the source copied and lexed, then appended where the target's text lies: 3
-//                              over the source, none over the target.
+//   1, 15 append:              from a variable to a string variable, the source copied where the target's
+//                              text lies and looked at there: 2 over the source (a copy and a look for
+//                              codes), none over the target; a source with codes (or another form) is then
+//                              cut off again, copied, lexed and appended: 3 more.
 //   2 first line:              from a variable, its text searched for LF where it lies, the line copied out
 //                              and searched for CR (removed when there are some), then lexed: 4-5 over the
 //                              line, a memchr up to the LF, nothing beyond it. From a literal: the compiled
@@ -328,6 +330,22 @@ void StoreResult(StringOperation& op, bool appendInPlace) {
   }
 }
 
+// Appending a variable's text to a string variable: copied straight after the target's text and looked at
+// there; a text of plain ASCII bytes compiles to itself, so that is the whole command. False (the target as
+// it was) for any other text, or when the source lies in the target itself.
+bool AppendPlainVariable(StringOperation& op, int32_t form) {
+  if (form != SOURCE_VARIABLE && form != SOURCE_NAMED) return false;
+  std::string spare;
+  const std::string_view source = op.in.ViewString(SourceId(op, form), spare);
+  std::string& target = *op.in.EditableString(op.target);
+  if (source.data() == target.data()) return false;
+  const size_t before = target.size();
+  target.append(source);
+  if (PlainAsciiRun(std::string_view(target).substr(before)) == source.size()) return true;
+  target.resize(before);
+  return false;
+}
+
 // The kit's default font, as the input box shows typed text.
 void PrepareInputFont() {
   platform::SetDefaultFontSize(gScreenScale * gSystem.messageFontSize);
@@ -379,6 +397,7 @@ bool Zere_Interpreter::CommandStringOperation() {
   const std::string* appendTo =
       AppendsToTarget(number) && form != SOURCE_TYPED ? EditableString(op.target) : nullptr;
   const bool appendInPlace = appendTo != nullptr;  // the store finds the text again: reads may move it
+  if (appendInPlace && AppendPlainVariable(op, form)) return true;
   if (!appendInPlace && ReadsCurrentText(number)) ReadString(op.target, op.current);
   std::string* toCut = SourceToCut(op, form, number);
   switch (form) {

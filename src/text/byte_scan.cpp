@@ -28,6 +28,15 @@ __m128i RunEnds(__m128i block) {
   return _mm_or_si128(codes, block);
 }
 
+// A quicker test that marks every byte RunEnds marks and a few more (the other bytes below 0x0E, 0x1C and
+// '|'), in half the instructions: bytes below 0x0E or from 0x80 (negative) by one compare, '<' and '\'
+// (0x3C, 0x5C) by one more, as both become 0x7C with bits 0x60 set.
+__m128i MaybeRunEnds(__m128i block) {
+  const __m128i low = _mm_cmplt_epi8(block, _mm_set1_epi8(0x0E));
+  const __m128i tag = _mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(0x60)), _mm_set1_epi8(0x7C));
+  return _mm_or_si128(low, tag);
+}
+
 // One bit per byte of the 64 from `p` that `marks` marks.
 template <typename Marks>
 uint64_t Bits64(const char* p, Marks marks) {
@@ -52,8 +61,16 @@ bool AnyIn64(const char* p, Ends ends) {
 size_t PlainAsciiRun(std::string_view text) {
   size_t i = 0;
 #if defined(__SSE2__)
-  const auto ends = [](__m128i block) { return RunEnds(block); };
-  while (i + 4 * kBlock <= text.size() && !AnyIn64(text.data() + i, ends)) i += 4 * kBlock;
+  // 64 bytes at a time by the quick test; where it marks a byte, the exact one on each 16 of them.
+  const auto maybe = [](__m128i block) { return MaybeRunEnds(block); };
+  for (; i + 4 * kBlock <= text.size(); i += 4 * kBlock) {
+    if (!AnyIn64(text.data() + i, maybe)) continue;
+    for (size_t k = 0; k < 4 * kBlock; k += kBlock) {
+      if (const int mask = _mm_movemask_epi8(RunEnds(LoadBlock(text.data() + i + k)))) {
+        return i + k + FirstBit(mask);
+      }
+    }
+  }
   for (; i + kBlock <= text.size(); i += kBlock) {
     if (const int mask = _mm_movemask_epi8(RunEnds(LoadBlock(text.data() + i)))) return i + FirstBit(mask);
   }

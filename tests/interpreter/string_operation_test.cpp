@@ -185,7 +185,7 @@ TEST_F(StringOperationTest, LongTextsGiveTheSameResultsAtEveryLength) {
   auto cases = [](size_t n) {
     const std::string a(n, 'a'), half(n / 2, 'a'), rest(n / 2, 'b');
     const std::string lastSequence("\x01\x03\xC3\x41", 4);  // its last byte alone would be a letter
-    return std::array<Case, 20>{{
+    return std::array<Case, 21>{{
         {"assign", 0, "old", a, a, a},
         {"append to a short text", 1, "head", a, "head" + a, a},
         {"append to a long text", 1, a, "tail", a + "tail", "tail"},
@@ -208,6 +208,8 @@ TEST_F(StringOperationTest, LongTextsGiveTheSameResultsAtEveryLength) {
         {"a plain backslash far in the target matches a compiled one", 11, a + "\\" + rest, kBackslash, rest,
          kBackslash},
         {"a code at the end of a long plain run is compiled", 0, "", a + "\\v[1]", a + "42", a + "\\v[1]"},
+        {"an appended code at the end of a long plain run is compiled", 1, "head", a + "\\v[1]",
+         "head" + a + "42", a + "\\v[1]"},
     }};
   };
   gVariables.SetValue(kVar + 1, 42);

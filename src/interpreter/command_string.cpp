@@ -6,9 +6,14 @@
 // variable target takes the result's buffer (no copy), and the working texts keep their buffers from one
 // command to the next, so no pass writes into fresh pages.
 //   0, 12, 13, 18-31 assign:   the source copied once (from a variable) and lexed: 2.
-//   1, 15 append:              the source copied and lexed, then appended where the target's text lies: 3
-//                              over the source, none over the target.
-//   2 first line:              the source copied, searched for CR and for LF, the line lexed: 3-4.
+//   1, 15 append:              from a variable to a string variable, the source copied where the target's
+//                              text lies and looked at there: 2 over the source (a copy and a look for
+//                              codes), none over the target; a source with codes (or another form) is then
+//                              cut off again, copied, lexed and appended: 3 more.
+//   2 first line:              from a variable, its text searched for LF where it lies, the line copied out
+//                              and searched for CR (removed when there are some), then lexed: 4-5 over the
+//                              line, a memchr up to the LF, nothing beyond it. From a literal: the compiled
+//                              text searched for CR and for LF, the line lexed: 3-4.
 //   3 first line, cut:         CR and LF searched in the variable itself, the line copied out and lexed, the
 //                              rest moved to the front of the variable: 3-4.
 //   4 first character, cut:    the rest moved to the front of the variable: 1.
@@ -205,9 +210,27 @@ void TakePiece(StringOperation& op, int32_t form, std::string& text, bool inPlac
   text.erase(0, from);
 }
 
+// Operation 2 from a variable reads only the first line: the source is not copied beforehand.
+bool ReadsFirstLineOnly(int32_t number, int32_t form) {
+  return number == OP_FIRST_LINE && (form == SOURCE_VARIABLE || form == SOURCE_NAMED);
+}
+
+// Operation 2: a memchr for the line feed in the variable's text, the line before it copied, CRs taken out
+// of the line (a memchr when there are none). Removing every CR first would find the same line feed.
+void FirstLineOfVariable(StringOperation& op, int32_t form) {
+  std::string spare;
+  const std::string_view text = op.in.ViewString(SourceId(op, form), spare);
+  op.source.assign(text.substr(0, text.find('\n')));
+  RemoveAll(op.source, '\r');
+}
+
 // CRs out (a memchr when there are none), then a memchr for the line feed: the line is copied, the rest
-// moved to the front of the variable (operation 3) or dropped (operation 2).
+// moved to the front of the variable (operation 3) or dropped (operation 2 from a literal).
 void FirstLine(StringOperation& op, int32_t form, bool cut, std::string* place) {
+  if (!cut && ReadsFirstLineOnly(OP_FIRST_LINE, form)) {
+    FirstLineOfVariable(op, form);
+    return;
+  }
   std::string& text = place ? *place : op.source;
   RemoveAll(text, '\r');
   const size_t lf = std::min(text.find('\n'), text.size());
@@ -307,6 +330,22 @@ void StoreResult(StringOperation& op, bool appendInPlace) {
   }
 }
 
+// Appending a variable's text to a string variable: copied straight after the target's text and looked at
+// there; a text of plain ASCII bytes compiles to itself, so that is the whole command. False (the target as
+// it was) for any other text, or when the source lies in the target itself.
+bool AppendPlainVariable(StringOperation& op, int32_t form) {
+  if (form != SOURCE_VARIABLE && form != SOURCE_NAMED) return false;
+  std::string spare;
+  const std::string_view source = op.in.ViewString(SourceId(op, form), spare);
+  std::string& target = *op.in.EditableString(op.target);
+  if (source.data() == target.data()) return false;
+  const size_t before = target.size();
+  target.append(source);
+  if (PlainAsciiRun(std::string_view(target).substr(before)) == source.size()) return true;
+  target.resize(before);
+  return false;
+}
+
 // The kit's default font, as the input box shows typed text.
 void PrepareInputFont() {
   platform::SetDefaultFontSize(gScreenScale * gSystem.messageFontSize);
@@ -358,6 +397,7 @@ bool Zere_Interpreter::CommandStringOperation() {
   const std::string* appendTo =
       AppendsToTarget(number) && form != SOURCE_TYPED ? EditableString(op.target) : nullptr;
   const bool appendInPlace = appendTo != nullptr;  // the store finds the text again: reads may move it
+  if (appendInPlace && AppendPlainVariable(op, form)) return true;
   if (!appendInPlace && ReadsCurrentText(number)) ReadString(op.target, op.current);
   std::string* toCut = SourceToCut(op, form, number);
   switch (form) {
@@ -367,7 +407,7 @@ bool Zere_Interpreter::CommandStringOperation() {
       break;
     case SOURCE_VARIABLE:
     case SOURCE_NAMED:
-      if (!toCut) ReadString(SourceId(op, form), op.source);
+      if (!toCut && !ReadsFirstLineOnly(number, form)) ReadString(SourceId(op, form), op.source);
       break;
     case SOURCE_TYPED:
       if (!OpenTextInput(flags, op.target, op.current)) return false;

@@ -83,13 +83,16 @@ std::string Zere_Interpreter::GetString(int32_t id) {
 }
 
 void Zere_Interpreter::ReadString(int32_t id, std::string& out) {
+  const std::string_view text = ViewString(id, out);
+  if (text.data() != out.data()) out.assign(text);
+}
+
+std::string_view Zere_Interpreter::ViewString(int32_t id, std::string& spare) {
   id = MakeAbsolute(id, false, eventId, commonEventId);
   PointStoreAtStartMap();
-  if (const std::string* place = gVariables.StoredText(id, false)) {
-    out.assign(*place);
-  } else {
-    out = gVariables.GetString(id);
-  }
+  if (const std::string* place = gVariables.StoredText(id, false)) return *place;
+  spare = gVariables.GetString(id);
+  return spare;
 }
 
 // A string variable takes the text's buffer, so that a long text is not copied again; a text that fills less

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/common_event.h"
@@ -70,6 +71,9 @@ class Zere_Interpreter {
   // (contents unspecified); EditableString is the stored text itself, for an edit where it lies, or null
   // where the ID names no string variable or a watch traces its writes (use the calls above there).
   void ReadString(int32_t id, std::string& out);
+  // The text without a copy where it is stored (valid until the next variable write); elsewhere it is made
+  // into `spare`, which the view then shows.
+  std::string_view ViewString(int32_t id, std::string& spare);
   void StoreString(int32_t id, std::string& text);
   std::string* EditableString(int32_t id);
   // The text compiled for this event (its map, map event and common event).

@@ -15,8 +15,8 @@ class PictureList {
 
   // Destroys every picture and zeroes the samples; with `releaseImages` also empties the picture image cache.
   void Clear(bool releaseImages);
-  // The pictures section of a save (picture_list_save.cpp): a short count, then the records. Load keeps the
-  // pictures not erased, sorted by number, the first record of a number.
+  // The pictures section of a save (picture_list_save.cpp): a short count, then the records. Load replaces
+  // the list with the saved pictures: those not erased, sorted by number, the first record of a number.
   bool Save(SaveBuffer& buffer) const;
   bool Load(SaveBuffer& buffer, bool loadImages);
   // Takes the count and the sample numbers from the list as it stands.

@@ -35,6 +35,9 @@ bool PictureList::Save(SaveBuffer& b) const {
 bool PictureList::Load(SaveBuffer& b, bool loadImages) {
   int16_t n = 0;
   if (!b.ReadShort(n) || !FitsInSave(b, n, PICTURE_RECORD_MIN_BYTES)) return false;
+  // Each record is read into a fresh picture: one left from before the load keeps nothing (its queue, effects
+  // or anything else a record does not set).
+  pictures.clear();
   pictures.resize(size_t(n));
   bool complete = true;
   // A record cut short stops there; the next ones then stop at once on the exhausted buffer.

@@ -28,6 +28,25 @@ __m128i RunEnds(__m128i block) {
   return _mm_or_si128(codes, block);
 }
 
+// A quicker test that marks every byte RunEnds marks and a few more (the other bytes below 0x0E, 0x1C and
+// '|'), in half the instructions: bytes below 0x0E or from 0x80 (negative) by one compare, '<' and '\'
+// (0x3C, 0x5C) by one more, as both become 0x7C with bits 0x60 set.
+__m128i MaybeRunEnds(__m128i block) {
+  const __m128i low = _mm_cmplt_epi8(block, _mm_set1_epi8(0x0E));
+  const __m128i tag = _mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(0x60)), _mm_set1_epi8(0x7C));
+  return _mm_or_si128(low, tag);
+}
+
+// One bit per byte of the 64 from `p` that `marks` marks.
+template <typename Marks>
+uint64_t Bits64(const char* p, Marks marks) {
+  uint64_t bits = 0;
+  for (size_t k = 0; k < 4; ++k) {
+    bits |= uint64_t(uint32_t(_mm_movemask_epi8(marks(LoadBlock(p + 16 * k))))) << (16 * k);
+  }
+  return bits;
+}
+
 // Whether any of the four blocks from `p` has a byte that `ends` marks: one test for 64 bytes.
 template <typename Ends>
 bool AnyIn64(const char* p, Ends ends) {
@@ -42,8 +61,16 @@ bool AnyIn64(const char* p, Ends ends) {
 size_t PlainAsciiRun(std::string_view text) {
   size_t i = 0;
 #if defined(__SSE2__)
-  const auto ends = [](__m128i block) { return RunEnds(block); };
-  while (i + 4 * kBlock <= text.size() && !AnyIn64(text.data() + i, ends)) i += 4 * kBlock;
+  // 64 bytes at a time by the quick test; where it marks a byte, the exact one on each 16 of them.
+  const auto maybe = [](__m128i block) { return MaybeRunEnds(block); };
+  for (; i + 4 * kBlock <= text.size(); i += 4 * kBlock) {
+    if (!AnyIn64(text.data() + i, maybe)) continue;
+    for (size_t k = 0; k < 4 * kBlock; k += kBlock) {
+      if (const int mask = _mm_movemask_epi8(RunEnds(LoadBlock(text.data() + i + k)))) {
+        return i + k + FirstBit(mask);
+      }
+    }
+  }
   for (; i + kBlock <= text.size(); i += kBlock) {
     if (const int mask = _mm_movemask_epi8(RunEnds(LoadBlock(text.data() + i)))) return i + FirstBit(mask);
   }
@@ -63,4 +90,25 @@ size_t FindEitherByte(std::string_view text, size_t from, char a, char b) {
 #endif
   while (i < text.size() && text[i] != a && text[i] != b) ++i;
   return i;
+}
+
+size_t EitherByteScanner::Next(size_t from) {
+  constexpr size_t kSpan = 64;
+  if (tested_ && from >= base_ && from - base_ < kSpan) {
+    const uint64_t ahead = found_ >> (from - base_);
+    if (ahead) return from + size_t(__builtin_ctzll(ahead));
+    from = base_ + kSpan;
+  }
+  tested_ = false;
+#if defined(__SSE2__)
+  const char a = a_, b = b_;
+  const auto either = [a, b](__m128i block) { return _mm_or_si128(Equal(block, a), Equal(block, b)); };
+  for (; from + kSpan <= text_.size(); from += kSpan) {
+    if (const uint64_t bits = Bits64(text_.data() + from, either)) {
+      tested_ = true, base_ = from, found_ = bits;
+      return from + size_t(__builtin_ctzll(bits));
+    }
+  }
+#endif
+  return FindEitherByte(text_, from, a_, b_);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/quit_poll.h"
 #include "text/byte_scan.h"
@@ -43,6 +44,47 @@ void RemovePlainBytes(std::string_view text, std::string_view pattern, std::stri
     joined = true;
   }
   kept.append(text.substr(rest));
+}
+
+// The result of a replace written through a cursor: a piece of a few bytes is copied without a call (never
+// past its own end), into room that doubles when it runs short; Finish cuts the string to what was written.
+class ResultWriter {
+ public:
+  ResultWriter(std::string& out, size_t expected) : out_(out) { out_.resize(expected); }
+  void Put(std::string_view piece) {
+    const size_t n = piece.size();
+    if (used_ + n > out_.size()) out_.resize(2 * (used_ + n));
+    char* to = out_.data() + used_;
+    used_ += n;
+    if (n > 16) {
+      std::memcpy(to, piece.data(), n);
+    } else if (n >= 8) {  // two overlapping words
+      CopyWord<uint64_t>(to, piece.data()), CopyWord<uint64_t>(to + n - 8, piece.data() + n - 8);
+    } else if (n >= 4) {
+      CopyWord<uint32_t>(to, piece.data()), CopyWord<uint32_t>(to + n - 4, piece.data() + n - 4);
+    } else if (n > 0) {
+      to[0] = piece[0], to[n / 2] = piece[n / 2], to[n - 1] = piece[n - 1];
+    }
+  }
+  void Finish() { out_.resize(used_); }
+
+ private:
+  template <typename Word>
+  static void CopyWord(char* to, const char* from) {
+    Word w;
+    std::memcpy(&w, from, sizeof w);
+    std::memcpy(to, &w, sizeof w);
+  }
+  std::string& out_;
+  size_t used_ = 0;
+};
+
+// Whether `pattern` (1-3 bytes) stands at `p`, whose byte is known to be its first.
+bool RestMatches(std::string_view text, size_t p, std::string_view pattern) {
+  for (size_t k = 1; k < pattern.size(); ++k) {
+    if (text[p + k] != pattern[k]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -115,17 +157,43 @@ std::string ReplaceInCompiledText(std::string_view text, std::string_view patter
   return out;
 }
 
+// The search after a replacement sees the same bytes, and the same distance to the end, as it would in the
+// text before it, so every search runs over the original text. A short pattern is found by one walk that
+// stops only where a sequence or the pattern's first byte stands (the places found 64 bytes at a time, so
+// dense matches cost little more than the bytes they pass); a long one by a search for each match.
 void ReplaceInCompiledText(std::string_view text, std::string_view pattern, std::string_view replacement,
                            std::string& out) {
-  // The search after a replacement sees the same bytes, and the same distance to the end, as it would in the
-  // text before it, so every search runs over the original text.
   out.clear();
+  ResultWriter writer(out, text.size());
   size_t done = 0;
-  for (int32_t at = FindInCompiledText(text, pattern, 0); at >= 0;
-       at = FindInCompiledText(text, pattern, at + int32_t(pattern.size()))) {
-    out.append(text.substr(done, size_t(at) - done));
-    out.append(replacement);
-    done = size_t(at) + pattern.size();
+  const auto replaceAt = [&](size_t at) {
+    writer.Put(text.substr(done, at - done));
+    writer.Put(replacement);
+    done = at + pattern.size();
+  };
+  if (StepsOverSequences(pattern)) {
+    EitherByteScanner places(text, SEQUENCE_START, pattern[0]);
+    platform::QuitPoll quit;  // a quit signal keeps the rest as it is
+    for (size_t p = 0; p + pattern.size() <= text.size() && !quit.Stopped(p);) {
+      p = places.Next(p);
+      if (p + pattern.size() > text.size()) break;
+      if (text[p] != SEQUENCE_START) {  // the pattern's first byte
+        if (RestMatches(text, p, pattern)) {
+          replaceAt(p);
+          p = done;
+        } else {
+          ++p;
+        }
+      } else {
+        p += std::max<size_t>(SequenceLengthAt(text, p), 1);
+      }
+    }
+  } else {
+    for (int32_t at = FindInCompiledText(text, pattern, 0); at >= 0;
+         at = FindInCompiledText(text, pattern, at + int32_t(pattern.size()))) {
+      replaceAt(size_t(at));
+    }
   }
-  out.append(text.substr(done));
+  writer.Put(text.substr(done));
+  writer.Finish();
 }

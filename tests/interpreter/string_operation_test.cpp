@@ -57,6 +57,8 @@ TEST_F(StringOperationTest, OperationsOnUtf8AndCompiledText) {
       {"assign", 0, "old", "new", "new", "new"},
       {"append keeps the old text in front", 1, "old", "+new", "old+new", "+new"},
       {"first line without its CR", 2, "", "one\r\ntwo", "one", "one\r\ntwo"},
+      {"first line without CRs inside it", 2, "", "\ro\rne\n\rtwo\r", "one", "\ro\rne\n\rtwo\r"},
+      {"first line of a text without LF", 2, "", "on\re", "one", "on\re"},
       {"first line, cut", 3, "", "one\r\ntwo\nthree", "one", "two\nthree"},
       {"first line of a text without LF empties the source", 3, "", "only", "only", ""},
       {"first character of three bytes", 4, "", "日a", "日", "a"},
@@ -183,7 +185,7 @@ TEST_F(StringOperationTest, LongTextsGiveTheSameResultsAtEveryLength) {
   auto cases = [](size_t n) {
     const std::string a(n, 'a'), half(n / 2, 'a'), rest(n / 2, 'b');
     const std::string lastSequence("\x01\x03\xC3\x41", 4);  // its last byte alone would be a letter
-    return std::array<Case, 20>{{
+    return std::array<Case, 21>{{
         {"assign", 0, "old", a, a, a},
         {"append to a short text", 1, "head", a, "head" + a, a},
         {"append to a long text", 1, a, "tail", a + "tail", "tail"},
@@ -206,6 +208,8 @@ TEST_F(StringOperationTest, LongTextsGiveTheSameResultsAtEveryLength) {
         {"a plain backslash far in the target matches a compiled one", 11, a + "\\" + rest, kBackslash, rest,
          kBackslash},
         {"a code at the end of a long plain run is compiled", 0, "", a + "\\v[1]", a + "42", a + "\\v[1]"},
+        {"an appended code at the end of a long plain run is compiled", 1, "head", a + "\\v[1]",
+         "head" + a + "42", a + "\\v[1]"},
     }};
   };
   gVariables.SetValue(kVar + 1, 42);

@@ -14,6 +14,7 @@
 #include "files/save_buffer.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
+#include "picture/picture_queue.h"
 #include "picture/picture_show.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/recording.h"
@@ -160,6 +161,33 @@ TEST_F(PictureSaveTest, DroppedDuplicateAndUnsortedPictures) {
   EXPECT_EQ(numbers, (std::vector<int32_t>{-2, 3, 6, 10}));
   EXPECT_EQ(list.pictures[1].x, 40.0) << "the first record of a number wins";
   EXPECT_EQ(list.count, 4);
+}
+
+// A load replaces the list: a picture left from before it keeps nothing the record does not set, neither its
+// queued commands (which no save holds) nor its running effects.
+TEST_F(PictureSaveTest, ALoadGivesExactlyTheSavedPictures) {
+  PictureList list;
+  list.pictures.resize(2);
+  for (int32_t k : {0, 1}) {
+    Zere_Picture& left = list.pictures[size_t(k)];
+    left.number = 3 + k;
+    left.flashFramesLeft = 20, left.shakeCount = 5, left.startX = 7;
+    QueuePictureCommand(left, {5, 3, 0, 0}, SharedText(), "");
+  }
+  ASSERT_EQ(QueuedPictureCommands(), 2);
+  SaveBuffer b;
+  test::BeginSaveRead(b, test::RecordBytes(&test::WritePictureSection, {Numbered(3)}, kCurrentSaveVersion),
+                      kCurrentSaveVersion);
+  ASSERT_TRUE(list.Load(b, false));
+  ASSERT_EQ(list.pictures.size(), 1u);
+  const Zere_Picture& loaded = list.pictures[0];
+  EXPECT_EQ(loaded.number, 3);
+  EXPECT_TRUE(loaded.queuedInts.empty());
+  EXPECT_TRUE(loaded.queuedStrings.empty());
+  EXPECT_EQ(QueuedPictureCommands(), 0);
+  EXPECT_EQ(loaded.flashFramesLeft, 0);
+  EXPECT_EQ(loaded.shakeCount, 0);
+  EXPECT_EQ(loaded.startX, 0.0);
 }
 
 TEST_F(PictureSaveTest, DamagedCountsAreOverruns) {

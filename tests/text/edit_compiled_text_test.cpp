@@ -48,15 +48,24 @@ TEST(EditCompiledTextTest, RemoveGivesWhatRestartingFromTheStartGives) {
   }
 }
 
+// Short texts, and texts of a few hundred bytes, whose walk finds its places 64 bytes at a time across
+// blocks and sequences.
 TEST(EditCompiledTextTest, ReplaceGivesWhatReplacingInPlaceGives) {
-  std::mt19937 random(11);
-  for (int round = 0; round < 100000; ++round) {
-    const std::string pattern = RandomText(random, 5);
-    const std::string replacement = RandomText(random, 4);
-    const std::string text = RandomText(random, 24);
-    ASSERT_EQ(ReplaceInCompiledText(text, pattern, replacement), ReplaceInPlace(text, pattern, replacement))
-        << testing::PrintToString(text) << ": " << testing::PrintToString(pattern) << " -> "
-        << testing::PrintToString(replacement);
+  const struct {
+    uint32_t seed;
+    int rounds;
+    size_t longestPattern, longestText;
+  } runs[] = {{11, 100000, 5, 24}, {13, 20000, 3, 400}};
+  for (const auto& run : runs) {
+    std::mt19937 random(run.seed);
+    for (int round = 0; round < run.rounds; ++round) {
+      const std::string pattern = RandomText(random, run.longestPattern);
+      const std::string replacement = RandomText(random, 4);
+      const std::string text = RandomText(random, run.longestText);
+      ASSERT_EQ(ReplaceInCompiledText(text, pattern, replacement), ReplaceInPlace(text, pattern, replacement))
+          << testing::PrintToString(text) << ": " << testing::PrintToString(pattern) << " -> "
+          << testing::PrintToString(replacement);
+    }
   }
 }
 

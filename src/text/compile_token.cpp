@@ -1,6 +1,7 @@
 #include "text/compile_token.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/quit_poll.h"
@@ -119,5 +120,5 @@ std::string RunCompilePass(std::string text, TextCompileState& state) {
     end = token->position;
   }
   out.PrependSource(0, end);
-  return out.Join();
+  return std::move(out).Join();
 }

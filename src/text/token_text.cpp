@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 std::string TokenText::Copy(size_t from, size_t count) const {
   std::string out;
@@ -34,7 +35,7 @@ size_t SegmentedTokenText::FindClose() {
   return npos;
 }
 
-void SegmentedTokenText::Replace(size_t count, std::string_view replacement) {
+void SegmentedTokenText::Replace(size_t count, std::string replacement) {
   while (count > 0 && !segments_.empty()) {
     Segment& front = segments_.back();
     const size_t taken = std::min(count, front.size);
@@ -47,7 +48,11 @@ void SegmentedTokenText::Replace(size_t count, std::string_view replacement) {
   closeFreeSegments_ = std::min(closeFreeSegments_, segments_.size());
   if (replacement.empty()) return;
   Push({true, replacements_.size(), replacement.size()});
-  replacements_ += replacement;
+  if (replacements_.empty()) {
+    replacements_ = std::move(replacement);
+  } else {
+    replacements_ += replacement;
+  }
 }
 
 void SegmentedTokenText::PrependSource(size_t begin, size_t count) {
@@ -59,7 +64,10 @@ void SegmentedTokenText::Push(Segment segment) {
   size_ += segment.size;
 }
 
-std::string SegmentedTokenText::Join() const {
+std::string SegmentedTokenText::Join() && {
+  if (segments_.size() == 1 && segments_[0].replacement && segments_[0].size == replacements_.size()) {
+    return std::move(replacements_);
+  }
   std::string out;
   out.reserve(size_);
   for (size_t i = segments_.size(); i-- > 0;) out.append(Data(segments_[i]), segments_[i].size);

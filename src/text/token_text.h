@@ -18,7 +18,7 @@ class TokenText {
   // The offset of the first "]", or npos.
   virtual size_t FindClose() = 0;
   // Replaces the first `count` bytes (fewer when the text is shorter) by `replacement`.
-  virtual void Replace(size_t count, std::string_view replacement) = 0;
+  virtual void Replace(size_t count, std::string replacement) = 0;
 
   // Bytes [from, from + count), clipped to the text.
   std::string Copy(size_t from, size_t count) const;
@@ -36,12 +36,13 @@ class SegmentedTokenText final : public TokenText {
   size_t Size() const override { return size_; }
   char At(size_t offset) const override;
   size_t FindClose() override;
-  void Replace(size_t count, std::string_view replacement) override;
+  // The first replacement is kept as it came (a long substituted text is not copied again).
+  void Replace(size_t count, std::string replacement) override;
 
   // Puts source bytes [begin, begin + count) in front of what is there.
   void PrependSource(size_t begin, size_t count);
-  // The whole text, front to back.
-  std::string Join() const;
+  // The whole text, front to back; a text that is one replacement whole is handed over without a copy.
+  std::string Join() &&;
 
  private:
   struct Segment {

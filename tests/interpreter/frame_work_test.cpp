@@ -1,7 +1,8 @@
 // Heavy frames that end by themselves end without a report; loops of costly commands, whatever they are, end
 // their frame with the endless-loop report once the frame has run for the guard's time (set low here), as a
-// loop of plain commands does at the step limit; time in which the frame waits for the player does not
-// count; and the delayed picture commands that a loop queues are bounded in all queues together.
+// loop of plain commands does at the step limit, and the game goes on; time in which the frame waits for the
+// player does not count; and the delayed picture commands that a loop queues are bounded in all queues
+// together.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "authoring/database_writers.h"
+#include "authoring/sound_writers.h"
 #include "data/basic_data.h"
 #include "data/database.h"
 #include "data/database_load.h"
@@ -27,11 +29,17 @@
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
 #include "picture/picture_queue.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/sound.h"
+#include "platform/clock.h"
 #include "platform/frame_time_guard.h"
 #include "platform/graphics/recording.h"
 #include "platform/hooks.h"
 #include "platform/quit_signal.h"
+#include "sound/sound_manager.h"
 #include "state/frame_limits.h"
+#include "state/scene_controller.h"
+#include "state/zere_system.h"
 #include "text/compile_message_text.h"
 #include "text/edit_compiled_text.h"
 #include "text/find_in_compiled_text.h"
@@ -256,15 +264,37 @@ TEST_F(FrameWorkTest, HeavyFramesThatEndByThemselvesEndWithoutTheReport) {
 // The first line of the report of a frame that ran for the guard's time.
 bool IsTimeReport(const std::string& report) { return report.find("秒続いています") != std::string::npos; }
 
+// The system database's three sound lists, one entry each beside the 10 spare entries that sounds played by
+// file name take, a 2 s Ogg Vorbis music file "loop.ogg" in the data folder, and a loopback device in place
+// of the sound card (opened here: a first opening may take longer than a low guard's time).
+class MusicFileScope {
+ public:
+  explicit MusicFileScope(const test::TempGameFolder& folder) {
+    gSystemDatabase.types.assign(4, test::MakeDatabaseType({2000, 1000, 1001, 1002}, 11));
+    gSceneController.SetSoundListSizes();
+    gSoundManager.SizeHandleTables();
+    folder.WriteFile("Data/loop.ogg", test::EncodeOggVorbis(test::MakeMusicLikeClip(2, 44100, 2)));
+    opened = platform::OpenLoopbackAudioDevice(44100);
+  }
+  ~MusicFileScope() {
+    gSoundManager = SoundManager();
+    platform::CloseAudioDevice();
+  }
+  bool opened = false;
+};
+
 // Loops of costly commands, each pass far slower than the step limit's pace, reach the report when the frame
 // has run for the guard's time (set low here), with the location as the third line; the interpreter then
-// waits 3 frames. Before, names, folders and string pictures were priced far below their cost (or not at
-// all) and such loops ran for minutes to days.
+// waits 3 frames and the game goes on: the loop runs again in the fourth frame and reaches the report
+// again. Before, names, folders, string pictures and sounds loaded again were priced far below their cost
+// (or not at all) and such loops ran for minutes to days.
 TEST_F(FrameWorkTest, RunawayLoopsOfCostlyCommandsReachTheTimeReport) {
   constexpr int32_t kText = 3000003;
   constexpr size_t kMiB = size_t{1} << 20;
   test::GameFolderScope folder;
   gBasicData.bytes.resize(64);  // the text layout reads the game's settings
+  const MusicFileScope music(folder.Folder());
+  ASSERT_TRUE(music.opened) << "no loopback sound device";
   std::string deepPath = "Inner", deepFolder = "Inner";  // made before the loop makes it again
   for (int level = 1; level < 32; ++level) deepPath += "\\Inner", deepFolder += "/Inner";
   std::filesystem::create_directories(folder.Folder().Path() + "/" + deepFolder);
@@ -278,6 +308,9 @@ TEST_F(FrameWorkTest, RunawayLoopsOfCostlyCommandsReachTheTimeReport) {
       {"a 32-level folder path made again", Command({10001, 16}, 0, {deepPath})},
       {"string pictures 1 to 1,000 of a 4 KiB text shown", Command(strings, 0, {std::string(4096, 's')})},
       {"a 1 MiB text copied", StringOp(kText, 0, 1, kLongText)},
+      // BGM by file name (source 2) from 1,000 ms in: the start position reads and loads the file again.
+      {"a music file played by name from a start position",
+       Command({140, 2 << 24, 0, 0, 1000, 0, 0, 0}, 0, {"loop.ogg"})},
   };
   platform::SetFrameTimeLimitForTests(100);
   for (const auto& c : cases) {
@@ -285,15 +318,30 @@ TEST_F(FrameWorkTest, RunawayLoopsOfCostlyCommandsReachTheTimeReport) {
     gVariables.SetString(kLongText, std::string(kMiB, 't'));
     gVariables.SetValue(kPasses, 0);
     gPictures = PictureList();
+    gSceneController.frameTime = platform::GetNowUs();  // the frame's start, which the game's loop sets
     RunMain(EndlessLoop({c.body}), 1);
     const std::vector<std::string> reports = TakeReports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(IsTimeReport(reports[0])) << reports[0];
+    EXPECT_NE(reports[0].find(" | 1フレームの処理時間が "), std::string::npos)
+        << "the second line: the frame's time";
     EXPECT_NE(reports[0].find("処理地点:【マップEv 0 行"), std::string::npos) << "the third line is the location";
     EXPECT_EQ(Main().waitFrames, 2) << "3, counted down in the same pass";
+    const int32_t passes = gVariables.GetValue(kPasses);
+    test::RunFrames(2);
+    EXPECT_EQ(TakeReports(), std::vector<std::string>()) << "two frames of the wait";
+    EXPECT_EQ(gVariables.GetValue(kPasses), passes);
+    gSceneController.frameTime = platform::GetNowUs();
+    test::RunFrames(1);
+    const std::vector<std::string> again = TakeReports();
+    ASSERT_EQ(again.size(), 1u) << "the loop ran again";
+    EXPECT_TRUE(IsTimeReport(again[0])) << again[0];
+    EXPECT_GT(gVariables.GetValue(kPasses), passes);
     Main().Clear();
     gMap.events.clear();
   }
+  EXPECT_EQ(gSystem.bgmFileName, "loop.ogg");
+  EXPECT_EQ(platform::IsSoundPlaying(gSoundManager.bgmHandle), 1) << "the music plays on";
 }
 
 // Waits, up to a minute, until the watchdog finds the frame's time up.

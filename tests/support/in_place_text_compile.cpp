@@ -18,7 +18,7 @@ class InPlaceText final : public TokenText {
     const size_t found = text_.find(']', position_);
     return found == std::string::npos ? npos : found - position_;
   }
-  void Replace(size_t count, std::string_view replacement) override {
+  void Replace(size_t count, std::string replacement) override {
     text_.replace(position_, std::min(count, Size()), replacement);
   }
 

@@ -9,6 +9,9 @@
 // BM_StringRangeShowPeak is the peak memory ("peak_MB") of one such show (delay 0) or of queuing it (delay 1),
 // beside the peak of one picture of the same text: the arguments are the text's bytes, the last number and
 // the delay.
+// BM_DelayedStringRangeRun queues one text as string pictures 0..last with delay 1 and runs the frames that
+// show them ("peak_MB" of those frames beside the queued state; the arguments: the text's bytes and the last
+// number).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 #include "picture/picture_list.h"
 #include "picture/picture_show.h"
 #include "platform/graphics/recording.h"
+#include "state/startup_globals.h"
 #include "support/fresh_game.h"
 #include "text/font_cache.h"
 
@@ -121,6 +125,31 @@ BENCHMARK(BM_StringRangeShowPeak)
     ->Args({262144, 0, 0})
     ->Args({262144, 9999, 0})
     ->Args({262144, 9999, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_DelayedStringRangeRun(benchmark::State& state) {
+  StartWithFonts();
+  gFrameStep = 1;
+  PictureShowArgs a;
+  a.delay = 1;
+  const auto last = static_cast<int32_t>(state.range(1));
+  bench::PeakMemory peak;
+  for (auto _ : state) {
+    state.PauseTiming();
+    gPictures = PictureList();
+    ShowStringPictures(0, last, LinesOfLetters(state.range(0)), a);
+    peak.Begin();
+    state.ResumeTiming();
+    UpdatePictures();  // the delay counts down
+    UpdatePictures();  // the shows run
+  }
+  state.counters["peak_MB"] = double(peak.PeakBytes()) / double(1 << 20);
+  gPictures = PictureList();
+}
+BENCHMARK(BM_DelayedStringRangeRun)
+    ->Args({65536, 9999})
+    ->Args({262144, 9999})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -13,7 +13,7 @@
 // Entries that all pictures' queues hold together at most (QueuedPictureCommands), the one bound of the
 // queues. The heaviest a game's pictures reach: a show over 10,000 pictures (the widest range a
 // show takes without its warning) with 10 delayed commands each, 100,000 entries. At the bound a game's
-// endless loop of delayed range shows holds about 232 MB, 243 bytes an entry (bench/picture_queue.cpp).
+// endless loop of delayed range shows holds about 187 MB, 196 bytes an entry (bench/picture_queue.cpp).
 constexpr int64_t MAX_QUEUED_PICTURE_COMMANDS_IN_ALL = 1000000;
 
 // Appends an entry; the watch text, when not empty, becomes its second string. While all queues hold their

@@ -4,6 +4,7 @@
 
 #include "picture/picture_context.h"
 #include "picture/picture_image_cache.h"
+#include "picture/picture_layout_share.h"
 #include "picture/picture_move.h"
 #include "picture/picture_queue.h"
 #include "picture/picture_show.h"
@@ -37,7 +38,8 @@ void SetUpText(Zere_Picture& p, const SharedText& text) {
   t.originMapEvent = point.mapEvent, t.originCommonEvent = point.commonEvent, t.originLine = point.line;
 }
 
-// Measures the text, or takes the layout that the range's first picture made of the same text. An empty text
+// Measures the text, or takes the layout that the range's first picture (or the frame's first queued show)
+// made of the same text. An empty text
 // is not laid out at all (each picture keeps the size its last text had), so it is not shared.
 void MeasureText(TextObject& t, std::shared_ptr<const TextLayout>* layout, int* w, int* h) {
   if (layout && *layout) {
@@ -113,6 +115,8 @@ void Zere_Picture::ShowString(const PictureShowArgs& a, const SharedText& compil
   framesLeft = totalFrames = a.frames;
   textObject->originX = float(startX), textObject->originY = float(startY);
   textObject->speed = gSystem.textSpeedDefault;
+  // Not in a range show: a queued show takes the layout the frame's other shows of the text made.
+  if (!layout && PictureLayoutShare::Open()) layout = PictureLayoutShare::Open()->SlotFor(compiledText);
   int w = 0, h = 0;
   MeasureText(*textObject, layout, &w, &h);
   cellWidth = startCellWidth = w, cellHeight = startCellHeight = h;

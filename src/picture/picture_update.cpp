@@ -5,6 +5,7 @@
 
 #include "picture/picture_effect.h"
 #include "picture/picture_image_load.h"
+#include "picture/picture_layout_share.h"
 #include "picture/picture_list.h"
 #include "picture/picture_math.h"
 #include "picture/picture_queue.h"
@@ -158,6 +159,8 @@ void Zere_Picture::Update() {
 
 void UpdatePictures() {
   // Every picture is updated once, in order; the removable ones are left out as the walk goes (one pass).
+  // The queued string shows of the frame share their layouts.
+  const PictureLayoutShare share;
   auto& pictures = gPictures.pictures;
   size_t kept = 0;
   for (size_t i = 0; i < pictures.size(); ++i) {

@@ -34,6 +34,7 @@ struct Zere_Picture {
   void Show(const PictureShowArgs& a, int32_t kind, const std::string& name);
   void ShowByCorners(const PictureShowArgs& a, const std::string& name);
   // A range show passes `layout`: its first picture measures the text into it, the others take that layout.
+  // Without it, a show while a PictureLayoutShare is open (queued shows) takes the layout the share keeps.
   void ShowString(const PictureShowArgs& a, const SharedText& compiledText,
                   std::shared_ptr<const TextLayout>* layout = nullptr);
   // Moves toward new targets over `frames` (picture_move.cpp); -1000000 keeps a value, blend 15 the blend,

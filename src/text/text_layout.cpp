@@ -66,6 +66,18 @@ LayoutPass::LayoutPass(TextObject& text, bool drawPass, double angleArg, double 
   wholeOrigin = plain && t.originX == std::trunc(t.originX) && t.originY == std::trunc(t.originY);
 }
 
+TextLayoutInputs CurrentTextLayoutInputs() {
+  TextLayoutInputs in;
+  in.dataVersion = gDataVersion, in.screenScale = gScreenScale;
+  in.renderScale = gFontCache.renderScale, in.drawMode = gFontCache.defaultMode;
+  in.fontSize = gSystem.messageFontSize, in.fontThickness = gSystem.fontThickness;
+  in.rubySize = gSystem.textSpacing;
+  in.characterSpacing = gBasicData.Byte(BYTE_CHARACTER_SPACING), in.lineSpacing = gBasicData.Byte(BYTE_LINE_SPACING);
+  in.tileSize = gBasicData.Byte(BYTE_TILE_SIZE);
+  in.frameCounter = gSystem.frameCounter;
+  return in;
+}
+
 int LayoutPass::NewHandle(const FontKey& key) {
   // A clear or a report of the cache comes after the glyphs before it.
   if (!gFontCache.Holds(key.slot, key.size, key.edge, key.mode)) platform::FlushGlyphRun();

@@ -90,6 +90,7 @@ void TextObject::Measure(int* width, int* height) {
 std::shared_ptr<const TextLayout> TextObject::MadeLayout(int width, int height) const {
   auto made = std::make_shared<TextLayout>();
   made->text = text;
+  made->inputs = CurrentTextLayoutInputs();
   made->speedCodeAt = text.str().find(kSpeedCode);
   made->lines = lines;
   made->end = *this;

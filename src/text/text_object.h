@@ -39,10 +39,22 @@ struct TextPassState {
   int shadowColorIndex = -1;
 };
 
+// The settings a measuring pass reads besides the text; a text measured under equal inputs measures the same
+// for every text object.
+struct TextLayoutInputs {
+  int dataVersion = 0, screenScale = 0, renderScale = 0, drawMode = 0;
+  int fontSize = 0, fontThickness = 0, rubySize = 0, characterSpacing = 0, lineSpacing = 0, tileSize = 0;
+  int frameCounter = 0;  // picks the cell of an animated inline image
+  bool operator==(const TextLayoutInputs&) const = default;
+};
+TextLayoutInputs CurrentTextLayoutInputs();
+
 // What measuring a newly given text makes, the same for every text object that measures that text: the
-// text, its line measurements, where the pass ended, the reports it made and the measured size.
+// text, the inputs it was measured under, its line measurements, where the pass ended, the reports it made
+// and the measured size.
 struct TextLayout {
   SharedText text;
+  TextLayoutInputs inputs;
   size_t speedCodeAt = std::string::npos;  // the first speed code, or npos
   std::shared_ptr<const TextLineMetrics> lines;
   TextPassState end;

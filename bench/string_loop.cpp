@@ -359,15 +359,19 @@ StringCommandCase MakeStringCommandCase(int64_t which, size_t n) {
       return {"remove_absent_2_bytes", "", a, "xy", {StringOp(kTarget, 8, kFromVariable, kPattern)}};
     case 8:
       return {"replace_every_8th_byte", "", Dashes(n), "", {StringOp(kTarget, 9, 0, 0, {"-", "-"})}};
-    default:
+    case 9:
       return {"before_last_byte",
               "",
               std::string(n - 1, 'a') + "=",
               "",
               {StringOp(kTarget, 10, 0, 0, {"="}), StringOp(kTarget, 1, 0, 0, {"="})}};
+    case 10:
+      return {"replace_every_8th_4_bytes", "", Dashes(n), "", {StringOp(kTarget, 9, 0, 0, {"aaa-", "aaa-"})}};
+    default:  // what a string command costs whatever its text: its time spread over the bytes of the others
+      return {"assign_empty_text", "", "", "", {StringOp(kTarget, 0, 0, 0, {""})}};
   }
 }
-constexpr int64_t kStringCommandCases = 10;
+constexpr int64_t kStringCommandCases = 12;
 
 // One frame of `passes` passes of the body: its CPU time and the passes it made.
 std::pair<int64_t, int32_t> TimeCountedLoop(int32_t passes, std::vector<EventCommand> body) {

@@ -94,7 +94,7 @@ class KeptBufferLease {
     if (!lent_) return;
     kept_.lent = true;
     Swap();
-    op_.current.clear(), op_.source.clear();
+    op_.current.clear();  // the source is set by each form; a read into it keeps its bytes' room
   }
   ~KeptBufferLease() {
     if (!lent_) return;
@@ -215,13 +215,39 @@ bool ReadsFirstLineOnly(int32_t number, int32_t form) {
   return number == OP_FIRST_LINE && (form == SOURCE_VARIABLE || form == SOURCE_NAMED);
 }
 
-// Operation 2: a memchr for the line feed in the variable's text, the line before it copied, CRs taken out
-// of the line (a memchr when there are none). Removing every CR first would find the same line feed.
+// Copies `text` into op.source, looking for codes as it goes: a plain ASCII text compiles to itself, so the
+// store step has nothing to do for it. The room op.source has is reused without clearing it first.
+void ReadSource(StringOperation& op, std::string_view text) {
+  op.source.resize(text.size());
+  op.sourceCompiled = CopyPlainAsciiRun(text, op.source.data()) == text.size();
+}
+
+// Assignment and appending store the source as it was read.
+bool StoresSourceAsRead(int32_t number) {
+  return !(number >= OP_FIRST_LINE && number <= OP_AFTER) && number != OP_BASE64 && number != OP_STRIP_CODES &&
+         number != OP_CUT_LAST_CHAR;
+}
+
+// Source forms 1 and 2: the variable's text read where it lies. A cutting operation cuts the variable
+// itself, and operation 2 reads its first line only: neither reads it here.
+void ReadSourceVariable(StringOperation& op, int32_t form, int32_t number, bool cutsInPlace) {
+  if (cutsInPlace || ReadsFirstLineOnly(number, form)) {
+    op.source.clear();
+    return;
+  }
+  std::string spare;
+  ReadSource(op, op.in.ViewString(SourceId(op, form), spare));
+  if (!StoresSourceAsRead(number)) op.sourceCompiled = false;
+}
+
+// Operation 2: a memchr for the line feed in the variable's text, the line before it copied and looked at
+// for codes in the same pass; CRs are taken out of a line that has codes (a memchr when there are none).
+// Removing every CR first would find the same line feed.
 void FirstLineOfVariable(StringOperation& op, int32_t form) {
   std::string spare;
   const std::string_view text = op.in.ViewString(SourceId(op, form), spare);
-  op.source.assign(text.substr(0, text.find('\n')));
-  RemoveAll(op.source, '\r');
+  ReadSource(op, text.substr(0, text.find('\n')));
+  if (!op.sourceCompiled) RemoveAll(op.source, '\r');
 }
 
 // CRs out (a memchr when there are none), then a memchr for the line feed: the line is copied, the rest
@@ -310,7 +336,7 @@ void SearchOperation(StringOperation& op, int32_t number, KeptBufferLease& lease
 // put after the current text. A string variable takes the result's buffer, or has the source appended
 // where it lies.
 void StoreResult(StringOperation& op, bool appendInPlace) {
-  op.source = op.in.CompileHere(std::move(op.source));
+  if (!op.sourceCompiled) op.source = op.in.CompileHere(std::move(op.source));
   if (appendInPlace) {
     std::string& target = *op.in.EditableString(op.target);
     target.append(op.source);
@@ -402,18 +428,20 @@ bool Zere_Interpreter::CommandStringOperation() {
   std::string* toCut = SourceToCut(op, form, number);
   switch (form) {
     case SOURCE_LITERAL:
-      if (!c.texts.empty()) op.source.assign(c.texts[0]);
+      op.source.assign(c.texts.empty() ? std::string_view() : std::string_view(c.texts[0]));
       op.source = CompileHere(std::move(op.source));
       break;
     case SOURCE_VARIABLE:
     case SOURCE_NAMED:
-      if (!toCut && !ReadsFirstLineOnly(number, form)) ReadString(SourceId(op, form), op.source);
+      ReadSourceVariable(op, form, number, toCut != nullptr);
       break;
     case SOURCE_TYPED:
+      op.source.clear();
       if (!OpenTextInput(flags, op.target, op.current)) return false;
       op.current.clear();
       break;
     default:
+      op.source.clear();
       break;
   }
   switch (number) {

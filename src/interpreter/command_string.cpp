@@ -5,24 +5,33 @@
 // one look at sixteen plain ASCII bytes at a time, which keeps a text without codes as it is). A string
 // variable target takes the result's buffer (no copy), and the working texts keep their buffers from one
 // command to the next, so no pass writes into fresh pages.
-//   0, 12, 13, 18-31 assign:   the source copied once (from a variable) and lexed: 2.
+//   0, 12, 13, 18-31 assign:   from a variable, the source copied and looked at for codes in the same pass:
+//                              1 for plain ASCII text, which compiles to itself; a text with codes is then
+//                              lexed: 2. From a literal: the literal compiled, then lexed: 2.
 //   1, 15 append:              from a variable to a string variable, the source copied where the target's
 //                              text lies and looked at there: 2 over the source (a copy and a look for
 //                              codes), none over the target; a source with codes (or another form) is then
-//                              cut off again, copied, lexed and appended: 3 more.
-//   2 first line:              from a variable, its text searched for LF where it lies, the line copied out
-//                              and searched for CR (removed when there are some), then lexed: 4-5 over the
-//                              line, a memchr up to the LF, nothing beyond it. From a literal: the compiled
-//                              text searched for CR and for LF, the line lexed: 3-4.
+//                              cut off again, copied and looked at, lexed and appended: 3 more.
+//   2 first line:              from a variable, its text searched for LF where it lies (a memchr up to the
+//                              LF, nothing beyond it), the line copied out and looked at for codes in the
+//                              same pass: 2; a line with codes is then searched for CR (removed when there
+//                              are some) and lexed: 2 more. From a literal: the compiled text searched for CR
+//                              and for LF, the line lexed: 3-4.
 //   3 first line, cut:         CR and LF searched in the variable itself, the line copied out and lexed, the
 //                              rest moved to the front of the variable: 3-4.
 //   4 first character, cut:    the rest moved to the front of the variable: 1.
 //   17 last character, cut:    one walk to the last character; the variable is cut where it lies: 1.
-//   8 remove, 9 replace:       the target copied, searched for a backslash, then searched for the pattern
-//                              while the result is written: 4 (a 1-3 byte pattern is walked, stepping over
-//                              control sequences, sixteen bytes at a time between its first byte's places).
+//   8 remove:                  the target copied, searched for a backslash, then searched for the pattern
+//                              while the result is written: 4.
+//   9 replace:                 the target searched for a backslash where it lies (copied and its
+//                              backslashes compiled when it has some: 2 more), then searched for the pattern
+//                              while the result is written: 2 (a one-byte pattern replaced by one byte is
+//                              written sixteen bytes at a time between sequences in that second pass).
 //   10, 11 before, after:      the target copied, searched for a backslash and for the pattern; 11 moves the
 //                              part after it to the front: 3-4.
+// The searches of 8-11 go as FindInCompiledText goes (PatternPlaces): a 1-3 byte pattern is walked, stepping
+// over control sequences, 64 bytes at a time between the places where a sequence or its first byte stands;
+// a longer one is tried where its first and last bytes stand, 64 places at a time, before a memmem.
 
 #include <algorithm>
 #include <string_view>
@@ -77,6 +86,10 @@ const std::string kCompiledBackslash("\x01\x02\x01", 3);
 bool ReadsCurrentText(int32_t op) {
   return op == OP_APPEND || op == OP_WRITE_FILE || (op >= OP_REMOVE && op <= OP_AFTER) || op == OP_APPEND_TOO;
 }
+
+// The replace reads the target's text where it lies, once the source is read, rather than a copy made
+// before (a typed source opens the input with a copy, as the other operations do).
+bool ReplacesWhereTargetLies(int32_t op, int32_t form) { return op == OP_REPLACE && form != SOURCE_TYPED; }
 
 // Buffers that keep their capacity from one command to the next, so that a long text is read and built in
 // memory already in use rather than in fresh pages. Never destroyed; lent to one command at a time.
@@ -224,8 +237,8 @@ void ReadSource(StringOperation& op, std::string_view text) {
 
 // Assignment and appending store the source as it was read.
 bool StoresSourceAsRead(int32_t number) {
-  return !(number >= OP_FIRST_LINE && number <= OP_AFTER) && number != OP_BASE64 && number != OP_STRIP_CODES &&
-         number != OP_CUT_LAST_CHAR;
+  return !(number >= OP_FIRST_LINE && number <= OP_AFTER) && number != OP_BASE64 &&
+         number != OP_STRIP_CODES && number != OP_CUT_LAST_CHAR;
 }
 
 // Source forms 1 and 2: the variable's text read where it lies. A cutting operation cuts the variable
@@ -303,17 +316,33 @@ void CutLastCharacter(StringOperation& op, int32_t form, std::string* place) {
 }
 
 // Operations 8-11 search the compiled source in the target's text.
-void SearchOperation(StringOperation& op, int32_t number, KeptBufferLease& lease) {
+// Operation 9 reads the target where it lies; a text with backslashes is copied to compile them first.
+void ReplaceOperation(StringOperation& op, int32_t form, std::string& result) {
+  const std::string replacement = op.Compile(op.c.texts.size() > 1 ? op.c.texts[1] : std::string());
+  std::string spare;
+  std::string_view text = op.current;
+  if (ReplacesWhereTargetLies(OP_REPLACE, form)) text = op.in.ViewString(op.target, spare);
+  if (text.find('\\') != std::string_view::npos) {
+    op.current.assign(text);
+    CompileBackslashes(op.current);
+    text = op.current;
+  }
+  ReplaceInCompiledText(text, op.source, replacement, result);
+  op.current.swap(result);
+}
+
+void SearchOperation(StringOperation& op, int32_t number, int32_t form, KeptBufferLease& lease) {
   std::string& result = lease.Result();
+  if (number == OP_REPLACE) {
+    ReplaceOperation(op, form, result);
+    op.source.clear();
+    return;
+  }
   CompileBackslashes(op.current);
   if (number == OP_BEFORE || number == OP_AFTER) RemoveAll(op.source, '\r');
   const std::string& pattern = op.source;
   if (number == OP_REMOVE) {
     RemoveFromCompiledText(op.current, pattern, result, lease.Marks());
-    op.current.swap(result);
-  } else if (number == OP_REPLACE) {
-    const std::string replacement = op.Compile(op.c.texts.size() > 1 ? op.c.texts[1] : std::string());
-    ReplaceInCompiledText(op.current, pattern, replacement, result);
     op.current.swap(result);
   } else {
     const int32_t at = FindInCompiledText(op.current, pattern, 0);
@@ -424,7 +453,8 @@ bool Zere_Interpreter::CommandStringOperation() {
       AppendsToTarget(number) && form != SOURCE_TYPED ? EditableString(op.target) : nullptr;
   const bool appendInPlace = appendTo != nullptr;  // the store finds the text again: reads may move it
   if (appendInPlace && AppendPlainVariable(op, form)) return true;
-  if (!appendInPlace && ReadsCurrentText(number)) ReadString(op.target, op.current);
+  if (!appendInPlace && ReadsCurrentText(number) && !ReplacesWhereTargetLies(number, form))
+    ReadString(op.target, op.current);
   std::string* toCut = SourceToCut(op, form, number);
   switch (form) {
     case SOURCE_LITERAL:
@@ -471,7 +501,7 @@ bool Zere_Interpreter::CommandStringOperation() {
     case OP_REPLACE:
     case OP_BEFORE:
     case OP_AFTER:
-      SearchOperation(op, number, lease);
+      SearchOperation(op, number, form, lease);
       break;
     case OP_STRIP_CODES:
       op.current.clear();

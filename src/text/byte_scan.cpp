@@ -109,10 +109,19 @@ size_t CopyReplacingByteUntil(std::string_view from, char* to, char a, char b, c
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i with = _mm_set1_epi8(b);
+  const auto copy = [&](size_t at) {
+    const __m128i block = LoadBlock(from.data() + at), is = Equal(block, a);
+    StoreBlock(to + at, _mm_or_si128(_mm_and_si128(is, with), _mm_andnot_si128(is, block)));
+    return Equal(block, stop);
+  };
+  // 64 bytes at a time; the stop's place is looked for only in the 64 that hold it.
+  for (; i + 4 * kBlock <= from.size(); i += 4 * kBlock) {
+    const __m128i stops =
+        _mm_or_si128(_mm_or_si128(copy(i), copy(i + 16)), _mm_or_si128(copy(i + 32), copy(i + 48)));
+    if (_mm_movemask_epi8(stops) != 0) break;
+  }
   for (; i + kBlock <= from.size(); i += kBlock) {
-    const __m128i block = LoadBlock(from.data() + i), is = Equal(block, a);
-    StoreBlock(to + i, _mm_or_si128(_mm_and_si128(is, with), _mm_andnot_si128(is, block)));
-    if (const int stops = _mm_movemask_epi8(Equal(block, stop))) return i + FirstBit(stops);
+    if (const int stops = _mm_movemask_epi8(copy(i))) return i + FirstBit(stops);
   }
 #endif
   for (; i < from.size() && from[i] != stop; ++i) to[i] = from[i] == a ? b : from[i];

@@ -96,7 +96,8 @@ void ReplaceByteOutsideSequences(std::string_view text, char pattern, char repla
       break;
     }
     const size_t window = std::min(text.size(), p + platform::kQuitPollStride);
-    p += CopyReplacingByteUntil(text.substr(p, window - p), out.data() + p, pattern, replacement, SEQUENCE_START);
+    p += CopyReplacingByteUntil(text.substr(p, window - p), out.data() + p, pattern, replacement,
+                                SEQUENCE_START);
     if (p == window) continue;
     const size_t n = std::max<size_t>(SequenceLengthAt(text, p), 1);
     std::memcpy(out.data() + p, text.data() + p, n);

@@ -76,7 +76,8 @@ TEST(EditCompiledTextTest, FindGivesWhatSteppingPlaceByPlaceGives) {
     size_t from;
     int32_t found;
   } cases[] = {{"aab", 0, 63}, {"aaab", 0, 62}, {"aaab", 63, 127}, {"aaaab", 0, 126}, {"aaaab", 127, -1}};
-  for (const auto& c : cases) EXPECT_EQ(FindInCompiledText(many, c.pattern, int32_t(c.from)), c.found) << c.pattern;
+  for (const auto& c : cases)
+    EXPECT_EQ(FindInCompiledText(many, c.pattern, int32_t(c.from)), c.found) << c.pattern;
 }
 
 TEST(EditCompiledTextTest, RemoveGivesWhatRestartingFromTheStartGives) {

@@ -5,24 +5,33 @@
 // one look at sixteen plain ASCII bytes at a time, which keeps a text without codes as it is). A string
 // variable target takes the result's buffer (no copy), and the working texts keep their buffers from one
 // command to the next, so no pass writes into fresh pages.
-//   0, 12, 13, 18-31 assign:   the source copied once (from a variable) and lexed: 2.
+//   0, 12, 13, 18-31 assign:   from a variable, the source copied and looked at for codes in the same pass:
+//                              1 for plain ASCII text, which compiles to itself; a text with codes is then
+//                              lexed: 2. From a literal: the literal compiled, then lexed: 2.
 //   1, 15 append:              from a variable to a string variable, the source copied where the target's
 //                              text lies and looked at there: 2 over the source (a copy and a look for
 //                              codes), none over the target; a source with codes (or another form) is then
-//                              cut off again, copied, lexed and appended: 3 more.
-//   2 first line:              from a variable, its text searched for LF where it lies, the line copied out
-//                              and searched for CR (removed when there are some), then lexed: 4-5 over the
-//                              line, a memchr up to the LF, nothing beyond it. From a literal: the compiled
-//                              text searched for CR and for LF, the line lexed: 3-4.
+//                              cut off again, copied and looked at, lexed and appended: 3 more.
+//   2 first line:              from a variable, its text searched for LF where it lies (a memchr up to the
+//                              LF, nothing beyond it), the line copied out and looked at for codes in the
+//                              same pass: 2; a line with codes is then searched for CR (removed when there
+//                              are some) and lexed: 2 more. From a literal: the compiled text searched for CR
+//                              and for LF, the line lexed: 3-4.
 //   3 first line, cut:         CR and LF searched in the variable itself, the line copied out and lexed, the
 //                              rest moved to the front of the variable: 3-4.
 //   4 first character, cut:    the rest moved to the front of the variable: 1.
 //   17 last character, cut:    one walk to the last character; the variable is cut where it lies: 1.
-//   8 remove, 9 replace:       the target copied, searched for a backslash, then searched for the pattern
-//                              while the result is written: 4 (a 1-3 byte pattern is walked, stepping over
-//                              control sequences, sixteen bytes at a time between its first byte's places).
+//   8 remove:                  the target copied, searched for a backslash, then searched for the pattern
+//                              while the result is written: 4.
+//   9 replace:                 the target searched for a backslash where it lies (copied and its
+//                              backslashes compiled when it has some: 2 more), then searched for the pattern
+//                              while the result is written: 2 (a one-byte pattern replaced by one byte is
+//                              written sixteen bytes at a time between sequences in that second pass).
 //   10, 11 before, after:      the target copied, searched for a backslash and for the pattern; 11 moves the
 //                              part after it to the front: 3-4.
+// The searches of 8-11 go as FindInCompiledText goes (PatternPlaces): a 1-3 byte pattern is walked, stepping
+// over control sequences, 64 bytes at a time between the places where a sequence or its first byte stands;
+// a longer one is tried where its first and last bytes stand, 64 places at a time, before a memmem.
 
 #include <algorithm>
 #include <string_view>
@@ -78,6 +87,10 @@ bool ReadsCurrentText(int32_t op) {
   return op == OP_APPEND || op == OP_WRITE_FILE || (op >= OP_REMOVE && op <= OP_AFTER) || op == OP_APPEND_TOO;
 }
 
+// The replace reads the target's text where it lies, once the source is read, rather than a copy made
+// before (a typed source opens the input with a copy, as the other operations do).
+bool ReplacesWhereTargetLies(int32_t op, int32_t form) { return op == OP_REPLACE && form != SOURCE_TYPED; }
+
 // Buffers that keep their capacity from one command to the next, so that a long text is read and built in
 // memory already in use rather than in fresh pages. Never destroyed; lent to one command at a time.
 constexpr size_t kKeepAtMost = size_t{256} << 20;  // a larger buffer goes back to the system
@@ -94,7 +107,7 @@ class KeptBufferLease {
     if (!lent_) return;
     kept_.lent = true;
     Swap();
-    op_.current.clear(), op_.source.clear();
+    op_.current.clear();  // the source is set by each form; a read into it keeps its bytes' room
   }
   ~KeptBufferLease() {
     if (!lent_) return;
@@ -215,13 +228,39 @@ bool ReadsFirstLineOnly(int32_t number, int32_t form) {
   return number == OP_FIRST_LINE && (form == SOURCE_VARIABLE || form == SOURCE_NAMED);
 }
 
-// Operation 2: a memchr for the line feed in the variable's text, the line before it copied, CRs taken out
-// of the line (a memchr when there are none). Removing every CR first would find the same line feed.
+// Copies `text` into op.source, looking for codes as it goes: a plain ASCII text compiles to itself, so the
+// store step has nothing to do for it. The room op.source has is reused without clearing it first.
+void ReadSource(StringOperation& op, std::string_view text) {
+  op.source.resize(text.size());
+  op.sourceCompiled = CopyPlainAsciiRun(text, op.source.data()) == text.size();
+}
+
+// Assignment and appending store the source as it was read.
+bool StoresSourceAsRead(int32_t number) {
+  return !(number >= OP_FIRST_LINE && number <= OP_AFTER) && number != OP_BASE64 &&
+         number != OP_STRIP_CODES && number != OP_CUT_LAST_CHAR;
+}
+
+// Source forms 1 and 2: the variable's text read where it lies. A cutting operation cuts the variable
+// itself, and operation 2 reads its first line only: neither reads it here.
+void ReadSourceVariable(StringOperation& op, int32_t form, int32_t number, bool cutsInPlace) {
+  if (cutsInPlace || ReadsFirstLineOnly(number, form)) {
+    op.source.clear();
+    return;
+  }
+  std::string spare;
+  ReadSource(op, op.in.ViewString(SourceId(op, form), spare));
+  if (!StoresSourceAsRead(number)) op.sourceCompiled = false;
+}
+
+// Operation 2: a memchr for the line feed in the variable's text, the line before it copied and looked at
+// for codes in the same pass; CRs are taken out of a line that has codes (a memchr when there are none).
+// Removing every CR first would find the same line feed.
 void FirstLineOfVariable(StringOperation& op, int32_t form) {
   std::string spare;
   const std::string_view text = op.in.ViewString(SourceId(op, form), spare);
-  op.source.assign(text.substr(0, text.find('\n')));
-  RemoveAll(op.source, '\r');
+  ReadSource(op, text.substr(0, text.find('\n')));
+  if (!op.sourceCompiled) RemoveAll(op.source, '\r');
 }
 
 // CRs out (a memchr when there are none), then a memchr for the line feed: the line is copied, the rest
@@ -277,17 +316,33 @@ void CutLastCharacter(StringOperation& op, int32_t form, std::string* place) {
 }
 
 // Operations 8-11 search the compiled source in the target's text.
-void SearchOperation(StringOperation& op, int32_t number, KeptBufferLease& lease) {
+// Operation 9 reads the target where it lies; a text with backslashes is copied to compile them first.
+void ReplaceOperation(StringOperation& op, int32_t form, std::string& result) {
+  const std::string replacement = op.Compile(op.c.texts.size() > 1 ? op.c.texts[1] : std::string());
+  std::string spare;
+  std::string_view text = op.current;
+  if (ReplacesWhereTargetLies(OP_REPLACE, form)) text = op.in.ViewString(op.target, spare);
+  if (text.find('\\') != std::string_view::npos) {
+    op.current.assign(text);
+    CompileBackslashes(op.current);
+    text = op.current;
+  }
+  ReplaceInCompiledText(text, op.source, replacement, result);
+  op.current.swap(result);
+}
+
+void SearchOperation(StringOperation& op, int32_t number, int32_t form, KeptBufferLease& lease) {
   std::string& result = lease.Result();
+  if (number == OP_REPLACE) {
+    ReplaceOperation(op, form, result);
+    op.source.clear();
+    return;
+  }
   CompileBackslashes(op.current);
   if (number == OP_BEFORE || number == OP_AFTER) RemoveAll(op.source, '\r');
   const std::string& pattern = op.source;
   if (number == OP_REMOVE) {
     RemoveFromCompiledText(op.current, pattern, result, lease.Marks());
-    op.current.swap(result);
-  } else if (number == OP_REPLACE) {
-    const std::string replacement = op.Compile(op.c.texts.size() > 1 ? op.c.texts[1] : std::string());
-    ReplaceInCompiledText(op.current, pattern, replacement, result);
     op.current.swap(result);
   } else {
     const int32_t at = FindInCompiledText(op.current, pattern, 0);
@@ -310,7 +365,7 @@ void SearchOperation(StringOperation& op, int32_t number, KeptBufferLease& lease
 // put after the current text. A string variable takes the result's buffer, or has the source appended
 // where it lies.
 void StoreResult(StringOperation& op, bool appendInPlace) {
-  op.source = op.in.CompileHere(std::move(op.source));
+  if (!op.sourceCompiled) op.source = op.in.CompileHere(std::move(op.source));
   if (appendInPlace) {
     std::string& target = *op.in.EditableString(op.target);
     target.append(op.source);
@@ -398,22 +453,25 @@ bool Zere_Interpreter::CommandStringOperation() {
       AppendsToTarget(number) && form != SOURCE_TYPED ? EditableString(op.target) : nullptr;
   const bool appendInPlace = appendTo != nullptr;  // the store finds the text again: reads may move it
   if (appendInPlace && AppendPlainVariable(op, form)) return true;
-  if (!appendInPlace && ReadsCurrentText(number)) ReadString(op.target, op.current);
+  if (!appendInPlace && ReadsCurrentText(number) && !ReplacesWhereTargetLies(number, form))
+    ReadString(op.target, op.current);
   std::string* toCut = SourceToCut(op, form, number);
   switch (form) {
     case SOURCE_LITERAL:
-      if (!c.texts.empty()) op.source.assign(c.texts[0]);
+      op.source.assign(c.texts.empty() ? std::string_view() : std::string_view(c.texts[0]));
       op.source = CompileHere(std::move(op.source));
       break;
     case SOURCE_VARIABLE:
     case SOURCE_NAMED:
-      if (!toCut && !ReadsFirstLineOnly(number, form)) ReadString(SourceId(op, form), op.source);
+      ReadSourceVariable(op, form, number, toCut != nullptr);
       break;
     case SOURCE_TYPED:
+      op.source.clear();
       if (!OpenTextInput(flags, op.target, op.current)) return false;
       op.current.clear();
       break;
     default:
+      op.source.clear();
       break;
   }
   switch (number) {
@@ -443,7 +501,7 @@ bool Zere_Interpreter::CommandStringOperation() {
     case OP_REPLACE:
     case OP_BEFORE:
     case OP_AFTER:
-      SearchOperation(op, number, lease);
+      SearchOperation(op, number, form, lease);
       break;
     case OP_STRIP_CODES:
       op.current.clear();

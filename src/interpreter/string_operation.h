@@ -16,6 +16,7 @@ struct StringOperation {
   int32_t target = 0;
   std::string current;  // the target's text before the operation (for the operations that read it)
   std::string source;
+  bool sourceCompiled = false;  // the source is plain text read as it is stored: the store step keeps it
 
   std::string Compile(const std::string& text) const;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -36,6 +37,8 @@ __m128i MaybeRunEnds(__m128i block) {
   const __m128i tag = _mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(0x60)), _mm_set1_epi8(0x7C));
   return _mm_or_si128(low, tag);
 }
+
+void StoreBlock(char* p, __m128i block) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), block); }
 
 // One bit per byte of the 64 from `p` that `marks` marks.
 template <typename Marks>
@@ -79,6 +82,52 @@ size_t PlainAsciiRun(std::string_view text) {
   return i;
 }
 
+size_t CopyPlainAsciiRun(std::string_view from, char* to) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  // 64 bytes copied and tested at a time by the quick test; where it marks a byte, by the exact one. The
+  // block that ends the run is copied again below with the rest.
+  const char* p = from.data();
+  for (; i + 4 * kBlock <= from.size(); i += 4 * kBlock) {
+    const __m128i a = LoadBlock(p + i), b = LoadBlock(p + i + 16), c = LoadBlock(p + i + 32);
+    const __m128i d = LoadBlock(p + i + 48);
+    StoreBlock(to + i, a), StoreBlock(to + i + 16, b), StoreBlock(to + i + 32, c), StoreBlock(to + i + 48, d);
+    const __m128i maybe = _mm_or_si128(_mm_or_si128(MaybeRunEnds(a), MaybeRunEnds(b)),
+                                       _mm_or_si128(MaybeRunEnds(c), MaybeRunEnds(d)));
+    if (_mm_movemask_epi8(maybe) == 0) continue;
+    const __m128i ends =
+        _mm_or_si128(_mm_or_si128(RunEnds(a), RunEnds(b)), _mm_or_si128(RunEnds(c), RunEnds(d)));
+    if (_mm_movemask_epi8(ends) != 0) break;
+  }
+#endif
+  const size_t run = i + PlainAsciiRun(from.substr(i));
+  if (from.size() > i) std::memcpy(to + i, from.data() + i, from.size() - i);
+  return run;
+}
+
+size_t CopyReplacingByteUntil(std::string_view from, char* to, char a, char b, char stop) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i with = _mm_set1_epi8(b);
+  const auto copy = [&](size_t at) {
+    const __m128i block = LoadBlock(from.data() + at), is = Equal(block, a);
+    StoreBlock(to + at, _mm_or_si128(_mm_and_si128(is, with), _mm_andnot_si128(is, block)));
+    return Equal(block, stop);
+  };
+  // 64 bytes at a time; the stop's place is looked for only in the 64 that hold it.
+  for (; i + 4 * kBlock <= from.size(); i += 4 * kBlock) {
+    const __m128i stops =
+        _mm_or_si128(_mm_or_si128(copy(i), copy(i + 16)), _mm_or_si128(copy(i + 32), copy(i + 48)));
+    if (_mm_movemask_epi8(stops) != 0) break;
+  }
+  for (; i + kBlock <= from.size(); i += kBlock) {
+    if (const int stops = _mm_movemask_epi8(copy(i))) return i + FirstBit(stops);
+  }
+#endif
+  for (; i < from.size() && from[i] != stop; ++i) to[i] = from[i] == a ? b : from[i];
+  return i;
+}
+
 size_t FindEitherByte(std::string_view text, size_t from, char a, char b) {
   size_t i = std::min(from, text.size());
 #if defined(__SSE2__)
@@ -92,23 +141,49 @@ size_t FindEitherByte(std::string_view text, size_t from, char a, char b) {
   return i;
 }
 
-size_t EitherByteScanner::Next(size_t from) {
+bool TestedBits::Ahead(size_t& from) {
   constexpr size_t kSpan = 64;
-  if (tested_ && from >= base_ && from - base_ < kSpan) {
-    const uint64_t ahead = found_ >> (from - base_);
-    if (ahead) return from + size_t(__builtin_ctzll(ahead));
-    from = base_ + kSpan;
+  if (!tested || from < base || from - base >= kSpan) return false;
+  if (const uint64_t ahead = found >> (from - base)) {
+    from += size_t(__builtin_ctzll(ahead));
+    return true;
   }
-  tested_ = false;
+  from = base + kSpan;
+  return false;
+}
+
+size_t EitherByteScanner::Next(size_t from) {
+  if (bits_.Ahead(from)) return from;
 #if defined(__SSE2__)
   const char a = a_, b = b_;
   const auto either = [a, b](__m128i block) { return _mm_or_si128(Equal(block, a), Equal(block, b)); };
-  for (; from + kSpan <= text_.size(); from += kSpan) {
-    if (const uint64_t bits = Bits64(text_.data() + from, either)) {
-      tested_ = true, base_ = from, found_ = bits;
-      return from + size_t(__builtin_ctzll(bits));
+  for (; from + 4 * kBlock <= text_.size(); from += 4 * kBlock) {
+    if (const uint64_t found = Bits64(text_.data() + from, either)) {
+      bits_ = {true, from, found};
+      return from + size_t(__builtin_ctzll(found));
     }
   }
 #endif
   return FindEitherByte(text_, from, a_, b_);
+}
+
+size_t BytePairScanner::Next(size_t from) {
+  if (bits_.Ahead(from)) return from;
+  const size_t d = distance_;
+#if defined(__SSE2__)
+  const char first = first_, last = last_;
+  const auto isFirst = [first](__m128i block) { return Equal(block, first); };
+  const auto isLast = [last](__m128i block) { return Equal(block, last); };
+  for (; from + d + 4 * kBlock <= text_.size(); from += 4 * kBlock) {
+    const char* p = text_.data() + from;
+    if (const uint64_t found = Bits64(p, isFirst) & Bits64(p + d, isLast)) {
+      bits_ = {true, from, found};
+      return from + size_t(__builtin_ctzll(found));
+    }
+  }
+#endif
+  for (; from + d < text_.size(); ++from) {
+    if (text_[from] == first_ && text_[from + d] == last_) return from;
+  }
+  return text_.size();
 }

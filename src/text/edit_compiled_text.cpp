@@ -9,6 +9,7 @@
 #include "text/compiled_sequence.h"
 #include "text/control_codes.h"
 #include "text/find_in_compiled_text.h"
+#include "text/pattern_places.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ namespace {
 void RemovePlainBytes(std::string_view text, std::string_view pattern, std::string& kept) {
   const size_t m = pattern.size();
   std::string joint;
+  PatternPlaces places(text, pattern);
   kept.clear();
   kept.reserve(text.size());
   size_t rest = 0;
@@ -37,8 +39,8 @@ void RemovePlainBytes(std::string_view text, std::string_view pattern, std::stri
       }
       joined = false;
     }
-    const size_t at = FindBytes(text, pattern, rest);  // none after a quit signal: the rest is kept
-    if (at == std::string_view::npos) break;
+    const size_t at = places.Next(rest);  // none after a quit signal: the rest is kept
+    if (at == PatternPlaces::npos) break;
     kept.append(text.substr(rest, at - rest));
     rest = at + m;
     joined = true;
@@ -50,7 +52,10 @@ void RemovePlainBytes(std::string_view text, std::string_view pattern, std::stri
 // past its own end), into room that doubles when it runs short; Finish cuts the string to what was written.
 class ResultWriter {
  public:
-  ResultWriter(std::string& out, size_t expected) : out_(out) { out_.resize(expected); }
+  // The room `out` has is used as it is (a buffer of the text's size is not cleared again).
+  ResultWriter(std::string& out, size_t expected) : out_(out) {
+    if (out_.size() < expected) out_.resize(expected);
+  }
   void Put(std::string_view piece) {
     const size_t n = piece.size();
     if (used_ + n > out_.size()) out_.resize(2 * (used_ + n));
@@ -79,12 +84,26 @@ class ResultWriter {
   size_t used_ = 0;
 };
 
-// Whether `pattern` (1-3 bytes) stands at `p`, whose byte is known to be its first.
-bool RestMatches(std::string_view text, size_t p, std::string_view pattern) {
-  for (size_t k = 1; k < pattern.size(); ++k) {
-    if (text[p + k] != pattern[k]) return false;
+// A pattern of one byte (not 0x01) replaced by one byte: every such byte outside sequences changes and the
+// text keeps its length, so it is copied sixteen bytes at a time from one sequence to the next: one pass.
+void ReplaceByteOutsideSequences(std::string_view text, char pattern, char replacement, std::string& out) {
+  if (out.size() < text.size()) out.resize(text.size());
+  platform::QuitPoll quit;
+  size_t p = 0;
+  while (p < text.size()) {
+    if (quit.Stopped(p)) {  // the rest is kept as it is
+      std::memcpy(out.data() + p, text.data() + p, text.size() - p);
+      break;
+    }
+    const size_t window = std::min(text.size(), p + platform::kQuitPollStride);
+    p += CopyReplacingByteUntil(text.substr(p, window - p), out.data() + p, pattern, replacement,
+                                SEQUENCE_START);
+    if (p == window) continue;
+    const size_t n = std::max<size_t>(SequenceLengthAt(text, p), 1);
+    std::memcpy(out.data() + p, text.data() + p, n);
+    p += n;
   }
-  return true;
+  out.resize(text.size());
 }
 
 }  // namespace
@@ -158,41 +177,20 @@ std::string ReplaceInCompiledText(std::string_view text, std::string_view patter
 }
 
 // The search after a replacement sees the same bytes, and the same distance to the end, as it would in the
-// text before it, so every search runs over the original text. A short pattern is found by one walk that
-// stops only where a sequence or the pattern's first byte stands (the places found 64 bytes at a time, so
-// dense matches cost little more than the bytes they pass); a long one by a search for each match.
+// text before it, so one walk over the original text finds every match.
 void ReplaceInCompiledText(std::string_view text, std::string_view pattern, std::string_view replacement,
                            std::string& out) {
-  out.clear();
+  if (pattern.size() == 1 && replacement.size() == 1 && StepsOverSequences(pattern)) {
+    ReplaceByteOutsideSequences(text, pattern[0], replacement[0], out);
+    return;
+  }
   ResultWriter writer(out, text.size());
+  PatternPlaces places(text, pattern);  // a quit signal keeps the rest as it is
   size_t done = 0;
-  const auto replaceAt = [&](size_t at) {
+  for (size_t at = places.Next(0); at != PatternPlaces::npos; at = places.Next(done)) {
     writer.Put(text.substr(done, at - done));
     writer.Put(replacement);
     done = at + pattern.size();
-  };
-  if (StepsOverSequences(pattern)) {
-    EitherByteScanner places(text, SEQUENCE_START, pattern[0]);
-    platform::QuitPoll quit;  // a quit signal keeps the rest as it is
-    for (size_t p = 0; p + pattern.size() <= text.size() && !quit.Stopped(p);) {
-      p = places.Next(p);
-      if (p + pattern.size() > text.size()) break;
-      if (text[p] != SEQUENCE_START) {  // the pattern's first byte
-        if (RestMatches(text, p, pattern)) {
-          replaceAt(p);
-          p = done;
-        } else {
-          ++p;
-        }
-      } else {
-        p += std::max<size_t>(SequenceLengthAt(text, p), 1);
-      }
-    }
-  } else {
-    for (int32_t at = FindInCompiledText(text, pattern, 0); at >= 0;
-         at = FindInCompiledText(text, pattern, at + int32_t(pattern.size()))) {
-      replaceAt(size_t(at));
-    }
   }
   writer.Put(text.substr(done));
   writer.Finish();

@@ -6,9 +6,8 @@
 #include <string_view>
 
 #include "platform/quit_poll.h"
-#include "text/byte_scan.h"
-#include "text/compiled_sequence.h"
 #include "text/control_codes.h"
+#include "text/pattern_places.h"
 
 namespace {
 
@@ -45,29 +44,7 @@ bool StepsOverSequences(std::string_view pattern) {
 }
 
 int32_t FindInCompiledText(std::string_view text, std::string_view pattern, int32_t start) {
-  if (pattern.empty()) return -1;
-  const size_t from = size_t(std::max(start, 0));
-  if (!StepsOverSequences(pattern)) {
-    bool stopped = false;
-    const size_t at = FindBytes(text, pattern, from, &stopped);
-    return PositionOrNone(at, stopped);
-  }
-  // A short pattern: the walk steps over sequences and compares at most 3 bytes at each place. It passes
-  // the bytes that start neither a sequence nor the pattern together, at most a poll stride of them between
-  // two looks at the quit signal: one pass over the text.
-  platform::QuitPoll quit;
-  for (size_t p = from; p + pattern.size() <= text.size();) {
-    if (quit.Stopped(p)) return SEARCH_STOPPED;
-    const size_t window = std::min(text.size(), p + platform::kQuitPollStride);
-    p = FindEitherByte(text.substr(0, window), p, SEQUENCE_START, pattern[0]);
-    if (p + pattern.size() > text.size()) break;
-    if (const size_t sequence = SequenceLengthAt(text, p)) {
-      p += sequence;
-    } else if (text.compare(p, pattern.size(), pattern) == 0) {
-      return int32_t(p);
-    } else {
-      ++p;
-    }
-  }
-  return -1;
+  PatternPlaces places(text, pattern);
+  const size_t at = places.Next(size_t(std::max(start, 0)));
+  return PositionOrNone(at, places.Stopped());
 }

@@ -124,12 +124,16 @@ int32_t TagKind(std::string_view text, size_t p) {
 }  // namespace
 
 void LexControlCodes(std::string_view text, std::vector<ControlToken>& tokens, bool substitutionsOnly) {
-  auto add = [&](size_t p, int32_t kind) {
-    if (!substitutionsOnly || IsSubstitutionToken(kind)) tokens.push_back({p, kind});
-  };
-  // Room for a code every eight bytes of a short text; a long one grows the list as codes are found.
+  // At the first code, room for a code every eight bytes of a short text; a long one grows the list as codes
+  // are found. A text without codes takes no memory.
   constexpr size_t kReservedTokens = 4096;
-  tokens.reserve(tokens.size() + std::min(text.size() / 8, kReservedTokens) + 8);
+  bool reserved = false;
+  auto add = [&](size_t p, int32_t kind) {
+    if (substitutionsOnly && !IsSubstitutionToken(kind)) return;
+    if (!reserved) tokens.reserve(tokens.size() + std::min(text.size() / 8, kReservedTokens) + 8);
+    reserved = true;
+    tokens.push_back({p, kind});
+  };
   platform::QuitPoll quit;
   for (size_t p = 0; p < text.size();) {
     if (quit.Stopped(p)) break;  // the run ends: the rest of the text stays as it is

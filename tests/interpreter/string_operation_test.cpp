@@ -241,6 +241,11 @@ TEST_F(StringOperationTest, LongTextsReplaceAndStoreNumbersAtEveryLength) {
     Run({Str(kTarget, Flags(LITERAL, 9), 0, {"-", "+="}), Str(kVar + 5, Flags(VARIABLE, 0), kSourceVar),
          Str(kVar + 6, Flags(VARIABLE, 1), kSourceVar)});
     EXPECT_TRUE(gVariables.GetString(kTarget) == doubled) << "every \"-\" replaced";
+    // One byte by one: a plain backslash of the target is compiled first, a sequence's argument is no match.
+    const std::string sequence("\x01\x03\x07-", 4);
+    gVariables.SetString(kTarget, std::string(n, '-') + "\\" + sequence + "-");
+    Run({Str(kTarget, Flags(LITERAL, 9), 0, {"-", "+"})});
+    EXPECT_TRUE(gVariables.GetString(kTarget) == std::string(n, '+') + kBackslash + sequence + "+");
     EXPECT_EQ(gVariables.GetValue(kVar + 5), -123);
     // An integer target's text is "<<ERROR>>", which the source follows: no leading number.
     EXPECT_EQ(gVariables.GetValue(kVar + 6), 0);

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "text/compiled_sequence.h"
 #include "text/find_in_compiled_text.h"
 
 namespace {
@@ -38,6 +39,47 @@ std::string RandomText(std::mt19937& random, size_t maxLength) {
   return text;
 }
 
+// The search as its rule reads, one place at a time: a short pattern (1-3 bytes, not starting with 0x01)
+// steps over whole sequences; any other is matched as plain bytes everywhere.
+int32_t FindByStepping(const std::string& text, const std::string& pattern, size_t from) {
+  if (pattern.empty()) return -1;
+  if (pattern.size() > 3 || pattern[0] == '\x01') {
+    const size_t at = text.find(pattern, from);
+    return at == std::string::npos ? -1 : int32_t(at);
+  }
+  for (size_t p = from; p + pattern.size() <= text.size();) {
+    if (const size_t sequence = SequenceLengthAt(text, p)) {
+      p += sequence;
+    } else if (text.compare(p, pattern.size(), pattern) == 0) {
+      return int32_t(p);
+    } else {
+      ++p;
+    }
+  }
+  return -1;
+}
+
+// Texts of up to a few hundred bytes of two letters and sequence bytes: dense and overlapping candidates
+// ("aab" in "aaab", "abab" in "ababab"), matches and sequences across the 64-byte blocks of the walk.
+TEST(EditCompiledTextTest, FindGivesWhatSteppingPlaceByPlaceGives) {
+  std::mt19937 random(19);
+  for (int round = 0; round < 50000; ++round) {
+    const std::string pattern = RandomText(random, 6);
+    const std::string text = RandomText(random, 300);
+    const size_t from = std::uniform_int_distribution<size_t>(0, text.size())(random);
+    ASSERT_EQ(FindInCompiledText(text, pattern, int32_t(from)), FindByStepping(text, pattern, from))
+        << testing::PrintToString(text) << " from " << from << ": " << testing::PrintToString(pattern);
+  }
+  const std::string many = std::string(62, 'b') + "aaab" + std::string(60, 'b') + "aaaab";
+  const struct {
+    std::string pattern;
+    size_t from;
+    int32_t found;
+  } cases[] = {{"aab", 0, 63}, {"aaab", 0, 62}, {"aaab", 63, 127}, {"aaaab", 0, 126}, {"aaaab", 127, -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(FindInCompiledText(many, c.pattern, int32_t(c.from)), c.found) << c.pattern;
+}
+
 TEST(EditCompiledTextTest, RemoveGivesWhatRestartingFromTheStartGives) {
   std::mt19937 random(7);
   for (int round = 0; round < 200000; ++round) {
@@ -55,7 +97,7 @@ TEST(EditCompiledTextTest, ReplaceGivesWhatReplacingInPlaceGives) {
     uint32_t seed;
     int rounds;
     size_t longestPattern, longestText;
-  } runs[] = {{11, 100000, 5, 24}, {13, 20000, 3, 400}};
+  } runs[] = {{11, 100000, 5, 24}, {13, 20000, 3, 400}, {17, 20000, 5, 400}};
   for (const auto& run : runs) {
     std::mt19937 random(run.seed);
     for (int round = 0; round < run.rounds; ++round) {

@@ -55,7 +55,8 @@ class StoredSource final : public Source {
 // next pieces read after it.
 class InputWindow {
  public:
-  InputWindow(Source& from, ArchiveBytes& buffer, size_t piece) : from_(from), buffer_(buffer), piece_(piece) {
+  InputWindow(Source& from, ArchiveBytes& buffer, size_t piece)
+      : from_(from), buffer_(buffer), piece_(piece) {
     SizeArchiveBytes(buffer_, piece + kMostWanted);
     begin_ = end_ = buffer_.data();
   }
@@ -130,7 +131,8 @@ class HuffmanSource final : public Source {
 // Huffman stream, K decoded bytes.
 class EndsSource final : public Source {
  public:
-  EndsSource(Source& ends, Source& middle, uint64_t k, uint64_t i) : ends_(ends), middle_(middle), k_(k), i_(i) {}
+  EndsSource(Source& ends, Source& middle, uint64_t k, uint64_t i)
+      : ends_(ends), middle_(middle), k_(k), i_(i) {}
   bool Read(uint8_t* out, size_t n) override {
     while (n > 0) {
       const bool inMiddle = at_ >= k_ && at_ < i_ - k_;
@@ -163,12 +165,17 @@ class LzSource final : public Source {
     uint8_t bytes[ARCHIVE_LZ_HEAD_SIZE];
     if (length < sizeof bytes || !input_.Read(bytes, sizeof bytes)) return false;
     const ArchiveLzHead head = ReadArchiveLzHead(bytes);
-    if (head.decodedSize != expected || head.streamSize < sizeof bytes || head.streamSize > length) return false;
+    if (head.decodedSize != expected || head.streamSize < sizeof bytes || head.streamSize > length)
+      return false;
     window_.Begin(head.streamSize - sizeof bytes);
     after_ = length - head.streamSize;
     const size_t room = size_t(std::min<uint64_t>(head.decodedSize, 2 * kHistory)) + ARCHIVE_LZ_ITEM_ROOM;
     SizeArchiveBytes(history_, room);
-    state_ = {window_.begin(), window_.end(), history_.data(), 0, head.decodedSize, room, 0, head.escape};
+    state_.in = state_.end = window_.begin();
+    state_.out = history_.data();
+    state_.size = head.decodedSize;
+    state_.room = room;
+    state_.escape = head.escape;
     return true;
   }
 

@@ -16,7 +16,7 @@ struct PackedArchiveStream {
   PackedArchive* archive = nullptr;
   ArchiveFileRecord record;
   uint64_t dataStart = 0;  // absolute offset of the stored data
-  ArchiveBytes decoded;  // a packed file's data, decoded whole
+  ArchiveBytes decoded;    // a packed file's data, decoded whole
   bool decodedWhole = false;
   bool packed = false;   // LZ-packed or Huffman-coded
   bool damaged = false;  // decoding failed; reads fail

@@ -92,9 +92,9 @@ bool WalkCode(const ArchiveHuffmanTree& tree, int node, CodeReader& r, uint8_t& 
   return true;
 }
 
-// Decodes while 8 input bytes are left before `stop` and the output has room: each refill gives 56 bits, enough for
-// 56 / kBits table steps, and each step stores 4 bytes of which it keeps the 0 to 3 that it decoded. Returns
-// the new output position, or -1 when a long code runs out of data.
+// Decodes while 8 input bytes are left before `stop` and the output has room: each refill gives 56 bits,
+// enough for 56 / kBits table steps, and each step stores 4 bytes of which it keeps the 0 to 3 that it
+// decoded. Returns the new output position, or -1 when a long code runs out of data.
 template <int kBits>
 int64_t DecodeFast(const ArchiveHuffmanTree& tree, const ArchiveHuffmanTable& table, CodeReader& r,
                    uint8_t* out, uint64_t i, uint64_t size) {

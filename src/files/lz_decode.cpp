@@ -100,7 +100,6 @@ bool DecodeArchiveLzFast(ArchiveLzState& state) {
   return true;
 }
 
-
 uint64_t MaxArchiveLzDecodedSize(uint64_t size) {
   // The shortest copy (escape, code, one distance byte) yields at most 8195 bytes.
   if (size < ARCHIVE_LZ_HEAD_SIZE) return 0;
@@ -134,9 +133,14 @@ int64_t DecodeArchiveLz(const uint8_t* stream, size_t size, uint8_t* out, size_t
   if (size < ARCHIVE_LZ_HEAD_SIZE) return -1;
   const ArchiveLzHead head = ReadArchiveLzHead(stream);
   if (!out) return head.decodedSize;
-  if (head.streamSize < ARCHIVE_LZ_HEAD_SIZE || head.streamSize > size || head.decodedSize > outSize) return -1;
-  ArchiveLzState r{stream + ARCHIVE_LZ_HEAD_SIZE, stream + head.streamSize, out, 0, head.decodedSize,
-                   head.decodedSize, head.decodedSize, head.escape};
+  if (head.streamSize < ARCHIVE_LZ_HEAD_SIZE || head.streamSize > size || head.decodedSize > outSize)
+    return -1;
+  ArchiveLzState r;
+  r.in = stream + ARCHIVE_LZ_HEAD_SIZE;
+  r.end = stream + head.streamSize;
+  r.out = out;
+  r.size = r.room = r.fastLimit = head.decodedSize;
+  r.escape = head.escape;
   if (!DecodeArchiveLzFast(r)) return -1;
   // The last items one by one, with every read and write checked.
   while (r.in < r.end) {

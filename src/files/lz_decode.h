@@ -7,7 +7,8 @@
 
 constexpr size_t ARCHIVE_LZ_HEAD_SIZE = 9;
 constexpr size_t ARCHIVE_LZ_MAX_DISTANCE = size_t(1) << 24;  // three distance bytes
-constexpr size_t ARCHIVE_LZ_ITEM_INPUT = 16;  // body bytes the fast loop wants at hand (an item has at most 6)
+constexpr size_t ARCHIVE_LZ_ITEM_INPUT =
+    16;  // body bytes the fast loop wants at hand (an item has at most 6)
 constexpr size_t ARCHIVE_LZ_ITEM_ROOM = 8195 + 32;  // output bytes one item of the fast loop may touch
 
 struct ArchiveLzHead {

@@ -58,7 +58,8 @@ HandLz FarCopies() {
   while (lz.data.size() < (40u << 20)) {
     const uint32_t reach = uint32_t(std::min<size_t>(lz.data.size(), kFarthest));
     const uint32_t length = 4 + random() % 8192;
-    const bool nearMove = lz.data.size() + (64u << 10) > (32u << 20) && lz.data.size() < (32u << 20) + (64u << 10);
+    const bool nearMove =
+        lz.data.size() + (64u << 10) > (32u << 20) && lz.data.size() < (32u << 20) + (64u << 10);
     switch (nearMove ? 0 : random() % 5) {
       case 0:
         lz.Copy(length, reach);
@@ -105,7 +106,8 @@ Stored CodeLz(const std::vector<uint8_t>& stream, bool huffman, uint8_t kb) {
 
 // An archive without a key holding one file, f.bin, whose stored bytes are `stored` as they are and whose
 // record gives the sizes.
-std::vector<uint8_t> HandCodedArchive(const Stored& stored, uint64_t dataSize, uint64_t lzSize, uint8_t huffmanKb) {
+std::vector<uint8_t> HandCodedArchive(const Stored& stored, uint64_t dataSize, uint64_t lzSize,
+                                      uint8_t huffmanKb) {
   test::ArchivePackOptions o;
   o.noKey = true;
   o.rawTable = true;
@@ -113,7 +115,8 @@ std::vector<uint8_t> HandCodedArchive(const Stored& stored, uint64_t dataSize, u
   std::vector<uint8_t> image =
       test::PackArchive({{"f.bin", std::string(stored.bytes.begin(), stored.bytes.end())}}, o);
   const ArchiveHeader h = ReadArchiveHeader(image.data());
-  const ArchiveDirectoryRecord root = ReadArchiveDirectoryRecord(image.data() + h.tableStart + h.directoryTableOffset);
+  const ArchiveDirectoryRecord root =
+      ReadArchiveDirectoryRecord(image.data() + h.tableStart + h.directoryTableOffset);
   uint8_t* at = image.data() + h.tableStart + h.fileTableOffset + root.firstEntryOffset;
   ArchiveFileRecord r = ReadArchiveFileRecord(at);
   r.dataSize = dataSize;
@@ -153,7 +156,8 @@ Streamed StreamEntry(PackedArchive& a, const std::string& name, size_t piece) {
 // Reads f.bin of the image through pieces of each size, and once whole as the runtime reads it.
 void ExpectReadsExactly(std::vector<uint8_t>& image, const std::string& expected, const std::string& what) {
   PackedArchive a;
-  ASSERT_EQ(OpenArchiveFromMemory(a, image.data(), image.size(), false, false, nullptr, "hand.tarv"), 0) << what;
+  ASSERT_EQ(OpenArchiveFromMemory(a, image.data(), image.size(), false, false, nullptr, "hand.tarv"), 0)
+      << what;
   for (size_t piece : {size_t(5), size_t(65536 + 3)}) {
     const Streamed s = StreamEntry(a, "f.bin", piece);
     EXPECT_EQ(s.result, 1) << what << ", piece " << piece << ": " << s.error;
@@ -171,7 +175,8 @@ TEST(ArchiveFileDecoder, FarCopiesComeOutExactlyInEveryCodingAndPieceSize) {
     const char* what;
     bool huffman;
     uint8_t kb;
-  } cases[] = {{"LZ", false, 255}, {"both, Huffman whole", true, 255}, {"both, Huffman at the ends", true, 1}};
+  } cases[] = {
+      {"LZ", false, 255}, {"both, Huffman whole", true, 255}, {"both, Huffman at the ends", true, 1}};
   for (const Case& c : cases) {
     std::vector<uint8_t> image =
         HandCodedArchive(CodeLz(stream, c.huffman, c.kb), lz.data.size(), stream.size(), c.kb);
@@ -182,8 +187,8 @@ TEST(ArchiveFileDecoder, FarCopiesComeOutExactlyInEveryCodingAndPieceSize) {
 TEST(ArchiveFileDecoder, HuffmanCodedFilesComeOutExactlyWholeAndAtTheEnds) {
   const std::string data = test::SampleData(3 << 20, 5) + test::NoiseData(100000, 6);
   for (uint8_t kb : {uint8_t(255), uint8_t(1), uint8_t(0)}) {
-    std::vector<uint8_t> image =
-        HandCodedArchive(kb == 255 ? Code(data) : Code(data, kb * size_t(1024)), data.size(), ARCHIVE_NOT_CODED, kb);
+    std::vector<uint8_t> image = HandCodedArchive(kb == 255 ? Code(data) : Code(data, kb * size_t(1024)),
+                                                  data.size(), ARCHIVE_NOT_CODED, kb);
     ExpectReadsExactly(image, data, "Huffman, extent " + std::to_string(kb));
   }
 }
@@ -195,7 +200,8 @@ TEST(ArchiveFileDecoder, PackedFilesOfEveryCodingComeOutExactlyInSmallPieces) {
   const ArchiveCoding codings[] = {ArchiveCoding::kLz, ArchiveCoding::kHuffman, ArchiveCoding::kBoth};
   for (uint8_t kb : {uint8_t(255), uint8_t(1)}) {
     std::vector<test::ArchivePackFile> files;
-    for (ArchiveCoding coding : codings) files.push_back({"C" + std::to_string(int(coding)) + ".bin", data, coding});
+    for (ArchiveCoding coding : codings)
+      files.push_back({"C" + std::to_string(int(coding)) + ".bin", data, coding});
     test::ArchivePackOptions o;
     o.huffmanKb = kb;
     o.keyString = "piece";
@@ -227,7 +233,9 @@ TEST(ArchiveFileDecoder, DamagedCodedDataIsRefusedByName) {
   cutHuffman.bytes.resize(cutHuffman.bytes.size() / 2);
   cutHuffman.huffmanSize = cutHuffman.bytes.size();
   const auto lzStored = [](const std::vector<uint8_t>& s) { return Stored{s}; };
-  const auto streamOf = [](const HandLz& lz, uint32_t d) { return test::ArchiveLzStream(d, kEscape, lz.body); };
+  const auto streamOf = [](const HandLz& lz, uint32_t d) {
+    return test::ArchiveLzStream(d, kEscape, lz.body);
+  };
   struct Case {
     const char* what;
     Stored stored;

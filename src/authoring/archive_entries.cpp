@@ -1,6 +1,7 @@
 #include "authoring/archive_entries.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "files/archive_reader.h"
 #include "files/archive_records.h"
@@ -65,12 +66,15 @@ int StreamArchiveEntry(PackedArchive& archive, const ArchiveEntry& entry, Archiv
     error = "cannot open " + entry.shown + " in the archive";
     return 0;
   }
-  s.decoded.swap(space.decoded);  // decoded into the space's pages, given back below
   std::vector<char>& buffer = space.piece;
+  // A coded file is decoded as it is read rather than whole, as the stream would.
+  std::optional<ArchiveFileDecoder> decoder;
+  if (s.packed) decoder.emplace(s, space.decoding, buffer.size());
   int result = 1;
   for (uint64_t left = entry.record.dataSize; left > 0 && result == 1;) {
     const size_t piece = size_t(std::min<uint64_t>(left, buffer.size()));
-    if (ReadArchiveStream(s, buffer.data(), piece) != int64_t(piece)) {
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(buffer.data());
+    if (decoder ? !decoder->Read(bytes, piece) : ReadArchiveStream(s, bytes, piece) != int64_t(piece)) {
       error = "damaged data in " + entry.shown;
       result = 0;
     } else if (!take(buffer.data(), piece)) {
@@ -78,7 +82,6 @@ int StreamArchiveEntry(PackedArchive& archive, const ArchiveEntry& entry, Archiv
     }
     left -= piece;
   }
-  s.decoded.swap(space.decoded);
   CloseArchiveStream(s);
   return result;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/archive_bytes.h"
+#include "files/archive_file_decoder.h"
 #include "files/archive_format.h"
 
 struct PackedArchive;
@@ -30,13 +30,14 @@ struct ArchiveEntry {
 // ".", "..", or holding "/" or "\\").
 int ListArchiveEntries(const PackedArchive& archive, std::vector<ArchiveEntry>& entries, std::string& error);
 
-// The memory that reading entries one after another uses, kept from one file to the next so that large
+// The memory that reading entries one after another uses, kept from one file to the next so that later
 // files are read through the same pages (new pages cost far more than decoding into them): the piece handed
-// out, a coded file's decoded data and, while it lives, the thread's decoding scratch.
+// out (also the most stored bytes read at once) and a coded file's decoding buffers. It stays bounded
+// whatever the files' sizes: a few pieces and, for an LZ-packed file, twice the farthest copy distance.
 struct ArchiveReadSpace {
-  std::vector<char> piece = std::vector<char>(size_t(1) << 20);
-  ArchiveBytes decoded;
-  ArchiveScratchKeep keep;
+  explicit ArchiveReadSpace(size_t pieceSize = size_t(1) << 20) : piece(pieceSize) {}
+  std::vector<char> piece;
+  ArchiveDecodeSpace decoding;
 };
 
 // Reads the data of the file `entry` in pieces of at most the space's piece size, each handed to `take` in

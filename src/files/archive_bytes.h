@@ -32,15 +32,14 @@ struct UninitializedAllocator : std::allocator<T> {
 using ArchiveBytes = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
 
 // Sets the size of `bytes`, its contents left unset. A buffer that must grow is made anew (nothing of the old
-// one is copied) with room up to the next power of two, so that files of about the same size decode into the
-// same pages (pages are only taken as they are first written).
+// one is copied); up to 4 MB with room to the next power of two, so that files of about the same size decode
+// into the same pages, and above that with exactly the room asked (no address space is taken for nothing).
 void SizeArchiveBytes(ArchiveBytes& bytes, size_t size);
 
 enum class ArchiveScratch { kStored, kLzStream };
 
 // Borrows the calling thread's buffer of that kind for one decoding; on return a buffer grown past 4 MB is
-// let go (unless an ArchiveScratchKeep lives on the thread), so one large file does not hold its size for the
-// life of the thread.
+// let go, so one large file does not hold its size for the life of the thread.
 class ArchiveScratchBytes {
  public:
   explicit ArchiveScratchBytes(ArchiveScratch kind);
@@ -51,15 +50,4 @@ class ArchiveScratchBytes {
 
  private:
   ArchiveBytes& bytes_;
-};
-
-// While one lives on the calling thread, its scratch buffers keep what they have grown to, so that reading
-// many large files in a row decodes them through the same pages (new pages cost far more than the decoding);
-// the last one to go lets a buffer grown past 4 MB go.
-class ArchiveScratchKeep {
- public:
-  ArchiveScratchKeep();
-  ~ArchiveScratchKeep();
-  ArchiveScratchKeep(const ArchiveScratchKeep&) = delete;
-  ArchiveScratchKeep& operator=(const ArchiveScratchKeep&) = delete;
 };

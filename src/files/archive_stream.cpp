@@ -40,21 +40,20 @@ bool DecodeStream(PackedArchiveStream& s) {
   return true;
 }
 
-// Copies `n` plain stored bytes from the current position.
-bool ReadPlain(PackedArchiveStream& s, uint8_t* out, uint64_t n) {
-  PackedArchive& a = *s.archive;
-  const uint64_t at = s.dataStart + s.position;
+}  // namespace
+
+bool ReadArchiveStored(const PackedArchiveStream& s, uint64_t position, uint8_t* out, size_t n) {
+  const PackedArchive& a = *s.archive;
+  const uint64_t at = s.dataStart + position;
   if (a.inMemory) {
-    std::memcpy(out, a.image + at, size_t(n));
+    std::memcpy(out, a.image + at, n);
     if (!a.keepEnciphered || a.noKey) return true;
-  } else if (!ReadFileAt(a.fd, at, out, size_t(n))) {
+  } else if (!ReadFileAt(a.fd, at, out, n)) {
     return false;
   }
-  if (!s.noKey) XorArchiveData(out, size_t(n), s.record.dataSize + s.position, s.key);
+  if (!s.noKey) XorArchiveData(out, n, s.record.dataSize + position, s.key);
   return true;
 }
-
-}  // namespace
 
 int OpenArchiveStream(PackedArchiveStream& stream, PackedArchive& archive, std::string_view path,
                       bool async) {
@@ -90,7 +89,7 @@ int64_t ReadArchiveStream(PackedArchiveStream& s, void* buffer, uint64_t count) 
   }
   if (s.packed) {
     std::memcpy(buffer, s.decoded.data() + s.position, size_t(n));
-  } else if (!ReadPlain(s, static_cast<uint8_t*>(buffer), n)) {
+  } else if (!ReadArchiveStored(s, s.position, static_cast<uint8_t*>(buffer), size_t(n))) {
     return -1;
   }
   s.atEnd = false;

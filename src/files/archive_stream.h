@@ -16,7 +16,7 @@ struct PackedArchiveStream {
   PackedArchive* archive = nullptr;
   ArchiveFileRecord record;
   uint64_t dataStart = 0;  // absolute offset of the stored data
-  ArchiveBytes decoded;  // a packed file's data, decoded into the pages this buffer already has
+  ArchiveBytes decoded;    // a packed file's data, decoded whole
   bool decodedWhole = false;
   bool packed = false;   // LZ-packed or Huffman-coded
   bool damaged = false;  // decoding failed; reads fail
@@ -32,6 +32,9 @@ int OpenArchiveStream(PackedArchiveStream& stream, PackedArchive& archive, std::
 // Bytes read (0 at the end), or -1 when the file's data is damaged or cannot be read. Memory refused for the
 // decoding throws std::bad_alloc and leaves the stream as it was.
 int64_t ReadArchiveStream(PackedArchiveStream& stream, void* buffer, uint64_t count);
+// Copies `n` stored bytes of the stream's file from `position` (counted from its first stored byte, which
+// must lie within the archive), deciphered. False when the archive file cannot be read there.
+bool ReadArchiveStored(const PackedArchiveStream& stream, uint64_t position, uint8_t* out, size_t n);
 int SeekArchiveStream(PackedArchiveStream& stream, int64_t offset, int origin);
 int64_t TellArchiveStream(const PackedArchiveStream& stream);
 int ArchiveStreamAtEnd(const PackedArchiveStream& stream);

@@ -3,6 +3,7 @@
 #include <endian.h>
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #include "files/huffman_code.h"
@@ -50,66 +51,62 @@ bool ReadHead(HeadReader& head, uint64_t& decodedSize,
   return head.ok();
 }
 
-// The coded bits, least significant first, in a 64-bit buffer.
-struct CodeReader {
-  const uint8_t* in;
-  const uint8_t* end;
-  uint64_t bits = 0;  // waiting bits, the next one lowest
-  int count = 0;      // how many of them are real
+using CodeReader = ArchiveHuffmanBits;
 
-  // At least 56 real bits; needs 8 readable bytes at `in`.
-  void RefillFast() {
-    uint64_t word;
-    std::memcpy(&word, in, 8);
-    bits |= le64toh(word) << count;
-    in += (63 - count) >> 3;
-    count |= 56;
+// At least 56 real bits; needs 8 readable bytes at `in`.
+[[gnu::always_inline]] inline void RefillFast(CodeReader& r) {
+  uint64_t word;
+  std::memcpy(&word, r.in, 8);
+  r.bits |= le64toh(word) << r.count;
+  r.in += (63 - r.count) >> 3;
+  r.count |= 56;
+}
+
+void Refill(CodeReader& r) {
+  if (r.end - r.in >= 8) {
+    RefillFast(r);
+    return;
   }
-  void Refill() {
-    if (end - in >= 8) {
-      RefillFast();
-      return;
-    }
-    while (count <= 56 && in < end) {
-      bits |= uint64_t(*in++) << count;
-      count += 8;
-    }
+  while (r.count <= 56 && r.in < r.end) {
+    r.bits |= uint64_t(*r.in++) << r.count;
+    r.count += 8;
   }
-  void Drop(int n) {
-    bits >>= n;
-    count -= n;
-  }
-};
+}
+
+[[gnu::always_inline]] inline void Drop(CodeReader& r, int n) {
+  r.bits >>= n;
+  r.count -= n;
+}
 
 // Finishes a code from `node` bit by bit; false when the data runs out first.
 bool WalkCode(const ArchiveHuffmanTree& tree, int node, CodeReader& r, uint8_t& out) {
   while (node >= ARCHIVE_HUFFMAN_LEAVES) {
     if (r.count == 0) {
-      r.Refill();
+      Refill(r);
       if (r.count == 0) return false;
     }
     node = (r.bits & 1) ? tree.child1[size_t(node)] : tree.child0[size_t(node)];
-    r.Drop(1);
+    Drop(r, 1);
   }
   out = uint8_t(node);
   return true;
 }
 
-// Decodes while 8 input bytes are left and the output has room: each refill gives 56 bits, enough for
-// 56 / kBits table steps, and each step stores 4 bytes of which it keeps the 0 to 3 that it decoded. Returns
-// the new output position, or -1 when a long code runs out of data.
+// Decodes while 8 input bytes are left before `stop` and the output has room: each refill gives 56 bits,
+// enough for 56 / kBits table steps, and each step stores 4 bytes of which it keeps the 0 to 3 that it
+// decoded. Returns the new output position, or -1 when a long code runs out of data.
 template <int kBits>
 int64_t DecodeFast(const ArchiveHuffmanTree& tree, const ArchiveHuffmanTable& table, CodeReader& r,
                    uint8_t* out, uint64_t i, uint64_t size) {
   constexpr uint64_t kMask = (1u << kBits) - 1;
   constexpr int kSteps = 56 / kBits;
   constexpr uint64_t kRoom = 3 * kSteps + 1;
-  while (r.end - r.in >= 8 && size - i >= kRoom) {
-    r.RefillFast();
+  while (r.stop - r.in >= 8 && size - i >= kRoom) {
+    RefillFast(r);
     for (int step = 0; step < kSteps; ++step) {
       const uint32_t e = table.entries[r.bits & kMask];
       std::memcpy(out + i, &e, 4);
-      r.Drop(HuffmanEntryBits(e));
+      Drop(r, HuffmanEntryBits(e));
       i += uint64_t(HuffmanEntryCount(e));
       if (HuffmanEntryCount(e) == 0) {  // a code longer than the table
         if (!WalkCode(tree, int(e & 0xFFFF), r, out[i])) return -1;
@@ -128,45 +125,65 @@ int TableBitsFor(uint64_t decodedSize) {
   return 10;
 }
 
-int64_t DecodeCodes(const ArchiveHuffmanTree& tree, CodeReader& r, uint8_t* out, uint64_t size) {
-  ArchiveHuffmanTable table;
-  BuildArchiveHuffmanTable(tree, TableBitsFor(size), table);
-  int64_t i = 0;
-  switch (table.bits) {
-    case 12:
-      i = DecodeFast<12>(tree, table, r, out, 0, size);
-      break;
-    case 11:
-      i = DecodeFast<11>(tree, table, r, out, 0, size);
-      break;
-    default:
-      i = DecodeFast<10>(tree, table, r, out, 0, size);
-      break;
-  }
-  // The last bytes of the data or of the output, one code at a time with every bit checked.
-  for (; i >= 0 && uint64_t(i) < size; ++i) {
-    r.Refill();
-    if (!WalkCode(tree, ARCHIVE_HUFFMAN_ROOT, r, out[i])) return -1;
-  }
-  return i;
-}
-
 }  // namespace
 
 uint64_t MaxArchiveHuffmanDecodedSize(uint64_t size) { return size > UINT64_MAX / 8 ? UINT64_MAX : size * 8; }
 
-int64_t DecodeArchiveHuffman(const uint8_t* stream, size_t size, uint8_t* out, uint64_t outSize) {
-  HeadReader head(stream, size);
+int64_t ArchiveHuffmanDecoder::Start(const uint8_t* stream, size_t available, uint64_t streamSize) {
+  HeadReader head(stream, available);
   std::array<uint16_t, ARCHIVE_HUFFMAN_LEAVES> weights{};
-  uint64_t decodedSize = 0;
+  if (!ReadHead(head, decodedSize_, weights)) return -1;
+  if (decodedSize_ > MaxArchiveHuffmanDecodedSize(streamSize - head.BytesUsed())) return -1;
+  BuildArchiveHuffmanTree(weights, tree_);
+  BuildArchiveHuffmanTable(tree_, TableBitsFor(decodedSize_), table_);
+  reader_ = CodeReader{};
+  return int64_t(head.BytesUsed());
+}
+
+void ArchiveHuffmanDecoder::SetInput(const uint8_t* in, const uint8_t* end, bool last) {
+  reader_.in = in;
+  reader_.end = end;
+  last_ = last;
+  // Short of the end, the fast loop leaves enough bytes at hand to finish the longest code.
+  const ptrdiff_t atHand = end - in, wanted = ptrdiff_t(ARCHIVE_HUFFMAN_CODE_INPUT);
+  reader_.stop = last ? end : atHand >= wanted ? end - (wanted - 8) : in;
+}
+
+int64_t ArchiveHuffmanDecoder::Decode(uint8_t* out, size_t n) {
+  CodeReader& r = reader_;
+  int64_t i = 0;
+  while (uint64_t(i) < n) {
+    switch (table_.bits) {
+      case 12:
+        i = DecodeFast<12>(tree_, table_, r, out, uint64_t(i), n);
+        break;
+      case 11:
+        i = DecodeFast<11>(tree_, table_, r, out, uint64_t(i), n);
+        break;
+      default:
+        i = DecodeFast<10>(tree_, table_, r, out, uint64_t(i), n);
+        break;
+    }
+    if (i < 0) return -1;
+    if (uint64_t(i) == n || (!last_ && r.end - r.in < ptrdiff_t(ARCHIVE_HUFFMAN_CODE_INPUT))) break;
+    // Near the end of the output or of the last coded bytes: one code, every bit checked.
+    Refill(r);
+    if (!WalkCode(tree_, ARCHIVE_HUFFMAN_ROOT, r, out[i])) return -1;
+    ++i;
+  }
+  return i;
+}
+
+int64_t DecodeArchiveHuffman(const uint8_t* stream, size_t size, uint8_t* out, uint64_t outSize) {
   if (!out) {
-    decodedSize = head.Bits(int(head.Bits(6)) + 1);
+    HeadReader head(stream, size);
+    const uint64_t decodedSize = head.Bits(int(head.Bits(6)) + 1);
     return head.ok() && decodedSize <= uint64_t(INT64_MAX) ? int64_t(decodedSize) : -1;
   }
-  if (!ReadHead(head, decodedSize, weights) || decodedSize > outSize) return -1;
-  CodeReader reader{stream + head.BytesUsed(), stream + size};
-  if (decodedSize > MaxArchiveHuffmanDecodedSize(uint64_t(reader.end - reader.in))) return -1;
-  ArchiveHuffmanTree tree;
-  BuildArchiveHuffmanTree(weights, tree);
-  return DecodeCodes(tree, reader, out, decodedSize) < 0 ? -1 : int64_t(decodedSize);
+  ArchiveHuffmanDecoder decoder;
+  const int64_t headSize = decoder.Start(stream, size, size);
+  if (headSize < 0 || decoder.decodedSize() > outSize) return -1;
+  decoder.SetInput(stream + headSize, stream + size, true);
+  const uint64_t d = decoder.decodedSize();
+  return decoder.Decode(out, size_t(d)) == int64_t(d) ? int64_t(d) : -1;
 }

@@ -2,6 +2,7 @@
 
 #include <endian.h>
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -35,20 +36,11 @@ void CopyMatchWide(uint8_t* dst, size_t distance, size_t length) {
   for (size_t done = 16; done < length; done += 16) std::memcpy(dst + done, src + done, 16);
 }
 
-struct LzReader {
-  const uint8_t* in;
-  const uint8_t* end;
-  uint8_t* out;
-  size_t written = 0;
-  size_t size;  // D
-  uint8_t escape;
-};
-
 // The item after an escape byte and a code byte `c` that is not the escape: a copy. False for a body that
 // ends inside it, a distance size of 3, or a copy before the start of the output or past D. With
 // `kWordAtHand` the caller knows 4 more body bytes are there, so the distance is read as one masked word.
 template <bool kWordAtHand>
-[[gnu::always_inline]] inline bool ReadCopy(LzReader& r, uint8_t c, size_t& length, size_t& distance) {
+[[gnu::always_inline]] inline bool ReadCopy(ArchiveLzState& r, uint8_t c, size_t& length, size_t& distance) {
   if (c > r.escape) --c;
   length = (c >> 3) + 4;
   if (c & 4) {
@@ -70,13 +62,13 @@ template <bool kWordAtHand>
   return distance <= r.written && length <= r.size - r.written;
 }
 
-// Items while 16 body bytes (more than the longest item) and 8 output bytes are left: literals 8 at a
-// time up to the next escape byte, found in a word at once. False for damaged data.
-bool DecodeFast(LzReader& reader) {
-  LzReader r = reader;  // in registers
+}  // namespace
+
+bool DecodeArchiveLzFast(ArchiveLzState& state) {
+  ArchiveLzState r = state;  // in registers
   const uint64_t ones = 0x0101010101010101ull;
   const uint64_t escapes = ones * r.escape;
-  while (r.end - r.in >= 16 && r.size - r.written >= 8) {
+  while (r.end - r.in >= ptrdiff_t(ARCHIVE_LZ_ITEM_INPUT) && r.written + 8 <= r.fastLimit) {
     uint64_t word;
     std::memcpy(&word, r.in, 8);
     std::memcpy(r.out + r.written, &word, 8);
@@ -97,18 +89,16 @@ bool DecodeFast(LzReader& reader) {
     }
     size_t length = 0, distance = 0;
     if (!ReadCopy<true>(r, c, length, distance)) return false;
-    if (distance >= 16 && r.size - r.written - length >= 16) {
+    if (distance >= 16 && r.room - r.written - length >= 16) {
       CopyMatchWide(r.out + r.written, distance, length);
     } else {
       CopyMatch(r.out + r.written, distance, length);
     }
     r.written += length;
   }
-  reader = r;
+  state = r;
   return true;
 }
-
-}  // namespace
 
 uint64_t MaxArchiveLzDecodedSize(uint64_t size) {
   // The shortest copy (escape, code, one distance byte) yields at most 8195 bytes.
@@ -116,33 +106,45 @@ uint64_t MaxArchiveLzDecodedSize(uint64_t size) {
   return (size - ARCHIVE_LZ_HEAD_SIZE) * 2732;
 }
 
+bool DecodeArchiveLzItem(ArchiveLzState& r) {
+  const uint8_t b = *r.in++;
+  if (b != r.escape) {
+    if (r.written >= r.size) return false;
+    r.out[r.written++] = b;
+    return true;
+  }
+  if (r.in >= r.end) return false;
+  const uint8_t c = *r.in++;
+  if (c == r.escape) {
+    if (r.written >= r.size) return false;
+    r.out[r.written++] = c;
+    return true;
+  }
+  size_t length = 0, distance = 0;
+  if (!ReadCopy<false>(r, c, length, distance)) return false;
+  CopyMatch(r.out + r.written, distance, length);
+  r.written += length;
+  return true;
+}
+
+ArchiveLzHead ReadArchiveLzHead(const uint8_t* head) { return {Get32(head), Get32(head + 4), head[8]}; }
+
 int64_t DecodeArchiveLz(const uint8_t* stream, size_t size, uint8_t* out, size_t outSize) {
   if (size < ARCHIVE_LZ_HEAD_SIZE) return -1;
-  const uint32_t decodedSize = Get32(stream);
-  const uint32_t streamSize = Get32(stream + 4);
-  if (!out) return decodedSize;
-  if (streamSize < ARCHIVE_LZ_HEAD_SIZE || streamSize > size || decodedSize > outSize) return -1;
-  LzReader r{stream + ARCHIVE_LZ_HEAD_SIZE, stream + streamSize, out, 0, decodedSize, stream[8]};
-  if (!DecodeFast(r)) return -1;
-  // The last items byte by byte, with every read and write checked.
+  const ArchiveLzHead head = ReadArchiveLzHead(stream);
+  if (!out) return head.decodedSize;
+  if (head.streamSize < ARCHIVE_LZ_HEAD_SIZE || head.streamSize > size || head.decodedSize > outSize)
+    return -1;
+  ArchiveLzState r;
+  r.in = stream + ARCHIVE_LZ_HEAD_SIZE;
+  r.end = stream + head.streamSize;
+  r.out = out;
+  r.size = r.room = r.fastLimit = head.decodedSize;
+  r.escape = head.escape;
+  if (!DecodeArchiveLzFast(r)) return -1;
+  // The last items one by one, with every read and write checked.
   while (r.in < r.end) {
-    const uint8_t b = *r.in++;
-    if (b != r.escape) {
-      if (r.written >= decodedSize) return -1;
-      out[r.written++] = b;
-      continue;
-    }
-    if (r.in >= r.end) return -1;
-    const uint8_t c = *r.in++;
-    if (c == r.escape) {
-      if (r.written >= decodedSize) return -1;
-      out[r.written++] = c;
-      continue;
-    }
-    size_t length = 0, distance = 0;
-    if (!ReadCopy<false>(r, c, length, distance)) return -1;
-    CopyMatch(out + r.written, distance, length);
-    r.written += length;
+    if (!DecodeArchiveLzItem(r)) return -1;
   }
-  return r.written == decodedSize ? int64_t(decodedSize) : -1;
+  return r.written == head.decodedSize ? int64_t(head.decodedSize) : -1;
 }

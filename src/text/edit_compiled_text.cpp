@@ -10,6 +10,7 @@
 #include "text/control_codes.h"
 #include "text/find_in_compiled_text.h"
 #include "text/pattern_places.h"
+#include "text/replace_word_pattern.h"
 
 namespace {
 
@@ -182,6 +183,10 @@ void ReplaceInCompiledText(std::string_view text, std::string_view pattern, std:
                            std::string& out) {
   if (pattern.size() == 1 && replacement.size() == 1 && StepsOverSequences(pattern)) {
     ReplaceByteOutsideSequences(text, pattern[0], replacement[0], out);
+    return;
+  }
+  if (pattern.size() >= kShortestWordPattern && pattern.size() <= kLongestWordPattern) {
+    ReplaceWordPattern(text, pattern, replacement, out);
     return;
   }
   ResultWriter writer(out, text.size());

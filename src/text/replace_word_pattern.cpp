@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr size_t kSpan = 64;  // places tested at a time
+constexpr size_t kSpan = 64;   // places tested at a time
 constexpr size_t kStore = 16;  // pieces up to this long are written with one store of this size
 
 template <typename Word>

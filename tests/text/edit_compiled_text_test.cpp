@@ -136,9 +136,13 @@ TEST(EditCompiledTextTest, ReplaceOfLongerPatternsGivesWhatReplacingInPlaceGives
   std::mt19937 random(23);
   for (int round = 0; round < 20000; ++round) {
     std::string pattern = RandomText(random, 17);
-    if (pattern.size() < 4) pattern += "ab\x01" "b";
+    if (pattern.size() < 4)
+      pattern +=
+          "ab\x01"
+          "b";
     const std::string replacement = RandomText(random, 20);
-    const std::string text = NearPatternText(random, pattern, std::uniform_int_distribution<size_t>(0, 40)(random));
+    const std::string text =
+        NearPatternText(random, pattern, std::uniform_int_distribution<size_t>(0, 40)(random));
     ASSERT_EQ(ReplaceInCompiledText(text, pattern, replacement), ReplaceInPlace(text, pattern, replacement))
         << testing::PrintToString(text) << ": " << testing::PrintToString(pattern) << " -> "
         << testing::PrintToString(replacement);
@@ -154,8 +158,7 @@ TEST(EditCompiledTextTest, ReplaceOfLongerPatternsGivesWhatReplacingInPlaceGives
       {as.substr(0, 150) + "aaba" + as.substr(0, 46) + "aaba", "aaba", "0123456789abcdefghij",
        as.substr(0, 150) + "0123456789abcdefghij" + as.substr(0, 46) + "0123456789abcdefghij"},
       // a sequence in the text is matched as plain bytes by a long pattern
-      {"ab\x01\x03xy" + as.substr(0, 70) + "\x01\x03xy", "\x01\x03xy", "-",
-       "ab-" + as.substr(0, 70) + "-"},
+      {"ab\x01\x03xy" + as.substr(0, 70) + "\x01\x03xy", "\x01\x03xy", "-", "ab-" + as.substr(0, 70) + "-"},
   };
   for (const auto& c : cases) EXPECT_EQ(ReplaceInCompiledText(c.text, c.pattern, c.replacement), c.replaced);
 }

@@ -37,8 +37,8 @@ struct Cursor {
 // `from`: a piece of up to kStore bytes by one store of kStore bytes.
 [[gnu::always_inline]] inline Cursor Put(std::string& out, Cursor c, const char* from, size_t n,
                                          size_t readable) {
-  if (c.used + n + kStore > c.room) c = Grown(out, c, c.used + n + kStore);
-  if (n <= kStore && readable >= kStore) {
+  if (c.used + n > c.room) c = Grown(out, c, c.used + n + kStore);
+  if (n <= kStore && readable >= kStore && c.used + kStore <= c.room) {
     std::memcpy(c.to + c.used, from, kStore);
   } else {
     std::memcpy(c.to + c.used, from, n);
@@ -51,7 +51,10 @@ struct Cursor {
 // when it is shorter), with one look at the room.
 [[gnu::always_inline]] inline Cursor PutPieces(std::string& out, Cursor c, const char* piece, size_t n,
                                                const char* with, size_t r) {
-  if (c.used + n + r + 2 * kStore > c.room) c = Grown(out, c, c.used + n + r + 2 * kStore);
+  if (c.used + n + r + 2 * kStore > c.room) {  // near the end of the room
+    c = Put(out, c, piece, n, kStore);
+    return Put(out, c, with, r, kStore);
+  }
   std::memcpy(c.to + c.used, piece, kStore);
   if (n > kStore) std::memcpy(c.to + c.used, piece, n);
   c.used += n;
@@ -81,7 +84,7 @@ void ReplaceWords(std::string_view text, std::string_view pattern, std::string_v
   char padded[kStore] = {};
   std::memcpy(padded, replacement.data(), std::min(r, kStore));
   const char* const with = r <= kStore ? padded : replacement.data();
-  if (out.size() < n + 2 * kStore) out.resize(n + 2 * kStore);
+  if (out.size() < n) out.resize(n);  // room for a result no longer than the text
   Cursor c{out.data(), 0, out.size()};
   platform::QuitPoll quit;
   bool stopped = false;

@@ -21,8 +21,11 @@
 //                              rest moved to the front of the variable: 3-4.
 //   4 first character, cut:    the rest moved to the front of the variable: 1.
 //   17 last character, cut:    one walk to the last character; the variable is cut where it lies: 1.
-//   8 remove:                  the target copied, searched for a backslash, then searched for the pattern
-//                              while the result is written: 4.
+//   8 remove:                  the target searched for a backslash where it lies (copied and compiled when
+//                              it has some: 2 more), then for the pattern: 2 when nothing is taken out (the
+//                              target is not stored again); otherwise the search goes on while the result is
+//                              written: 3 for a 4+ byte pattern, and for a 1-3 byte one the text is copied
+//                              and walked again from the start: 5.
 //   9 replace:                 the target searched for a backslash where it lies (copied and its
 //                              backslashes compiled when it has some: 2 more), then searched for the pattern
 //                              while the result is written: 2 (a one-byte pattern replaced by one byte is
@@ -31,7 +34,8 @@
 //                              part after it to the front: 3-4.
 // The searches of 8-11 go as FindInCompiledText goes (PatternPlaces): a 1-3 byte pattern is walked, stepping
 // over control sequences, 64 bytes at a time between the places where a sequence or its first byte stands;
-// a longer one is tried where its first and last bytes stand, 64 places at a time, before a memmem.
+// a longer one is tried where its first and last bytes stand, 64 places at a time, before a memmem (a
+// replace of a 4-16 byte pattern checks each such place by two word compares in its own loop).
 
 #include <algorithm>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
-// Replacing a pattern of 4 to 16 bytes matched as plain bytes, for texts where matches stand close together:
-// each place where the pattern's first and last bytes stand is tested with two word compares, and the text
-// between matches and the replacement are written with fixed-size stores when short.
+// Replacing a pattern of 4 to 16 bytes matched as plain bytes, at a few instructions a match where matches
+// stand close together: each place where the pattern's first and last bytes stand is tested with two word
+// compares, and the text between matches and the replacement are written with fixed-size stores when short.
 
 #include <cstddef>
 #include <string>

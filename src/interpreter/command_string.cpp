@@ -349,7 +349,8 @@ bool RemoveOperation(StringOperation& op, int32_t form, KeptBufferLease& lease) 
     op.current.swap(lease.Result());
     return true;
   }
-  const std::string* stored = op.in.EditableString(op.target);
+  // The look a store would make first (a number target is stored as a number, as before).
+  const std::string* stored = IsIntegerVariableId(op.target) ? nullptr : op.in.EditableString(op.target);
   if (stored && stored->data() == text.data()) return false;
   if (text.data() != op.current.data()) op.current.assign(text);
   return true;

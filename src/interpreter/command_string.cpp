@@ -21,8 +21,11 @@
 //                              rest moved to the front of the variable: 3-4.
 //   4 first character, cut:    the rest moved to the front of the variable: 1.
 //   17 last character, cut:    one walk to the last character; the variable is cut where it lies: 1.
-//   8 remove:                  the target copied, searched for a backslash, then searched for the pattern
-//                              while the result is written: 4.
+//   8 remove:                  the target searched for a backslash where it lies (copied and compiled when
+//                              it has some: 2 more), then for the pattern: 2 when nothing is taken out (the
+//                              target is not stored again); otherwise the search goes on while the result is
+//                              written: 3 for a 4+ byte pattern, and for a 1-3 byte one the text is copied
+//                              and walked again from the start: 5.
 //   9 replace:                 the target searched for a backslash where it lies (copied and its
 //                              backslashes compiled when it has some: 2 more), then searched for the pattern
 //                              while the result is written: 2 (a one-byte pattern replaced by one byte is
@@ -31,7 +34,8 @@
 //                              part after it to the front: 3-4.
 // The searches of 8-11 go as FindInCompiledText goes (PatternPlaces): a 1-3 byte pattern is walked, stepping
 // over control sequences, 64 bytes at a time between the places where a sequence or its first byte stands;
-// a longer one is tried where its first and last bytes stand, 64 places at a time, before a memmem.
+// a longer one is tried where its first and last bytes stand, 64 places at a time, before a memmem (a
+// replace of a 4-16 byte pattern checks each such place by two word compares in its own loop).
 
 #include <algorithm>
 #include <string_view>
@@ -87,9 +91,11 @@ bool ReadsCurrentText(int32_t op) {
   return op == OP_APPEND || op == OP_WRITE_FILE || (op >= OP_REMOVE && op <= OP_AFTER) || op == OP_APPEND_TOO;
 }
 
-// The replace reads the target's text where it lies, once the source is read, rather than a copy made
-// before (a typed source opens the input with a copy, as the other operations do).
-bool ReplacesWhereTargetLies(int32_t op, int32_t form) { return op == OP_REPLACE && form != SOURCE_TYPED; }
+// The replace and the removal read the target's text where it lies, once the source is read, rather than a
+// copy made before (a typed source opens the input with a copy, as the other operations do).
+bool ReadsWhereTargetLies(int32_t op, int32_t form) {
+  return (op == OP_REPLACE || op == OP_REMOVE) && form != SOURCE_TYPED;
+}
 
 // Buffers that keep their capacity from one command to the next, so that a long text is read and built in
 // memory already in use rather than in fresh pages. Never destroyed; lent to one command at a time.
@@ -316,49 +322,63 @@ void CutLastCharacter(StringOperation& op, int32_t form, std::string* place) {
 }
 
 // Operations 8-11 search the compiled source in the target's text.
-// Operation 9 reads the target where it lies; a text with backslashes is copied to compile them first.
-void ReplaceOperation(StringOperation& op, int32_t form, std::string& result) {
-  const std::string replacement = op.Compile(op.c.texts.size() > 1 ? op.c.texts[1] : std::string());
-  std::string spare;
+// Operations 8 and 9 read the target where it lies; a text with backslashes is copied to compile them first.
+std::string_view TargetText(StringOperation& op, int32_t number, int32_t form, std::string& spare) {
   std::string_view text = op.current;
-  if (ReplacesWhereTargetLies(OP_REPLACE, form)) text = op.in.ViewString(op.target, spare);
+  if (ReadsWhereTargetLies(number, form)) text = op.in.ViewString(op.target, spare);
   if (text.find('\\') != std::string_view::npos) {
     op.current.assign(text);
     CompileBackslashes(op.current);
     text = op.current;
   }
-  ReplaceInCompiledText(text, op.source, replacement, result);
+  return text;
+}
+
+void ReplaceOperation(StringOperation& op, int32_t form, std::string& result) {
+  const std::string replacement = op.Compile(op.c.texts.size() > 1 ? op.c.texts[1] : std::string());
+  std::string spare;
+  ReplaceInCompiledText(TargetText(op, OP_REPLACE, form, spare), op.source, replacement, result);
   op.current.swap(result);
 }
 
-void SearchOperation(StringOperation& op, int32_t number, int32_t form, KeptBufferLease& lease) {
-  std::string& result = lease.Result();
-  if (number == OP_REPLACE) {
-    ReplaceOperation(op, form, result);
+// False when nothing is taken out of the stored text: the target then stays as it is, not stored again.
+bool RemoveOperation(StringOperation& op, int32_t form, KeptBufferLease& lease) {
+  std::string spare;
+  const std::string_view text = TargetText(op, OP_REMOVE, form, spare);
+  if (RemoveFromCompiledText(text, op.source, lease.Result(), lease.Marks(), op.current)) {
+    op.current.swap(lease.Result());
+    return true;
+  }
+  // The look a store would make first (a number target is stored as a number, as before).
+  const std::string* stored = IsIntegerVariableId(op.target) ? nullptr : op.in.EditableString(op.target);
+  if (stored && stored->data() == text.data()) return false;
+  if (text.data() != op.current.data()) op.current.assign(text);
+  return true;
+}
+
+// False when the target stays as it is (no store needed).
+bool SearchOperation(StringOperation& op, int32_t number, int32_t form, KeptBufferLease& lease) {
+  if (number == OP_REPLACE || number == OP_REMOVE) {
+    const bool changed = number == OP_REPLACE ? (ReplaceOperation(op, form, lease.Result()), true)
+                                              : RemoveOperation(op, form, lease);
     op.source.clear();
-    return;
+    return changed;
   }
   CompileBackslashes(op.current);
-  if (number == OP_BEFORE || number == OP_AFTER) RemoveAll(op.source, '\r');
+  RemoveAll(op.source, '\r');
   const std::string& pattern = op.source;
-  if (number == OP_REMOVE) {
-    RemoveFromCompiledText(op.current, pattern, result, lease.Marks());
-    op.current.swap(result);
+  const int32_t at = FindInCompiledText(op.current, pattern, 0);
+  if (at == SEARCH_STOPPED) {
+    // A quit signal stopped the search: the run ends, and the text stays as it is.
+  } else if (at < 0) {
+    op.current = "<<NotFound>>";
+  } else if (number == OP_BEFORE) {
+    op.current.resize(size_t(at));
   } else {
-    const int32_t at = FindInCompiledText(op.current, pattern, 0);
-    if (at == SEARCH_STOPPED) {
-      // A quit signal stopped the search: the run ends, and the text stays as it is.
-    } else if (at < 0) {
-      op.current = "<<NotFound>>";
-    } else {
-      if (number == OP_BEFORE) {
-        op.current.resize(size_t(at));
-      } else {
-        op.current.erase(0, size_t(at) + pattern.size());
-      }
-    }
+    op.current.erase(0, size_t(at) + pattern.size());
   }
   op.source.clear();
+  return true;
 }
 
 // The store step: the source compiled once more (a lexing pass; a text without codes keeps its buffer) and
@@ -453,7 +473,7 @@ bool Zere_Interpreter::CommandStringOperation() {
       AppendsToTarget(number) && form != SOURCE_TYPED ? EditableString(op.target) : nullptr;
   const bool appendInPlace = appendTo != nullptr;  // the store finds the text again: reads may move it
   if (appendInPlace && AppendPlainVariable(op, form)) return true;
-  if (!appendInPlace && ReadsCurrentText(number) && !ReplacesWhereTargetLies(number, form))
+  if (!appendInPlace && ReadsCurrentText(number) && !ReadsWhereTargetLies(number, form))
     ReadString(op.target, op.current);
   std::string* toCut = SourceToCut(op, form, number);
   switch (form) {
@@ -501,7 +521,7 @@ bool Zere_Interpreter::CommandStringOperation() {
     case OP_REPLACE:
     case OP_BEFORE:
     case OP_AFTER:
-      SearchOperation(op, number, form, lease);
+      if (!SearchOperation(op, number, form, lease)) return true;
       break;
     case OP_STRIP_CODES:
       op.current.clear();

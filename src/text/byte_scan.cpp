@@ -167,21 +167,27 @@ size_t EitherByteScanner::Next(size_t from) {
   return FindEitherByte(text_, from, a_, b_);
 }
 
+uint64_t BytePairBits(const char* p, char first, char last, size_t distance) {
+#if defined(__SSE2__)
+  const auto isFirst = [first](__m128i block) { return Equal(block, first); };
+  const auto isLast = [last](__m128i block) { return Equal(block, last); };
+  return Bits64(p, isFirst) & Bits64(p + distance, isLast);
+#else
+  uint64_t bits = 0;
+  for (size_t k = 0; k < 64; ++k) bits |= uint64_t(p[k] == first && p[k + distance] == last) << k;
+  return bits;
+#endif
+}
+
 size_t BytePairScanner::Next(size_t from) {
   if (bits_.Ahead(from)) return from;
   const size_t d = distance_;
-#if defined(__SSE2__)
-  const char first = first_, last = last_;
-  const auto isFirst = [first](__m128i block) { return Equal(block, first); };
-  const auto isLast = [last](__m128i block) { return Equal(block, last); };
-  for (; from + d + 4 * kBlock <= text_.size(); from += 4 * kBlock) {
-    const char* p = text_.data() + from;
-    if (const uint64_t found = Bits64(p, isFirst) & Bits64(p + d, isLast)) {
+  for (; from + d + 64 <= text_.size(); from += 64) {
+    if (const uint64_t found = BytePairBits(text_.data() + from, first_, last_, d)) {
       bits_ = {true, from, found};
       return from + size_t(__builtin_ctzll(found));
     }
   }
-#endif
   for (; from + d < text_.size(); ++from) {
     if (text_[from] == first_ && text_[from + d] == last_) return from;
   }

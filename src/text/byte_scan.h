@@ -46,6 +46,10 @@ class EitherByteScanner {
   TestedBits bits_;
 };
 
+// One bit for each of the 64 places from `p` where byte `first` stands with byte `last` `distance` bytes
+// after it: reads the 64 + `distance` bytes from `p`.
+uint64_t BytePairBits(const char* p, char first, char last, size_t distance);
+
 // The places where byte `first` stands with byte `last` `distance` bytes after it (the first and last bytes
 // of a pattern), in order, tested 64 places at a time as EitherByteScanner does.
 class BytePairScanner {

@@ -10,6 +10,7 @@
 #include "text/control_codes.h"
 #include "text/find_in_compiled_text.h"
 #include "text/pattern_places.h"
+#include "text/replace_word_pattern.h"
 
 namespace {
 
@@ -18,14 +19,15 @@ namespace {
 // m - 1), or lies in the rest (looked for from there on): the same match a new search from the start finds.
 // Each look takes time linear in what it reads, and each byte of the rest is read once, each removal adding
 // about 2m bytes read: time linear in the text.
-void RemovePlainBytes(std::string_view text, std::string_view pattern, std::string& kept) {
+// `places` has found the first match, at `first`.
+void RemovePlainBytes(std::string_view text, std::string_view pattern, PatternPlaces& places, size_t first,
+                      std::string& kept) {
   const size_t m = pattern.size();
   std::string joint;
-  PatternPlaces places(text, pattern);
-  kept.clear();
+  kept.assign(text.substr(0, first));
   kept.reserve(text.size());
-  size_t rest = 0;
-  bool joined = false;  // the kept text's end meets the rest where a match was taken out
+  size_t rest = first + m;
+  bool joined = true;  // the kept text's end meets the rest where a match was taken out
   for (;;) {
     if (joined) {
       const size_t tail = std::min(kept.size(), m - 1);
@@ -106,30 +108,8 @@ void ReplaceByteOutsideSequences(std::string_view text, char pattern, char repla
   out.resize(text.size());
 }
 
-}  // namespace
-
-// A pattern searched as plain bytes goes to RemovePlainBytes. A short one steps over sequences: the removal
-// walks the text once as the search from the start would, moving what it passes into `kept`. After a removal
-// only the last positions before it can change: a match there may now reach into what follows, and the byte
-// before it may now start a sequence. Those few bytes go back in front of the rest and are walked again;
-// everything before them is walked exactly as a new search from the start would walk it, so the result is
-// that of restarting from 0 after every removal.
-std::string RemoveFromCompiledText(std::string text, std::string_view pattern) {
-  std::string kept, walked;
-  RemoveFromCompiledText(text, pattern, kept, walked);
-  return kept;
-}
-
-void RemoveFromCompiledText(std::string& text, std::string_view pattern, std::string& kept,
-                            std::string& walked) {
-  if (pattern.empty()) {
-    kept.assign(text);
-    return;
-  }
-  if (!StepsOverSequences(pattern)) {
-    RemovePlainBytes(text, pattern, kept);
-    return;
-  }
+void RemoveSteppingOverSequences(std::string& text, std::string_view pattern, std::string& kept,
+                                 std::string& walked) {
   const size_t m = pattern.size();
   const size_t back = std::max<size_t>(m - 1, 1);
   // `walked`, per byte of `kept`: 1 where the walk stood, 0 inside a sequence it stepped over.
@@ -169,6 +149,39 @@ void RemoveFromCompiledText(std::string& text, std::string_view pattern, std::st
   kept.append(text, i);
 }
 
+}  // namespace
+
+// A pattern searched as plain bytes goes to RemovePlainBytes. A short one steps over sequences: the removal
+// walks the text once as the search from the start would, moving what it passes into `kept`. After a removal
+// only the last positions before it can change: a match there may now reach into what follows, and the byte
+// before it may now start a sequence. Those few bytes go back in front of the rest and are walked again;
+// everything before them is walked exactly as a new search from the start would walk it, so the result is
+// that of restarting from 0 after every removal.
+std::string RemoveFromCompiledText(std::string text, std::string_view pattern) {
+  std::string kept, walked;
+  RemoveFromCompiledText(text, pattern, kept, walked);
+  return kept;
+}
+
+void RemoveFromCompiledText(std::string& text, std::string_view pattern, std::string& kept,
+                            std::string& walked) {
+  if (!RemoveFromCompiledText(std::string_view(text), pattern, kept, walked, text)) kept.assign(text);
+}
+
+bool RemoveFromCompiledText(std::string_view text, std::string_view pattern, std::string& out,
+                            std::string& marks, std::string& copy) {
+  PatternPlaces places(text, pattern);  // none after a quit signal: the text stays as it is
+  const size_t first = places.Next(0);
+  if (first == PatternPlaces::npos) return false;
+  if (!StepsOverSequences(pattern)) {
+    RemovePlainBytes(text, pattern, places, first, out);
+    return true;
+  }
+  if (copy.data() != text.data()) copy.assign(text);
+  RemoveSteppingOverSequences(copy, pattern, out, marks);
+  return true;
+}
+
 std::string ReplaceInCompiledText(std::string_view text, std::string_view pattern,
                                   std::string_view replacement) {
   std::string out;
@@ -182,6 +195,10 @@ void ReplaceInCompiledText(std::string_view text, std::string_view pattern, std:
                            std::string& out) {
   if (pattern.size() == 1 && replacement.size() == 1 && StepsOverSequences(pattern)) {
     ReplaceByteOutsideSequences(text, pattern[0], replacement[0], out);
+    return;
+  }
+  if (pattern.size() >= kShortestWordPattern && pattern.size() <= kLongestWordPattern) {
+    ReplaceWordPattern(text, pattern, replacement, out);
     return;
   }
   ResultWriter writer(out, text.size());

@@ -16,5 +16,9 @@ std::string ReplaceInCompiledText(std::string_view text, std::string_view patter
 // may change `text`, and uses `marks` as working memory (a byte for each byte kept) for a short pattern.
 void RemoveFromCompiledText(std::string& text, std::string_view pattern, std::string& out,
                             std::string& marks);
+// The removal reading `text` where it lies: false, with `out` as it was, when there is nothing to take out.
+// A short pattern's removal works on a copy of the text in `copy` (none when `copy` is the text itself).
+bool RemoveFromCompiledText(std::string_view text, std::string_view pattern, std::string& out,
+                            std::string& marks, std::string& copy);
 void ReplaceInCompiledText(std::string_view text, std::string_view pattern, std::string_view replacement,
                            std::string& out);

@@ -109,6 +109,7 @@ TEST_F(StringOperationTest, RemoveSearchesAgainFromTheStartAfterEachRemoval) {
       // six bytes that holds the second "a", which the search then steps over.
       {"a removal that forms a sequence", "\1a\5axxxx", "a", "\1\5axxxx"},
       {"nothing to remove", "abc", "x", "abc"},
+      {"nothing to remove, the target's backslashes compiled", "no\\match", "x", "no" + kBackslash + "match"},
       {"the whole text", "abab", "abab", ""},
   };
   for (const Case& c : cases) {
@@ -118,6 +119,9 @@ TEST_F(StringOperationTest, RemoveSearchesAgainFromTheStartAfterEachRemoval) {
     Run({Str(kTarget, Flags(VARIABLE, 8), kSourceVar)});
     EXPECT_EQ(gVariables.GetString(kTarget), c.expect);
   }
+  gVariables.SetString(kTarget, "abcd");  // the pattern read from the target itself
+  Run({Str(kTarget, Flags(VARIABLE, 8), kTarget)});
+  EXPECT_EQ(gVariables.GetString(kTarget), "");
   EXPECT_TRUE(TakeReports().empty());
 }
 

@@ -111,6 +111,58 @@ TEST(EditCompiledTextTest, ReplaceGivesWhatReplacingInPlaceGives) {
   }
 }
 
+// A text of pieces that are the pattern, the pattern with one inner byte changed (its first and last
+// bytes still stand) or random bytes: patterns of 4 to 17 bytes matched close together, across 64-byte
+// blocks, beside near misses, with replacements shorter and longer than the pattern.
+std::string NearPatternText(std::mt19937& random, const std::string& pattern, size_t pieces) {
+  std::string text;
+  for (size_t k = 0; k < pieces; ++k) {
+    std::string piece = pattern;
+    switch (std::uniform_int_distribution<int>(0, 2)(random)) {
+      case 0:
+        break;
+      case 1:
+        piece[std::uniform_int_distribution<size_t>(1, piece.size() - 2)(random)] ^= 0x40;
+        break;
+      default:
+        piece = RandomText(random, 6);
+    }
+    text += piece;
+  }
+  return text;
+}
+
+TEST(EditCompiledTextTest, ReplaceOfLongerPatternsGivesWhatReplacingInPlaceGives) {
+  std::mt19937 random(23);
+  for (int round = 0; round < 20000; ++round) {
+    std::string pattern = RandomText(random, 17);
+    if (pattern.size() < 4)
+      pattern +=
+          "ab\x01"
+          "b";
+    const std::string replacement = RandomText(random, 20);
+    const std::string text =
+        NearPatternText(random, pattern, std::uniform_int_distribution<size_t>(0, 40)(random));
+    ASSERT_EQ(ReplaceInCompiledText(text, pattern, replacement), ReplaceInPlace(text, pattern, replacement))
+        << testing::PrintToString(text) << ": " << testing::PrintToString(pattern) << " -> "
+        << testing::PrintToString(replacement);
+  }
+  const std::string as(200, 'a');
+  const struct {
+    std::string text, pattern, replacement, replaced;
+  } cases[] = {
+      // over the edge of the first 64 bytes, and a near miss in the next block
+      {std::string(62, 'b') + "xyzw" + std::string(60, 'b') + "xyyw", "xyzw", "Q",
+       std::string(62, 'b') + "Q" + std::string(60, 'b') + "xyyw"},
+      // first and last bytes stand everywhere: the misses lead to a search of the bytes
+      {as.substr(0, 150) + "aaba" + as.substr(0, 46) + "aaba", "aaba", "0123456789abcdefghij",
+       as.substr(0, 150) + "0123456789abcdefghij" + as.substr(0, 46) + "0123456789abcdefghij"},
+      // a sequence in the text is matched as plain bytes by a long pattern
+      {"ab\x01\x03xy" + as.substr(0, 70) + "\x01\x03xy", "\x01\x03xy", "-", "ab-" + as.substr(0, 70) + "-"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReplaceInCompiledText(c.text, c.pattern, c.replacement), c.replaced);
+}
+
 TEST(EditCompiledTextTest, LongTextsInOnePass) {
   const std::string nested = std::string(100000, 'a') + std::string(100000, 'b');
   EXPECT_EQ(RemoveFromCompiledText(nested + "!", "ab"), "!");

@@ -207,8 +207,9 @@ BENCHMARK(BM_StringPictureRangeLoop)->Unit(benchmark::kMillisecond)->Iterations(
 // contains what it starts with, "123," 20,000 times taken apart at its commas, 1,100 small files written.
 std::vector<EventCommand> UntilEmpty(int32_t text, std::vector<EventCommand> body) {
   std::vector<EventCommand> program = bench::EndlessLoop(std::move(body));
-  program.insert(program.begin() + 1, {test::MakeCommand({112, 1, text}, {""}, 1), test::MakeCommand({401, 1}, {}, 1),
-                                       test::MakeCommand({171}, {}, 2), test::MakeCommand({499}, {}, 1)});
+  program.insert(program.begin() + 1,
+                 {test::MakeCommand({112, 1, text}, {""}, 1), test::MakeCommand({401, 1}, {}, 1),
+                  test::MakeCommand({171}, {}, 2), test::MakeCommand({499}, {}, 1)});
   return program;
 }
 
@@ -232,8 +233,8 @@ void BM_HeavyFrameThatEndsByItself(benchmark::State& state) {
       break;
     case 3:
       for (int i = 0; i < 20000; ++i) text += "123,";
-      program = UntilEmpty(kSource, {StringOp(kTarget, 0, kFromVariable, kSource), StringOp(kTarget, 10, 0, 0, {","}),
-                                     StringOp(kSource, 11, 0, 0, {","})});
+      program = UntilEmpty(kSource, {StringOp(kTarget, 0, kFromVariable, kSource),
+                                     StringOp(kTarget, 10, 0, 0, {","}), StringOp(kSource, 11, 0, 0, {","})});
       break;
     default:
       text = "x";
@@ -302,7 +303,9 @@ BENCHMARK(BM_SignalDuringLongCommand)->DenseRange(0, 3)->Unit(benchmark::kMillis
 // 64 MiB ("ns_per_byte"). A counted loop of the command runs in one frame over about 256 MiB of text; the
 // same loop run empty is taken off. Commands that cut their source put the piece back with an append of a
 // few bytes, and "before" puts its "=" back, so every pass sees the same text. "assign_empty_text" assigns
-// an empty literal: its time spread over as many bytes is what any string command costs beside its text.
+// an empty literal: its time spread over as many bytes is what any string command costs beside its text;
+// "loop_ns_per_pass" is the empty loop's time a pass (two commands: the pass counted and the loop's end),
+// what commands with nothing to do cost.
 // With the memory settings of the game program (platform::KeepFreedMemory), after two untimed passes: the
 // first commands at a new length take the memory that the next ones reuse.
 constexpr size_t kBytesPerFrame = size_t{256} << 20;
@@ -392,7 +395,7 @@ void BM_StringCommandPerByte(benchmark::State& state) {
   const size_t n = size_t(state.range(1));
   const StringCommandCase c = MakeStringCommandCase(state.range(0), n);
   const int32_t passes = int32_t(std::max<size_t>(kBytesPerFrame / n, 4));
-  double nsPerByte = 0;
+  double nsPerByte = 0, loopNsPerPass = 0;
   for (auto _ : state) {
     gVariables.SetString(kSource, c.source), gVariables.SetString(kTarget, c.target);
     gVariables.SetString(kPattern, c.pattern);
@@ -401,9 +404,11 @@ void BM_StringCommandPerByte(benchmark::State& state) {
     const auto [ns, made] = TimeCountedLoop(passes, c.body);
     if (made != passes || loopPasses != passes) state.SkipWithError("the frame ended before its passes");
     nsPerByte += (double(ns) - double(loopNs)) / double(passes) / double(n);
+    loopNsPerPass += double(loopNs) / double(passes);
   }
   state.SetLabel(c.name);
   state.counters["ns_per_byte"] = nsPerByte / double(state.iterations());
+  state.counters["loop_ns_per_pass"] = loopNsPerPass / double(state.iterations());
 }
 BENCHMARK(BM_StringCommandPerByte)
     ->ArgsProduct({benchmark::CreateDenseRange(0, kStringCommandCases - 1, 1), kTextSizes})

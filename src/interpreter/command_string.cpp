@@ -5,13 +5,14 @@
 // one look at sixteen plain ASCII bytes at a time, which keeps a text without codes as it is). A string
 // variable target takes the result's buffer (no copy), and the working texts keep their buffers from one
 // command to the next, so no pass writes into fresh pages.
-//   0, 12, 13, 18-31 assign:   from a variable, the source copied and looked at for codes in the same pass:
-//                              1 for plain ASCII text, which compiles to itself; a text with codes is then
-//                              lexed: 2. From a literal: the literal compiled, then lexed: 2.
-//   1, 15 append:              from a variable to a string variable, the source copied where the target's
-//                              text lies and looked at there: 2 over the source (a copy and a look for
-//                              codes), none over the target; a source with codes (or another form) is then
-//                              cut off again, copied and looked at, lexed and appended: 3 more.
+//   0, 12, 13, 18-31 assign:   from a variable or a literal, the source copied and looked at for codes in
+//                              the same pass: 1 for plain ASCII text, which compiles to itself. A text with
+//                              codes then goes the full way: from a variable copied and looked at once more,
+//                              then lexed: 3; from a literal compiled, then lexed: 3.
+//   1, 15 append:              from a variable or a literal to a string variable, the source copied where
+//                              the target's text lies and looked at there: 2 over the source (a copy and a
+//                              look for codes), none over the target; a source with codes (or another form)
+//                              is then cut off again, copied and looked at, lexed and appended: 3 more.
 //   2 first line:              from a variable, its text searched for LF where it lies (a memchr up to the
 //                              LF, nothing beyond it), the line copied out and looked at for codes in the
 //                              same pass: 2; a line with codes is then searched for CR (removed when there
@@ -105,41 +106,47 @@ struct KeptBuffers {
   bool lent = false;
 };
 
+// The kept buffers when no command has them, or null.
+KeptBuffers* FreeKeptBuffers() {
+  static KeptBuffers* const kept = new KeptBuffers;
+  return kept->lent ? nullptr : kept;
+}
+
+// A buffer grown past kKeepAtMost goes back to the system once a command is done with it.
+void TrimKeptBuffer(std::string& buffer) {
+  if (buffer.capacity() > kKeepAtMost) std::string().swap(buffer);
+}
+
 // Lends the kept buffers to a command's working texts for its run (a command run inside another, were there
 // one, works with buffers of its own). The target's old buffer, given back by the store, is kept next.
 class KeptBufferLease {
  public:
-  explicit KeptBufferLease(StringOperation& op) : op_(op), kept_(Kept()), lent_(!kept_.lent) {
-    if (!lent_) return;
-    kept_.lent = true;
+  explicit KeptBufferLease(StringOperation& op) : op_(op), kept_(FreeKeptBuffers()) {
+    if (!kept_) return;
+    kept_->lent = true;
     Swap();
     op_.current.clear();  // the source is set by each form; a read into it keeps its bytes' room
   }
   ~KeptBufferLease() {
-    if (!lent_) return;
+    if (!kept_) return;
     Swap();
-    kept_.lent = false;
-    for (std::string* buffer : {&kept_.current, &kept_.source, &kept_.result, &kept_.marks}) {
-      if (buffer->capacity() > kKeepAtMost) std::string().swap(*buffer);
+    kept_->lent = false;
+    for (std::string* buffer : {&kept_->current, &kept_->source, &kept_->result, &kept_->marks}) {
+      TrimKeptBuffer(*buffer);
     }
   }
   KeptBufferLease(const KeptBufferLease&) = delete;
   KeptBufferLease& operator=(const KeptBufferLease&) = delete;
 
   // Two more: a result written beside the text it comes from, and working memory of the removal.
-  std::string& Result() { return lent_ ? kept_.result : ownResult_; }
-  std::string& Marks() { return lent_ ? kept_.marks : ownMarks_; }
+  std::string& Result() { return kept_ ? kept_->result : ownResult_; }
+  std::string& Marks() { return kept_ ? kept_->marks : ownMarks_; }
 
  private:
-  static KeptBuffers& Kept() {
-    static KeptBuffers* const kept = new KeptBuffers;
-    return *kept;
-  }
-  void Swap() { op_.current.swap(kept_.current), op_.source.swap(kept_.source); }
+  void Swap() { op_.current.swap(kept_->current), op_.source.swap(kept_->source); }
 
   StringOperation& op_;
-  KeptBuffers& kept_;
-  const bool lent_;
+  KeptBuffers* const kept_;
   std::string ownResult_, ownMarks_;
 };
 
@@ -405,19 +412,39 @@ void StoreResult(StringOperation& op, bool appendInPlace) {
   }
 }
 
-// Appending a variable's text to a string variable: copied straight after the target's text and looked at
-// there; a text of plain ASCII bytes compiles to itself, so that is the whole command. False (the target as
-// it was) for any other text, or when the source lies in the target itself.
-bool AppendPlainVariable(StringOperation& op, int32_t form) {
+// The source text of a literal or a variable, where it lies: false for the other forms.
+bool ViewSource(StringOperation& op, int32_t form, std::string& spare, std::string_view& text) {
+  if (form == SOURCE_LITERAL) {
+    text = op.c.texts.empty() ? std::string_view() : std::string_view(op.c.texts[0]);
+    return true;
+  }
   if (form != SOURCE_VARIABLE && form != SOURCE_NAMED) return false;
+  text = op.in.ViewString(SourceId(op, form), spare);
+  return true;
+}
+
+// Assignment and appending of a plain ASCII text (which compiles to itself) to a string variable, made short:
+// the text is copied once and looked at for codes (in the same pass for an assignment, which copies it into
+// the kept buffer the variable then takes), and that is the whole command. False, with the target as it
+// was, for any other text or target (or a text appended to itself): the full command then runs.
+bool StorePlainSource(StringOperation& op, int32_t number, int32_t form) {
+  KeptBuffers* const kept = FreeKeptBuffers();
+  std::string* const target = kept ? op.in.EditableString(op.target) : nullptr;  // made before the read
   std::string spare;
-  const std::string_view source = op.in.ViewString(SourceId(op, form), spare);
-  std::string& target = *op.in.EditableString(op.target);
-  if (source.data() == target.data()) return false;
-  const size_t before = target.size();
-  target.append(source);
-  if (PlainAsciiRun(std::string_view(target).substr(before)) == source.size()) return true;
-  target.resize(before);
+  std::string_view text;
+  if (!target || !ViewSource(op, form, spare, text)) return false;
+  if (number == OP_ASSIGN) {
+    kept->source.resize(text.size());
+    if (CopyPlainAsciiRun(text, kept->source.data()) != text.size()) return false;
+    op.in.StoreString(op.target, kept->source);
+    TrimKeptBuffer(kept->source);
+    return true;
+  }
+  if (text.data() == target->data()) return false;
+  const size_t before = target->size();
+  target->append(text);
+  if (PlainAsciiRun(std::string_view(*target).substr(before)) == text.size()) return true;
+  target->resize(before);
   return false;
 }
 
@@ -467,12 +494,12 @@ bool Zere_Interpreter::CommandStringOperation() {
   const int32_t flags = c.Arg(2), form = flags & 0xF;
   const int32_t number = (flags >> 8 & 0xF) + ((flags & kSecondBlock) ? 16 : 0);
   StringOperation op{*this, c, (flags & kIndirectTarget) ? GetValue(c.Arg(1)) : c.Arg(1)};
+  if ((number == OP_ASSIGN || AppendsToTarget(number)) && StorePlainSource(op, number, form)) return true;
   KeptBufferLease lease(op);
   // Appending to a string variable writes the source after its text where it lies (no copy of that text).
   const std::string* appendTo =
       AppendsToTarget(number) && form != SOURCE_TYPED ? EditableString(op.target) : nullptr;
   const bool appendInPlace = appendTo != nullptr;  // the store finds the text again: reads may move it
-  if (appendInPlace && AppendPlainVariable(op, form)) return true;
   if (!appendInPlace && ReadsCurrentText(number) && !ReadsWhereTargetLies(number, form))
     ReadString(op.target, op.current);
   std::string* toCut = SourceToCut(op, form, number);

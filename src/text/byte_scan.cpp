@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZERE_BYTE_SCAN_AVX2 1
+#endif
 
 namespace {
 
@@ -59,10 +63,54 @@ bool AnyIn64(const char* p, Ends ends) {
 }
 #endif
 
+#if defined(ZERE_BYTE_SCAN_AVX2)
+// The quick test of MaybeRunEnds on 32 bytes, where the processor has AVX2 (chosen when the program runs):
+// plain text is then copied and tested in half the instructions.
+bool HasAvx2() {
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));  // safe before main too
+  return has;
+}
+
+[[gnu::target("avx2")]] __m256i MaybeRunEnds32(__m256i block) {
+  const __m256i low = _mm256_cmpgt_epi8(_mm256_set1_epi8(0x0E), block);
+  const __m256i tag =
+      _mm256_cmpeq_epi8(_mm256_or_si256(block, _mm256_set1_epi8(0x60)), _mm256_set1_epi8(0x7C));
+  return _mm256_or_si256(low, tag);
+}
+
+// The length of the run of whole 64-byte blocks from the start that the quick test passes, each copied to
+// `to` first when it is given.
+[[gnu::target("avx2")]] size_t QuietBlocksAvx2(std::string_view from, char* to) {
+  const char* p = from.data();
+  size_t i = 0;
+  for (; i + 64 <= from.size(); i += 64) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+    if (to) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), a);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 32), b);
+    }
+    if (!_mm256_testz_si256(_mm256_or_si256(MaybeRunEnds32(a), MaybeRunEnds32(b)), _mm256_set1_epi8(-1)))
+      break;
+  }
+  return i;
+}
+#endif
+
+// Where the walks below start: past the whole 64-byte blocks that AVX2 found plain (copied when `to` is
+// given), or 0.
+size_t QuietStart(std::string_view from, char* to) {
+#if defined(ZERE_BYTE_SCAN_AVX2)
+  if (HasAvx2()) return QuietBlocksAvx2(from, to);
+#endif
+  (void)from, (void)to;
+  return 0;
+}
+
 }  // namespace
 
 size_t PlainAsciiRun(std::string_view text) {
-  size_t i = 0;
+  size_t i = QuietStart(text, nullptr);
 #if defined(__SSE2__)
   // 64 bytes at a time by the quick test; where it marks a byte, the exact one on each 16 of them.
   const auto maybe = [](__m128i block) { return MaybeRunEnds(block); };
@@ -83,7 +131,7 @@ size_t PlainAsciiRun(std::string_view text) {
 }
 
 size_t CopyPlainAsciiRun(std::string_view from, char* to) {
-  size_t i = 0;
+  size_t i = QuietStart(from, to);
 #if defined(__SSE2__)
   // 64 bytes copied and tested at a time by the quick test; where it marks a byte, by the exact one. The
   // block that ends the run is copied again below with the rest.

@@ -450,4 +450,33 @@ void BM_MemmemPerByte(benchmark::State& state) {
 }
 BENCHMARK(BM_MemmemPerByte)->ArgsProduct({kTextSizes})->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The replace of every "aaa-" in the text of "replace_every_8th_4_bytes" by memmem and memcpy: each match
+// found by a memmem from the end of the last, the bytes before it and the replacement copied into a buffer
+// already in use. What searching and copying the bytes of a text full of matches costs with the C library.
+void BM_MemmemReplacePerByte(benchmark::State& state) {
+  const size_t n = size_t(state.range(0)), passes = std::max<size_t>(kBytesPerFrame / n, 4);
+  const std::string text = Dashes(n), pattern("aaa-"), with("aaa-");
+  std::string out(n, 'b');
+  double nsPerByte = 0;
+  for (auto _ : state) {
+    const int64_t start = ThreadCpuNanoseconds();
+    for (size_t i = 0; i < passes; ++i) {
+      char* to = out.data();
+      const char* from = text.data();
+      const char* const end = text.data() + n;
+      while (const void* found = memmem(from, size_t(end - from), pattern.data(), pattern.size())) {
+        const char* at = static_cast<const char*>(found);
+        to = static_cast<char*>(mempcpy(to, from, size_t(at - from)));
+        to = static_cast<char*>(mempcpy(to, with.data(), with.size()));
+        from = at + pattern.size();
+      }
+      benchmark::DoNotOptimize(mempcpy(to, from, size_t(end - from)));
+      benchmark::ClobberMemory();
+    }
+    nsPerByte += double(ThreadCpuNanoseconds() - start) / double(passes) / double(n);
+  }
+  state.counters["ns_per_byte"] = nsPerByte / double(state.iterations());
+}
+BENCHMARK(BM_MemmemReplacePerByte)->ArgsProduct({kTextSizes})->Unit(benchmark::kMillisecond)->Iterations(2);
+
 }  // namespace

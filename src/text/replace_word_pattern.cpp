@@ -74,7 +74,7 @@ constexpr size_t kFreeMisses = 16;
 
 // Each 64 places are tested for the first and last bytes at once; each candidate by two words (the
 // pattern's first and last sizeof(Word) bytes, which cover it). The last places, too few for a block, are
-// compared one by one.
+// tried one by one by the same two words.
 template <typename Word>
 void ReplaceWords(std::string_view text, std::string_view pattern, std::string_view replacement,
                   std::string& out) {
@@ -99,25 +99,24 @@ void ReplaceWords(std::string_view text, std::string_view pattern, std::string_v
     if ((stopped = quit.Stopped(b))) break;
     uint64_t bits = BytePairBits(t + b, pattern[0], pattern[d], d) & Above(done > b ? done - b : 0);
     size_t next = b + kSpan;
-    while (bits) {
+    for (; bits; bits &= bits - 1) {  // a place inside the last match is passed over
       const size_t p = b + size_t(__builtin_ctzll(bits));
+      if (p < done) continue;
       if (LoadWord<Word>(t + p) == head && LoadWord<Word>(t + p + m - sizeof(Word)) == tail) {
         c = PutPieces(out, c, t + done, p - done, with, r);
         done = p + m, misses = 0;
-        bits &= Above(done - b);
       } else if (++misses > kFreeMisses + (p - done) / 8) {
         const size_t at = FindBytes(text, pattern, p + 1, &stopped);
         if (at != std::string_view::npos) match(at);
         next = at == std::string_view::npos ? n : done;
         break;
-      } else {
-        bits &= bits - 1;
       }
     }
     b = next;
   }
   for (size_t p = std::max(b, done); !stopped && p + m <= n; ++p) {
-    if (std::memcmp(t + p, pattern.data(), m) == 0) match(p), p = done - 1;
+    if (LoadWord<Word>(t + p) == head && LoadWord<Word>(t + p + m - sizeof(Word)) == tail)
+      match(p), p = done - 1;
   }
   c = Put(out, c, t + done, n - done, n - done);
   out.resize(c.used);

@@ -388,11 +388,12 @@ bool SearchOperation(StringOperation& op, int32_t number, int32_t form, KeptBuff
   return true;
 }
 
-// The store step: the source compiled once more (a lexing pass; a text without codes keeps its buffer) and
-// put after the current text. A string variable takes the result's buffer, or has the source appended
-// where it lies.
+// The store step: the source compiled once more unless it is plain ASCII, which compiles to itself (a lexing
+// pass; a text without codes keeps its buffer), and put after the current text. A string variable takes the
+// result's buffer, or has the source appended where it lies.
 void StoreResult(StringOperation& op, bool appendInPlace) {
-  if (!op.sourceCompiled) op.source = op.in.CompileHere(std::move(op.source));
+  if (!op.sourceCompiled && PlainAsciiRun(op.source) != op.source.size())
+    op.source = op.in.CompileHere(std::move(op.source));
   if (appendInPlace) {
     std::string& target = *op.in.EditableString(op.target);
     target.append(op.source);

@@ -165,6 +165,32 @@ TEST_F(StringOperationTest, SourcesTargetsAndTheStoreStep) {
   EXPECT_EQ(gVariables.GetString(kStr + 9), "");
 }
 
+// A literal assigned or appended is compiled unless it is plain ASCII; a code in it reads the target's text
+// as it was before the command (string variable 1 is the target).
+TEST_F(StringOperationTest, LiteralsAssignedAndAppendedReadTheTargetAsItWas) {
+  gVariables.SetValue(kVar + 1, 5);
+  const struct {
+    const char* what;
+    int32_t op;
+    std::string literal, expect;
+  } cases[] = {
+      {"plain assign", 0, "plain text", "plain text"},
+      {"empty assign", 0, "", ""},
+      {"assign with a code", 0, "HP \\v[1]", "HP 5"},
+      {"assign of the target's own text", 0, "[\\s[1]]", "[old]"},
+      {"plain append", 1, "+more", "old+more"},
+      {"append with a code", 1, "+\\v[1]", "old+5"},
+      {"append of the target's own text", 1, "+\\s[1]+", "old+old+"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gVariables.SetString(kTarget, "old");
+    Run({Str(kTarget, Flags(LITERAL, c.op), 0, {c.literal})});
+    EXPECT_EQ(gVariables.GetString(kTarget), c.expect);
+  }
+  EXPECT_TRUE(TakeReports().empty());
+}
+
 TEST_F(StringOperationTest, AByteThatStartsNoCharacterIsReportedAndTakenAlone) {
   gVariables.SetString(kSourceVar, "\x80rest");
   Run({Str(kTarget, Flags(VARIABLE, 4), kSourceVar)});

@@ -302,10 +302,10 @@ BENCHMARK(BM_SignalDuringLongCommand)->DenseRange(0, 3)->Unit(benchmark::kMillis
 // A string command's cost per byte of its text, beside memcpy and memmem of as many bytes, at 1 KiB to
 // 64 MiB ("ns_per_byte"). A counted loop of the command runs in one frame over about 256 MiB of text; the
 // same loop run empty is taken off. Commands that cut their source put the piece back with an append of a
-// few bytes, and "before" puts its "=" back, so every pass sees the same text. "assign_empty_text" assigns
-// an empty literal: its time spread over as many bytes is what any string command costs beside its text;
-// "loop_ns_per_pass" is the empty loop's time a pass (two commands: the pass counted and the loop's end),
-// what commands with nothing to do cost.
+// few bytes, "before" puts its "=" back and a byte replaced by two is replaced back, so every pass sees the
+// same text. "assign_empty_text" assigns an empty literal: its time spread over as many bytes is what any
+// string command costs beside its text; "loop_ns_per_pass" is the empty loop's time a pass (two commands:
+// the pass counted and the loop's end), what commands with nothing to do cost.
 // With the memory settings of the game program (platform::KeepFreedMemory), after two untimed passes: the
 // first commands at a new length take the memory that the next ones reuse.
 constexpr size_t kBytesPerFrame = size_t{256} << 20;
@@ -371,11 +371,19 @@ StringCommandCase MakeStringCommandCase(int64_t which, size_t n) {
               {StringOp(kTarget, 10, 0, 0, {"="}), StringOp(kTarget, 1, 0, 0, {"="})}};
     case 10:
       return {"replace_every_8th_4_bytes", "", Dashes(n), "", {StringOp(kTarget, 9, 0, 0, {"aaa-", "aaa-"})}};
-    default:
+    case 11:
       return {"assign_empty_text", "", "", "", {StringOp(kTarget, 0, 0, 0, {""})}};
+    case 12:
+      return {"replace_every_8th_2_bytes", "", Dashes(n), "", {StringOp(kTarget, 9, 0, 0, {"a-", "a-"})}};
+    default:
+      return {"replace_every_8th_byte_by_2_and_back",
+              "",
+              Dashes(n),
+              "",
+              {StringOp(kTarget, 9, 0, 0, {"-", "--"}), StringOp(kTarget, 9, 0, 0, {"--", "-"})}};
   }
 }
-constexpr int64_t kStringCommandCases = 12;
+constexpr int64_t kStringCommandCases = 14;
 
 // One frame of `passes` passes of the body: its CPU time and the passes it made.
 std::pair<int64_t, int32_t> TimeCountedLoop(int32_t passes, std::vector<EventCommand> body) {

@@ -197,7 +197,10 @@ void ReplaceInCompiledText(std::string_view text, std::string_view pattern, std:
     ReplaceByteOutsideSequences(text, pattern[0], replacement[0], out);
     return;
   }
-  if (pattern.size() >= kShortestWordPattern && pattern.size() <= kLongestWordPattern) {
+  // A pattern matched as plain bytes (a long one, or any in a text without control sequences: the walk has
+  // none to step over) is replaced by word compares.
+  const bool plain = !StepsOverSequences(pattern) || text.find(SEQUENCE_START) == std::string_view::npos;
+  if (!pattern.empty() && pattern.size() <= kLongestWordPattern && plain) {
     ReplaceWordPattern(text, pattern, replacement, out);
     return;
   }

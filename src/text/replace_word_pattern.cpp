@@ -126,7 +126,12 @@ void ReplaceWords(std::string_view text, std::string_view pattern, std::string_v
 
 void ReplaceWordPattern(std::string_view text, std::string_view pattern, std::string_view replacement,
                         std::string& out) {
-  if (pattern.size() < 8) {
+  // Two words of the pattern's size or more, up to twice it, cover the pattern.
+  if (pattern.size() < 2) {
+    ReplaceWords<uint8_t>(text, pattern, replacement, out);
+  } else if (pattern.size() < 4) {
+    ReplaceWords<uint16_t>(text, pattern, replacement, out);
+  } else if (pattern.size() < 8) {
     ReplaceWords<uint32_t>(text, pattern, replacement, out);
   } else {
     ReplaceWords<uint64_t>(text, pattern, replacement, out);

@@ -31,11 +31,12 @@ std::string ReplaceInPlace(std::string text, const std::string& pattern, const s
   return text;
 }
 
-// Bytes that make sequences of 3 to 6 bytes (0x01, then a length byte 2..5) and the letters a and b.
-std::string RandomText(std::mt19937& random, size_t maxLength) {
+// Bytes that make sequences of 3 to 6 bytes (0x01, then a length byte 2..5) and the letters a and b; only
+// the letters when `lettersOnly`.
+std::string RandomText(std::mt19937& random, size_t maxLength, bool lettersOnly = false) {
   static const char kBytes[] = {'a', 'b', 'a', 'b', '\x01', '\x02', '\x03', '\x05'};
   std::string text(std::uniform_int_distribution<size_t>(0, maxLength)(random), 'a');
-  for (char& c : text) c = kBytes[std::uniform_int_distribution<int>(0, 7)(random)];
+  for (char& c : text) c = kBytes[std::uniform_int_distribution<int>(0, lettersOnly ? 3 : 7)(random)];
   return text;
 }
 
@@ -91,19 +92,23 @@ TEST(EditCompiledTextTest, RemoveGivesWhatRestartingFromTheStartGives) {
 }
 
 // Short texts, and texts of a few hundred bytes, whose walk finds its places 64 bytes at a time across
-// blocks and sequences.
+// blocks and sequences; texts without sequences, where short patterns are matched as plain bytes.
 TEST(EditCompiledTextTest, ReplaceGivesWhatReplacingInPlaceGives) {
   const struct {
     uint32_t seed;
     int rounds;
     size_t longestPattern, longestText;
-  } runs[] = {{11, 100000, 5, 24}, {13, 20000, 3, 400}, {17, 20000, 5, 400}};
+    bool lettersOnly;
+  } runs[] = {{11, 100000, 5, 24, false},
+              {13, 20000, 3, 400, false},
+              {17, 20000, 5, 400, false},
+              {29, 20000, 3, 400, true}};
   for (const auto& run : runs) {
     std::mt19937 random(run.seed);
     for (int round = 0; round < run.rounds; ++round) {
       const std::string pattern = RandomText(random, run.longestPattern);
       const std::string replacement = RandomText(random, 4);
-      const std::string text = RandomText(random, run.longestText);
+      const std::string text = RandomText(random, run.longestText, run.lettersOnly);
       ASSERT_EQ(ReplaceInCompiledText(text, pattern, replacement), ReplaceInPlace(text, pattern, replacement))
           << testing::PrintToString(text) << ": " << testing::PrintToString(pattern) << " -> "
           << testing::PrintToString(replacement);

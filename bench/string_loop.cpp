@@ -375,6 +375,12 @@ StringCommandCase MakeStringCommandCase(int64_t which, size_t n) {
       return {"assign_empty_text", "", "", "", {StringOp(kTarget, 0, 0, 0, {""})}};
     case 12:
       return {"replace_every_8th_2_bytes", "", Dashes(n), "", {StringOp(kTarget, 9, 0, 0, {"a-", "a-"})}};
+    case 13:
+      return {"remove_absent_2_bytes_first_everywhere",
+              "",
+              a,
+              "ay",
+              {StringOp(kTarget, 8, kFromVariable, kPattern)}};
     default:
       return {"replace_every_8th_byte_by_2_and_back",
               "",
@@ -383,7 +389,7 @@ StringCommandCase MakeStringCommandCase(int64_t which, size_t n) {
               {StringOp(kTarget, 9, 0, 0, {"-", "--"}), StringOp(kTarget, 9, 0, 0, {"--", "-"})}};
   }
 }
-constexpr int64_t kStringCommandCases = 14;
+constexpr int64_t kStringCommandCases = 15;
 
 // One frame of `passes` passes of the body: its CPU time and the passes it made.
 std::pair<int64_t, int32_t> TimeCountedLoop(int32_t passes, std::vector<EventCommand> body) {

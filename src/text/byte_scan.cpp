@@ -227,17 +227,40 @@ uint64_t BytePairBits(const char* p, char first, char last, size_t distance) {
 #endif
 }
 
+// One bit for each of the 64 places from `p` where byte `c` stands.
+uint64_t ByteBits(const char* p, char c) {
+#if defined(__SSE2__)
+  return Bits64(p, [c](__m128i block) { return Equal(block, c); });
+#else
+  uint64_t bits = 0;
+  for (size_t k = 0; k < 64; ++k) bits |= uint64_t(p[k] == c) << k;
+  return bits;
+#endif
+}
+
 size_t BytePairScanner::Next(size_t from) {
   if (bits_.Ahead(from)) return from;
   const size_t d = distance_;
-  for (; from + d + 64 <= text_.size(); from += 64) {
-    if (const uint64_t found = BytePairBits(text_.data() + from, first_, last_, d)) {
-      bits_ = {true, from, found};
-      return from + size_t(__builtin_ctzll(found));
+  // The blocks tested by `bitsAt`, chosen once, so that the walk of a pattern alone pays no test of `alone_`.
+  const auto blocks = [&](auto bitsAt) {
+    for (; from + d + 64 <= text_.size(); from += 64) {
+      if (const uint64_t found = bitsAt(text_.data() + from)) {
+        bits_ = {true, from, found};
+        return true;
+      }
     }
-  }
+    return false;
+  };
+  const char first = first_, last = last_;
+  const bool found =
+      alone_ ? blocks([first, last, d, alone = *alone_](const char* p) {
+        return BytePairBits(p, first, last, d) | ByteBits(p, alone);
+      })
+             : blocks([first, last, d](const char* p) { return BytePairBits(p, first, last, d); });
+  if (found) return from + size_t(__builtin_ctzll(bits_.found));
   for (; from + d < text_.size(); ++from) {
-    if (text_[from] == first_ && text_[from + d] == last_) return from;
+    if ((text_[from] == first_ && text_[from + d] == last_) || (alone_ && text_[from] == *alone_))
+      return from;
   }
   return text_.size();
 }

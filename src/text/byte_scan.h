@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // The length of the run at the start of `text` of ASCII bytes (below 0x80) other than 0x01, CR, '<' and '\':
@@ -51,11 +52,13 @@ class EitherByteScanner {
 uint64_t BytePairBits(const char* p, char first, char last, size_t distance);
 
 // The places where byte `first` stands with byte `last` `distance` bytes after it (the first and last bytes
-// of a pattern), in order, tested 64 places at a time as EitherByteScanner does.
+// of a pattern), and where byte `alone` stands when one is given (the start of a control sequence, for a walk
+// that steps over them), in order, tested 64 places at a time as EitherByteScanner does.
 class BytePairScanner {
  public:
-  BytePairScanner(std::string_view text, char first, char last, size_t distance)
-      : text_(text), first_(first), last_(last), distance_(distance) {}
+  BytePairScanner(std::string_view text, char first, char last, size_t distance,
+                  std::optional<char> alone = std::nullopt)
+      : text_(text), first_(first), last_(last), distance_(distance), alone_(alone) {}
   // The first such place at or after `from`, or the text's size when there is none.
   size_t Next(size_t from);
 
@@ -63,5 +66,6 @@ class BytePairScanner {
   std::string_view text_;
   char first_, last_;
   size_t distance_;
+  std::optional<char> alone_;
   TestedBits bits_;
 };

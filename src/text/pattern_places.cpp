@@ -10,6 +10,13 @@
 namespace {
 
 char FirstByte(std::string_view pattern) { return pattern.empty() ? '\0' : pattern[0]; }
+char LastByte(std::string_view pattern) { return pattern.empty() ? '\0' : pattern.back(); }
+size_t LastPlace(std::string_view pattern) { return pattern.empty() ? 0 : pattern.size() - 1; }
+
+// Stops of the stepping walk at the pattern's first byte without a match, beyond these and one in eight
+// bytes of the text, make it stop only where the first and last bytes stand together: a first byte that
+// stands everywhere then costs a test of 64 places, not a stop at each.
+constexpr size_t kFreeMissedStops = 16;
 
 // The few middle bytes of a short pattern are compared without a call.
 bool SameBytes(const char* a, const char* b, size_t n) {
@@ -27,8 +34,8 @@ PatternPlaces::PatternPlaces(std::string_view text, std::string_view pattern)
       pattern_(pattern),
       stepping_(StepsOverSequences(pattern)),
       stops_(text, SEQUENCE_START, FirstByte(pattern)),
-      candidates_(text, FirstByte(pattern), pattern.empty() ? '\0' : pattern.back(),
-                  pattern.empty() ? 0 : pattern.size() - 1) {}
+      pairStops_(text, FirstByte(pattern), LastByte(pattern), LastPlace(pattern), SEQUENCE_START),
+      candidates_(text, FirstByte(pattern), LastByte(pattern), LastPlace(pattern)) {}
 
 size_t PatternPlaces::Next(size_t from) {
   if (pattern_.empty() || stopped_) return npos;
@@ -39,9 +46,10 @@ size_t PatternPlaces::Next(size_t from) {
   return stepping_ ? NextStepping(from) : NextPlain(from);
 }
 
-// The walk stops only where a sequence or the pattern's first byte stands (the places found 64 bytes at a
-// time), steps over a sequence whole and compares at most 3 bytes elsewhere: one pass over the text, with a
-// look at the quit signal every poll stride.
+// The walk stops only where a sequence or the pattern's first byte stands (or, once that byte stands often,
+// its first and last bytes together; the places found 64 bytes at a time), steps over a sequence whole and
+// compares at most 3 bytes elsewhere: one pass over the text, with a look at the quit signal every poll
+// stride.
 size_t PatternPlaces::NextStepping(size_t p) {
   const size_t m = pattern_.size();
   while (p + m <= text_.size()) {
@@ -49,7 +57,7 @@ size_t PatternPlaces::NextStepping(size_t p) {
       stopped_ = true;
       return npos;
     }
-    p = stops_.Next(p);
+    p = byPairs_ ? pairStops_.Next(p) : stops_.Next(p);
     if (p + m > text_.size()) break;
     if (text_[p] == SEQUENCE_START) {
       p += std::max<size_t>(SequenceLengthAt(text_, p), 1);
@@ -58,6 +66,7 @@ size_t PatternPlaces::NextStepping(size_t p) {
     size_t k = 1;
     while (k < m && text_[p + k] == pattern_[k]) ++k;
     if (k == m) return p;
+    if (++missedStops_ > kFreeMissedStops + p / 8) byPairs_ = true;
     ++p;
   }
   return npos;

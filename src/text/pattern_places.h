@@ -28,7 +28,10 @@ class PatternPlaces {
   std::string_view text_, pattern_;
   bool stepping_;
   EitherByteScanner stops_;     // stepping: where a sequence or the pattern's first byte stands
+  BytePairScanner pairStops_;   // stepping, once first bytes stand often: ... or its first and last bytes
   BytePairScanner candidates_;  // plain: where the pattern's first and last bytes stand
   platform::QuitPoll quit_;
   bool stopped_ = false;
+  bool byPairs_ = false;  // the stepping walk stops at pairStops_
+  size_t missedStops_ = 0;
 };

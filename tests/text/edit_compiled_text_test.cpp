@@ -79,6 +79,13 @@ TEST(EditCompiledTextTest, FindGivesWhatSteppingPlaceByPlaceGives) {
   } cases[] = {{"aab", 0, 63}, {"aaab", 0, 62}, {"aaab", 63, 127}, {"aaaab", 0, 126}, {"aaaab", 127, -1}};
   for (const auto& c : cases)
     EXPECT_EQ(FindInCompiledText(many, c.pattern, int32_t(c.from)), c.found) << c.pattern;
+  // The pattern's first byte everywhere: the walk goes on by its first and last bytes together, and still
+  // steps over a sequence that holds the pattern.
+  const std::string head = std::string(500, 'a') + "\x01\x03" + "ab" + "z", tail(200, 'c');
+  EXPECT_EQ(FindInCompiledText(head + "ab" + tail, "ab", 0), 505);
+  EXPECT_EQ(FindInCompiledText(head + "ab" + tail, "aab", 0), -1);
+  EXPECT_EQ(RemoveFromCompiledText(head + "ab" + tail, "ab"), head + tail);
+  EXPECT_EQ(ReplaceInCompiledText(head + "ab" + tail, "ab", "-"), head + "-" + tail);
 }
 
 TEST(EditCompiledTextTest, RemoveGivesWhatRestartingFromTheStartGives) {

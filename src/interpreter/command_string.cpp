@@ -24,19 +24,24 @@
 //   17 last character, cut:    one walk to the last character; the variable is cut where it lies: 1.
 //   8 remove:                  the target searched for a backslash where it lies (copied and compiled when
 //                              it has some: 2 more), then for the pattern: 2 when nothing is taken out (the
-//                              target is not stored again); otherwise the search goes on while the result is
-//                              written: 3 for a 4+ byte pattern, and for a 1-3 byte one the text is copied
-//                              and walked again from the start: 5.
+//                              target is not stored again); otherwise the result is written in one more
+//                              pass, taking off each match as its last byte is written, for a pattern of up
+//                              to 16 bytes matched as plain bytes (4+ bytes; 1-3 bytes where a look for
+//                              0x01, one pass more, finds no sequence in the text): 3; the search goes on
+//                              while writing for a longer one: 3; a 1-3 byte one in a text with sequences
+//                              is copied and walked again from the start: 5.
 //   9 replace:                 the target searched for a backslash where it lies (copied and its
 //                              backslashes compiled when it has some: 2 more), then searched for the pattern
 //                              while the result is written: 2 (a one-byte pattern replaced by one byte is
-//                              written sixteen bytes at a time between sequences in that second pass).
+//                              written sixteen bytes at a time between sequences in that second pass; a
+//                              1-3 byte pattern has the text looked at for 0x01 first: 3).
 //   10, 11 before, after:      the target copied, searched for a backslash and for the pattern; 11 moves the
 //                              part after it to the front: 3-4.
 // The searches of 8-11 go as FindInCompiledText goes (PatternPlaces): a 1-3 byte pattern is walked, stepping
-// over control sequences, 64 bytes at a time between the places where a sequence or its first byte stands;
-// a longer one is tried where its first and last bytes stand, 64 places at a time, before a memmem (a
-// replace of a 4-16 byte pattern checks each such place by two word compares in its own loop).
+// over control sequences, 64 bytes at a time between the places where a sequence or its first byte stands
+// (its first and last bytes together, once the first alone stands often); a longer one is tried where its
+// first and last bytes stand, 64 places at a time, before a memmem. A replace of a pattern of up to 16 bytes
+// matched as plain bytes checks each such place by two word compares in its own loop.
 
 #include <algorithm>
 #include <string_view>

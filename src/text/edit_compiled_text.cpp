@@ -50,6 +50,39 @@ void RemovePlainBytes(std::string_view text, std::string_view pattern, PatternPl
   kept.append(text.substr(rest));
 }
 
+// A pattern of up to kLongestWordPattern bytes matched as plain bytes, removed as removing the first match
+// and searching again from the start would: the bytes are kept in order, and whenever the kept text ends
+// with the pattern that match is taken off. What is kept holds no match, so a new one can only end at the
+// byte just kept, and only where that is the pattern's last byte: the runs between those bytes are copied
+// whole (a few bytes by one fixed store) and each such byte costs one compare of the kept end. Everything
+// before `first`, the first match, is copied at once. One pass, the out buffer's room reused.
+void RemoveShortPlain(std::string_view text, std::string_view pattern, size_t first, std::string& out) {
+  constexpr size_t kStore = 16;
+  const size_t n = text.size(), m = pattern.size();
+  if (out.size() < n + kStore) out.resize(n + kStore);
+  char* const o = out.data();
+  std::memcpy(o, text.data(), first);
+  size_t w = first, pos = first;
+  EitherByteScanner ends(text, pattern.back(), pattern.back());
+  platform::QuitPoll quit;
+  while (pos < n && !quit.Stopped(pos)) {
+    const size_t end = std::min(ends.Next(pos) + 1, n);  // through the next last byte, or to the text's end
+    const size_t run = end - pos;
+    if (run <= kStore && pos + kStore <= n) {
+      std::memcpy(o + w, text.data() + pos, kStore);
+    } else {
+      std::memcpy(o + w, text.data() + pos, run);
+    }
+    w += run, pos = end;
+    if (w < m || o[w - 1] != pattern.back()) continue;
+    size_t k = 1;  // bytes of the kept end that are the pattern's, from its last
+    while (k < m && o[w - 1 - k] == pattern[m - 1 - k]) ++k;
+    if (k == m) w -= m;
+  }
+  std::memcpy(o + w, text.data() + pos, n - pos);  // after a quit signal the rest is kept as it is
+  out.resize(w + n - pos);
+}
+
 // The result of a replace written through a cursor: a piece of a few bytes is copied without a call (never
 // past its own end), into room that doubles when it runs short; Finish cuts the string to what was written.
 class ResultWriter {
@@ -173,6 +206,13 @@ bool RemoveFromCompiledText(std::string_view text, std::string_view pattern, std
   PatternPlaces places(text, pattern);  // none after a quit signal: the text stays as it is
   const size_t first = places.Next(0);
   if (first == PatternPlaces::npos) return false;
+  // Matched as plain bytes: a long pattern, or any in a text without control sequences (none can form, as
+  // a removal leaves no 0x01 that was not there).
+  const bool plain = !StepsOverSequences(pattern) || text.find(SEQUENCE_START) == std::string_view::npos;
+  if (plain && pattern.size() <= kLongestWordPattern) {
+    RemoveShortPlain(text, pattern, first, out);
+    return true;
+  }
   if (!StepsOverSequences(pattern)) {
     RemovePlainBytes(text, pattern, places, first, out);
     return true;

@@ -88,13 +88,27 @@ TEST(EditCompiledTextTest, FindGivesWhatSteppingPlaceByPlaceGives) {
   EXPECT_EQ(ReplaceInCompiledText(head + "ab" + tail, "ab", "-"), head + "-" + tail);
 }
 
+// Short texts with sequences; longer texts of letters alone, where every pattern is matched as plain bytes
+// and removals keep forming new matches (patterns up to 18 bytes, texts that hold them nested).
 TEST(EditCompiledTextTest, RemoveGivesWhatRestartingFromTheStartGives) {
-  std::mt19937 random(7);
-  for (int round = 0; round < 200000; ++round) {
-    const std::string pattern = RandomText(random, 5);
-    const std::string text = RandomText(random, 24);
-    ASSERT_EQ(RemoveFromCompiledText(text, pattern), RemoveByRestarting(text, pattern))
-        << testing::PrintToString(text) << " without " << testing::PrintToString(pattern);
+  const struct {
+    uint32_t seed;
+    int rounds;
+    size_t longestPattern, longestText;
+    bool lettersOnly;
+  } runs[] = {{7, 200000, 5, 24, false}, {31, 20000, 4, 300, true}, {37, 5000, 18, 300, true}};
+  for (const auto& run : runs) {
+    std::mt19937 random(run.seed);
+    for (int round = 0; round < run.rounds; ++round) {
+      const std::string pattern = RandomText(random, run.longestPattern, run.lettersOnly);
+      std::string text = RandomText(random, run.longestText, run.lettersOnly);
+      if (run.longestPattern > 5 && !pattern.empty()) {  // the pattern nested in itself, among letters
+        const size_t at = std::uniform_int_distribution<size_t>(0, pattern.size())(random);
+        text += pattern.substr(0, at) + pattern + pattern.substr(at) + text;
+      }
+      ASSERT_EQ(RemoveFromCompiledText(text, pattern), RemoveByRestarting(text, pattern))
+          << testing::PrintToString(text) << " without " << testing::PrintToString(pattern);
+    }
   }
 }
 

@@ -184,12 +184,13 @@ void RemoveSteppingOverSequences(std::string& text, std::string_view pattern, st
 
 }  // namespace
 
-// A pattern searched as plain bytes goes to RemovePlainBytes. A short one steps over sequences: the removal
-// walks the text once as the search from the start would, moving what it passes into `kept`. After a removal
-// only the last positions before it can change: a match there may now reach into what follows, and the byte
-// before it may now start a sequence. Those few bytes go back in front of the rest and are walked again;
-// everything before them is walked exactly as a new search from the start would walk it, so the result is
-// that of restarting from 0 after every removal.
+// A pattern searched as plain bytes (any in a text without sequences) goes to RemoveShortPlain, or to
+// RemovePlainBytes when it is longer than 16 bytes. A short one steps over sequences: the removal walks the
+// text once as the search from the start would, moving what it passes into `kept`. After a removal only the
+// last positions before it can change: a match there may now reach into what follows, and the byte before it
+// may now start a sequence. Those few bytes go back in front of the rest and are walked again; everything
+// before them is walked exactly as a new search from the start would walk it, so the result is that of
+// restarting from 0 after every removal.
 std::string RemoveFromCompiledText(std::string text, std::string_view pattern) {
   std::string kept, walked;
   RemoveFromCompiledText(text, pattern, kept, walked);

@@ -37,6 +37,24 @@ void BM_RemoveSpread(benchmark::State& state) {
 }
 BENCHMARK(BM_RemoveSpread)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMicrosecond);
 
+// The same texts led by a colour sequence: the removal then steps over sequences as it walks.
+const std::string kColour("\x01\x03\x32\x20", 4);
+
+void BM_RemoveNestedAfterASequence(benchmark::State& state) {
+  const auto half = static_cast<size_t>(state.range(0) / 2);
+  const std::string text = kColour + std::string(half, 'a') + std::string(half, 'b');
+  for (auto _ : state) benchmark::DoNotOptimize(RemoveFromCompiledText(text, "ab"));
+  PerByte(state);
+}
+BENCHMARK(BM_RemoveNestedAfterASequence)->Arg(100000)->Arg(400000)->Unit(benchmark::kMicrosecond);
+
+void BM_RemoveSpreadAfterASequence(benchmark::State& state) {
+  const std::string text = kColour + Spread(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(RemoveFromCompiledText(text, "-"));
+  PerByte(state);
+}
+BENCHMARK(BM_RemoveSpreadAfterASequence)->Arg(100000)->Arg(400000)->Unit(benchmark::kMicrosecond);
+
 void BM_Replace(benchmark::State& state) {
   const std::string text = Spread(static_cast<size_t>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(ReplaceInCompiledText(text, "-", "+="));

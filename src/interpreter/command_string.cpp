@@ -107,7 +107,7 @@ bool ReadsWhereTargetLies(int32_t op, int32_t form) {
 // memory already in use rather than in fresh pages. Never destroyed; lent to one command at a time.
 constexpr size_t kKeepAtMost = size_t{256} << 20;  // a larger buffer goes back to the system
 struct KeptBuffers {
-  std::string current, source, result, marks;
+  std::string current, source, result;
   bool lent = false;
 };
 
@@ -136,23 +136,22 @@ class KeptBufferLease {
     if (!kept_) return;
     Swap();
     kept_->lent = false;
-    for (std::string* buffer : {&kept_->current, &kept_->source, &kept_->result, &kept_->marks}) {
+    for (std::string* buffer : {&kept_->current, &kept_->source, &kept_->result}) {
       TrimKeptBuffer(*buffer);
     }
   }
   KeptBufferLease(const KeptBufferLease&) = delete;
   KeptBufferLease& operator=(const KeptBufferLease&) = delete;
 
-  // Two more: a result written beside the text it comes from, and working memory of the removal.
+  // One more: a result written beside the text it comes from.
   std::string& Result() { return kept_ ? kept_->result : ownResult_; }
-  std::string& Marks() { return kept_ ? kept_->marks : ownMarks_; }
 
  private:
   void Swap() { op_.current.swap(kept_->current), op_.source.swap(kept_->source); }
 
   StringOperation& op_;
   KeptBuffers* const kept_;
-  std::string ownResult_, ownMarks_;
+  std::string ownResult_;
 };
 
 bool AppendsToTarget(int32_t op) { return op == OP_APPEND || op == OP_APPEND_TOO; }
@@ -357,7 +356,7 @@ void ReplaceOperation(StringOperation& op, int32_t form, std::string& result) {
 bool RemoveOperation(StringOperation& op, int32_t form, KeptBufferLease& lease) {
   std::string spare;
   const std::string_view text = TargetText(op, OP_REMOVE, form, spare);
-  if (RemoveFromCompiledText(text, op.source, lease.Result(), lease.Marks(), op.current)) {
+  if (RemoveFromCompiledText(text, op.source, lease.Result(), op.current)) {
     op.current.swap(lease.Result());
     return true;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/quit_poll.h"
 #include "text/byte_scan.h"
@@ -141,45 +142,78 @@ void ReplaceByteOutsideSequences(std::string_view text, char pattern, char repla
   out.resize(text.size());
 }
 
-void RemoveSteppingOverSequences(std::string& text, std::string_view pattern, std::string& kept,
-                                 std::string& walked) {
-  const size_t m = pattern.size();
+// The insides of the sequences the walk stepped over in what is kept, [start, end) each, in order: the walk
+// never stood there.
+class SteppedOver {
+ public:
+  void Add(size_t start, size_t end) { spans_.push_back({start, end}); }
+  // What is kept was cut at `size`, a place the walk stood on.
+  void Cut(size_t size) {
+    while (!spans_.empty() && spans_.back().start >= size) spans_.pop_back();
+  }
+  bool Inside(size_t place) const {
+    for (auto span = spans_.rbegin(); span != spans_.rend(); ++span) {
+      if (span->start <= place) return place < span->end;
+    }
+    return false;
+  }
+
+ private:
+  struct Span {
+    size_t start, end;
+  };
+  std::vector<Span> spans_;
+};
+
+void RemoveSteppingOverSequences(std::string& text, std::string_view pattern, std::string& kept) {
+  constexpr size_t kStore = 16;
+  const size_t n = text.size(), m = pattern.size();
   const size_t back = std::max<size_t>(m - 1, 1);
-  // `walked`, per byte of `kept`: 1 where the walk stood, 0 inside a sequence it stepped over.
-  kept.clear(), walked.clear();
-  kept.reserve(text.size()), walked.reserve(text.size());
-  size_t i = 0;
+  if (kept.size() < n + kStore) kept.resize(n + kStore);
+  char* const out = kept.data();
+  size_t used = 0, i = 0;
+  SteppedOver steppedOver;
+  SteppingStops stops(text, pattern);
+  // Bytes written back before the walk's place (below this) are walked one by one: the stops found before
+  // were found in the bytes that stood there then.
+  size_t writtenBelow = 0;
   platform::QuitPoll quit;
-  while (i + m <= text.size()) {
-    if (quit.Stopped(i)) break;  // the run ends: the rest is kept
-    // Bytes that start neither a sequence nor the pattern are passed (and kept) together, at most a poll
-    // stride of them between two looks at the quit signal.
-    const size_t window = std::min(text.size(), i + platform::kQuitPollStride);
-    const size_t plain =
-        FindEitherByte(std::string_view(text).substr(0, window), i, SEQUENCE_START, pattern[0]) - i;
-    kept.append(text, i, plain);
-    walked.append(plain, '\1');
-    i += plain;
-    if (i + m > text.size()) break;
+  const auto keep = [&](size_t count) {  // text[i, i + count) kept
+    if (count <= kStore && i + kStore <= n) {
+      std::memcpy(out + used, text.data() + i, kStore);
+    } else {
+      std::memcpy(out + used, text.data() + i, count);
+    }
+    used += count, i += count;
+  };
+  while (i + m <= n && !quit.Stopped(i)) {  // after a quit signal the rest is kept
+    // Bytes that start neither a sequence nor the pattern are passed (and kept) together.
+    keep(i < writtenBelow ? 0 : std::min(stops.Next(i), n) - i);
+    if (i + m > n) break;
     const std::string_view rest = std::string_view(text).substr(i);
     const size_t sequence = SequenceLengthAt(rest, 0);
     if (sequence == 0 && rest.compare(0, m, pattern) == 0) {
       i += m;
-      size_t from = kept.size() - std::min(back, kept.size());
-      while (from < kept.size() && walked[from] == 0) ++from;
-      const size_t again = kept.size() - from;
-      std::copy(kept.begin() + std::ptrdiff_t(from), kept.end(), text.begin() + std::ptrdiff_t(i - again));
-      i -= again;
-      kept.resize(from), walked.resize(from);
+      // From the first of them where the walk stood on a byte that may start a sequence or a match: a byte
+      // that can do neither is walked again as before.
+      size_t from = used - std::min(back, used);
+      while (from < used &&
+             (steppedOver.Inside(from) || (out[from] != SEQUENCE_START && out[from] != pattern[0])))
+        ++from;
+      const size_t again = used - from;
+      std::memcpy(text.data() + i - again, out + from, again);
+      writtenBelow = std::max(writtenBelow, i);
+      i -= again, used = from;
+      steppedOver.Cut(used);
       continue;
     }
+    if (sequence == 0 && rest[0] == pattern[0]) stops.Missed(i);
     const size_t step = std::max<size_t>(sequence, 1);
-    kept.append(rest.substr(0, step));
-    walked += '\1';
-    walked.append(step - 1, '\0');
-    i += step;
+    if (step > 1) steppedOver.Add(used + 1, used + step);
+    keep(step);
   }
-  kept.append(text, i);
+  keep(n - i);
+  kept.resize(used);
 }
 
 }  // namespace
@@ -192,18 +226,13 @@ void RemoveSteppingOverSequences(std::string& text, std::string_view pattern, st
 // before them is walked exactly as a new search from the start would walk it, so the result is that of
 // restarting from 0 after every removal.
 std::string RemoveFromCompiledText(std::string text, std::string_view pattern) {
-  std::string kept, walked;
-  RemoveFromCompiledText(text, pattern, kept, walked);
+  std::string kept;
+  if (!RemoveFromCompiledText(std::string_view(text), pattern, kept, text)) kept.assign(text);
   return kept;
 }
 
-void RemoveFromCompiledText(std::string& text, std::string_view pattern, std::string& kept,
-                            std::string& walked) {
-  if (!RemoveFromCompiledText(std::string_view(text), pattern, kept, walked, text)) kept.assign(text);
-}
-
 bool RemoveFromCompiledText(std::string_view text, std::string_view pattern, std::string& out,
-                            std::string& marks, std::string& copy) {
+                            std::string& copy) {
   PatternPlaces places(text, pattern);  // none after a quit signal: the text stays as it is
   const size_t first = places.Next(0);
   if (first == PatternPlaces::npos) return false;
@@ -219,7 +248,7 @@ bool RemoveFromCompiledText(std::string_view text, std::string_view pattern, std
     return true;
   }
   if (copy.data() != text.data()) copy.assign(text);
-  RemoveSteppingOverSequences(copy, pattern, out, marks);
+  RemoveSteppingOverSequences(copy, pattern, out);
   return true;
 }
 

@@ -12,13 +12,11 @@ std::string RemoveFromCompiledText(std::string text, std::string_view pattern);
 // (which is never searched). An empty pattern replaces nothing.
 std::string ReplaceInCompiledText(std::string_view text, std::string_view pattern,
                                   std::string_view replacement);
-// The same into `out`, whose buffer is reused (a long text is not written into fresh memory); the removal
-// may change `text`, and uses `marks` as working memory (a byte for each byte kept) for a short pattern.
-void RemoveFromCompiledText(std::string& text, std::string_view pattern, std::string& out,
-                            std::string& marks);
-// The removal reading `text` where it lies: false, with `out` as it was, when there is nothing to take out.
-// A short pattern's removal works on a copy of the text in `copy` (none when `copy` is the text itself).
+// The removal reading `text` where it lies into `out`, whose buffer is reused (a long text is not written
+// into fresh memory): false, with `out` as it was, when there is nothing to take out. A short pattern's
+// removal in a text with control sequences works on a copy of the text in `copy` (none when `copy` is the
+// text itself).
 bool RemoveFromCompiledText(std::string_view text, std::string_view pattern, std::string& out,
-                            std::string& marks, std::string& copy);
+                            std::string& copy);
 void ReplaceInCompiledText(std::string_view text, std::string_view pattern, std::string_view replacement,
                            std::string& out);

@@ -13,9 +13,8 @@ char FirstByte(std::string_view pattern) { return pattern.empty() ? '\0' : patte
 char LastByte(std::string_view pattern) { return pattern.empty() ? '\0' : pattern.back(); }
 size_t LastPlace(std::string_view pattern) { return pattern.empty() ? 0 : pattern.size() - 1; }
 
-// Stops of the stepping walk at the pattern's first byte without a match, beyond these and one in eight
-// bytes of the text, make it stop only where the first and last bytes stand together: a first byte that
-// stands everywhere then costs a test of 64 places, not a stop at each.
+// Stops at the pattern's first byte without a match that the stepping walk makes before it counts them
+// against the bytes passed.
 constexpr size_t kFreeMissedStops = 16;
 
 // The few middle bytes of a short pattern are compared without a call.
@@ -29,12 +28,19 @@ bool SameBytes(const char* a, const char* b, size_t n) {
 
 }  // namespace
 
+SteppingStops::SteppingStops(std::string_view text, std::string_view pattern)
+    : either_(text, SEQUENCE_START, FirstByte(pattern)),
+      pairs_(text, FirstByte(pattern), LastByte(pattern), LastPlace(pattern), SEQUENCE_START) {}
+
+void SteppingStops::Missed(size_t at) {
+  if (++missed_ > kFreeMissedStops + at / 8) byPairs_ = true;
+}
+
 PatternPlaces::PatternPlaces(std::string_view text, std::string_view pattern)
     : text_(text),
       pattern_(pattern),
       stepping_(StepsOverSequences(pattern)),
-      stops_(text, SEQUENCE_START, FirstByte(pattern)),
-      pairStops_(text, FirstByte(pattern), LastByte(pattern), LastPlace(pattern), SEQUENCE_START),
+      stops_(text, pattern),
       candidates_(text, FirstByte(pattern), LastByte(pattern), LastPlace(pattern)) {}
 
 size_t PatternPlaces::Next(size_t from) {
@@ -46,10 +52,8 @@ size_t PatternPlaces::Next(size_t from) {
   return stepping_ ? NextStepping(from) : NextPlain(from);
 }
 
-// The walk stops only where a sequence or the pattern's first byte stands (or, once that byte stands often,
-// its first and last bytes together; the places found 64 bytes at a time), steps over a sequence whole and
-// compares at most 3 bytes elsewhere: one pass over the text, with a look at the quit signal every poll
-// stride.
+// The walk stops only at SteppingStops, steps over a sequence whole and compares at most 3 bytes elsewhere:
+// one pass over the text, with a look at the quit signal every poll stride.
 size_t PatternPlaces::NextStepping(size_t p) {
   const size_t m = pattern_.size();
   while (p + m <= text_.size()) {
@@ -57,7 +61,7 @@ size_t PatternPlaces::NextStepping(size_t p) {
       stopped_ = true;
       return npos;
     }
-    p = byPairs_ ? pairStops_.Next(p) : stops_.Next(p);
+    p = stops_.Next(p);
     if (p + m > text_.size()) break;
     if (text_[p] == SEQUENCE_START) {
       p += std::max<size_t>(SequenceLengthAt(text_, p), 1);
@@ -66,7 +70,7 @@ size_t PatternPlaces::NextStepping(size_t p) {
     size_t k = 1;
     while (k < m && text_[p + k] == pattern_[k]) ++k;
     if (k == m) return p;
-    if (++missedStops_ > kFreeMissedStops + p / 8) byPairs_ = true;
+    stops_.Missed(p);
     ++p;
   }
   return npos;

@@ -9,6 +9,25 @@
 #include "platform/quit_poll.h"
 #include "text/byte_scan.h"
 
+// Where a walk that steps over control sequences, looking for a short pattern, stops: where a sequence starts
+// or the pattern's first byte stands, found 64 bytes at a time. Once the first byte has stood without a match
+// often (more than a few times and one in eight bytes passed), only where the first and last bytes stand
+// together: a first byte that stands everywhere then costs a test of 64 places, not a stop at each.
+class SteppingStops {
+ public:
+  SteppingStops(std::string_view text, std::string_view pattern);
+  // The first stop at or after `from`, or the text's size when there is none.
+  size_t Next(size_t from) { return byPairs_ ? pairs_.Next(from) : either_.Next(from); }
+  // The pattern's first byte stood at `at` without a match.
+  void Missed(size_t at);
+
+ private:
+  EitherByteScanner either_;
+  BytePairScanner pairs_;
+  bool byPairs_ = false;
+  size_t missed_ = 0;
+};
+
 class PatternPlaces {
  public:
   static constexpr size_t npos = std::string_view::npos;
@@ -27,11 +46,8 @@ class PatternPlaces {
 
   std::string_view text_, pattern_;
   bool stepping_;
-  EitherByteScanner stops_;     // stepping: where a sequence or the pattern's first byte stands
-  BytePairScanner pairStops_;   // stepping, once first bytes stand often: ... or its first and last bytes
+  SteppingStops stops_;         // stepping
   BytePairScanner candidates_;  // plain: where the pattern's first and last bytes stand
   platform::QuitPoll quit_;
   bool stopped_ = false;
-  bool byPairs_ = false;  // the stepping walk stops at pairStops_
-  size_t missedStops_ = 0;
 };

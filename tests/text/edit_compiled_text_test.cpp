@@ -88,15 +88,19 @@ TEST(EditCompiledTextTest, FindGivesWhatSteppingPlaceByPlaceGives) {
   EXPECT_EQ(ReplaceInCompiledText(head + "ab" + tail, "ab", "-"), head + "-" + tail);
 }
 
-// Short texts with sequences; longer texts of letters alone, where every pattern is matched as plain bytes
-// and removals keep forming new matches (patterns up to 18 bytes, texts that hold them nested).
+// Short and longer texts with sequences (whose walk tests 64 bytes at a time); longer texts of letters alone,
+// where every pattern is matched as plain bytes and removals keep forming new matches (patterns up to 18
+// bytes, texts that hold them nested).
 TEST(EditCompiledTextTest, RemoveGivesWhatRestartingFromTheStartGives) {
   const struct {
     uint32_t seed;
     int rounds;
     size_t longestPattern, longestText;
     bool lettersOnly;
-  } runs[] = {{7, 200000, 5, 24, false}, {31, 20000, 4, 300, true}, {37, 5000, 18, 300, true}};
+  } runs[] = {{7, 200000, 5, 24, false},
+              {41, 20000, 3, 300, false},
+              {31, 20000, 4, 300, true},
+              {37, 5000, 18, 300, true}};
   for (const auto& run : runs) {
     std::mt19937 random(run.seed);
     for (int round = 0; round < run.rounds; ++round) {

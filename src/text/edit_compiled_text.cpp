@@ -51,6 +51,24 @@ void RemovePlainBytes(std::string_view text, std::string_view pattern, PatternPl
   kept.append(text.substr(rest));
 }
 
+// Bytes [pos, pos + count) of `text` written at `to`, which has room for kRunStore bytes more than it is
+// given: a run of up to kRunStore bytes by one store of that size where the text has as many to read.
+constexpr size_t kRunStore = 16;
+void CopyRun(char* to, std::string_view text, size_t pos, size_t count) {
+  if (count <= kRunStore && pos + kRunStore <= text.size()) {
+    std::memcpy(to, text.data() + pos, kRunStore);
+  } else {
+    std::memcpy(to, text.data() + pos, count);
+  }
+}
+
+// Whether a pattern is matched as plain bytes in `text`: a long one (or one that starts with 0x01), or any
+// in a text without control sequences, where the stepping walk has none to step over (and a removal forms
+// none: it leaves no 0x01 that was not there).
+bool MatchedAsPlainBytes(std::string_view text, std::string_view pattern) {
+  return !StepsOverSequences(pattern) || text.find(SEQUENCE_START) == std::string_view::npos;
+}
+
 // A pattern of up to kLongestWordPattern bytes matched as plain bytes, removed as removing the first match
 // and searching again from the start would: the bytes are kept in order, and whenever the kept text ends
 // with the pattern that match is taken off. What is kept holds no match, so a new one can only end at the
@@ -58,9 +76,8 @@ void RemovePlainBytes(std::string_view text, std::string_view pattern, PatternPl
 // whole (a few bytes by one fixed store) and each such byte costs one compare of the kept end. Everything
 // before `first`, the first match, is copied at once. One pass, the out buffer's room reused.
 void RemoveShortPlain(std::string_view text, std::string_view pattern, size_t first, std::string& out) {
-  constexpr size_t kStore = 16;
   const size_t n = text.size(), m = pattern.size();
-  if (out.size() < n + kStore) out.resize(n + kStore);
+  if (out.size() < n + kRunStore) out.resize(n + kRunStore);
   char* const o = out.data();
   std::memcpy(o, text.data(), first);
   size_t w = first, pos = first;
@@ -68,13 +85,8 @@ void RemoveShortPlain(std::string_view text, std::string_view pattern, size_t fi
   platform::QuitPoll quit;
   while (pos < n && !quit.Stopped(pos)) {
     const size_t end = std::min(ends.Next(pos) + 1, n);  // through the next last byte, or to the text's end
-    const size_t run = end - pos;
-    if (run <= kStore && pos + kStore <= n) {
-      std::memcpy(o + w, text.data() + pos, kStore);
-    } else {
-      std::memcpy(o + w, text.data() + pos, run);
-    }
-    w += run, pos = end;
+    CopyRun(o + w, text, pos, end - pos);
+    w += end - pos, pos = end;
     if (w < m || o[w - 1] != pattern.back()) continue;
     size_t k = 1;  // bytes of the kept end that are the pattern's, from its last
     while (k < m && o[w - 1 - k] == pattern[m - 1 - k]) ++k;
@@ -166,10 +178,9 @@ class SteppedOver {
 };
 
 void RemoveSteppingOverSequences(std::string& text, std::string_view pattern, std::string& kept) {
-  constexpr size_t kStore = 16;
   const size_t n = text.size(), m = pattern.size();
   const size_t back = std::max<size_t>(m - 1, 1);
-  if (kept.size() < n + kStore) kept.resize(n + kStore);
+  if (kept.size() < n + kRunStore) kept.resize(n + kRunStore);
   char* const out = kept.data();
   size_t used = 0, i = 0;
   SteppedOver steppedOver;
@@ -179,11 +190,7 @@ void RemoveSteppingOverSequences(std::string& text, std::string_view pattern, st
   size_t writtenBelow = 0;
   platform::QuitPoll quit;
   const auto keep = [&](size_t count) {  // text[i, i + count) kept
-    if (count <= kStore && i + kStore <= n) {
-      std::memcpy(out + used, text.data() + i, kStore);
-    } else {
-      std::memcpy(out + used, text.data() + i, count);
-    }
+    CopyRun(out + used, text, i, count);
     used += count, i += count;
   };
   while (i + m <= n && !quit.Stopped(i)) {  // after a quit signal the rest is kept
@@ -236,10 +243,7 @@ bool RemoveFromCompiledText(std::string_view text, std::string_view pattern, std
   PatternPlaces places(text, pattern);  // none after a quit signal: the text stays as it is
   const size_t first = places.Next(0);
   if (first == PatternPlaces::npos) return false;
-  // Matched as plain bytes: a long pattern, or any in a text without control sequences (none can form, as
-  // a removal leaves no 0x01 that was not there).
-  const bool plain = !StepsOverSequences(pattern) || text.find(SEQUENCE_START) == std::string_view::npos;
-  if (plain && pattern.size() <= kLongestWordPattern) {
+  if (pattern.size() <= kLongestWordPattern && MatchedAsPlainBytes(text, pattern)) {
     RemoveShortPlain(text, pattern, first, out);
     return true;
   }
@@ -267,10 +271,7 @@ void ReplaceInCompiledText(std::string_view text, std::string_view pattern, std:
     ReplaceByteOutsideSequences(text, pattern[0], replacement[0], out);
     return;
   }
-  // A pattern matched as plain bytes (a long one, or any in a text without control sequences: the walk has
-  // none to step over) is replaced by word compares.
-  const bool plain = !StepsOverSequences(pattern) || text.find(SEQUENCE_START) == std::string_view::npos;
-  if (!pattern.empty() && pattern.size() <= kLongestWordPattern && plain) {
+  if (!pattern.empty() && pattern.size() <= kLongestWordPattern && MatchedAsPlainBytes(text, pattern)) {
     ReplaceWordPattern(text, pattern, replacement, out);
     return;
   }

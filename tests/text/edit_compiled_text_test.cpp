@@ -88,19 +88,22 @@ TEST(EditCompiledTextTest, FindGivesWhatSteppingPlaceByPlaceGives) {
   EXPECT_EQ(ReplaceInCompiledText(head + "ab" + tail, "ab", "-"), head + "-" + tail);
 }
 
+// Rounds of random patterns and texts from one seed.
+struct RandomRun {
+  uint32_t seed;
+  int rounds;
+  size_t longestPattern, longestText;
+  bool lettersOnly;  // texts of letters alone
+};
+
 // Short and longer texts with sequences (whose walk tests 64 bytes at a time); longer texts of letters alone,
 // where every pattern is matched as plain bytes and removals keep forming new matches (patterns up to 18
 // bytes, texts that hold them nested).
 TEST(EditCompiledTextTest, RemoveGivesWhatRestartingFromTheStartGives) {
-  const struct {
-    uint32_t seed;
-    int rounds;
-    size_t longestPattern, longestText;
-    bool lettersOnly;
-  } runs[] = {{7, 200000, 5, 24, false},
-              {41, 20000, 3, 300, false},
-              {31, 20000, 4, 300, true},
-              {37, 5000, 18, 300, true}};
+  const RandomRun runs[] = {{7, 200000, 5, 24, false},
+                            {41, 20000, 3, 300, false},
+                            {31, 20000, 4, 300, true},
+                            {37, 5000, 18, 300, true}};
   for (const auto& run : runs) {
     std::mt19937 random(run.seed);
     for (int round = 0; round < run.rounds; ++round) {
@@ -119,15 +122,10 @@ TEST(EditCompiledTextTest, RemoveGivesWhatRestartingFromTheStartGives) {
 // Short texts, and texts of a few hundred bytes, whose walk finds its places 64 bytes at a time across
 // blocks and sequences; texts without sequences, where short patterns are matched as plain bytes.
 TEST(EditCompiledTextTest, ReplaceGivesWhatReplacingInPlaceGives) {
-  const struct {
-    uint32_t seed;
-    int rounds;
-    size_t longestPattern, longestText;
-    bool lettersOnly;
-  } runs[] = {{11, 100000, 5, 24, false},
-              {13, 20000, 3, 400, false},
-              {17, 20000, 5, 400, false},
-              {29, 20000, 3, 400, true}};
+  const RandomRun runs[] = {{11, 100000, 5, 24, false},
+                            {13, 20000, 3, 400, false},
+                            {17, 20000, 5, 400, false},
+                            {29, 20000, 3, 400, true}};
   for (const auto& run : runs) {
     std::mt19937 random(run.seed);
     for (int round = 0; round < run.rounds; ++round) {

@@ -1,1 +1,1 @@
-// Placeholder for a subsystem folder that has no sources yet.
+// Placeholder for a target that needs a source: a subsystem folder with none yet, the tests' precompiled header.

@@ -12,6 +12,7 @@
 #include "text/find_in_compiled_text.h"
 #include "text/pattern_places.h"
 #include "text/replace_word_pattern.h"
+#include "text/run_store.h"
 
 namespace {
 
@@ -52,14 +53,9 @@ void RemovePlainBytes(std::string_view text, std::string_view pattern, PatternPl
 }
 
 // Bytes [pos, pos + count) of `text` written at `to`, which has room for kRunStore bytes more than it is
-// given: a run of up to kRunStore bytes by one store of that size where the text has as many to read.
-constexpr size_t kRunStore = 16;
+// given.
 void CopyRun(char* to, std::string_view text, size_t pos, size_t count) {
-  if (count <= kRunStore && pos + kRunStore <= text.size()) {
-    std::memcpy(to, text.data() + pos, kRunStore);
-  } else {
-    std::memcpy(to, text.data() + pos, count);
-  }
+  StoreRun(to, text.data() + pos, count, text.size() - pos, kRunStore);
 }
 
 // Whether a pattern is matched as plain bytes in `text`: a long one (or one that starts with 0x01), or any

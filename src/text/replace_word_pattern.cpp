@@ -7,11 +7,11 @@
 #include "platform/quit_poll.h"
 #include "text/byte_scan.h"
 #include "text/find_in_compiled_text.h"
+#include "text/run_store.h"
 
 namespace {
 
-constexpr size_t kSpan = 64;   // places tested at a time
-constexpr size_t kStore = 16;  // pieces up to this long are written with one store of this size
+constexpr size_t kSpan = 64;  // places tested at a time
 
 template <typename Word>
 Word LoadWord(const char* p) {
@@ -34,32 +34,28 @@ struct Cursor {
 }
 
 // Bytes `from`..`from + n` written at the cursor, where the source holds at least `readable` bytes from
-// `from`: a piece of up to kStore bytes by one store of kStore bytes.
+// `from`: a piece of up to kRunStore bytes by one store of kRunStore bytes.
 [[gnu::always_inline]] inline Cursor Put(std::string& out, Cursor c, const char* from, size_t n,
                                          size_t readable) {
-  if (c.used + n > c.room) c = Grown(out, c, c.used + n + kStore);
-  if (n <= kStore && readable >= kStore && c.used + kStore <= c.room) {
-    std::memcpy(c.to + c.used, from, kStore);
-  } else {
-    std::memcpy(c.to + c.used, from, n);
-  }
+  if (c.used + n > c.room) c = Grown(out, c, c.used + n + kRunStore);
+  StoreRun(c.to + c.used, from, n, readable, c.room - c.used);
   c.used += n;
   return c;
 }
 
-// The text before a match (with kStore bytes to read) and the replacement (`with` holding kStore bytes
+// The text before a match (with kRunStore bytes to read) and the replacement (`with` holding kRunStore bytes
 // when it is shorter), with one look at the room.
 [[gnu::always_inline]] inline Cursor PutPieces(std::string& out, Cursor c, const char* piece, size_t n,
                                                const char* with, size_t r) {
-  if (c.used + n + r + 2 * kStore > c.room) {  // near the end of the room
-    c = Put(out, c, piece, n, kStore);
-    return Put(out, c, with, r, kStore);
+  if (c.used + n + r + 2 * kRunStore > c.room) {  // near the end of the room
+    c = Put(out, c, piece, n, kRunStore);
+    return Put(out, c, with, r, kRunStore);
   }
-  std::memcpy(c.to + c.used, piece, kStore);
-  if (n > kStore) std::memcpy(c.to + c.used, piece, n);
+  std::memcpy(c.to + c.used, piece, kRunStore);
+  if (n > kRunStore) std::memcpy(c.to + c.used, piece, n);
   c.used += n;
-  std::memcpy(c.to + c.used, with, kStore);
-  if (r > kStore) std::memcpy(c.to + c.used, with, r);
+  std::memcpy(c.to + c.used, with, kRunStore);
+  if (r > kRunStore) std::memcpy(c.to + c.used, with, r);
   c.used += r;
   return c;
 }
@@ -81,9 +77,9 @@ void ReplaceWords(std::string_view text, std::string_view pattern, std::string_v
   const char* const t = text.data();
   const size_t n = text.size(), m = pattern.size(), d = m - 1, r = replacement.size();
   const Word head = LoadWord<Word>(pattern.data()), tail = LoadWord<Word>(pattern.data() + m - sizeof(Word));
-  char padded[kStore] = {};
-  std::memcpy(padded, replacement.data(), std::min(r, kStore));
-  const char* const with = r <= kStore ? padded : replacement.data();
+  char padded[kRunStore] = {};
+  std::memcpy(padded, replacement.data(), std::min(r, kRunStore));
+  const char* const with = r <= kRunStore ? padded : replacement.data();
   if (out.size() < n) out.resize(n);  // room for a result no longer than the text
   Cursor c{out.data(), 0, out.size()};
   platform::QuitPoll quit;
@@ -91,11 +87,11 @@ void ReplaceWords(std::string_view text, std::string_view pattern, std::string_v
   size_t done = 0, misses = 0, b = 0;
   const auto match = [&](size_t p) __attribute__((always_inline)) {
     c = Put(out, c, t + done, p - done, n - done);
-    c = Put(out, c, with, r, r <= kStore ? kStore : r);
+    c = Put(out, c, with, r, r <= kRunStore ? kRunStore : r);
     done = p + m, misses = 0;
   };
-  // In the blocks, a piece between matches of up to kStore bytes always has kStore bytes to read.
-  while (!stopped && b + d + kSpan + kStore <= n) {
+  // In the blocks, a piece between matches of up to kRunStore bytes always has kRunStore bytes to read.
+  while (!stopped && b + d + kSpan + kRunStore <= n) {
     if ((stopped = quit.Stopped(b))) break;
     uint64_t bits = BytePairBits(t + b, pattern[0], pattern[d], d) & Above(done > b ? done - b : 0);
     size_t next = b + kSpan;
